@@ -1,0 +1,88 @@
+#pragma once
+// One music channel and any number of effects. The back end is chosen by the host.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+// What a back end must do; paths are absolute (already resolved).
+class AudioBackend {
+ public:
+  virtual ~AudioBackend() = default;
+  virtual void playMusic(const std::string& path, bool loop) = 0;
+  virtual void stopMusic() = 0;
+  virtual void pauseMusic() = 0;
+  virtual void resumeMusic() = 0;
+  virtual void setMusicVolume(float v) = 0;
+  virtual bool playEffect(int id, const std::string& path, bool loop, float pitch, float pan, float gain) = 0;
+  virtual void stopEffect(int id) = 0;
+  virtual void pauseEffect(int id) = 0;
+  virtual void resumeEffect(int id) = 0;
+  virtual void stopAllEffects() = 0;
+  virtual void setEffectsVolume(float v) = 0;
+};
+
+// Records every call and plays nothing: headless runs and tests assert on it.
+class RecordingAudioBackend : public AudioBackend {
+ public:
+  struct Call {
+    std::string op;    // "playMusic", "stopMusic", "playEffect", "stopEffect", ...
+    std::string path;  // for the play calls
+    int id = 0;
+    bool loop = false;
+    float value = 0;   // volume or gain
+  };
+  std::vector<Call> calls;
+  void playMusic(const std::string& path, bool loop) override;
+  void stopMusic() override;
+  void pauseMusic() override;
+  void resumeMusic() override;
+  void setMusicVolume(float v) override;
+  bool playEffect(int id, const std::string& path, bool loop, float pitch, float pan, float gain) override;
+  void stopEffect(int id) override;
+  void pauseEffect(int id) override;
+  void resumeEffect(int id) override;
+  void stopAllEffects() override;
+  void setEffectsVolume(float v) override;
+};
+
+class AudioEngine {
+ public:
+  static AudioEngine& get();
+  // Takes ownership; the default is a recording back end.
+  void setBackend(std::unique_ptr<AudioBackend> backend);
+  AudioBackend& backend();
+
+  // Paths are resource paths (searched). A missing or undecodable sound logs one line, plays
+  // nothing and still returns an id.
+  void playBackgroundMusic(const std::string& path, bool loop = true);
+  void stopBackgroundMusic();
+  void pauseBackgroundMusic();
+  void resumeBackgroundMusic();
+  bool isBackgroundMusicPlaying() const { return musicPlaying_; }
+  void setBackgroundMusicVolume(float v);
+  float getBackgroundMusicVolume() const { return musicVolume_; }
+
+  int playEffect(const std::string& path, bool loop = false, float pitch = 1, float pan = 0, float gain = 1);
+  void stopEffect(int id);
+  void pauseEffect(int id);
+  void resumeEffect(int id);
+  void stopAllEffects();
+  void setEffectsVolume(float v);
+  float getEffectsVolume() const { return effectsVolume_; }
+
+  // Observers for traces ("sound PATH", "music PATH"): called with the path as the game gave it.
+  std::function<void(const std::string&)> onEffectStarted;
+  std::function<void(const std::string&)> onMusicStarted;
+
+ private:
+  AudioEngine();
+  std::unique_ptr<AudioBackend> backend_;
+  bool musicPlaying_ = false;
+  float musicVolume_ = 1, effectsVolume_ = 1;
+  int nextId_ = 1;
+};
+
+}  // namespace eng

@@ -1,0 +1,37 @@
+#pragma once
+// A named behaviour attached to one node; updated every frame while the node runs.
+#include <string>
+
+#include "base/ref.h"
+
+namespace eng {
+
+class Node;
+
+class Component : public Ref {
+ public:
+  static Component* create();
+  virtual bool init() { return true; }
+
+  const std::string& getName() const { return name_; }
+  void setName(const std::string& n) { name_ = n; }
+  Node* getOwner() const { return owner_; }
+  bool isEnabled() const { return enabled_; }
+  virtual void setEnabled(bool e) { enabled_ = e; }
+
+  virtual void update(float dt) {}
+  virtual void onAdd() {}     // just attached: owner is set
+  virtual void onRemove() {}  // about to be detached: owner still set
+  virtual void onEnter() {}   // the owner entered a running scene
+  virtual void onExit() {}    // the owner left it
+
+  void setOwner(Node* owner) { owner_ = owner; }  // called by Node
+
+ protected:
+  Component() = default;
+  std::string name_;
+  Node* owner_ = nullptr;
+  bool enabled_ = true;
+};
+
+}  // namespace eng

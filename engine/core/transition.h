@@ -1,0 +1,46 @@
+#pragma once
+// A scene that holds the outgoing and the incoming scene while it plays, then hands over.
+#include <functional>
+
+#include "base/math.h"
+#include "core/scene.h"
+
+namespace eng {
+
+class TransitionScene : public Scene {
+ public:
+  enum class Kind { Fade, PageTurnForward };
+  // Fade: out through `color` (first half), then in; PageTurnForward: the outgoing page curls away.
+  static TransitionScene* create(Kind kind, float duration, Scene* incoming, Color3B color = Color3B::black());
+  bool initTransition(Kind kind, float duration, Scene* incoming, Color3B color);
+  ~TransitionScene() override;
+
+  Kind getKind() const { return kind_; }
+  float getDuration() const { return duration_; }
+  float getProgress() const;  // 0..1 of the time elapsed
+  Scene* getInScene() const { return in_; }
+  Scene* getOutScene() const { return out_; }
+  Color3B getColor() const { return color_; }
+
+  void onEnter() override;
+  void onExit() override;
+  void cleanup() override;
+  void update(float dt) override;
+  void visit(DrawContext& ctx, const Affine& parentToWorld, bool parentDirty) override;
+
+  // The renderer installs how each kind is drawn.
+  static void (*drawHook)(TransitionScene* t, DrawContext& ctx);
+
+ protected:
+  TransitionScene() = default;
+  void finish();
+
+  Kind kind_ = Kind::Fade;
+  float duration_ = 0, elapsed_ = 0;
+  Scene* in_ = nullptr;   // retained
+  Scene* out_ = nullptr;  // retained
+  Color3B color_;
+  bool finished_ = false;
+};
+
+}  // namespace eng

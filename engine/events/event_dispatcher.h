@@ -1,0 +1,151 @@
+#pragma once
+// One dispatcher for touches, keys, tilt and custom events.
+// Scene-graph listeners belong to a node: asked front-most first, only while the node runs,
+// paused and resumed with it, removed by its cleanup. Fixed-priority listeners: lower first.
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "base/math.h"
+#include "base/ptr.h"
+#include "base/ref.h"
+#include "events/touch.h"
+
+namespace eng {
+
+class Node;
+
+enum class KeyCode { Unknown, Back, Escape, Enter, Space, Left, Right, Up, Down };
+
+struct Acceleration {
+  double x = 0, y = 0, z = 0, timestamp = 0;  // in g
+};
+
+struct CustomEvent {
+  std::string name;
+  void* userData = nullptr;
+};
+
+class Listener : public Ref {
+ public:
+  enum class Type { Touch, Keyboard, Acceleration, Custom };
+  Type getType() const { return type_; }
+  void setEnabled(bool e) { enabled_ = e; }
+  bool isEnabled() const { return enabled_; }
+  bool isPaused() const { return paused_; }
+  Node* getNode() const { return node_; }
+  int getFixedPriority() const { return fixedPriority_; }
+  bool isRegistered() const { return registered_; }
+
+ protected:
+  explicit Listener(Type t) : type_(t) {}
+  friend class EventDispatcher;
+  Type type_;
+  bool enabled_ = true, paused_ = false, registered_ = false, removed_ = false;
+  Node* node_ = nullptr;  // scene-graph priority when set
+  int fixedPriority_ = 0;
+  uint64_t order_ = 0;
+};
+
+// Takes one finger at a time: onBegan decides whether it claims it; the rest go only to the claimer.
+class TouchListener : public Listener {
+ public:
+  static TouchListener* create();
+  std::function<bool(Touch*)> onBegan;
+  std::function<void(Touch*)> onMoved, onEnded, onCancelled;
+  void setSwallowTouches(bool s) { swallow_ = s; }
+  bool isSwallowTouches() const { return swallow_; }
+  bool init() { return true; }
+
+ protected:
+  TouchListener() : Listener(Type::Touch) {}
+  friend class EventDispatcher;
+  bool swallow_ = false;
+  std::vector<int> claimed_;  // finger ids
+};
+
+class KeyboardListener : public Listener {
+ public:
+  static KeyboardListener* create();
+  std::function<void(KeyCode)> onPressed, onReleased;
+  bool init() { return true; }
+
+ protected:
+  KeyboardListener() : Listener(Type::Keyboard) {}
+};
+
+class AccelerationListener : public Listener {
+ public:
+  static AccelerationListener* create(std::function<void(const Acceleration&)> cb);
+  std::function<void(const Acceleration&)> onSample;
+  bool init(std::function<void(const Acceleration&)> cb) {
+    onSample = std::move(cb);
+    return true;
+  }
+
+ protected:
+  AccelerationListener() : Listener(Type::Acceleration) {}
+};
+
+class CustomListener : public Listener {
+ public:
+  static CustomListener* create(const std::string& name, std::function<void(CustomEvent&)> cb);
+  const std::string& getEventName() const { return name_; }
+  std::function<void(CustomEvent&)> onEvent;
+  bool init(const std::string& name, std::function<void(CustomEvent&)> cb) {
+    name_ = name, onEvent = std::move(cb);
+    return true;
+  }
+
+ protected:
+  CustomListener() : Listener(Type::Custom) {}
+  std::string name_;
+};
+
+class EventDispatcher {
+ public:
+  // A listener can be registered once; the dispatcher retains it.
+  void addListenerWithSceneGraphPriority(Listener* l, Node* node);
+  void addListenerWithFixedPriority(Listener* l, int priority);  // priority 0 is reserved for scene graph
+  CustomListener* addCustomListener(const std::string& name, std::function<void(CustomEvent&)> cb);
+  void removeListener(Listener* l);
+  void removeListenersForNode(Node* node, bool recursive = false);
+  void removeCustomListeners(const std::string& name);
+  void removeAllListeners();
+  void pauseListenersForNode(Node* node, bool recursive = false);
+  void resumeListenersForNode(Node* node, bool recursive = false);
+
+  void setEnabled(bool e) { enabled_ = e; }
+  bool isEnabled() const { return enabled_; }
+
+  // Fingers: the host calls these with design-space points; ids are the host's finger ids.
+  void touchBegan(int id, Vec2 p);
+  void touchMoved(int id, Vec2 p);
+  void touchEnded(int id, Vec2 p);
+  void touchCancelled(int id, Vec2 p);
+  // Ends every finger still down (as cancelled); used when a scene is replaced or on focus loss.
+  void cancelAllTouches();
+  size_t activeTouches() const { return touches_.size(); }
+
+  void dispatchKey(KeyCode key, bool pressed);
+  void setAccelerometerEnabled(bool on) { accelOn_ = on; }
+  bool isAccelerometerEnabled() const { return accelOn_; }
+  void dispatchAcceleration(const Acceleration& a);  // dropped while the accelerometer is off
+  void dispatchCustomEvent(const std::string& name, void* userData = nullptr);
+
+  size_t listenerCount() const;
+
+ private:
+  std::vector<Listener*> ordered(Listener::Type type, const std::string* customName = nullptr);
+  void purge();
+  void touchPhase(int phase, int id, Vec2 p);
+
+  std::vector<Ptr<Listener>> listeners_;
+  std::unordered_map<int, Ptr<Touch>> touches_;
+  bool enabled_ = true, accelOn_ = false;
+  int dispatching_ = 0;
+  uint64_t counter_ = 0;
+};
+
+}  // namespace eng

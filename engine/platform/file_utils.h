@@ -1,0 +1,50 @@
+#pragma once
+// Resource lookup through search paths, whole-file reads and writes, and the writable directory.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+class FileUtils {
+ public:
+  static FileUtils& get();
+
+  // Folders searched in order for relative paths; each is relative to the resource root or absolute.
+  void setSearchPaths(const std::vector<std::string>& paths);
+  const std::vector<std::string>& getSearchPaths() const { return searchPaths_; }
+  void setResourceRoot(const std::string& dir);  // the folder that holds the search-path folders
+  const std::string& getResourceRoot() const { return root_; }
+
+  // Absolute path of the first existing match, or "" when nothing matches. Absolute input is
+  // returned as is when it exists. Results are cached until the search paths change.
+  std::string fullPathForFilename(const std::string& path) const;
+  bool isFileExist(const std::string& path) const;       // relative (searched) or absolute
+  bool isDirectoryExist(const std::string& path) const;  // relative (searched) or absolute
+  bool createDirectory(const std::string& absPath) const;  // with parents
+  bool removeFile(const std::string& absPath) const;
+
+  // Whole-file reads of searched or absolute paths; false (and one log line) when unreadable.
+  bool readBytes(const std::string& path, std::vector<uint8_t>& out) const;
+  bool readText(const std::string& path, std::string& out) const;
+  // Writes through a temporary file in the same folder, then renames, so a crash never leaves a
+  // half-written file under the final name.
+  bool writeBytesAtomically(const std::string& absPath, const void* data, size_t size) const;
+  bool writeTextAtomically(const std::string& absPath, const std::string& text) const;
+
+  // Names of the regular files in a resource folder (searched), sorted; empty when missing.
+  std::vector<std::string> listFiles(const std::string& folder) const;
+
+  // The writable directory, always ending in '/'; created on first use.
+  void setWritablePath(const std::string& dir);
+  std::string getWritablePath() const;
+
+ private:
+  FileUtils() = default;
+  std::vector<std::string> searchPaths_;
+  std::string root_;
+  std::string writable_;
+  mutable std::vector<std::pair<std::string, std::string>> cache_;
+};
+
+}  // namespace eng

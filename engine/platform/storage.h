@@ -1,0 +1,36 @@
+#pragma once
+// The persistent key-value store: one file in the writable directory, written atomically on flush.
+#include <map>
+#include <string>
+
+namespace eng {
+
+class Storage {
+ public:
+  static Storage& get();
+
+  bool getBool(const std::string& key, bool def = false);
+  int getInt(const std::string& key, int def = 0);
+  float getFloat(const std::string& key, float def = 0);
+  std::string getString(const std::string& key, const std::string& def = "");
+  void setBool(const std::string& key, bool v);
+  void setInt(const std::string& key, int v);
+  void setFloat(const std::string& key, float v);
+  void setString(const std::string& key, const std::string& v);
+  bool has(const std::string& key);
+  void remove(const std::string& key);
+  // Writes the store file (temporary file, then rename). A corrupt file on load gives defaults
+  // and one log line, and is replaced by the next flush.
+  bool flush();
+  // Forgets what is in memory so the next access reads the file again (tests, new writable dir).
+  void reload();
+  std::string filePath() const;
+
+ private:
+  Storage() = default;
+  void load();
+  bool loaded_ = false;
+  std::map<std::string, std::string> values_;
+};
+
+}  // namespace eng
