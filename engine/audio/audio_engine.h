@@ -2,12 +2,14 @@
 // One music channel and any number of effects. The back end is chosen by the host.
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 namespace eng {
 
-// What a back end must do; paths are absolute (already resolved).
+// What a back end must do; paths are absolute (already resolved). playEffect returns false when the
+// sound cannot be decoded; a back end that cannot decode a music file logs it and stays silent.
 class AudioBackend {
  public:
   virtual ~AudioBackend() = default;
@@ -33,8 +35,11 @@ class RecordingAudioBackend : public AudioBackend {
     int id = 0;
     bool loop = false;
     float value = 0;   // volume or gain
+    float pitch = 1, pan = 0;
   };
   std::vector<Call> calls;
+  // The calls of one kind, in order (tests).
+  std::vector<Call> callsOf(const std::string& op) const;
   void playMusic(const std::string& path, bool loop) override;
   void stopMusic() override;
   void pauseMusic() override;
@@ -51,12 +56,15 @@ class RecordingAudioBackend : public AudioBackend {
 class AudioEngine {
  public:
   static AudioEngine& get();
-  // Takes ownership; the default is a recording back end.
+  // Takes ownership; the default is a recording back end. Null installs a fresh recording one.
+  // The music and effect state is forgotten (a new back end has nothing playing).
   void setBackend(std::unique_ptr<AudioBackend> backend);
   AudioBackend& backend();
+  // The installed back end when it is the recording one, else null.
+  RecordingAudioBackend* recording();
 
-  // Paths are resource paths (searched). A missing or undecodable sound logs one line, plays
-  // nothing and still returns an id.
+  // Paths are resource paths (searched). A missing or undecodable sound logs one line (once per
+  // path), plays nothing and still returns an id. Volumes are clamped to 0..1.
   void playBackgroundMusic(const std::string& path, bool loop = true);
   void stopBackgroundMusic();
   void pauseBackgroundMusic();
@@ -73,14 +81,18 @@ class AudioEngine {
   void setEffectsVolume(float v);
   float getEffectsVolume() const { return effectsVolume_; }
 
-  // Observers for traces ("sound PATH", "music PATH"): called with the path as the game gave it.
+  // Observers for traces ("sound PATH", "music PATH"): called with the path as the game gave it,
+  // when the sound was found and handed to the back end.
   std::function<void(const std::string&)> onEffectStarted;
   std::function<void(const std::string&)> onMusicStarted;
 
  private:
   AudioEngine();
+  void reportOnce(const std::string& path, const char* reason);
   std::unique_ptr<AudioBackend> backend_;
   bool musicPlaying_ = false;
+  bool musicLoaded_ = false;  // something was started and not stopped (paused music counts)
+  std::set<std::string> reported_;
   float musicVolume_ = 1, effectsVolume_ = 1;
   int nextId_ = 1;
 };

@@ -1,6 +1,7 @@
 #pragma once
 // The scene-graph node: transform, children in draw order, components, life call-ins,
 // and the entry points to the scheduler, the action manager and the event dispatcher.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -184,10 +185,21 @@ class Node : public Ref {
   virtual void draw(DrawContext& ctx, const Affine& nodeToWorld);
   // World transform cached by the last visit (valid while drawing).
   const Affine& getVisitTransform() const { return worldCache_; }
+  // The transform half of visit: refreshes the cached world transform of this node and every
+  // visible descendant, without drawing.
+  void updateWorldTransforms(const Affine& parentToWorld);
 
   // --- physics -----------------------------------------------------------------
-  void setPhysicsBody(PhysicsBody* body);  // the physics layer fills in how bodies follow nodes
-  PhysicsBody* getPhysicsBody() const { return physicsBody_.get(); }
+  // The body is kept alive by the node. B is the physics layer's complete body type (a Ref); the
+  // template lets core hold it without knowing that type.
+  template <class B>
+  void setPhysicsBody(B* body) {
+    attachPhysicsBody(body, static_cast<Ref*>(body));
+  }
+  void setPhysicsBody(std::nullptr_t) { attachPhysicsBody(nullptr, nullptr); }
+  PhysicsBody* getPhysicsBody() const { return physicsBody_; }
+  // Installed by the physics layer: told when a node gains, changes or drops its body.
+  static void (*physicsBodyChanged)(Node* node, PhysicsBody* old, PhysicsBody* now);
 
   // Order counter of the last visit, used for scene-graph event priority (higher = drawn later).
   uint32_t getVisitOrder() const { return visitOrder_; }
@@ -199,6 +211,9 @@ class Node : public Ref {
   void insertChild(Node* child, int z);
   void updateCascadeOpacity();
   void updateCascadeColor();
+  void attachPhysicsBody(PhysicsBody* body, Ref* asRef);
+  void exitAndDetach(Node* child, bool cleanup);
+  void pauseComponents(bool paused);
 
   Vec2 position_;
   Vec2 normalizedPosition_;
@@ -222,12 +237,15 @@ class Node : public Ref {
   bool childrenDirty_ = false;
   std::vector<Ptr<Component>> components_;
   bool running_ = false;
+  bool transitionFinished_ = false;  // the entry transition of this node's scene is over
+  bool removing_ = false;            // between the exit call-ins and the detach of a removal
   std::function<void()> onEnterCb_, onEnterDoneCb_, onExitStartCb_, onExitCb_, onCleanupCb_;
   mutable Affine transform_;
   mutable bool transformDirty_ = true;
   Affine worldCache_;
   uint32_t visitOrder_ = 0;
-  Ptr<PhysicsBody> physicsBody_;
+  PhysicsBody* physicsBody_ = nullptr;
+  Ptr<Ref> physicsBodyRef_;  // the same object, held through its Ref base
 };
 
 }  // namespace eng

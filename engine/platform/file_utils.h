@@ -2,6 +2,7 @@
 // Resource lookup through search paths, whole-file reads and writes, and the writable directory.
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace eng {
@@ -35,16 +36,30 @@ class FileUtils {
   // Names of the regular files in a resource folder (searched), sorted; empty when missing.
   std::vector<std::string> listFiles(const std::string& folder) const;
 
-  // The writable directory, always ending in '/'; created on first use.
+  // The writable directory, always ending in '/'; created on first use. Default:
+  // $XDG_DATA_HOME/zorvik, else ~/.local/share/zorvik. An empty dir restores the default.
   void setWritablePath(const std::string& dir);
   std::string getWritablePath() const;
 
+  // Forgets cached lookups (files added or removed behind our back).
+  void purgeCache() const { cache_.clear(); }
+
+  // Test aid: the next atomic write stops after this many bytes of the temporary file and fails,
+  // as if the process died mid-write (the temporary file stays behind). Negative = off.
+  void simulateCrashDuringNextWrite(long bytesWritten) { crashAfter_ = bytesWritten; }
+
+  static bool isAbsolutePath(const std::string& path) { return !path.empty() && path[0] == '/'; }
+
  private:
   FileUtils() = default;
+  std::string resolve(const std::string& path, bool wantDirectory) const;
+  std::vector<std::string> searchRoots() const;
+
   std::vector<std::string> searchPaths_;
   std::string root_;
   std::string writable_;
-  mutable std::vector<std::pair<std::string, std::string>> cache_;
+  mutable std::unordered_map<std::string, std::string> cache_;
+  mutable long crashAfter_ = -1;
 };
 
 }  // namespace eng

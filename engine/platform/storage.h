@@ -1,5 +1,7 @@
 #pragma once
-// The persistent key-value store: one file in the writable directory, written atomically on flush.
+// The persistent key-value store: one file ("storage.json") in the writable directory, a JSON object
+// of text values, written atomically on flush. Reads that do not parse as the asked type give the
+// default.
 #include <map>
 #include <string>
 
@@ -29,6 +31,7 @@ class Storage {
  private:
   Storage() = default;
   void load();
+  const std::string* find(const std::string& key);
   bool loaded_ = false;
   std::map<std::string, std::string> values_;
 };

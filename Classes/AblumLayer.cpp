@@ -1,0 +1,4 @@
+#include "AblumLayer.h"
+
+std::string AblumLayer::mailTitle;
+std::string AblumLayer::mailcontent;

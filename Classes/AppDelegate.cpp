@@ -1,0 +1,72 @@
+#include "AppDelegate.h"
+
+#include <cstdlib>
+#include <ctime>
+
+#include "AblumLayer.h"
+#include "CMVisibleRect.h"
+#include "GameSettings.h"
+#include "ads/AdsManager.h"
+#include "audio/audio_engine.h"
+#include "core/engine.h"
+#include "core/scene.h"
+#include "platform/file_utils.h"
+#include "systemfunction/android/ToviSystemFunction.h"
+
+// The loading screen joins the build with its own files; until then the first scene stays empty.
+#if __has_include("LoadingLayer.h")
+#include "LoadingLayer.h"
+#define ZORVIK_HAS_LOADING_LAYER 1
+#endif
+
+eng::Application* eng::createGameApplication() { return new AppDelegate(); }
+
+void AppDelegate::initSurfaceAttributes() {
+  eng::SurfaceAttributes a;
+  a.red = a.green = a.blue = a.alpha = 8;
+  a.depth = 24;
+  a.stencil = 8;  // the clipping nodes of the step screens need it
+  a.multisample = 0;
+  setSurfaceAttributes(a);
+}
+
+namespace {
+eng::Scene* createFirstScene() {
+  eng::Scene* scene = eng::Scene::create();
+#ifdef ZORVIK_HAS_LOADING_LAYER
+  if (scene) {
+    if (auto* loading = LoadingLayer::create()) scene->addChild(loading);
+  }
+#endif
+  return scene;
+}
+}  // namespace
+
+bool AppDelegate::applicationDidFinishLaunching() {
+  std::srand(unsigned(std::time(nullptr)));
+  eng::Engine& engine = eng::Engine::get();
+  if (!engine.hasView() && createViewHook) createViewHook(GameSettings::kWindowTitle);
+  engine.setDisplayStats(false);
+  engine.setAnimationInterval(1.f / 60);
+  CMVisibleRect::setupVisibleRect(GameSettings::kDesignWidth, GameSettings::kDesignHeight);
+  eng::FileUtils::get().setSearchPaths({GameSettings::kSceneSearchPath, GameSettings::kAssetSearchPath});
+
+  AdsManager::getInstance()->preloadAllAds();
+  ToviSystemFunction().cacheMoreGame();
+
+  AblumLayer::mailTitle = GameSettings::kProductTitle;
+  AblumLayer::mailcontent = GameSettings::kShareMailBody;
+
+  engine.runWithScene(createFirstScene());
+  return true;
+}
+
+void AppDelegate::applicationDidEnterBackground() {
+  eng::Engine::get().stopAnimation();
+  eng::AudioEngine::get().pauseBackgroundMusic();  // effects keep their state
+}
+
+void AppDelegate::applicationWillEnterForeground() {
+  eng::Engine::get().startAnimation();
+  eng::AudioEngine::get().resumeBackgroundMusic();
+}

@@ -1,0 +1,76 @@
+#include "SoundPlayer.h"
+
+#include "audio/audio_engine.h"
+#include "core/engine.h"
+#include "core/scheduler.h"
+#include "platform/storage.h"
+
+namespace {
+constexpr const char* kSoundKey = "game_sound";
+constexpr const char* kMusicKey = "game_music";
+constexpr float kDefaultSound = 1.0f;
+constexpr float kDefaultMusic = 0.8f;
+}  // namespace
+
+int SoundPlayer::playEffect(const std::string& path) {
+  eng::AudioEngine& audio = eng::AudioEngine::get();
+  audio.setEffectsVolume(soundV_);
+  return audio.playEffect(path, false, 1, 0, 1);
+}
+
+int SoundPlayer::playEffectLoop(const std::string& path) {
+  eng::AudioEngine& audio = eng::AudioEngine::get();
+  audio.setEffectsVolume(soundV_);
+  return audio.playEffect(path, true, 1, 0, 1);
+}
+
+void SoundPlayer::playEffect(const std::string& path, float delay) {
+  delayed_.push_back(path);
+  // One timer per request: a shared key would replace the earlier timer and lose its sound.
+  std::string key = "SoundPlayer.delayed." + std::to_string(delayedCount_++);
+  eng::Engine::get().scheduler().schedule([this](float) { playOldestDelayed(); }, this, 0, 0, delay, false,
+                                          key);
+}
+
+void SoundPlayer::playOldestDelayed() {
+  if (delayed_.empty()) return;
+  std::string path = std::move(delayed_.front());
+  delayed_.pop_front();
+  playEffect(path);
+}
+
+void SoundPlayer::stopEffectLoop(int id) { eng::AudioEngine::get().stopEffect(id); }
+void SoundPlayer::stopAllEffect() { eng::AudioEngine::get().stopAllEffects(); }
+void SoundPlayer::pauseMusic(int id) { eng::AudioEngine::get().pauseEffect(id); }
+void SoundPlayer::resumMusic(int id) { eng::AudioEngine::get().resumeEffect(id); }
+
+void SoundPlayer::playBackGroundMusic(const std::string& path) {
+  if (path == currentMusic_) return;  // keeps playing (or stays stopped): never restarted
+  currentMusic_ = path;
+  eng::AudioEngine& audio = eng::AudioEngine::get();
+  audio.stopBackgroundMusic();
+  audio.setBackgroundMusicVolume(musicV_);
+  audio.playBackgroundMusic(path, true);
+}
+
+void SoundPlayer::pauseBackGroundMusic() { eng::AudioEngine::get().pauseBackgroundMusic(); }
+void SoundPlayer::resumeBackGroundMusic() { eng::AudioEngine::get().resumeBackgroundMusic(); }
+void SoundPlayer::stopBackGroundMusic() { eng::AudioEngine::get().stopBackgroundMusic(); }
+
+void SoundPlayer::setMusicV(float v) {
+  musicV_ = v;
+  eng::AudioEngine::get().setBackgroundMusicVolume(v);
+}
+
+void SoundPlayer::initVolume() {
+  eng::Storage& store = eng::Storage::get();
+  soundV_ = store.getFloat(kSoundKey, kDefaultSound);
+  musicV_ = store.getFloat(kMusicKey, kDefaultMusic);
+}
+
+void SoundPlayer::flushVolume() {
+  eng::Storage& store = eng::Storage::get();
+  store.setFloat(kSoundKey, soundV_);
+  store.setFloat(kMusicKey, musicV_);
+  store.flush();
+}

@@ -1,0 +1,47 @@
+#pragma once
+// The game's one player of sound effects and background music, at the game's two volume levels.
+// Asking for the music that is already current never restarts it.
+#include <deque>
+#include <string>
+
+#include "SingleInstance.h"
+#include "base/ref.h"
+
+class SoundPlayer : public SingleInstance<SoundPlayer>, public eng::Ref {
+ public:
+  // Each plays once (or looping) at the sound volume and returns the engine's sound id.
+  int playEffect(const std::string& path);
+  int playEffectLoop(const std::string& path);
+  // Plays `path` once after `delay` seconds of game time.
+  void playEffect(const std::string& path, float delay);
+  void stopEffectLoop(int id);
+  void stopAllEffect();
+  void pauseMusic(int id);  // pauses the effect with that id
+  void resumMusic(int id);
+
+  void playBackGroundMusic(const std::string& path);
+  void pauseBackGroundMusic();
+  void resumeBackGroundMusic();
+  // Stops the music but keeps its path as the current one.
+  void stopBackGroundMusic();
+  const std::string& getCurrentMusic() const { return currentMusic_; }
+
+  void setSoundV(float v) { soundV_ = v; }  // takes effect at the next effect
+  float getSoundV() const { return soundV_; }
+  void setMusicV(float v);  // applied to the music at once
+  float getMusicV() const { return musicV_; }
+  // Volumes from / to the key-value store ("game_sound", "game_music").
+  void initVolume();
+  void flushVolume();
+
+ private:
+  friend class SingleInstance<SoundPlayer>;
+  SoundPlayer() = default;
+  void playOldestDelayed();
+
+  std::string currentMusic_;
+  float soundV_ = 1.0f;
+  float musicV_ = 0.8f;
+  std::deque<std::string> delayed_;
+  unsigned delayedCount_ = 0;  // names each pending timer
+};

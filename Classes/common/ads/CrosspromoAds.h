@@ -1,0 +1,12 @@
+#pragma once
+// The full-screen cross-promotion advert: one instance for the whole run.
+#include "ads/AdsType.h"
+#include "ads/BaseAds.h"
+
+class CrosspromoAds : public BaseAds {
+ public:
+  static CrosspromoAds* getInstance();
+
+ private:
+  CrosspromoAds() : BaseAds(kTypeCrosspromoAds) {}
+};

@@ -1,0 +1,6 @@
+#include "ads/InterstitialAds.h"
+
+InterstitialAds* InterstitialAds::getInstance() {
+  static InterstitialAds* instance = new InterstitialAds();  // never destroyed: host answers may come at any time
+  return instance;
+}

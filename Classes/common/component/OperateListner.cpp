@@ -1,0 +1,10 @@
+#include "component/OperateListner.h"
+
+#include <new>
+
+OperateListner* OperateListner::create() {
+  auto* listener = new (std::nothrow) OperateListner();
+  if (!listener) return nullptr;
+  listener->autorelease();
+  return listener;
+}

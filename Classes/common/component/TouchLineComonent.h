@@ -1,0 +1,18 @@
+#pragma once
+// Reports finger movement projected on a line (the knife stroke). Set a non-zero direction first.
+#include "component/TouchNodeComponent.h"
+
+class TouchLineComonent : public TouchNodeComponent {
+  DYN_DECLARE_CLASS(TouchLineComonent)
+
+  eng::Vec2 getDirection() const { return direction_; }
+  void setDirection(eng::Vec2 d) { direction_ = d; }
+
+  void touchMoveLis(eng::Touch* touch) override;
+
+ protected:
+  TouchLineComonent() = default;
+
+ private:
+  eng::Vec2 direction_;
+};

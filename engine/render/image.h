@@ -1,0 +1,52 @@
+#pragma once
+// A picture in memory: premultiplied RGBA8, rows top-down, 4 bytes per pixel (r, g, b, a).
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+class Image {
+ public:
+  Image() = default;
+  Image(int width, int height);  // transparent black
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  bool empty() const { return width_ <= 0 || height_ <= 0; }
+  size_t byteSize() const { return pixels_.size(); }
+  uint8_t* data() { return pixels_.data(); }
+  const uint8_t* data() const { return pixels_.data(); }
+  uint8_t* row(int y) { return pixels_.data() + size_t(y) * size_t(width_) * 4; }
+  const uint8_t* row(int y) const { return pixels_.data() + size_t(y) * size_t(width_) * 4; }
+  // Pixel as stored (premultiplied), packed little-endian: r | g << 8 | b << 16 | a << 24.
+  uint32_t pixel(int x, int y) const;
+  void setPixel(int x, int y, uint32_t rgba);
+
+  void resize(int width, int height);  // contents become transparent black
+  void clear(uint8_t r, uint8_t g, uint8_t b, uint8_t a);  // straight colour, stored premultiplied
+  void flipVertically();
+
+  // Decoding from memory (PNG or JPEG, told apart by their signatures). False on anything
+  // truncated or corrupt; the image is then left empty.
+  bool decode(const uint8_t* bytes, size_t size);
+  // Loads a searched or absolute path. Failure: false and one log line naming the file.
+  bool load(const std::string& path);
+
+  // Encoding: PNG keeps alpha (stored un-premultiplied); JPEG drops it (composited over black).
+  bool encodePng(std::vector<uint8_t>& out) const;
+  bool encodeJpeg(std::vector<uint8_t>& out, int quality = 90) const;
+  enum class Format { Png, Jpeg };
+  // Writes atomically to an absolute path. Format from the extension unless given.
+  bool save(const std::string& absPath) const;
+  bool save(const std::string& absPath, Format format) const;
+
+ private:
+  int width_ = 0, height_ = 0;
+  std::vector<uint8_t> pixels_;
+};
+
+// Packs straight RGBA into the stored premultiplied form.
+uint32_t premultiply(uint8_t r, uint8_t g, uint8_t b, uint8_t a);
+
+}  // namespace eng

@@ -1,0 +1,75 @@
+#pragma once
+// The CPU rasterizer: convex polygons (triangles, quads) in pixel space into an Image, with
+// bilinear texturing, tint, blend functions and an 8-bit stencil. Everything after the vertex
+// positions and the texture mapping are rounded to fixed point is integer maths, so a picture is
+// byte-identical on every machine.
+#include <cstdint>
+
+#include "base/math.h"
+#include "render/blend.h"
+#include "render/image.h"
+
+namespace eng {
+
+// Pixel space: x to the right, y down, pixel (i, j) covers [i, i+1) x [j, j+1).
+struct PixelPoint {
+  float x = 0, y = 0;
+};
+
+// Where pixels land and which stencil rule they obey.
+struct Surface {
+  Image* color = nullptr;
+  uint8_t* stencil = nullptr;  // width * height bytes, or null when no clipping is used
+  // Pixels outside [clipX0, clipX1) x [clipY0, clipY1) are never touched.
+  int clipX0 = 0, clipY0 = 0, clipX1 = 0, clipY1 = 0;
+};
+
+enum class StencilMode : uint8_t {
+  Off,    // colour written, stencil ignored
+  Test,   // colour written where stencil == ref
+  Write,  // no colour; stencil set to `writeValue` where stencil == ref and source alpha > threshold
+};
+
+struct StencilState {
+  StencilMode mode = StencilMode::Off;
+  uint8_t ref = 0;
+  uint8_t writeValue = 0;
+  int alphaThreshold = 0;  // 0..255; Write marks pixels whose alpha is above it; < 0 marks every covered pixel
+  // Grows to cover every pixel written in Write mode (so it can be undone cheaply).
+  int dirtyX0 = 1 << 30, dirtyY0 = 1 << 30, dirtyX1 = -1, dirtyY1 = -1;
+};
+
+// What fills the polygon. Texture coordinates are in texels of `texture`; sampling is bilinear and
+// clamped to the texel rectangle [clampX0, clampX1) x [clampY0, clampY1) (a sprite frame's rectangle).
+struct Paint {
+  const Image* texture = nullptr;  // null: solid colour
+  // Maps a pixel-space point to texel coordinates: u = ua*x + ub*y + uc, v = va*x + vb*y + vc.
+  float ua = 0, ub = 0, uc = 0, va = 0, vb = 0, vc = 0;
+  int clampX0 = 0, clampY0 = 0, clampX1 = 0, clampY1 = 0;
+  // Premultiplied multiplier: texel * tint / 255 per channel (solid: the colour itself).
+  uint8_t tintR = 255, tintG = 255, tintB = 255, tintA = 255;
+  BlendFunc blend = BlendFunc::normal();
+
+  // Sets the mapping so that the pixel-space triangle p0 p1 p2 shows texels t0 t1 t2.
+  bool mapTriangle(PixelPoint p0, PixelPoint p1, PixelPoint p2, Vec2 t0, Vec2 t1, Vec2 t2);
+  // Straight colour and opacity into the premultiplied tint.
+  void setTint(Color3B color, uint8_t opacity);
+};
+
+// Fills a convex polygon (up to 8 points, any winding). Degenerate polygons draw nothing.
+void fillConvex(Surface& surface, StencilState& stencil, const PixelPoint* points, int count,
+                const Paint& paint);
+inline void fillTriangle(Surface& s, StencilState& st, PixelPoint a, PixelPoint b, PixelPoint c,
+                         const Paint& p) {
+  PixelPoint pts[3] = {a, b, c};
+  fillConvex(s, st, pts, 3, p);
+}
+
+// Restores stencil value `from` to `to` inside the rectangle (the undo of a Write pass).
+void replaceStencil(Surface& surface, int x0, int y0, int x1, int y1, uint8_t from, uint8_t to);
+
+// Blends a whole picture onto the surface at an integer offset, 1:1, normal blending (the
+// composition fast path, also used by the benchmark against memcpy).
+void compositeImage(Surface& surface, const Image& src, int dx, int dy, uint8_t opacity = 255);
+
+}  // namespace eng

@@ -1,0 +1,30 @@
+#pragma once
+// A picture that sprites can show. Render targets write into theirs directly.
+#include <string>
+
+#include "base/math.h"
+#include "base/ref.h"
+#include "render/image.h"
+
+namespace eng {
+
+class Texture : public Ref {
+ public:
+  static Texture* create(Image image);  // autoreleased; null for an empty image
+  static Texture* createEmpty(int width, int height);
+
+  int width() const { return image_.width(); }
+  int height() const { return image_.height(); }
+  Size size() const { return Size(float(width()), float(height())); }
+  const Image& image() const { return image_; }
+  Image& mutableImage() { return image_; }
+
+  // Premultiplied pictures are the norm; false only for pictures made by hand in tests.
+  bool init(Image image);
+
+ protected:
+  Texture() = default;
+  Image image_;
+};
+
+}  // namespace eng

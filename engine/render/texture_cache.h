@@ -1,0 +1,36 @@
+#pragma once
+// Pictures loaded once, keyed by their full path.
+#include <map>
+#include <string>
+
+#include "base/ptr.h"
+#include "render/texture.h"
+
+namespace eng {
+
+class TextureCache {
+ public:
+  static TextureCache& get();
+
+  // The cached texture for a searched or absolute path, loading it on first use. Null (and one log
+  // line naming the file) when it cannot be found or decoded.
+  Texture* load(const std::string& path);
+  // Puts a texture under a key of the caller's choosing (e.g. a render target's picture).
+  void add(const std::string& key, Texture* texture);
+  Texture* find(const std::string& pathOrKey) const;  // no loading
+  // The key (full path) a texture is cached under, or "" when it is not cached.
+  std::string pathOf(const Texture* texture) const;
+  bool remove(const Texture* texture);
+  bool removeByKey(const std::string& pathOrKey);
+  // Drops every texture that nothing but the cache holds any more.
+  void removeUnused();
+  void clear();
+  size_t count() const { return textures_.size(); }
+
+ private:
+  TextureCache() = default;
+  std::string keyFor(const std::string& path) const;
+  std::map<std::string, Ptr<Texture>> textures_;
+};
+
+}  // namespace eng

@@ -1,0 +1,33 @@
+#pragma once
+// Loads scene files (".csb": CBOR; or JSON text) into node trees with their timeline.
+// A missing, truncated or malformed file gives no root and one log line naming the file and why.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "base/ptr.h"
+#include "core/node.h"
+#include "scenefile/timeline.h"
+
+namespace eng {
+
+struct SceneFile {
+  Ptr<Node> root;          // null when the file could not be loaded
+  Ptr<Timeline> timeline;  // null when the file has none (or could not be loaded)
+  std::string error;       // why root is null
+};
+
+class SceneReader {
+ public:
+  // By resource path (searched), e.g. "popLayer/pop_ok.csb". Files that start with '{' are read
+  // as JSON text, everything else as CBOR.
+  static SceneFile load(const std::string& path);
+  static SceneFile loadFromBytes(const std::vector<uint8_t>& bytes, const std::string& nameForLog);
+  static SceneFile loadFromJsonText(const std::string& text, const std::string& nameForLog);
+
+  // Shorthands: the root (autoreleased, null on failure) and the timeline (autoreleased, bound to
+  // a fresh load of the same file, so use load() when you need both for one tree).
+  static Node* createNode(const std::string& path);
+};
+
+}  // namespace eng

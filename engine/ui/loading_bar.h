@@ -1,0 +1,34 @@
+#pragma once
+// A picture shown from one side up to a percentage of its width.
+#include <string>
+
+#include "ui/widget.h"
+
+namespace eng {
+
+class Sprite;
+
+class LoadingBar : public Widget {
+ public:
+  enum class Direction { FromLeft, FromRight };
+
+  static LoadingBar* create(const std::string& picture = "", float percent = 100);
+  bool init() override;
+  WidgetKind kind() const override { return WidgetKind::LoadingBar; }
+
+  bool setPicture(const std::string& name, PictureSource source = PictureSource::Auto);
+  void setPercent(float percent);  // clamped to 0..100
+  float getPercent() const { return percent_; }
+  void setDirection(Direction d);
+  Direction getDirection() const { return direction_; }
+  Sprite* getBarSprite() const { return bar_; }
+
+ protected:
+  LoadingBar() = default;
+  void refresh();
+  Sprite* bar_ = nullptr;
+  float percent_ = 100;
+  Direction direction_ = Direction::FromLeft;
+};
+
+}  // namespace eng

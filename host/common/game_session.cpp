@@ -1,0 +1,104 @@
+#include "game_session.h"
+
+#include <cstdlib>
+
+#include "base/log.h"
+#include "base/ref.h"
+#include "core/application.h"
+#include "core/engine.h"
+#include "core/scene.h"
+#include "events/event_dispatcher.h"
+#include "host_paths.h"
+#include "platform/file_utils.h"
+#include "platform/storage.h"
+
+namespace {
+// The empty game: lets the hosts run before the game library has its application.
+class EmptyApplication : public eng::Application {
+ public:
+  bool applicationDidFinishLaunching() override {
+    eng::Engine::get().runWithScene(eng::Scene::create());
+    return true;
+  }
+};
+}  // namespace
+
+// Weak stand-in, replaced by the game's own definition when the game library provides one.
+__attribute__((weak)) eng::Application* eng::createGameApplication() { return new EmptyApplication(); }
+
+namespace host {
+
+GameSession::GameSession(const HostOptions& options, HostBridges& bridges) : options_(options), bridges_(bridges) {}
+
+GameSession::~GameSession() { stop(); }
+
+bool GameSession::start(std::string& error) {
+  auto& files = eng::FileUtils::get();
+  files.setResourceRoot(resolveResourceRoot(options_.resources));
+  if (!options_.data.empty()) {
+    writable_ = options_.data;
+  } else if (options_.headless) {
+    writable_ = temporary_ = makeTemporaryFolder("zorvik-data-");
+    if (writable_.empty()) return error = "cannot make a temporary data folder", false;
+  }
+  if (!writable_.empty()) {
+    if (!files.createDirectory(writable_)) return error = "cannot create the data folder " + writable_, false;
+    files.setWritablePath(writable_);
+  }
+  writable_ = files.getWritablePath();
+  eng::Storage::get().reload();  // the store lives in the writable folder just chosen
+
+  eng::Engine& engine = eng::Engine::get();
+  engine.setFrameSize(eng::Size(float(options_.deviceWidth), float(options_.deviceHeight)));
+
+  app_.reset(eng::createGameApplication());
+  if (!app_) return error = "the game made no application", false;
+  app_->openUrlHook = [this](const std::string& url) { return bridges_.openUrl(url); };
+  app_->createViewHook = [](const std::string&) {
+    eng::Engine::get().setHasView(true);
+    return true;
+  };
+  app_->initSurfaceAttributes();
+  bridges_.registerWithGame();
+  if (!app_->applicationDidFinishLaunching()) return error = "the game's launch call-in failed", false;
+  if (options_.seed) std::srand(*options_.seed);
+  started_ = true;
+
+  if (options_.dev) {
+    if (!zorvikOpenDeveloperList) return error = "this build has no developer screen list", false;
+    zorvikOpenDeveloperList();
+  }
+  if (!options_.screen.empty()) {
+    if (!zorvikOpenScreen) return error = "this build cannot open screens by name", false;
+    if (!zorvikOpenScreen(options_.screen)) return error = "no screen named '" + options_.screen + "'", false;
+  }
+  return true;
+}
+
+void GameSession::enterBackground() {
+  if (!started_ || background_) return;
+  background_ = true;
+  eng::Engine::get().eventDispatcher().cancelAllTouches();
+  app_->applicationDidEnterBackground();
+}
+
+void GameSession::enterForeground() {
+  if (!started_ || !background_) return;
+  background_ = false;
+  app_->applicationWillEnterForeground();
+}
+
+void GameSession::stop() {
+  if (app_) {
+    eng::Storage::get().flush();
+    eng::Engine::get().reset();
+    eng::AutoreleasePool::current().drain();
+    bridges_.unregisterFromGame();
+    app_.reset();
+  }
+  started_ = false;
+  removeFolder(temporary_);
+  temporary_.clear();
+}
+
+}  // namespace host

@@ -1,0 +1,47 @@
+#pragma once
+// Starting and stopping the game the way every host does: resource root, writable folder, frame
+// size, bridges, the launch call-in, the seed, and the developer entry points.
+#include <memory>
+#include <string>
+
+#include "host_bridges.h"
+#include "host_options.h"
+
+namespace eng {
+class Application;
+}
+
+// Developer entry points the game defines (Classes/MainScene.cpp); referenced weakly, so the host
+// links while they are missing. zorvikOpenDeveloperList shows the developer screen list (--dev);
+// zorvikOpenScreen opens a registered screen by name in a new scene (--screen NAME) and returns
+// false when no screen has that name.
+void zorvikOpenDeveloperList() __attribute__((weak));
+bool zorvikOpenScreen(const std::string& name) __attribute__((weak));
+
+namespace host {
+
+class GameSession {
+ public:
+  GameSession(const HostOptions& options, HostBridges& bridges);
+  ~GameSession();
+
+  // False with a reason when the game cannot start (the host then exits 1).
+  bool start(std::string& error);
+  void stop();
+
+  eng::Application* application() const { return app_.get(); }
+  const std::string& writableFolder() const { return writable_; }
+
+  // Background / foreground call-ins (focus lost / regained).
+  void enterBackground();
+  void enterForeground();
+
+ private:
+  const HostOptions& options_;
+  HostBridges& bridges_;
+  std::unique_ptr<eng::Application> app_;
+  std::string writable_, temporary_;
+  bool started_ = false, background_ = false;
+};
+
+}  // namespace host

@@ -1,0 +1,50 @@
+#pragma once
+// Headless scripts: plain text, one step a line, '#' starts a comment. Parsed whole before the run
+// so a syntax error anywhere stops the run before the game starts (exit 2).
+#include <string>
+#include <vector>
+
+namespace host {
+
+enum class StepKind {
+  Wait,
+  UntilScreen,
+  Tap,
+  TapAt,
+  Hold,
+  Drag,
+  DragTo,
+  Pinch,
+  Turn,
+  Back,
+  Tilt,
+  Shot,
+  ExpectScreen,
+  ExpectVisible,
+  ExpectHidden,
+  ExpectSound,
+  ExpectFile,
+};
+
+struct Step {
+  StepKind kind = StepKind::Wait;
+  int line = 0;          // 1-based line in the script
+  std::string name;      // NODE, screen NAME, shot NAME or PATH
+  std::string target;    // drag-to TARGET
+  double x = 0, y = 0, z = 0;  // tap-at/drag point, tilt sample; pinch factor and turn degrees in x
+  double seconds = 0;
+};
+
+struct ScriptError {
+  int line = 0;
+  std::string message;
+};
+
+// Default durations of the steps whose SECONDS may be left out.
+constexpr double kUntilScreenLimit = 30.0;
+constexpr double kGestureSeconds = 0.5;
+
+bool parseScript(const std::string& text, std::vector<Step>& steps, ScriptError& error);
+const char* stepName(StepKind kind);
+
+}  // namespace host

@@ -1,0 +1,64 @@
+#pragma once
+// Runs a parsed script against the game on a virtual clock of 1/60 s per frame, printing the trace.
+// Exit codes: 0 every step done and every expectation held (also when the game ends itself, after
+// the line "end"); 1 a step failed (the message names the script line).
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "base/math.h"
+#include "host_bridges.h"
+#include "host_options.h"
+#include "script.h"
+#include "trace.h"
+
+namespace host {
+
+class HeadlessRunner {
+ public:
+  static constexpr float kFrameSeconds = 1.0f / 60;
+
+  HeadlessRunner(const HostOptions& options, HostBridges& bridges, TraceSink trace);
+  ~HeadlessRunner();
+
+  // Installs the trace observers (logs, sounds, music); call before the game starts.
+  void attach();
+  void detach();
+
+  // scriptName is used in failure messages ("NAME:LINE: ...").
+  int run(const std::vector<Step>& steps, const std::string& scriptName);
+  // Lenient mode for --autoplay: a failing step ends the run quietly with exit 0.
+  void setStopQuietlyOnFailure(bool on) { quietStop_ = on; }
+  // Called with each new screen name (autoplay takes its pictures here).
+  std::function<void(const std::string&)> onScreen;
+
+  // One frame of the virtual clock: queued host answers, the engine's frame, the screen watch.
+  // False once the game has ended.
+  bool advance();
+  bool advanceSeconds(double seconds);
+  bool shot(const std::string& name, std::string& error);
+  const std::string& screen() const { return screen_; }
+
+ private:
+  bool runStep(const Step& step, std::string& error);
+  bool gesture(const std::vector<eng::Vec2>& from, const std::vector<eng::Vec2>& to, double seconds);
+  bool moveFingers(const std::function<std::vector<eng::Vec2>(float t)>& at, double seconds);
+  bool needNode(const std::string& name, eng::Vec2& point, std::string& error);
+  void watchScreen();
+  void emit(const std::string& line) const {
+    if (trace_) trace_(line);
+  }
+
+  const HostOptions& options_;
+  HostBridges& bridges_;
+  TraceSink trace_;
+  std::string screen_;
+  const void* screenIdentity_ = nullptr;
+  std::vector<std::string> soundsSinceExpect_;
+  bool ended_ = false, quietStop_ = false;
+};
+
+// Frames a span of virtual seconds takes (at least one for a positive span).
+int framesFor(double seconds);
+
+}  // namespace host
