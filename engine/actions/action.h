@@ -31,6 +31,13 @@ class Action : public Ref {
   int tag_ = kInvalidTag;
 };
 
+// Every concrete action implements clone(); this spares each one the allocation boilerplate.
+template <class T>
+T* autoreleased(T* action) {
+  action->autorelease();
+  return action;
+}
+
 // An action with a duration (instant actions have 0).
 class FiniteAction : public Action {
  public:
@@ -47,7 +54,8 @@ class IntervalAction : public FiniteAction {
  public:
   bool initWithDuration(float d);
   void startWithTarget(Node* target) override;
-  bool isDone() const override { return elapsed_ >= duration_ && !first_; }
+  // Done on the step where the summed dt reaches the duration (within float error).
+  bool isDone() const override;
   void step(float dt) override;
   float getElapsed() const { return elapsed_; }
 

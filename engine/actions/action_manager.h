@@ -1,17 +1,24 @@
 #pragma once
 // Runs actions on their targets, one step per frame; one instance, owned by the Engine.
+// Targets are not retained: a node drops its actions when it is destroyed, and a target is held
+// only while its actions are being stepped.
+#include <cstdint>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "base/ptr.h"
+#include "base/ref.h"
 
 namespace eng {
 
 class Action;
 class Node;
 
-class ActionManager {
+class ActionManager : public Ref {
  public:
+  ActionManager() = default;
+
   void addAction(Action* action, Node* target, bool paused);
   void removeAction(Action* action);
   void removeAllActionsFromTarget(Node* target);
@@ -26,16 +33,21 @@ class ActionManager {
   bool isTargetPaused(const Node* target) const;
   void removeAll();
 
+  // Steps every action that was running when the update began; an action finishes on the step
+  // where its elapsed time reaches its duration, and is removed then.
   void update(float dt);
 
  private:
   struct Entry {
-    Node* target;  // retained while it has actions
-    std::vector<Ptr<Action>> actions;
-    bool paused = false;
+    Node* target = nullptr;
+    std::vector<Ptr<Action>> actions;  // null slots are removed ones, compacted after the update
     uint64_t order = 0;
   };
+  void detach(Entry& e, size_t index);
+  void compact();
+
   std::unordered_map<const Node*, Entry> entries_;
+  std::unordered_set<const Node*> paused_;
   uint64_t counter_ = 0;
   bool updating_ = false;
 };

@@ -38,9 +38,13 @@ class Engine {
   bool isEnded() const { return ended_; }
   // Drops every scene and pending state (tests, shutdown).
   void reset();
+  // Whether the scene change in progress cleans up the scene it leaves (replace, pop: yes; push: no).
+  bool willCleanupOutgoing() const { return sendCleanupToOld_; }
 
   // --- the frame --------------------------------------------------------------
-  // One frame: queued host calls, timers, actions, physics, draw (if wanted), autorelease drain.
+  // One frame: queued host calls, actions, updates and timers (the scheduler), physics, the
+  // pending scene change, draw (if wanted), autorelease drain. Scene changes requested at any time
+  // take effect at this frame's boundary, so the new scene's timers first run in the next frame.
   void frame(float dt);
   uint64_t getFrameCount() const { return frames_; }
   float getDeltaTime() const { return lastDt_; }
@@ -89,7 +93,12 @@ class Engine {
  private:
   Engine();
   void setNextScene();
+  void finishTransitionEarly();
+  void stepPhysics(Scene* scene, float dt);
 
+  Ptr<Scheduler> scheduler_;
+  Ptr<ActionManager> actions_;
+  Ptr<EventDispatcher> events_;
   std::vector<Ptr<Scene>> stack_;
   Ptr<Scene> running_;
   Ptr<Scene> next_;

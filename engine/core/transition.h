@@ -1,5 +1,8 @@
 #pragma once
 // A scene that holds the outgoing and the incoming scene while it plays, then hands over.
+// Entering it: the outgoing scene gets onExitTransitionDidStart, the incoming one onEnter; input is
+// off. When the time is up it replaces itself by the incoming scene; leaving it gives the outgoing
+// scene onExit (and cleanup after a replace) and the incoming one onEnterTransitionDidFinish.
 #include <functional>
 
 #include "base/math.h"
@@ -28,6 +31,9 @@ class TransitionScene : public Scene {
   void update(float dt) override;
   void visit(DrawContext& ctx, const Affine& parentToWorld, bool parentDirty) override;
 
+  // The engine tells it, when it starts, which scene it actually leaves.
+  void adoptOutScene(Scene* s);
+
   // The renderer installs how each kind is drawn.
   static void (*drawHook)(TransitionScene* t, DrawContext& ctx);
 
@@ -41,6 +47,7 @@ class TransitionScene : public Scene {
   Scene* out_ = nullptr;  // retained
   Color3B color_;
   bool finished_ = false;
+  bool cleanupOut_ = true;  // replace cleans the outgoing scene up; push keeps it for a pop
 };
 
 }  // namespace eng

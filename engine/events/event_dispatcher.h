@@ -31,6 +31,8 @@ class Listener : public Ref {
  public:
   enum class Type { Touch, Keyboard, Acceleration, Custom };
   Type getType() const { return type_; }
+  // Disabling drops all input (touches, keys, tilt) until enabled again; fingers are still tracked
+  // so that they end cleanly. Custom events are not input and keep flowing.
   void setEnabled(bool e) { enabled_ = e; }
   bool isEnabled() const { return enabled_; }
   bool isPaused() const { return paused_; }
@@ -103,8 +105,11 @@ class CustomListener : public Listener {
   std::string name_;
 };
 
-class EventDispatcher {
+// A Ref so that users may hold on to it like any other engine object; the Engine owns the main one.
+class EventDispatcher : public Ref {
  public:
+  EventDispatcher() = default;
+
   // A listener can be registered once; the dispatcher retains it.
   void addListenerWithSceneGraphPriority(Listener* l, Node* node);
   void addListenerWithFixedPriority(Listener* l, int priority);  // priority 0 is reserved for scene graph
@@ -116,6 +121,8 @@ class EventDispatcher {
   void pauseListenersForNode(Node* node, bool recursive = false);
   void resumeListenersForNode(Node* node, bool recursive = false);
 
+  // Disabling drops all input (touches, keys, tilt) until enabled again; fingers are still tracked
+  // so that they end cleanly. Custom events are not input and keep flowing.
   void setEnabled(bool e) { enabled_ = e; }
   bool isEnabled() const { return enabled_; }
 
@@ -137,9 +144,15 @@ class EventDispatcher {
   size_t listenerCount() const;
 
  private:
-  std::vector<Listener*> ordered(Listener::Type type, const std::string* customName = nullptr);
+  // Snapshot of the listeners of one kind in delivery order: fixed priorities below 0, then
+  // scene-graph listeners front-most node first (worked out from the running scene's tree now,
+  // not from the last drawing), then the other fixed priorities; ties in the order added.
+  std::vector<Ptr<Listener>> ordered(Listener::Type type, const std::string* customName = nullptr);
+  static bool deliverable(const Listener* l);
   void purge();
   void touchPhase(int phase, int id, Vec2 p);
+  void add(Listener* l, Node* node, int priority);
+  void forNodes(Node* node, bool recursive, const std::function<void(Listener*)>& f);
 
   std::vector<Ptr<Listener>> listeners_;
   std::unordered_map<int, Ptr<Touch>> touches_;

@@ -28,6 +28,8 @@ class ClippingNode : public Node {
   void visit(DrawContext& ctx, const Affine& parentToWorld, bool parentDirty) override;
 
  protected:
+  template <class T, class... Args>
+  friend T* createAutoreleased(Args&&... args);
   ClippingNode() = default;
   Ptr<Node> stencil_;
   float threshold_ = 1.f;

@@ -1,6 +1,7 @@
 #include "render/image.h"
 
 #include <jpeglib.h>
+#include <jerror.h>
 #include <png.h>
 
 #include <csetjmp>

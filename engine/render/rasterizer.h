@@ -44,7 +44,7 @@ struct StencilState {
 struct Paint {
   const Image* texture = nullptr;  // null: solid colour
   // Maps a pixel-space point to texel coordinates: u = ua*x + ub*y + uc, v = va*x + vb*y + vc.
-  float ua = 0, ub = 0, uc = 0, va = 0, vb = 0, vc = 0;
+  double ua = 0, ub = 0, uc = 0, va = 0, vb = 0, vc = 0;
   int clampX0 = 0, clampY0 = 0, clampX1 = 0, clampY1 = 0;
   // Premultiplied multiplier: texel * tint / 255 per channel (solid: the colour itself).
   uint8_t tintR = 255, tintG = 255, tintB = 255, tintA = 255;

@@ -48,6 +48,8 @@ class Sprite : public Node {
   void draw(DrawContext& ctx, const Affine& nodeToWorld) override;
 
  protected:
+  template <class T, class... Args>
+  friend T* createAutoreleased(Args&&... args);
   Sprite() = default;
   Ptr<Texture> texture_;
   mutable Ptr<SpriteFrame> frame_;

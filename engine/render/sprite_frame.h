@@ -22,6 +22,8 @@ class SpriteFrame : public Ref {
   SpriteFrame* clone() const;
 
  protected:
+  template <class T, class... Args>
+  friend T* createAutoreleased(Args&&... args);
   SpriteFrame() = default;
   Ptr<Texture> texture_;
   Rect rect_;

@@ -23,6 +23,8 @@ class Texture : public Ref {
   bool init(Image image);
 
  protected:
+  template <class T, class... Args>
+  friend T* createAutoreleased(Args&&... args);
   Texture() = default;
   Image image_;
 };

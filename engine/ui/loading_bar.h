@@ -2,6 +2,8 @@
 // A picture shown from one side up to a percentage of its width.
 #include <string>
 
+#include "base/ptr.h"
+#include "render/sprite_frame.h"
 #include "ui/widget.h"
 
 namespace eng {
@@ -27,6 +29,7 @@ class LoadingBar : public Widget {
   LoadingBar() = default;
   void refresh();
   Sprite* bar_ = nullptr;
+  Ptr<SpriteFrame> full_;  // the whole picture; the bar shows part of it
   float percent_ = 100;
   Direction direction_ = Direction::FromLeft;
 };

@@ -54,7 +54,8 @@ bool GameSession::start(std::string& error) {
   app_.reset(eng::createGameApplication());
   if (!app_) return error = "the game made no application", false;
   app_->openUrlHook = [this](const std::string& url) { return bridges_.openUrl(url); };
-  app_->createViewHook = [](const std::string&) {
+  app_->createViewHook = [this](const std::string& title) {
+    if (viewHook_ && !viewHook_(title)) return false;
     eng::Engine::get().setHasView(true);
     return true;
   };

@@ -1,6 +1,7 @@
 #pragma once
 // Starting and stopping the game the way every host does: resource root, writable folder, frame
 // size, bridges, the launch call-in, the seed, and the developer entry points.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -25,6 +26,9 @@ class GameSession {
   GameSession(const HostOptions& options, HostBridges& bridges);
   ~GameSession();
 
+  // What the game's request for a display view does besides marking the engine as having one.
+  void setViewHook(std::function<bool(const std::string&)> hook) { viewHook_ = std::move(hook); }
+
   // False with a reason when the game cannot start (the host then exits 1).
   bool start(std::string& error);
   void stop();
@@ -40,6 +44,7 @@ class GameSession {
   const HostOptions& options_;
   HostBridges& bridges_;
   std::unique_ptr<eng::Application> app_;
+  std::function<bool(const std::string&)> viewHook_;
   std::string writable_, temporary_;
   bool started_ = false, background_ = false;
 };

@@ -58,6 +58,8 @@ class HostBridges {
   // Delivers queued answers and runs the demo advert's clock; call once per frame, before the frame.
   void update(float dt);
 
+  void setExternalStorage(const std::string& path) { settings_.externalStorage = path; }
+
   // The application's open-URL hook.
   bool openUrl(const std::string& url);
 

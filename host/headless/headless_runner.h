@@ -27,10 +27,10 @@ class HeadlessRunner {
 
   // scriptName is used in failure messages ("NAME:LINE: ...").
   int run(const std::vector<Step>& steps, const std::string& scriptName);
-  // Lenient mode for --autoplay: a failing step ends the run quietly with exit 0.
-  void setStopQuietlyOnFailure(bool on) { quietStop_ = on; }
-  // Called with each new screen name (autoplay takes its pictures here).
-  std::function<void(const std::string&)> onScreen;
+  // --autoplay: a failing step ends the run with a note and exit 0 ("as far as the game goes"),
+  // and every new screen gets its picture once its entrance has had time to play.
+  void setAutoplay(bool on) { quietStop_ = autoShots_ = on; }
+  static constexpr double kAutoShotDelay = 1.5;
 
   // One frame of the virtual clock: queued host answers, the engine's frame, the screen watch.
   // False once the game has ended.
@@ -40,7 +40,9 @@ class HeadlessRunner {
   const std::string& screen() const { return screen_; }
 
  private:
+  int runSteps(const std::vector<Step>& steps, const std::string& scriptName);
   bool runStep(const Step& step, std::string& error);
+  void takePendingShot();
   bool gesture(const std::vector<eng::Vec2>& from, const std::vector<eng::Vec2>& to, double seconds);
   bool moveFingers(const std::function<std::vector<eng::Vec2>(float t)>& at, double seconds);
   bool needNode(const std::string& name, eng::Vec2& point, std::string& error);
@@ -55,7 +57,9 @@ class HeadlessRunner {
   std::string screen_;
   const void* screenIdentity_ = nullptr;
   std::vector<std::string> soundsSinceExpect_;
-  bool ended_ = false, quietStop_ = false;
+  bool ended_ = false, quietStop_ = false, autoShots_ = false;
+  std::string pendingShot_;
+  int shotCountdown_ = 0, shotsTaken_ = 0;
 };
 
 // Frames a span of virtual seconds takes (at least one for a positive span).

@@ -3,6 +3,7 @@
 // step can use cairo directly on it.
 #include <cairo.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

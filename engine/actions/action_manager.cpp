@@ -1,0 +1,171 @@
+#include "actions/action_manager.h"
+
+#include <algorithm>
+
+#include "actions/action.h"
+#include "base/log.h"
+#include "core/node.h"
+
+namespace eng {
+
+void ActionManager::addAction(Action* action, Node* target, bool paused) {
+  if (!action || !target) {
+    ENG_LOGW("ActionManager::addAction: null %s", action ? "target" : "action");
+    return;
+  }
+  Entry& e = entries_[target];
+  if (!e.target) {
+    e.target = target;
+    e.order = ++counter_;
+    if (paused) paused_.insert(target);
+  }
+  for (auto& a : e.actions) {
+    if (a.get() == action) {
+      ENG_LOGW("ActionManager::addAction: the action already runs on this node");
+      return;
+    }
+  }
+  e.actions.emplace_back(action);
+  action->startWithTarget(target);
+}
+
+void ActionManager::detach(Entry& e, size_t index) {
+  Ptr<Action> a = e.actions[index];
+  e.actions[index] = nullptr;
+  // Stopping tells a composite that is part-way through its own step to bail out.
+  if (a && a->getTarget()) a->stop();
+  if (!updating_) compact();
+}
+
+void ActionManager::compact() {
+  for (auto it = entries_.begin(); it != entries_.end();) {
+    auto& v = it->second.actions;
+    v.erase(std::remove(v.begin(), v.end(), Ptr<Action>()), v.end());
+    it = v.empty() ? entries_.erase(it) : std::next(it);
+  }
+}
+
+void ActionManager::removeAction(Action* action) {
+  if (!action) return;
+  Node* t = action->getOriginalTarget();
+  auto it = entries_.find(t);
+  if (it == entries_.end()) return;
+  auto& v = it->second.actions;
+  for (size_t i = 0; i < v.size(); ++i) {
+    if (v[i].get() == action) return detach(it->second, i);
+  }
+}
+
+void ActionManager::removeAllActionsFromTarget(Node* target) {
+  auto it = entries_.find(target);
+  if (it == entries_.end()) return;
+  // Detach from a copy: stop() may run user code that touches this list.
+  std::vector<Ptr<Action>> gone;
+  gone.swap(it->second.actions);
+  if (updating_) {
+    it->second.actions.resize(0);
+  } else {
+    entries_.erase(it);
+  }
+  for (auto& a : gone) {
+    if (a && a->getTarget()) a->stop();
+  }
+}
+
+void ActionManager::removeActionByTag(int tag, Node* target) {
+  auto it = entries_.find(target);
+  if (it == entries_.end()) return;
+  auto& v = it->second.actions;
+  for (size_t i = 0; i < v.size(); ++i) {
+    if (v[i] && v[i]->getTag() == tag) return detach(it->second, i);
+  }
+}
+
+void ActionManager::removeAllActionsByTag(int tag, Node* target) {
+  auto it = entries_.find(target);
+  if (it == entries_.end()) return;
+  bool wasUpdating = updating_;
+  updating_ = true;  // defer compaction until the loop is over
+  auto& v = it->second.actions;
+  for (size_t i = 0; i < v.size(); ++i) {
+    if (v[i] && v[i]->getTag() == tag) detach(it->second, i);
+  }
+  updating_ = wasUpdating;
+  if (!updating_) compact();
+}
+
+Action* ActionManager::getActionByTag(int tag, const Node* target) const {
+  auto it = entries_.find(target);
+  if (it == entries_.end()) return nullptr;
+  for (auto& a : it->second.actions) {
+    if (a && a->getTag() == tag) return a.get();
+  }
+  return nullptr;
+}
+
+size_t ActionManager::getNumberOfRunningActions(const Node* target) const {
+  auto it = entries_.find(target);
+  if (it == entries_.end()) return 0;
+  return size_t(std::count_if(it->second.actions.begin(), it->second.actions.end(),
+                              [](const Ptr<Action>& a) { return bool(a); }));
+}
+
+size_t ActionManager::getNumberOfRunningActionsByTag(const Node* target, int tag) const {
+  auto it = entries_.find(target);
+  if (it == entries_.end()) return 0;
+  return size_t(std::count_if(it->second.actions.begin(), it->second.actions.end(),
+                              [tag](const Ptr<Action>& a) { return a && a->getTag() == tag; }));
+}
+
+size_t ActionManager::getTotalRunningActions() const {
+  size_t n = 0;
+  for (auto& [t, e] : entries_) n += getNumberOfRunningActions(t);
+  return n;
+}
+
+void ActionManager::pauseTarget(Node* target) {
+  if (target) paused_.insert(target);
+}
+void ActionManager::resumeTarget(Node* target) { paused_.erase(target); }
+bool ActionManager::isTargetPaused(const Node* target) const { return paused_.count(target) > 0; }
+
+void ActionManager::removeAll() {
+  std::vector<Node*> targets;
+  for (auto& [t, e] : entries_) targets.push_back(e.target);
+  for (Node* t : targets) removeAllActionsFromTarget(t);
+  paused_.clear();
+}
+
+void ActionManager::update(float dt) {
+  if (updating_) return;
+  std::vector<std::pair<uint64_t, Node*>> order;
+  order.reserve(entries_.size());
+  for (auto& [t, e] : entries_) {
+    if (!paused_.count(t)) order.emplace_back(e.order, e.target);
+  }
+  std::sort(order.begin(), order.end(), [](auto& a, auto& b) { return a.first < b.first; });
+  updating_ = true;
+  for (auto& [ord, target] : order) {
+    auto it = entries_.find(target);
+    if (it == entries_.end() || it->second.order != ord) continue;  // gone meanwhile
+    Ptr<Node> hold(target);  // an action may drop the last other reference
+    size_t n = it->second.actions.size();  // actions added during this step wait a frame
+    for (size_t i = 0; i < n; ++i) {
+      it = entries_.find(target);
+      if (it == entries_.end() || paused_.count(target) || i >= it->second.actions.size()) break;
+      Ptr<Action> a = it->second.actions[i];
+      if (!a) continue;
+      a->step(dt);
+      it = entries_.find(target);
+      if (it == entries_.end() || i >= it->second.actions.size() || it->second.actions[i] != a) continue;
+      if (a->isDone()) {
+        a->stop();
+        it->second.actions[i] = nullptr;
+      }
+    }
+  }
+  updating_ = false;
+  compact();
+}
+
+}  // namespace eng

@@ -1,0 +1,42 @@
+#include "render/frame_renderer.h"
+
+#include <cmath>
+
+#include "core/engine.h"
+#include "render/draw_context.h"
+
+namespace eng {
+
+FrameRenderer& FrameRenderer::get() {
+  static FrameRenderer* r = new FrameRenderer();  // lives as long as the process
+  return *r;
+}
+
+FrameRenderer::FrameRenderer() { installRenderHooks(); }
+
+void FrameRenderer::install() {
+  Engine::get().drawHook = [] { FrameRenderer::get().renderFrame(); };
+}
+
+void FrameRenderer::setFrameSize(int width, int height) {
+  Engine::get().setFrameSize(Size(float(width), float(height)));
+  frame_.resize(width, height);
+}
+
+const Image& FrameRenderer::renderFrame() {
+  Engine& e = Engine::get();
+  Size fs = e.getFrameSize();
+  int w = int(std::lround(fs.width)), h = int(std::lround(fs.height));
+  if (frame_.width() != w || frame_.height() != h) frame_.resize(w, h);
+  frame_.clear(bg_[0], bg_[1], bg_[2], 255);
+  // Design points to frame pixels, as the engine's screen metrics place them.
+  Vec2 o = e.designToFrame(Vec2(0, 0));
+  Vec2 ux = e.designToFrame(Vec2(1000, 0)) - o, uy = e.designToFrame(Vec2(0, 1000)) - o;
+  Affine view{ux.x / 1000, ux.y / 1000, uy.x / 1000, uy.y / 1000, o.x, o.y};
+  DrawContext ctx(frame_, view);
+  e.drawScene(ctx);
+  ++rendered_;
+  return frame_;
+}
+
+}  // namespace eng

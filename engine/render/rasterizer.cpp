@@ -1,0 +1,410 @@
+#include "render/rasterizer.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+
+namespace eng {
+static_assert(std::endian::native == std::endian::little, "pixels are packed little-endian");
+
+namespace {
+
+constexpr uint32_t kRB = 0x00FF00FF;
+constexpr int kSub = 256;  // sub-pixel steps per pixel for vertex positions
+
+inline uint32_t load(const uint8_t* p) {
+  uint32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+inline void store(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
+inline uint32_t div255(uint32_t x) { return (x + 128 + ((x + 128) >> 8)) >> 8; }
+
+// Linear mix of two packed pixels, weight f (0..256) on b.
+inline uint32_t mix(uint32_t a, uint32_t b, uint32_t f) {
+  uint32_t g = 256 - f;
+  uint32_t rb = (((a & kRB) * g + (b & kRB) * f) >> 8) & kRB;
+  uint32_t ag = (((a >> 8) & kRB) * g + ((b >> 8) & kRB) * f) & ~kRB;
+  return rb | ag;
+}
+
+// src + dst * (1 - src alpha), exact rounding per channel.
+inline uint32_t over(uint32_t s, uint32_t d) {
+  uint32_t ia = 255 - (s >> 24);
+  uint32_t rb = (d & kRB) * ia + 0x00800080;
+  rb = ((rb + ((rb >> 8) & kRB)) >> 8) & kRB;
+  uint32_t ag = ((d >> 8) & kRB) * ia + 0x00800080;
+  ag = (ag + ((ag >> 8) & kRB)) & ~kRB;
+  return s + (rb | ag);
+}
+
+struct Tint {
+  uint32_t r, g, b, a;  // 0..256 multipliers
+  bool white;
+  bool uniform;  // all four equal: one packed multiply pair
+};
+
+inline uint32_t applyTint(uint32_t p, const Tint& t) {
+  if (t.uniform) {
+    uint32_t rb = (((p & kRB) * t.a) >> 8) & kRB;
+    uint32_t ag = (((p >> 8) & kRB) * t.a) & ~kRB;
+    return rb | ag;
+  }
+  uint32_t r = ((p & 0xff) * t.r) >> 8, g = (((p >> 8) & 0xff) * t.g) >> 8;
+  uint32_t b = (((p >> 16) & 0xff) * t.b) >> 8, a = ((p >> 24) * t.a) >> 8;
+  return r | g << 8 | b << 16 | a << 24;
+}
+
+uint32_t factor(BlendFactor f, uint32_t s, uint32_t d, int channel) {
+  uint32_t sc = (s >> (channel * 8)) & 0xff, dc = (d >> (channel * 8)) & 0xff;
+  switch (f) {
+    case BlendFactor::Zero: return 0;
+    case BlendFactor::One: return 255;
+    case BlendFactor::SrcColor: return sc;
+    case BlendFactor::OneMinusSrcColor: return 255 - sc;
+    case BlendFactor::SrcAlpha: return s >> 24;
+    case BlendFactor::OneMinusSrcAlpha: return 255 - (s >> 24);
+    case BlendFactor::DstAlpha: return d >> 24;
+    case BlendFactor::OneMinusDstAlpha: return 255 - (d >> 24);
+    case BlendFactor::DstColor: return dc;
+    case BlendFactor::OneMinusDstColor: return 255 - dc;
+  }
+  return 0;
+}
+
+uint32_t blendGeneric(uint32_t s, uint32_t d, BlendFunc b) {
+  uint32_t out = 0;
+  for (int c = 0; c < 4; ++c) {
+    uint32_t sc = (s >> (c * 8)) & 0xff, dc = (d >> (c * 8)) & 0xff;
+    uint32_t v = div255(sc * factor(b.src, s, d, c) + dc * factor(b.dst, s, d, c));
+    out |= std::min<uint32_t>(v, 255) << (c * 8);
+  }
+  return out;
+}
+
+// The texture mapping in 16.16 fixed point; (U, V) at a pixel centre, already shifted by half
+// a texel so that the integer part is the upper-left of the four bilinear taps.
+struct Mapping {
+  int64_t u0, v0, dudx, dudy, dvdx, dvdy;
+  const uint8_t* base;
+  int stride;  // bytes per row
+  int cx0, cy0, cx1, cy1;  // inclusive texel clamp
+};
+
+inline int64_t toFixed(double v) { return int64_t(std::llround(v * 65536.0)); }
+
+Mapping makeMapping(const Paint& p) {
+  Mapping m;
+  m.dudx = toFixed(p.ua), m.dudy = toFixed(p.ub), m.dvdx = toFixed(p.va), m.dvdy = toFixed(p.vb);
+  m.u0 = toFixed(p.ua * 0.5 + p.ub * 0.5 + p.uc - 0.5);
+  m.v0 = toFixed(p.va * 0.5 + p.vb * 0.5 + p.vc - 0.5);
+  // Texel-exact placement: snap tiny rounding residue so 1:1 pictures copy without blur.
+  auto snap = [](int64_t& v) {
+    int64_t r = v & 0xffff;
+    if (r <= 4) v -= r;
+    else if (r >= 0x10000 - 4) v += 0x10000 - r;
+  };
+  if (m.dudx == 65536 && m.dudy == 0) snap(m.u0);
+  if (m.dvdy == 65536 && m.dvdx == 0) snap(m.v0);
+  const Image& t = *p.texture;
+  m.base = t.data();
+  m.stride = t.width() * 4;
+  m.cx0 = std::clamp(p.clampX0, 0, t.width() - 1);
+  m.cx1 = std::clamp(p.clampX1 - 1, m.cx0, t.width() - 1);
+  m.cy0 = std::clamp(p.clampY0, 0, t.height() - 1);
+  m.cy1 = std::clamp(p.clampY1 - 1, m.cy0, t.height() - 1);
+  return m;
+}
+
+inline uint32_t sampleBilinear(const Mapping& m, int64_t u, int64_t v) {
+  int iu = int(u >> 16), iv = int(v >> 16);
+  uint32_t fu = uint32_t(u >> 8) & 0xff, fv = uint32_t(v >> 8) & 0xff;
+  int x0, x1, y0, y1;
+  if (iu >= m.cx0 && iu < m.cx1) {
+    x0 = iu, x1 = iu + 1;
+  } else {
+    x0 = std::clamp(iu, m.cx0, m.cx1), x1 = std::clamp(iu + 1, m.cx0, m.cx1);
+  }
+  if (iv >= m.cy0 && iv < m.cy1) {
+    y0 = iv, y1 = iv + 1;
+  } else {
+    y0 = std::clamp(iv, m.cy0, m.cy1), y1 = std::clamp(iv + 1, m.cy0, m.cy1);
+  }
+  const uint8_t* r0 = m.base + size_t(y0) * m.stride;
+  const uint8_t* r1 = m.base + size_t(y1) * m.stride;
+  uint32_t p00 = load(r0 + x0 * 4), p01 = load(r0 + x1 * 4);
+  uint32_t p10 = load(r1 + x0 * 4), p11 = load(r1 + x1 * 4);
+  if ((p00 | p01 | p10 | p11) == 0) return 0;  // fully transparent: nothing to mix
+  if (p00 == p01 && p10 == p11 && p00 == p10) return p00;
+  return mix(mix(p00, p01, fu), mix(p10, p11, fu), fv);
+}
+
+enum class Sampler { Solid, Bilinear, Row, Copy };
+
+struct SpanJob {
+  uint8_t* dst;
+  uint8_t* sten;
+  int x0, x1, y;
+  Mapping m;
+  uint32_t solid;
+  Tint tint;
+  BlendFunc blend;
+  StencilState* st;
+};
+
+template <Sampler S>
+inline uint32_t fetch(const SpanJob& j, int64_t u, int64_t v, const uint8_t* row, uint32_t fv) {
+  if constexpr (S == Sampler::Solid) {
+    return j.solid;
+  } else if constexpr (S == Sampler::Bilinear) {
+    return sampleBilinear(j.m, u, v);
+  } else if constexpr (S == Sampler::Copy) {
+    int iu = std::clamp(int(u >> 16), j.m.cx0, j.m.cx1);
+    return load(row + iu * 4);
+  } else {
+    // Row: v is constant along the span; `row` is the upper tap row and row + stride the lower.
+    int iu = int(u >> 16);
+    uint32_t fu = uint32_t(u >> 8) & 0xff;
+    int x0, x1;
+    if (iu >= j.m.cx0 && iu < j.m.cx1) {
+      x0 = iu, x1 = iu + 1;
+    } else {
+      x0 = std::clamp(iu, j.m.cx0, j.m.cx1), x1 = std::clamp(iu + 1, j.m.cx0, j.m.cx1);
+    }
+    const uint8_t* r1 = row + j.m.stride;  // stride is 0 when both taps share a row
+    uint32_t p00 = load(row + x0 * 4), p01 = load(row + x1 * 4);
+    uint32_t p10 = load(r1 + x0 * 4), p11 = load(r1 + x1 * 4);
+    if ((p00 | p01 | p10 | p11) == 0) return 0;
+    if (p00 == p01 && p10 == p11 && p00 == p10) return p00;
+    return mix(mix(p00, p01, fu), mix(p10, p11, fu), fv);
+  }
+}
+
+template <Sampler S, bool kTint, bool kNormal, StencilMode kSt>
+void runSpan(SpanJob& j) {
+  int64_t u = 0, v = 0;
+  const uint8_t* row = nullptr;
+  uint32_t fv = 0;
+  if constexpr (S != Sampler::Solid) {
+    u = j.m.u0 + j.m.dudx * j.x0 + j.m.dudy * j.y;
+    v = j.m.v0 + j.m.dvdx * j.x0 + j.m.dvdy * j.y;
+    if constexpr (S == Sampler::Row || S == Sampler::Copy) {
+      int iv = int(v >> 16);
+      fv = uint32_t(v >> 8) & 0xff;
+      int y0 = std::clamp(iv, j.m.cy0, j.m.cy1), y1 = std::clamp(iv + 1, j.m.cy0, j.m.cy1);
+      row = j.m.base + size_t(y0) * j.m.stride;
+      j.m.stride = (y1 - y0) * j.m.stride;  // local copy: distance to the lower tap row
+    }
+  }
+  uint8_t* d = j.dst + j.x0 * 4;
+  uint8_t* s = j.sten ? j.sten + j.x0 : nullptr;
+  for (int x = j.x0; x < j.x1; ++x, d += 4) {
+    if constexpr (kSt != StencilMode::Off) {
+      if (*s != j.st->ref) {
+        ++s;
+        if constexpr (S != Sampler::Solid) u += j.m.dudx, v += j.m.dvdx;
+        continue;
+      }
+    }
+    uint32_t src = fetch<S>(j, u, v, row, fv);
+    if constexpr (S != Sampler::Solid) u += j.m.dudx, v += j.m.dvdx;
+    if constexpr (kTint) src = applyTint(src, j.tint);
+    if constexpr (kSt == StencilMode::Write) {
+      if (int(src >> 24) > j.st->alphaThreshold) {
+        *s = j.st->writeValue;
+        j.st->dirtyX0 = std::min(j.st->dirtyX0, x), j.st->dirtyX1 = std::max(j.st->dirtyX1, x + 1);
+        j.st->dirtyY0 = std::min(j.st->dirtyY0, j.y), j.st->dirtyY1 = std::max(j.st->dirtyY1, j.y + 1);
+      }
+      ++s;
+      continue;
+    } else {
+      if constexpr (kSt == StencilMode::Test) ++s;
+      if constexpr (kNormal) {
+        if (src == 0) continue;
+        if ((src >> 24) == 255) store(d, src);
+        else store(d, over(src, load(d)));
+      } else {
+        store(d, blendGeneric(src, load(d), j.blend));
+      }
+    }
+  }
+}
+
+using SpanFn = void (*)(SpanJob&);
+
+template <Sampler S, bool kTint, bool kNormal>
+SpanFn pickStencil(StencilMode m) {
+  switch (m) {
+    case StencilMode::Off: return runSpan<S, kTint, kNormal, StencilMode::Off>;
+    case StencilMode::Test: return runSpan<S, kTint, kNormal, StencilMode::Test>;
+    case StencilMode::Write: return runSpan<S, kTint, true, StencilMode::Write>;
+  }
+  return nullptr;
+}
+
+template <Sampler S>
+SpanFn pickFlags(bool tint, bool normal, StencilMode m) {
+  if (tint) return normal ? pickStencil<S, true, true>(m) : pickStencil<S, true, false>(m);
+  return normal ? pickStencil<S, false, true>(m) : pickStencil<S, false, false>(m);
+}
+
+SpanFn pickSpan(Sampler s, bool tint, bool normal, StencilMode m) {
+  switch (s) {
+    case Sampler::Solid: return pickFlags<Sampler::Solid>(false, normal, m);
+    case Sampler::Bilinear: return pickFlags<Sampler::Bilinear>(tint, normal, m);
+    case Sampler::Row: return pickFlags<Sampler::Row>(tint, normal, m);
+    case Sampler::Copy: return pickFlags<Sampler::Copy>(tint, normal, m);
+  }
+  return nullptr;
+}
+
+Tint makeTint(const Paint& p) {
+  auto k = [](uint8_t c) { return uint32_t(c) + (c >> 7); };  // 0..255 -> 0..256
+  Tint t{k(p.tintR), k(p.tintG), k(p.tintB), k(p.tintA), false, false};
+  t.white = p.tintR == 255 && p.tintG == 255 && p.tintB == 255 && p.tintA == 255;
+  t.uniform = p.tintR == p.tintA && p.tintG == p.tintA && p.tintB == p.tintA;
+  return t;
+}
+
+struct Edge {
+  int64_t x0, y0, x1, y1;  // fixed point, y0 < y1
+};
+
+inline int64_t floorDiv(int64_t a, int64_t b) {
+  int64_t q = a / b;
+  return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
+}
+inline int64_t ceilDiv(int64_t a, int64_t b) { return -floorDiv(-a, b); }
+
+}  // namespace
+
+bool Paint::mapTriangle(PixelPoint p0, PixelPoint p1, PixelPoint p2, Vec2 t0, Vec2 t1, Vec2 t2) {
+  double x1 = double(p1.x) - p0.x, y1 = double(p1.y) - p0.y, x2 = double(p2.x) - p0.x, y2 = double(p2.y) - p0.y;
+  double det = x1 * y2 - x2 * y1;
+  if (std::fabs(det) < 1e-12) return false;
+  double du1 = double(t1.x) - t0.x, du2 = double(t2.x) - t0.x;
+  double dv1 = double(t1.y) - t0.y, dv2 = double(t2.y) - t0.y;
+  ua = (du1 * y2 - du2 * y1) / det;
+  ub = (du2 * x1 - du1 * x2) / det;
+  va = (dv1 * y2 - dv2 * y1) / det;
+  vb = (dv2 * x1 - dv1 * x2) / det;
+  uc = t0.x - ua * p0.x - ub * p0.y;
+  vc = t0.y - va * p0.x - vb * p0.y;
+  return true;
+}
+
+void Paint::setTint(Color3B color, uint8_t opacity) {
+  auto m = [opacity](uint8_t c) { return uint8_t((c * opacity + 127) / 255); };
+  tintR = m(color.r), tintG = m(color.g), tintB = m(color.b), tintA = opacity;
+}
+
+void fillConvex(Surface& surface, StencilState& stencil, const PixelPoint* points, int count,
+                const Paint& paint) {
+  if (!surface.color || count < 3 || count > 8) return;
+  if (stencil.mode != StencilMode::Off && !surface.stencil) return;
+  if (paint.texture && paint.texture->empty()) return;
+  if (paint.tintA == 0 && paint.blend.isNormal() && stencil.mode != StencilMode::Write) return;
+
+  // Vertices to fixed point once; everything below is integer.
+  int64_t fx[8], fy[8];
+  int64_t minY = INT64_MAX, maxY = INT64_MIN;
+  for (int i = 0; i < count; ++i) {
+    float x = std::clamp(points[i].x, -1e6f, 1e6f), y = std::clamp(points[i].y, -1e6f, 1e6f);
+    if (!std::isfinite(x) || !std::isfinite(y)) return;
+    fx[i] = std::llround(double(x) * kSub), fy[i] = std::llround(double(y) * kSub);
+    minY = std::min(minY, fy[i]), maxY = std::max(maxY, fy[i]);
+  }
+  Edge edges[8];
+  int ne = 0;
+  for (int i = 0; i < count; ++i) {
+    int k = (i + 1) % count;
+    if (fy[i] == fy[k]) continue;
+    // Canonical direction (top to bottom) so an edge shared by two polygons rounds identically.
+    if (fy[i] < fy[k]) edges[ne++] = {fx[i], fy[i], fx[k], fy[k]};
+    else edges[ne++] = {fx[k], fy[k], fx[i], fy[i]};
+  }
+  if (ne < 2) return;
+
+  int clipX0 = std::max(0, surface.clipX0), clipY0 = std::max(0, surface.clipY0);
+  int clipX1 = std::min(surface.color->width(), surface.clipX1);
+  int clipY1 = std::min(surface.color->height(), surface.clipY1);
+  // Rows whose centre lies in [minY, maxY).
+  int rowStart = int(std::max<int64_t>(clipY0, ceilDiv(minY - kSub / 2, kSub)));
+  int rowEnd = int(std::min<int64_t>(clipY1, ceilDiv(maxY - kSub / 2, kSub)));
+  if (rowStart >= rowEnd || clipX0 >= clipX1) return;
+
+  SpanJob job{};
+  Sampler sampler = Sampler::Solid;
+  if (paint.texture) {
+    job.m = makeMapping(paint);
+    if (job.m.dudy == 0 && job.m.dvdx == 0) {
+      bool exact = job.m.dudx == 65536 && job.m.dvdy == 65536 && (job.m.u0 & 0xffff) == 0 && (job.m.v0 & 0xffff) == 0;
+      sampler = exact ? Sampler::Copy : Sampler::Row;
+    } else {
+      sampler = Sampler::Bilinear;
+    }
+  } else {
+    uint32_t a = paint.tintA;
+    job.solid = std::min<uint32_t>(paint.tintR, a) | std::min<uint32_t>(paint.tintG, a) << 8 |
+                std::min<uint32_t>(paint.tintB, a) << 16 | a << 24;
+  }
+  job.tint = makeTint(paint);
+  job.blend = paint.blend;
+  job.st = &stencil;
+  SpanFn fn = pickSpan(sampler, !job.tint.white, paint.blend.isNormal(), stencil.mode);
+  const int width = surface.color->width();
+  const Mapping base = job.m;
+
+  for (int y = rowStart; y < rowEnd; ++y) {
+    int64_t cy = int64_t(y) * kSub + kSub / 2;
+    int64_t xl = INT64_MAX, xr = INT64_MIN;
+    for (int e = 0; e < ne; ++e) {
+      const Edge& ed = edges[e];
+      if (cy < ed.y0 || cy >= ed.y1) continue;
+      int64_t x = ed.x0 + floorDiv((cy - ed.y0) * (ed.x1 - ed.x0), ed.y1 - ed.y0);
+      xl = std::min(xl, x), xr = std::max(xr, x);
+    }
+    if (xl >= xr) continue;
+    int x0 = int(std::max<int64_t>(clipX0, ceilDiv(xl - kSub / 2, kSub)));
+    int x1 = int(std::min<int64_t>(clipX1, ceilDiv(xr - kSub / 2, kSub)));
+    if (x0 >= x1) continue;
+    job.dst = surface.color->row(y);
+    job.sten = surface.stencil ? surface.stencil + size_t(y) * size_t(width) : nullptr;
+    job.x0 = x0, job.x1 = x1, job.y = y;
+    job.m = base;
+    fn(job);
+  }
+}
+
+void replaceStencil(Surface& surface, int x0, int y0, int x1, int y1, uint8_t from, uint8_t to) {
+  if (!surface.stencil || !surface.color) return;
+  int w = surface.color->width(), h = surface.color->height();
+  x0 = std::max(0, x0), y0 = std::max(0, y0), x1 = std::min(w, x1), y1 = std::min(h, y1);
+  for (int y = y0; y < y1; ++y) {
+    uint8_t* s = surface.stencil + size_t(y) * size_t(w);
+    for (int x = x0; x < x1; ++x)
+      if (s[x] == from) s[x] = to;
+  }
+}
+
+void compositeImage(Surface& surface, const Image& src, int dx, int dy, uint8_t opacity) {
+  if (!surface.color || src.empty() || opacity == 0) return;
+  Image& dst = *surface.color;
+  int x0 = std::max({0, dx, surface.clipX0}), y0 = std::max({0, dy, surface.clipY0});
+  int x1 = std::min({dst.width(), dx + src.width(), surface.clipX1});
+  int y1 = std::min({dst.height(), dy + src.height(), surface.clipY1});
+  uint32_t k = uint32_t(opacity) + (opacity >> 7);
+  for (int y = y0; y < y1; ++y) {
+    const uint8_t* s = src.row(y - dy) + (x0 - dx) * 4;
+    uint8_t* d = dst.row(y) + x0 * 4;
+    for (int x = x0; x < x1; ++x, s += 4, d += 4) {
+      uint32_t p = load(s);
+      if (p == 0) continue;
+      if (opacity != 255) p = (((p & kRB) * k >> 8) & kRB) | ((((p >> 8) & kRB) * k) & ~kRB);
+      store(d, (p >> 24) == 255 ? p : over(p, load(d)));
+    }
+  }
+}
+
+}  // namespace eng

@@ -1,0 +1,73 @@
+#include "render/texture_cache.h"
+
+#include "base/log.h"
+#include "platform/file_utils.h"
+
+namespace eng {
+
+TextureCache& TextureCache::get() {
+  static TextureCache* cache = new TextureCache();  // lives as long as the process
+  return *cache;
+}
+
+std::string TextureCache::keyFor(const std::string& path) const {
+  if (textures_.count(path)) return path;
+  std::string full = FileUtils::get().fullPathForFilename(path);
+  return full.empty() ? path : full;
+}
+
+Texture* TextureCache::load(const std::string& path) {
+  if (path.empty()) return nullptr;
+  std::string key = keyFor(path);
+  auto it = textures_.find(key);
+  if (it != textures_.end()) return it->second.get();
+  Image image;
+  if (!image.load(key)) return nullptr;  // Image::load logged which file
+  Ptr<Texture> texture = Texture::create(std::move(image));
+  if (!texture) return nullptr;
+  textures_[key] = texture;
+  return texture.get();
+}
+
+void TextureCache::add(const std::string& key, Texture* texture) {
+  if (key.empty() || !texture) return;
+  textures_[key] = texture;
+}
+
+Texture* TextureCache::find(const std::string& pathOrKey) const {
+  auto it = textures_.find(pathOrKey);
+  if (it == textures_.end()) it = textures_.find(FileUtils::get().fullPathForFilename(pathOrKey));
+  return it == textures_.end() ? nullptr : it->second.get();
+}
+
+std::string TextureCache::pathOf(const Texture* texture) const {
+  for (const auto& [key, t] : textures_)
+    if (t.get() == texture) return key;
+  return "";
+}
+
+bool TextureCache::remove(const Texture* texture) {
+  for (auto it = textures_.begin(); it != textures_.end(); ++it) {
+    if (it->second.get() == texture) {
+      textures_.erase(it);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool TextureCache::removeByKey(const std::string& pathOrKey) {
+  if (textures_.erase(pathOrKey)) return true;
+  return textures_.erase(FileUtils::get().fullPathForFilename(pathOrKey)) > 0;
+}
+
+void TextureCache::removeUnused() {
+  for (auto it = textures_.begin(); it != textures_.end();) {
+    if (it->second->referenceCount() == 1) it = textures_.erase(it);
+    else ++it;
+  }
+}
+
+void TextureCache::clear() { textures_.clear(); }
+
+}  // namespace eng

@@ -1,0 +1,107 @@
+// How the transition scenes look: fade through a colour, and the forward page turn (the outgoing
+// page folds away from its bottom-right corner and shows the incoming scene beneath).
+#include <algorithm>
+#include <cmath>
+
+#include "core/transition.h"
+#include "render/draw_context.h"
+
+namespace eng {
+
+namespace {
+
+void drawScene(Scene* s, DrawContext& ctx) {
+  if (s) s->visit(ctx, Affine::identity(), true);
+}
+
+void fillTarget(DrawContext& ctx, Color3B c, uint8_t alpha) {
+  Affine toWorld = ctx.worldToPixel().inverse();
+  ctx.drawRect(toWorld, Rect(0, 0, float(ctx.width()), float(ctx.height())), Color4B(c, alpha));
+}
+
+void drawFade(TransitionScene* t, DrawContext& ctx) {
+  float p = std::clamp(t->getProgress(), 0.f, 1.f);
+  if (p < 0.5f) {
+    drawScene(t->getOutScene(), ctx);
+    fillTarget(ctx, t->getColor(), uint8_t(std::lround(p * 2 * 255)));
+  } else {
+    drawScene(t->getInScene(), ctx);
+    fillTarget(ctx, t->getColor(), uint8_t(std::lround((1 - p) * 2 * 255)));
+  }
+}
+
+// Clips a convex polygon to the half-plane (p - m) . n <= 0.
+int clipHalfPlane(const Vec2* in, int n, Vec2 m, Vec2 dir, Vec2* out) {
+  int k = 0;
+  for (int i = 0; i < n; ++i) {
+    Vec2 a = in[i], b = in[(i + 1) % n];
+    float da = (a - m).dot(dir), db = (b - m).dot(dir);
+    if (da <= 0) out[k++] = a;
+    if ((da <= 0) != (db <= 0)) out[k++] = a + (b - a) * (da / (da - db));
+  }
+  return k;
+}
+
+Vec2 reflect(Vec2 p, Vec2 m, Vec2 n) { return p - n * (2 * (p - m).dot(n)); }
+
+void drawPageTurn(TransitionScene* t, DrawContext& ctx) {
+  float p = std::clamp(t->getProgress(), 0.f, 1.f);
+  drawScene(t->getInScene(), ctx);
+  Image page(ctx.width(), ctx.height());
+  {
+    DrawContext off(page, ctx.worldToPixel());
+    drawScene(t->getOutScene(), off);
+  }
+  float w = float(ctx.width()), h = float(ctx.height());
+  // In pixels (y down) the corner (w, h) travels up and left; the fold is the perpendicular
+  // bisector between the corner and where it has got to.
+  Vec2 corner(w, h), d = Vec2(-1.f, -0.35f).normalized();
+  float reach = Vec2(-w, -h).dot(d);  // how far along d the far corner lies
+  float travel = 2.f * reach * (p * p * (3 - 2 * p)) + 1.f;
+  Vec2 n = -d, m = corner + d * (travel * 0.5f);
+  Vec2 rect[4] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
+  Vec2 kept[8], flipped[8];
+  int nk = clipHalfPlane(rect, 4, m, n, kept);
+  int nf = clipHalfPlane(rect, 4, m, -n, flipped);
+  Affine toWorld = ctx.worldToPixel().inverse();
+  DrawStyle style;
+  auto drawPart = [&](Vec2* pts, int count, bool mirror) {
+    if (count < 3) return;
+    MeshVertex v[8];
+    for (int i = 0; i < count; ++i) {
+      Vec2 shown = mirror ? reflect(pts[i], m, n) : pts[i];
+      v[i] = {toWorld.apply(shown), pts[i]};
+    }
+    int idx[18], ni = 0;
+    for (int i = 1; i + 1 < count; ++i) idx[ni++] = 0, idx[ni++] = i, idx[ni++] = i + 1;
+    if (mirror) {
+      // The back of the page: paper with the picture faintly showing through.
+      Vec2 poly[8];
+      for (int i = 0; i < count; ++i) poly[i] = toWorld.apply(reflect(pts[i], m, n));
+      ctx.drawPolygon(Affine::identity(), poly, count, Color4B(246, 244, 238, 255));
+      DrawStyle faint;
+      faint.opacity = 70;
+      ctx.drawMesh(page, v, idx, ni, Affine::identity(), faint);
+    } else {
+      ctx.drawMesh(page, v, idx, ni, Affine::identity(), style);
+    }
+  };
+  drawPart(kept, nk, false);
+  drawPart(flipped, nf, true);
+}
+
+void drawTransition(TransitionScene* t, DrawContext& ctx) {
+  if (t->getKind() == TransitionScene::Kind::PageTurnForward) drawPageTurn(t, ctx);
+  else drawFade(t, ctx);
+}
+
+}  // namespace
+
+void installRenderHooks() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  TransitionScene::drawHook = drawTransition;
+}
+
+}  // namespace eng

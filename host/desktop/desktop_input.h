@@ -1,0 +1,34 @@
+#pragma once
+// Mouse and keyboard as a phone's fingers, back key and tilt. The mouse is finger 0; holding Ctrl
+// adds finger 1 mirrored about finger 0's start point, so moving the mouse pinches or turns.
+#include <optional>
+
+#include "base/math.h"
+
+namespace host {
+
+class TwoFingerMouse {
+ public:
+  // Points are design-space; each call sends the matching touch events to the engine.
+  void press(eng::Vec2 p, bool ctrl);
+  void move(eng::Vec2 p);
+  void release(eng::Vec2 p);
+  void setCtrl(bool down);  // Ctrl pressed or released while the button is held
+  void cancel();            // focus lost: every finger up, as cancelled
+  bool isDown() const { return down_; }
+
+  static eng::Vec2 mirror(eng::Vec2 start, eng::Vec2 p) { return start * 2.f - p; }
+
+ private:
+  bool down_ = false, second_ = false;
+  eng::Vec2 start_, last_;
+};
+
+// Arrow keys held tilt the device by a fixed amount; the rest of gravity stays on z.
+struct TiltKeys {
+  bool left = false, right = false, up = false, down = false;
+  static constexpr double kTilt = 0.5;  // g per axis while a key is held
+  void sample(double& x, double& y, double& z) const;
+};
+
+}  // namespace host

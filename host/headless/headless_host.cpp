@@ -1,0 +1,74 @@
+#include "headless_host.h"
+
+#include <cstdio>
+
+#include "autoplay_script.h"
+#include "game_session.h"
+#include "headless_runner.h"
+#include "host_paths.h"
+#include "script.h"
+
+#ifdef ZORVIK_HOST_HAS_RENDER
+#include "render/frame_renderer.h"
+#endif
+
+namespace host {
+
+namespace {
+bool loadSteps(const HostOptions& options, std::vector<Step>& steps, std::string& name) {
+  std::string text;
+  if (options.autoplay) {
+    name = "autoplay", text = autoplayScript();
+  } else if (!options.script.empty()) {
+    name = options.script == "-" ? "stdin" : options.script;
+    if (!readWholeFile(options.script, text)) {
+      std::fprintf(stderr, "zorvik: cannot read script %s\n", name.c_str());
+      return false;
+    }
+  }
+  ScriptError error;
+  if (!parseScript(text, steps, error)) {
+    std::fprintf(stderr, "%s:%d: syntax error: %s\n", name.c_str(), error.line, error.message.c_str());
+    return false;
+  }
+  return true;
+}
+}  // namespace
+
+int runHeadless(const HostOptions& options) {
+  std::vector<Step> steps;
+  std::string scriptName;
+  if (options.script.empty() && !options.autoplay && options.quitAfter < 0) {
+    std::fprintf(stderr, "zorvik: --headless needs --script FILE, --autoplay or --quit-after SECONDS\n");
+    return 2;
+  }
+  if (!loadSteps(options, steps, scriptName)) return 2;
+
+  TraceSink trace = fileTraceSink(stdout);
+  BridgeSettings settings;
+  settings.ads = options.ads;
+  settings.trace = trace;  // no spawner: web pages and mail are traced, never opened
+  HostBridges bridges(settings);
+  HeadlessRunner runner(options, bridges, trace);
+  runner.setAutoplay(options.autoplay);
+  runner.attach();
+#ifdef ZORVIK_HOST_HAS_RENDER
+  eng::FrameRenderer::get().setFrameSize(options.deviceWidth, options.deviceHeight);
+#endif
+
+  GameSession session(options, bridges);
+  std::string error;
+  if (!session.start(error)) {
+    std::fprintf(stderr, "zorvik: %s\n", error.c_str());
+    return 1;
+  }
+  // The album stays inside the run's writable folder: a test never touches the user's pictures.
+  bridges.setExternalStorage(session.writableFolder() + "pictures/");
+  int status = runner.run(steps, scriptName);
+  if (status == 0 && steps.empty() && options.quitAfter >= 0) runner.advanceSeconds(options.quitAfter);
+  session.stop();
+  runner.detach();
+  return status;
+}
+
+}  // namespace host

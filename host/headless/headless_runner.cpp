@@ -1,0 +1,273 @@
+#include "headless_runner.h"
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "audio/audio_engine.h"
+#include "base/log.h"
+#include "core/engine.h"
+#include "core/scene.h"
+#include "events/event_dispatcher.h"
+#include "node_finder.h"
+#include "platform/file_utils.h"
+
+#ifdef ZORVIK_HOST_HAS_RENDER
+#include "render/frame_renderer.h"
+#endif
+
+namespace host {
+
+int framesFor(double seconds) {
+  if (seconds <= 0) return 0;
+  return std::max(1, int(std::lround(seconds / double(HeadlessRunner::kFrameSeconds))));
+}
+
+HeadlessRunner::HeadlessRunner(const HostOptions& options, HostBridges& bridges, TraceSink trace)
+    : options_(options), bridges_(bridges), trace_(std::move(trace)) {}
+
+HeadlessRunner::~HeadlessRunner() { detach(); }
+
+void HeadlessRunner::attach() {
+  eng::setLogSink([this](eng::LogLevel level, const std::string& text) { emit(logLine(level, text)); });
+  auto& audio = eng::AudioEngine::get();
+  audio.setBackend(std::make_unique<eng::RecordingAudioBackend>());
+  audio.onEffectStarted = [this](const std::string& path) {
+    soundsSinceExpect_.push_back(path);
+    emit(soundLine(path));
+  };
+  audio.onMusicStarted = [this](const std::string& path) { emit(musicLine(path)); };
+  // Frames are drawn only when a shot asks for one.
+  eng::Engine::get().setDrawEnabled(false);
+}
+
+void HeadlessRunner::detach() {
+  eng::setLogSink(nullptr);
+  auto& audio = eng::AudioEngine::get();
+  audio.onEffectStarted = nullptr;
+  audio.onMusicStarted = nullptr;
+}
+
+bool HeadlessRunner::advance() {
+  if (ended_) return false;
+  bridges_.update(kFrameSeconds);
+  eng::Engine::get().frame(kFrameSeconds);
+  watchScreen();
+  if (shotCountdown_ > 0 && --shotCountdown_ == 0) takePendingShot();
+  if (eng::Engine::get().isEnded()) {
+    ended_ = true;
+    emit("end");
+    return false;
+  }
+  return true;
+}
+
+bool HeadlessRunner::advanceSeconds(double seconds) {
+  for (int i = framesFor(seconds); i > 0; --i)
+    if (!advance()) return false;
+  return true;
+}
+
+void HeadlessRunner::watchScreen() {
+  const void* identity = nullptr;
+  std::string name = currentScreenName(&identity);
+  if (name.empty() || (name == screen_ && identity == screenIdentity_)) return;
+  screen_ = name;
+  screenIdentity_ = identity;
+  emit(screenLine(name));
+  if (autoShots_) {
+    if (shotCountdown_ > 0) takePendingShot();  // the previous screen was left before its picture
+    char prefix[16];
+    std::snprintf(prefix, sizeof prefix, "%02d-", ++shotsTaken_);
+    pendingShot_ = prefix + name;
+    shotCountdown_ = framesFor(kAutoShotDelay);
+  }
+}
+
+void HeadlessRunner::takePendingShot() {
+  shotCountdown_ = 0;
+  std::string error;
+  if (!shot(pendingShot_, error)) std::fprintf(stderr, "autoplay: %s\n", error.c_str());
+}
+
+bool HeadlessRunner::shot(const std::string& name, std::string& error) {
+#ifdef ZORVIK_HOST_HAS_RENDER
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::path dir = fs::absolute(options_.shots.empty() ? "shots" : options_.shots, ec);
+  fs::create_directories(dir, ec);
+  std::string path = (dir / (name + ".png")).string();
+  auto& renderer = eng::FrameRenderer::get();
+  renderer.setFrameSize(options_.deviceWidth, options_.deviceHeight);
+  if (!renderer.renderFrame().save(path, eng::Image::Format::Png)) return error = "cannot write " + path, false;
+  return true;
+#else
+  (void)name;
+  error = "this build has no renderer, so it takes no shots";
+  return false;
+#endif
+}
+
+bool HeadlessRunner::needNode(const std::string& name, eng::Vec2& point, std::string& error) {
+  eng::Node* node = findVisibleNode(sceneOnScreen(), name);
+  if (!node) return error = "no visible node named '" + name + "' on the running scene", false;
+  point = touchPointOf(node);
+  return true;
+}
+
+bool HeadlessRunner::moveFingers(const std::function<std::vector<eng::Vec2>(float t)>& at, double seconds) {
+  auto& events = eng::Engine::get().eventDispatcher();
+  std::vector<eng::Vec2> start = at(0);
+  for (size_t f = 0; f < start.size(); ++f) events.touchBegan(int(f), start[f]);
+  if (!advance()) return false;
+  int frames = framesFor(seconds);  // 0 for a tap: down, then up
+  std::vector<eng::Vec2> now = start;
+  // A finger that moves moves a little every frame.
+  for (int i = 1; i <= frames; ++i) {
+    now = at(float(i) / float(frames));
+    for (size_t f = 0; f < now.size(); ++f) events.touchMoved(int(f), now[f]);
+    if (!advance()) return false;
+  }
+  for (size_t f = 0; f < now.size(); ++f) events.touchEnded(int(f), now[f]);
+  return advance();
+}
+
+bool HeadlessRunner::gesture(const std::vector<eng::Vec2>& from, const std::vector<eng::Vec2>& to, double seconds) {
+  return moveFingers(
+      [&](float t) {
+        std::vector<eng::Vec2> p;
+        for (size_t f = 0; f < from.size(); ++f) p.push_back(eng::Vec2::lerp(from[f], to[f], t));
+        return p;
+      },
+      seconds);
+}
+
+namespace {
+constexpr float kTwoFingerHalfSpan = 60;  // points from the node's centre to each finger
+}
+
+bool HeadlessRunner::runStep(const Step& s, std::string& error) {
+  eng::Engine& engine = eng::Engine::get();
+  auto& events = engine.eventDispatcher();
+  eng::Vec2 p, q;
+  auto visiblePoint = [&](double x, double y) { return engine.getVisibleOrigin() + eng::Vec2(float(x), float(y)); };
+  switch (s.kind) {
+    case StepKind::Wait: advanceSeconds(s.seconds); return true;
+    case StepKind::UntilScreen: {
+      for (int i = framesFor(s.seconds); screen_ != s.name; --i) {
+        if (i <= 0 || !advance()) {
+          if (ended_) return true;
+          char limit[32];
+          std::snprintf(limit, sizeof limit, "%g", s.seconds);
+          error = "screen " + s.name + " did not come up within " + limit + " s (the screen is " +
+                  (screen_.empty() ? "none" : screen_) + ")";
+          return false;
+        }
+      }
+      return true;
+    }
+    case StepKind::Tap:
+      if (!needNode(s.name, p, error)) return false;
+      return gesture({p}, {p}, 0), true;
+    case StepKind::TapAt: p = visiblePoint(s.x, s.y); return gesture({p}, {p}, 0), true;
+    case StepKind::Hold: {
+      if (!needNode(s.name, p, error)) return false;
+      events.touchBegan(0, p);
+      if (advanceSeconds(std::max(s.seconds, double(kFrameSeconds)))) {
+        events.touchEnded(0, p);
+        advance();
+      }
+      return true;
+    }
+    case StepKind::Drag:
+      if (!needNode(s.name, p, error)) return false;
+      return gesture({p}, {visiblePoint(s.x, s.y)}, s.seconds), true;
+    case StepKind::DragTo:
+      if (!needNode(s.name, p, error) || !needNode(s.target, q, error)) return false;
+      return gesture({p}, {q}, s.seconds), true;
+    case StepKind::Pinch: {
+      if (!needNode(s.name, p, error)) return false;
+      eng::Vec2 half(kTwoFingerHalfSpan, 0), end = half * float(s.x);
+      return gesture({p - half, p + half}, {p - end, p + end}, s.seconds), true;
+    }
+    case StepKind::Turn: {
+      if (!needNode(s.name, p, error)) return false;
+      // Positive degrees turn clockwise, like node rotation.
+      float radians = -eng::degToRad(float(s.x));
+      eng::Vec2 half(kTwoFingerHalfSpan, 0);
+      moveFingers(
+          [&](float t) {
+            eng::Vec2 r = half.rotated(radians * t);
+            return std::vector<eng::Vec2>{p - r, p + r};
+          },
+          s.seconds);
+      return true;
+    }
+    case StepKind::Back:
+      events.dispatchKey(eng::KeyCode::Back, true);
+      events.dispatchKey(eng::KeyCode::Back, false);
+      advance();
+      return true;
+    case StepKind::Tilt: {
+      eng::Acceleration a;
+      a.x = s.x, a.y = s.y, a.z = s.z, a.timestamp = engine.getTotalTime();
+      events.dispatchAcceleration(a);
+      advance();
+      return true;
+    }
+    case StepKind::Shot: return shot(s.name, error);
+    case StepKind::ExpectScreen:
+      if (screen_ == s.name) return true;
+      return error = "expected screen " + s.name + ", the screen is " + (screen_.empty() ? "none" : screen_), false;
+    case StepKind::ExpectVisible:
+      if (findVisibleNode(sceneOnScreen(), s.name)) return true;
+      return error = "no visible node named '" + s.name + "' on the running scene", false;
+    case StepKind::ExpectHidden:
+      if (!findVisibleNode(sceneOnScreen(), s.name)) return true;
+      return error = "node '" + s.name + "' is visible", false;
+    case StepKind::ExpectSound: {
+      auto sounds = std::move(soundsSinceExpect_);
+      soundsSinceExpect_.clear();
+      for (const auto& path : sounds)
+        if (path == s.name) return true;
+      std::string list;
+      for (const auto& path : sounds) list += (list.empty() ? "" : ", ") + path;
+      return error = "sound " + s.name + " did not start since the previous expect-sound (started: " +
+                     (list.empty() ? "none" : list) + ")",
+             false;
+    }
+    case StepKind::ExpectFile: {
+      std::string path = eng::FileUtils::get().getWritablePath() + s.name;
+      std::error_code ec;
+      if (std::filesystem::exists(path, ec)) return true;
+      return error = "no file " + s.name + " in the writable directory", false;
+    }
+  }
+  return true;
+}
+
+int HeadlessRunner::run(const std::vector<Step>& steps, const std::string& scriptName) {
+  watchScreen();  // the launch may already show a screen
+  int status = runSteps(steps, scriptName);
+  if (shotCountdown_ > 0) takePendingShot();
+  return status;
+}
+
+int HeadlessRunner::runSteps(const std::vector<Step>& steps, const std::string& scriptName) {
+  for (const Step& step : steps) {
+    if (ended_) return 0;
+    std::string error;
+    if (!runStep(step, error)) {
+      if (quietStop_) {
+        std::fprintf(stderr, "%s:%d: autoplay stops here: %s\n", scriptName.c_str(), step.line, error.c_str());
+        return 0;
+      }
+      std::fprintf(stderr, "%s:%d: %s: %s\n", scriptName.c_str(), step.line, stepName(step.kind), error.c_str());
+      return 1;
+    }
+  }
+  return 0;
+}
+
+}  // namespace host

@@ -1,0 +1,41 @@
+// zorvik: the game in a desktop window, or headless (--headless) for scripts, tests and the demo.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "host_options.h"
+
+#ifdef ZORVIK_HOST_HAS_HEADLESS
+#include "headless_host.h"
+#endif
+#ifdef ZORVIK_HOST_HAS_DESKTOP
+#include "desktop_host.h"
+#endif
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  host::HostOptions options;
+  std::string error;
+  if (!host::parseOptions(args, options, error)) {
+    std::fprintf(stderr, "zorvik: %s\n%s", error.c_str(), host::usageText().c_str());
+    return 2;
+  }
+  if (options.help) {
+    std::fputs(host::usageText().c_str(), stdout);
+    return 0;
+  }
+  if (options.headless) {
+#ifdef ZORVIK_HOST_HAS_HEADLESS
+    return host::runHeadless(options);
+#else
+    std::fprintf(stderr, "zorvik: this build has no headless host\n");
+    return 1;
+#endif
+  }
+#ifdef ZORVIK_HOST_HAS_DESKTOP
+  return host::runDesktop(options);
+#else
+  std::fprintf(stderr, "zorvik: this build has no window (SDL2 was not found); use --headless\n");
+  return 1;
+#endif
+}

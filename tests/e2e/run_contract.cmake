@@ -1,0 +1,27 @@
+# Runs zorvik headless once and checks its exit code and its messages (standard error).
+# -DZORVIK= -DCODE= -DINPUT=(file|-|none) -DSTDIN=(file|none) -DPATTERN=(regex on stderr) -DARGS= -DWORK=
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+set(cmd ${ZORVIK} --headless --shots ${WORK}/shots)
+if(NOT INPUT STREQUAL "none")
+  list(APPEND cmd --script ${INPUT})
+endif()
+list(APPEND cmd ${ARGS})
+set(stdin_arg "")
+if(NOT STDIN STREQUAL "none")
+  set(stdin_arg INPUT_FILE ${STDIN})
+endif()
+execute_process(COMMAND ${cmd} ${stdin_arg} RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err
+                WORKING_DIRECTORY ${WORK})
+file(WRITE ${WORK}/stdout.txt "${out}")
+if(NOT code STREQUAL CODE)
+  message(FATAL_ERROR "exit code ${code}, expected ${CODE}\nstderr:\n${err}\nstdout:\n${out}")
+endif()
+if(PATTERN STREQUAL "^$")
+  # Success cases: nothing but the trace; and a shot leaves its picture.
+  if(INPUT MATCHES "shot.txt$" AND NOT EXISTS ${WORK}/shots/first.png)
+    message(FATAL_ERROR "shot did not write shots/first.png\nstderr:\n${err}")
+  endif()
+elseif(NOT err MATCHES "${PATTERN}")
+  message(FATAL_ERROR "standard error does not say: ${PATTERN}\nstderr:\n${err}")
+endif()

@@ -1,0 +1,20 @@
+# The desktop smoke test: `zorvik --quit-after 5` opens a window, shows frames and exits 0.
+# Uses $DISPLAY when there is one, else a private virtual display through xvfb-run.
+# -DZORVIK= -DWORK=
+file(MAKE_DIRECTORY ${WORK})
+set(cmd ${ZORVIK} --quit-after 5 --data ${WORK}/data)
+if("$ENV{DISPLAY}" STREQUAL "")
+  find_program(XVFB_RUN xvfb-run)
+  if(NOT XVFB_RUN)
+    message(FATAL_ERROR "no display and no xvfb-run (Debian package xvfb)")
+  endif()
+  set(cmd ${XVFB_RUN} -a -s "-screen 0 1280x1024x24" ${cmd})
+endif()
+execute_process(COMMAND ${cmd} RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 60)
+if(NOT code STREQUAL "0")
+  message(FATAL_ERROR "exit code ${code}\n${err}")
+endif()
+if(NOT err MATCHES "zorvik: ([0-9]+) frames shown" OR CMAKE_MATCH_1 LESS 10)
+  message(FATAL_ERROR "the window showed too few frames\n${err}")
+endif()
+message(STATUS "${CMAKE_MATCH_0}")

@@ -1,0 +1,81 @@
+#include "host_options.h"
+
+#include <gtest/gtest.h>
+
+namespace host {
+namespace {
+
+HostOptions parsed(std::vector<std::string> args) {
+  HostOptions o;
+  std::string error;
+  EXPECT_TRUE(parseOptions(args, o, error)) << error;
+  return o;
+}
+
+TEST(HostOptions, DefaultsAreAPhoneWindowWithoutAdverts) {
+  HostOptions o = parsed({});
+  EXPECT_FALSE(o.headless);
+  EXPECT_EQ(o.deviceWidth, 720);
+  EXPECT_EQ(o.deviceHeight, 1280);
+  EXPECT_EQ(o.ads, AdsMode::None);
+  EXPECT_FALSE(o.seed.has_value());
+  EXPECT_LT(o.quitAfter, 0);
+}
+
+TEST(HostOptions, ReadsEveryOption) {
+  HostOptions o = parsed({"--headless", "--device", "768x1024", "--resources", "res", "--data=d", "--seed", "42",
+                          "--script", "-", "--shots", "out", "--ads", "demo", "--dev", "--screen", "HomeLayer",
+                          "--physics-debug", "--quit-after", "2.5"});
+  EXPECT_TRUE(o.headless);
+  EXPECT_EQ(o.deviceWidth, 768);
+  EXPECT_EQ(o.deviceHeight, 1024);
+  EXPECT_EQ(o.resources, "res");
+  EXPECT_EQ(o.data, "d");
+  ASSERT_TRUE(o.seed.has_value());
+  EXPECT_EQ(*o.seed, 42u);
+  EXPECT_EQ(o.script, "-");
+  EXPECT_EQ(o.shots, "out");
+  EXPECT_EQ(o.ads, AdsMode::Demo);
+  EXPECT_TRUE(o.dev);
+  EXPECT_EQ(o.screen, "HomeLayer");
+  EXPECT_TRUE(o.physicsDebug);
+  EXPECT_DOUBLE_EQ(o.quitAfter, 2.5);
+}
+
+TEST(HostOptions, DeviceProfilesSetTheFrameSize) {
+  for (const auto& p : deviceProfiles()) {
+    HostOptions o = parsed({"--device", p.name});
+    EXPECT_EQ(o.deviceWidth, p.width) << p.name;
+    EXPECT_EQ(o.deviceHeight, p.height) << p.name;
+    EXPECT_LT(p.width, p.height) << p.name << " is not portrait";
+  }
+}
+
+TEST(HostOptions, RejectsBadOptionsWithAReason) {
+  const struct {
+    std::vector<std::string> args;
+    const char* says;
+  } cases[] = {
+      {{"--fly"}, "unknown option '--fly'"},
+      {{"--device"}, "needs a value"},
+      {{"--device", "720"}, "bad value '720' for --device"},
+      {{"--device", "720x-5"}, "bad value"},
+      {{"--device", "10x10"}, "bad value"},
+      {{"--seed", "-3"}, "bad value '-3' for --seed"},
+      {{"--seed", "99999999999"}, "bad value"},
+      {{"--ads", "many"}, "bad value 'many' for --ads"},
+      {{"--quit-after", "-1"}, "bad value"},
+      {{"--headless=yes"}, "unknown option"},
+      {{"--script", "s.txt"}, "need --headless"},
+      {{"--headless", "--script", "s", "--autoplay"}, "exclude each other"},
+  };
+  for (const auto& c : cases) {
+    HostOptions o;
+    std::string error;
+    EXPECT_FALSE(parseOptions(c.args, o, error)) << c.args[0];
+    EXPECT_NE(error.find(c.says), std::string::npos) << error;
+  }
+}
+
+}  // namespace
+}  // namespace host

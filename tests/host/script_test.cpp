@@ -1,0 +1,111 @@
+#include "script.h"
+
+#include <gtest/gtest.h>
+
+namespace host {
+namespace {
+
+struct Good {
+  const char* line;
+  StepKind kind;
+  std::string name, target;
+  double x, y, z, seconds;
+};
+
+TEST(ScriptParser, ReadsEveryStepWithItsArgumentsAndDefaults) {
+  const Good cases[] = {
+      {"wait 1.5", StepKind::Wait, "", "", 0, 0, 0, 1.5},
+      {"until-screen HomeLayer", StepKind::UntilScreen, "HomeLayer", "", 0, 0, 0, kUntilScreenLimit},
+      {"until-screen HomeLayer 12", StepKind::UntilScreen, "HomeLayer", "", 0, 0, 0, 12},
+      {"tap btn_play", StepKind::Tap, "btn_play", "", 0, 0, 0, 0},
+      {"tap-at 320 -4.5", StepKind::TapAt, "", "", 320, -4.5, 0, 0},
+      {"hold btn_blend 12", StepKind::Hold, "btn_blend", "", 0, 0, 0, 12},
+      {"drag knife 100 200", StepKind::Drag, "knife", "", 100, 200, 0, kGestureSeconds},
+      {"drag knife 100 200 2", StepKind::Drag, "knife", "", 100, 200, 0, 2},
+      {"drag-to bowl jug", StepKind::DragTo, "bowl", "jug", 0, 0, 0, kGestureSeconds},
+      {"drag-to bowl jug 1.25", StepKind::DragTo, "bowl", "jug", 0, 0, 0, 1.25},
+      {"pinch cheese 1.5", StepKind::Pinch, "cheese", "", 1.5, 0, 0, kGestureSeconds},
+      {"turn cheese -90 1", StepKind::Turn, "cheese", "", -90, 0, 0, 1},
+      {"back", StepKind::Back, "", "", 0, 0, 0, 0},
+      {"tilt 0.5 -0.25 -0.8", StepKind::Tilt, "", "", 0.5, -0.25, -0.8, 0},
+      {"shot home", StepKind::Shot, "home", "", 0, 0, 0, 0},
+      {"expect-screen ChooseLayer", StepKind::ExpectScreen, "ChooseLayer", "", 0, 0, 0, 0},
+      {"expect-visible finger", StepKind::ExpectVisible, "finger", "", 0, 0, 0, 0},
+      {"expect-hidden finger", StepKind::ExpectHidden, "finger", "", 0, 0, 0, 0},
+      {"expect-sound \"sound/bg/music3 2.mp3\"", StepKind::ExpectSound, "sound/bg/music3 2.mp3", "", 0, 0, 0, 0},
+      {"expect-file Salad.png   # the finished salad", StepKind::ExpectFile, "Salad.png", "", 0, 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    std::vector<Step> steps;
+    ScriptError error;
+    ASSERT_TRUE(parseScript(c.line, steps, error)) << error.message;
+    ASSERT_EQ(steps.size(), 1u);
+    const Step& s = steps[0];
+    EXPECT_EQ(s.kind, c.kind);
+    EXPECT_EQ(s.name, c.name);
+    EXPECT_EQ(s.target, c.target);
+    EXPECT_DOUBLE_EQ(s.x, c.x);
+    EXPECT_DOUBLE_EQ(s.y, c.y);
+    EXPECT_DOUBLE_EQ(s.z, c.z);
+    EXPECT_DOUBLE_EQ(s.seconds, c.seconds);
+    EXPECT_EQ(s.line, 1);
+  }
+}
+
+TEST(ScriptParser, KeepsLineNumbersAcrossCommentsAndBlankLines) {
+  std::vector<Step> steps;
+  ScriptError error;
+  ASSERT_TRUE(parseScript("# start\n\n  wait 1\r\n\t# indented comment\nback\n", steps, error));
+  ASSERT_EQ(steps.size(), 2u);
+  EXPECT_EQ(steps[0].line, 3);
+  EXPECT_EQ(steps[1].line, 5);
+}
+
+TEST(ScriptParser, NamesTheLineOfTheFirstSyntaxError) {
+  const struct {
+    const char* text;
+    int line;
+    const char* says;
+  } cases[] = {
+      {"wait 1\njump 3\n", 2, "unknown step 'jump'"},
+      {"wait\n", 1, "wrong number of arguments for 'wait'"},
+      {"tap a b\n", 1, "wrong number of arguments"},
+      {"wait soon\n", 1, "expected a number for SECONDS"},
+      {"wait -1\n", 1, "SECONDS must be at least 0"},
+      {"until-screen Home 0\n", 1, "SECONDS must be above 0"},
+      {"tap-at 10 ten\n", 1, "expected a number for Y"},
+      {"pinch cheese 0\n", 1, "FACTOR must be above 0"},
+      {"wait nan\n", 1, "expected a number"},
+      {"\n\nexpect-sound \"sound/a.mp3\n", 3, "unclosed quote"},
+      {"back now\n", 1, "wrong number of arguments for 'back'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::vector<Step> steps;
+    ScriptError error;
+    EXPECT_FALSE(parseScript(c.text, steps, error));
+    EXPECT_EQ(error.line, c.line);
+    EXPECT_NE(error.message.find(c.says), std::string::npos) << error.message;
+  }
+}
+
+TEST(ScriptParser, StepNamesRoundTrip) {
+  for (const char* name : {"wait", "until-screen", "tap", "tap-at", "hold", "drag", "drag-to", "pinch", "turn",
+                           "back", "tilt", "shot", "expect-screen", "expect-visible", "expect-hidden",
+                           "expect-sound", "expect-file"}) {
+    std::vector<Step> steps;
+    ScriptError error;
+    std::string line = name;
+    // Enough arguments for every step; too many are an error, so trim by trying counts.
+    for (const char* args : {"", " a", " a 1", " a 1 2", " 1 2 3"}) {
+      steps.clear();
+      if (parseScript(line + args, steps, error)) break;
+    }
+    ASSERT_EQ(steps.size(), 1u) << name;
+    EXPECT_STREQ(stepName(steps[0].kind), name);
+  }
+}
+
+}  // namespace
+}  // namespace host
