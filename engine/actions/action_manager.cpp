@@ -8,6 +8,8 @@
 
 namespace eng {
 
+ActionManager::~ActionManager() = default;
+
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
   if (!action || !target) {
     ENG_LOGW("ActionManager::addAction: null %s", action ? "target" : "action");

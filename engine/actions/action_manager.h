@@ -7,6 +7,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "actions/action.h"
 #include "base/ptr.h"
 #include "base/ref.h"
 
@@ -18,6 +19,7 @@ class Node;
 class ActionManager : public Ref {
  public:
   ActionManager() = default;
+  ~ActionManager() override;
 
   void addAction(Action* action, Node* target, bool paused);
   void removeAction(Action* action);

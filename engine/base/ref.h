@@ -1,6 +1,7 @@
 #pragma once
 // Intrusive reference counting. A new object starts with one reference owned by its creator;
 // `autorelease` hands that reference to the pool, which drops it at the end of the frame.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

@@ -163,7 +163,13 @@ void PhysicsWorld::step(float dt) {
   if (t > 0) {
     int n = std::clamp(int(std::ceil(t / kMaxSubstep - 1e-4f)), 1, kMaxSubsteps);
     float sub = std::min(t / float(n), kMaxSubstep);
-    for (int i = 0; i < n; ++i) cpSpaceStep(space_, sub);
+    float keep = std::pow(spinRetention_, sub);
+    for (int i = 0; i < n; ++i) {
+      cpSpaceStep(space_, sub);
+      for (PhysicsBody* b : bodies_) {
+        if (b->dynamic_ && b->inSpace_) cpBodySetAngularVelocity(b->body_, cpBodyGetAngularVelocity(b->body_) * keep);
+      }
+    }
   }
   for (PhysicsBody* b : bodies_) {
     if (b->dynamic_ && b->inSpace_) writeToNode(b);

@@ -40,6 +40,11 @@ class PhysicsWorld {
   void setSpeed(float s) { speed_ = s < 0 ? 0 : s; }
   float getSpeed() const { return speed_; }
 
+  // Fraction of its spin a dynamic body keeps per second (1 = none lost). Acts as rolling
+  // resistance, so round pieces settle in a bowl instead of rocking for ever; free fall is unaffected.
+  void setSpinRetention(float perSecond) { spinRetention_ = clampf(perSecond, 0, 1); }
+  float getSpinRetention() const { return spinRetention_; }
+
   // One frame of simulation, in sub-steps of at most 1/60 s.
   void step(float dt);
 
@@ -68,6 +73,7 @@ class PhysicsWorld {
   Vec2 gravity_{0, -98};
   bool debugDraw_ = false;
   float speed_ = 1;
+  float spinRetention_ = 0.1f;
   uint64_t stepCount_ = 0;
   std::vector<PhysicsBody*> bodies_;
   std::vector<std::pair<Ptr<PhysicsBody>, Ptr<PhysicsBody>>> contacts_;

@@ -30,6 +30,8 @@ class Animation : public Ref {
   float getDuration() const { return delay_ * float(frames_.size()) * float(loops_); }
 
  protected:
+  template <class T, class... Args>
+  friend T* createAutoreleased(Args&&... args);
   Animation() = default;
   std::vector<Ptr<SpriteFrame>> frames_;
   float delay_ = 0.1f;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/engine.h"
+#include "core/scene.h"
 #include "render/draw_context.h"
 
 namespace eng {
@@ -34,7 +35,9 @@ const Image& FrameRenderer::renderFrame() {
   Vec2 ux = e.designToFrame(Vec2(1000, 0)) - o, uy = e.designToFrame(Vec2(0, 1000)) - o;
   Affine view{ux.x / 1000, ux.y / 1000, uy.x / 1000, uy.y / 1000, o.x, o.y};
   DrawContext ctx(frame_, view);
-  e.drawScene(ctx);
+  // Same as Engine::drawScene, but every world transform is recomputed: render targets and
+  // transform queries between frames may have left cached ones stale.
+  if (Scene* scene = e.getRunningScene()) scene->visit(ctx, Affine::identity(), true);
   ++rendered_;
   return frame_;
 }

@@ -26,6 +26,8 @@ class GridNode : public Node {
   void visit(DrawContext& ctx, const Affine& parentToWorld, bool parentDirty) override;
 
  protected:
+  template <class T, class... Args>
+  friend T* createAutoreleased(Args&&... args);
   GridNode() = default;
   int cols_ = 1, rows_ = 1;
   std::vector<Vec2> offsets_;

@@ -53,6 +53,9 @@ void RenderTarget::drawNode(Node* node, const Affine& parentToWorld) {
   bool own = !ctx_;
   if (own) begin();
   node->visit(*ctx_, parentToWorld, true);
+  // Visiting cached world transforms relative to this target; put the on-screen ones back.
+  Node* parent = node->getParent();
+  node->updateWorldTransforms(parent ? parent->getNodeToWorldTransform() : Affine::identity());
   if (own) end();
 }
 

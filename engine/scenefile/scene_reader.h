@@ -25,8 +25,7 @@ class SceneReader {
   static SceneFile loadFromBytes(const std::vector<uint8_t>& bytes, const std::string& nameForLog);
   static SceneFile loadFromJsonText(const std::string& text, const std::string& nameForLog);
 
-  // Shorthands: the root (autoreleased, null on failure) and the timeline (autoreleased, bound to
-  // a fresh load of the same file, so use load() when you need both for one tree).
+  // Shorthand for the root alone (autoreleased, null on failure); use load() for the timeline too.
   static Node* createNode(const std::string& path);
 };
 

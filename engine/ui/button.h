@@ -48,6 +48,8 @@ class Button : public Widget {
 
  protected:
   Button() = default;
+  template <class T, class... Args>
+  friend T* createAutoreleased(Args&&... args);
   void onHighlightChanged() override;
   void onEnabledChanged() override;
   void showState();

@@ -34,6 +34,8 @@ class CheckBox : public Widget {
 
  protected:
   CheckBox() = default;
+  template <class T, class... Args>
+  friend T* createAutoreleased(Args&&... args);
   // Order on a release inside: toggle, the touch handler's Ended, then the selection handler.
   void onTouchEnded(Touch* t) override;
   void onEnabledChanged() override;

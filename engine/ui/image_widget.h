@@ -24,6 +24,8 @@ class ImageWidget : public Widget {
 
  protected:
   ImageWidget() = default;
+  template <class T, class... Args>
+  friend T* createAutoreleased(Args&&... args);
   NineSlice* renderer_ = nullptr;
   bool sizeFromPicture_ = true;
 };

@@ -37,6 +37,8 @@ class ListPanel : public ScrollPanel {
 
  protected:
   ListPanel() = default;
+  template <class T, class... Args>
+  friend T* createAutoreleased(Args&&... args);
   std::vector<Node*> items_;
   float margin_ = 0;
   Gravity gravity_ = Gravity::Center;

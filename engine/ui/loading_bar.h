@@ -27,6 +27,8 @@ class LoadingBar : public Widget {
 
  protected:
   LoadingBar() = default;
+  template <class T, class... Args>
+  friend T* createAutoreleased(Args&&... args);
   void refresh();
   Sprite* bar_ = nullptr;
   Ptr<SpriteFrame> full_;  // the whole picture; the bar shows part of it

@@ -39,6 +39,8 @@ class NineSlice : public Node {
 
  protected:
   NineSlice() = default;
+  template <class T, class... Args>
+  friend T* createAutoreleased(Args&&... args);
   void rebuild();
 
   Ptr<SpriteFrame> frame_;

@@ -48,6 +48,8 @@ class PagePanel : public ScrollPanel {
 
  protected:
   PagePanel() = default;
+  template <class T, class... Args>
+  friend T* createAutoreleased(Args&&... args);
   void dragEnded() override;
   void layoutPages();
   void turnTo(int index, float time);

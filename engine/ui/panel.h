@@ -36,6 +36,8 @@ class Panel : public Widget {
 
  protected:
   Panel() = default;
+  template <class T, class... Args>
+  friend T* createAutoreleased(Args&&... args);
   Background background_ = Background::None;
   Color3B bgColor_{255, 255, 255};
   uint8_t bgOpacity_ = 255;

@@ -9,11 +9,10 @@
 
 #include "base/ptr.h"
 #include "core/node.h"
+#include "events/event_dispatcher.h"
 
 namespace eng {
 
-class Touch;
-class TouchListener;
 
 class ScrollArea : public Node {
  public:
@@ -81,6 +80,8 @@ class ScrollArea : public Node {
 
  protected:
   ScrollArea() = default;
+  template <class T, class... Args>
+  friend T* createAutoreleased(Args&&... args);
   void glide(float dt);
   void relocate(bool animated);
   void placeContainer(Vec2 p);

@@ -68,6 +68,8 @@ class ScrollPanel : public Panel {
 
  protected:
   ScrollPanel() = default;
+  template <class T, class... Args>
+  friend T* createAutoreleased(Args&&... args);
   // Drag hooks (page and list views refine them).
   virtual void dragBegan(Vec2 world);
   virtual void dragMoved(Vec2 world);
@@ -80,6 +82,8 @@ class ScrollPanel : public Panel {
   Vec2 axisMask() const;
   void refreshBar();
   void notifyScrolled();
+  void bounceBackIfNeeded();
+  void onEnter() override;
 
   ScrollDirection direction_ = ScrollDirection::Vertical;
   Panel* inner_ = nullptr;
@@ -88,7 +92,7 @@ class ScrollPanel : public Panel {
   uint8_t barOpacity_ = 160;
   // Finger state
   bool dragging_ = false, dragTracking_ = false;
-  Vec2 dragStart_, dragLast_, velocity_;
+  Vec2 dragStart_, dragLast_, velocity_, moveAccum_;
   float dragTime_ = 0;
   Widget* stolenFrom_ = nullptr;
   // Motion state

@@ -17,7 +17,7 @@ Label* makeLabel(const std::string& text, const std::string& font, float size) {
 TextWidget* TextWidget::create(const std::string& text, const std::string& fontFile, float size) {
   TextWidget* w = createAutoreleased<TextWidget>();
   if (!w) return nullptr;
-  w->text_ = text, w->font_ = fontFile, w->size_ = size;
+  w->text_ = text, w->font_ = fontFile, w->fontSize_ = size;
   w->label_->setFontFile(fontFile);
   w->label_->setFontSize(size);
   w->label_->setString(text);
@@ -28,7 +28,7 @@ TextWidget* TextWidget::create(const std::string& text, const std::string& fontF
 bool TextWidget::init() {
   if (!Widget::init()) return false;
   touchEnabled_ = false;
-  label_ = makeLabel(text_, font_, size_);
+  label_ = makeLabel(text_, font_, fontSize_);
   Node::addChild(label_);
   return true;
 }
@@ -46,7 +46,7 @@ void TextWidget::setFontFile(const std::string& fontFile) {
 }
 
 void TextWidget::setFontSize(float size) {
-  size_ = size;
+  fontSize_ = size;
   label_->setFontSize(size);
   refresh();
 }
@@ -88,7 +88,7 @@ void TextWidget::refresh() {
 BitmapText* BitmapText::create(const std::string& text, const std::string& fontFile, float size) {
   BitmapText* w = createAutoreleased<BitmapText>();
   if (!w) return nullptr;
-  w->text_ = text, w->font_ = fontFile, w->size_ = size;
+  w->text_ = text, w->font_ = fontFile, w->fontSize_ = size;
   w->label_->setFontFile(fontFile);
   w->label_->setFontSize(size);
   w->label_->setString(text);
@@ -99,7 +99,7 @@ BitmapText* BitmapText::create(const std::string& text, const std::string& fontF
 bool BitmapText::init() {
   if (!Widget::init()) return false;
   touchEnabled_ = false;
-  label_ = makeLabel(text_, font_, size_);
+  label_ = makeLabel(text_, font_, fontSize_);
   Node::addChild(label_);
   return true;
 }
@@ -117,7 +117,7 @@ void BitmapText::setFontFile(const std::string& fontFile) {
 }
 
 void BitmapText::setFontSize(float size) {
-  size_ = size;
+  fontSize_ = size;
   label_->setFontSize(size);
   refresh();
 }

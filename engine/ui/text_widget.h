@@ -18,7 +18,7 @@ class TextWidget : public Widget {
   void setFontFile(const std::string& fontFile);
   const std::string& getFontFile() const { return font_; }
   void setFontSize(float size);
-  float getFontSize() const { return size_; }
+  float getFontSize() const { return fontSize_; }
   void setTextColor(const Color3B& c);
   void setAlignment(TextAlign h, TextVAlign v = TextVAlign::Center);
   // On: the text wraps inside the widget's size; off: the size follows the text.
@@ -28,10 +28,12 @@ class TextWidget : public Widget {
 
  protected:
   TextWidget() = default;
+  template <class T, class... Args>
+  friend T* createAutoreleased(Args&&... args);
   void refresh();
   Label* label_ = nullptr;
   std::string text_, font_;
-  float size_ = 24;
+  float fontSize_ = 24;
   Color3B textColor_;
   TextAlign align_ = TextAlign::Center;
   TextVAlign valign_ = TextVAlign::Center;
@@ -54,10 +56,12 @@ class BitmapText : public Widget {
 
  protected:
   BitmapText() = default;
+  template <class T, class... Args>
+  friend T* createAutoreleased(Args&&... args);
   void refresh();
   Label* label_ = nullptr;
   std::string text_, font_;
-  float size_ = 24;
+  float fontSize_ = 24;
   Color3B textColor_;
 };
 

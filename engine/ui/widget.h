@@ -6,12 +6,11 @@
 
 #include "base/ptr.h"
 #include "core/node.h"
+#include "events/event_dispatcher.h"
 #include "ui/picture_source.h"
 
 namespace eng {
 
-class Touch;
-class TouchListener;
 class ScrollPanel;
 
 // What a widget is, for code that only holds a Widget* (dynamic_cast works as well).
@@ -65,6 +64,8 @@ class Widget : public Node {
 
  protected:
   Widget() = default;
+  template <class T, class... Args>
+  friend T* createAutoreleased(Args&&... args);
   void fire(TouchPhase phase);
   // Hooks for the look of the pressed state.
   virtual void onHighlightChanged() {}

@@ -52,15 +52,17 @@ class StudioLayerTest : public launch_test::ResourceTest {
 
   // A layer in a running scene; with `transition` the scene fades in over 1 s.
   StudioLayer* show(bool transition = false) {
+    eng::Engine& engine = eng::Engine::get();
+    if (transition) {
+      engine.runWithScene(eng::Scene::create());
+      run(0.05f);
+    }
     StudioLayer* layer = StudioLayer::create("test/layer.csb");
     EXPECT_NE(layer, nullptr);
     layer->btnCallback = [this](eng::Widget* w) { released.push_back(w->getName()); };
     eng::Scene* scene = eng::Scene::create();
     scene->addChild(layer);
-    eng::Engine& engine = eng::Engine::get();
     if (transition) {
-      engine.runWithScene(eng::Scene::create());
-      run(0.05f);
       engine.replaceScene(eng::TransitionScene::create(eng::TransitionScene::Kind::Fade, 1.0f, scene));
     } else {
       engine.runWithScene(scene);
@@ -86,6 +88,7 @@ TEST_F(StudioLayerTest, ButtonsAreDeadDuringTheEntryTransition) {
   StudioLayer* layer = show(true);
   ASSERT_NE(layer->getRoot(), nullptr);
   ASSERT_TRUE(eng::Engine::get().isInTransition());
+  EXPECT_TRUE(layer->getIsChange());  // dead on its own, not only because input is off
   tap({100, 100});
   EXPECT_FALSE(squashing(layer, "btn_plain"));
   EXPECT_TRUE(played(audio).empty());
@@ -93,6 +96,7 @@ TEST_F(StudioLayerTest, ButtonsAreDeadDuringTheEntryTransition) {
 
   run(1.1f);
   ASSERT_FALSE(eng::Engine::get().isInTransition());
+  EXPECT_FALSE(layer->getIsChange());
   eng::Engine::get().eventDispatcher().touchBegan(7, {100, 100});
   EXPECT_TRUE(squashing(layer, "btn_plain"));
   eng::Engine::get().eventDispatcher().touchEnded(7, {100, 100});

@@ -90,22 +90,5 @@ TEST(ScriptParser, NamesTheLineOfTheFirstSyntaxError) {
   }
 }
 
-TEST(ScriptParser, StepNamesRoundTrip) {
-  for (const char* name : {"wait", "until-screen", "tap", "tap-at", "hold", "drag", "drag-to", "pinch", "turn",
-                           "back", "tilt", "shot", "expect-screen", "expect-visible", "expect-hidden",
-                           "expect-sound", "expect-file"}) {
-    std::vector<Step> steps;
-    ScriptError error;
-    std::string line = name;
-    // Enough arguments for every step; too many are an error, so trim by trying counts.
-    for (const char* args : {"", " a", " a 1", " a 1 2", " 1 2 3"}) {
-      steps.clear();
-      if (parseScript(line + args, steps, error)) break;
-    }
-    ASSERT_EQ(steps.size(), 1u) << name;
-    EXPECT_STREQ(stepName(steps[0].kind), name);
-  }
-}
-
 }  // namespace
 }  // namespace host

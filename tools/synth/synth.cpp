@@ -121,7 +121,12 @@ Tune parseTune(const std::string& text, const std::string& where) {
   for (std::string line; std::getline(in, line);) {
     ++lineNo;
     std::string at = where + ":" + std::to_string(lineNo);
-    if (size_t hash = line.find('#'); hash != std::string::npos) line.resize(hash);
+    // '#' opens a comment only at the start of a word: F#5 is a pitch.
+    for (size_t i = 0; i < line.size(); ++i)
+      if (line[i] == '#' && (i == 0 || std::isspace(static_cast<unsigned char>(line[i - 1])))) {
+        line.resize(i);
+        break;
+      }
     std::istringstream words(line);
     std::string first;
     if (!(words >> first)) continue;

@@ -26,7 +26,7 @@ eng::Node* findDescendantByName(eng::Node* node, const std::string& name) {
 VexComponent::VexComponent() = default;
 
 VexComponent::~VexComponent() {
-  if (scheduler_) scheduler_->unscheduleAllForTarget(this);
+  if (scheduler_) scheduler_->unscheduleAllForTarget(timerTarget());
   // The dispatcher holds the listener, whose callbacks point at us: take it out whatever its
   // priority kind, so no touch reaches a dead component.
   if (touchListener_ && dispatcher_ && touchListener_->isRegistered()) dispatcher_->removeListener(touchListener_);
@@ -112,7 +112,7 @@ void VexComponent::setDispatche(eng::EventDispatcher* dispatcher) {
 
 void VexComponent::setScheduler(eng::Scheduler* scheduler) {
   if (!scheduler || scheduler == scheduler_) return;
-  if (scheduler_) scheduler_->unscheduleAllForTarget(this);
+  if (scheduler_) scheduler_->unscheduleAllForTarget(timerTarget());
   scheduler_ = scheduler;
 }
 
@@ -217,7 +217,7 @@ void VexComponent::removeComponent(VexComponent* component) {
 
 void VexComponent::schedule(TimerFn fn, float interval, unsigned repeat, float delay, const std::string& key) {
   if (!scheduler_) return;
-  scheduler_->schedule(std::move(fn), this, interval, repeat, delay, !running_, key);
+  scheduler_->schedule(std::move(fn), timerTarget(), interval, repeat, delay, !running_, key);
 }
 
 void VexComponent::schedule(TimerFn fn, float interval, const std::string& key) {
@@ -229,19 +229,19 @@ void VexComponent::scheduleOnce(TimerFn fn, float delay, const std::string& key)
 }
 
 void VexComponent::unSchedule(const std::string& key) {
-  if (scheduler_) scheduler_->unschedule(key, this);
+  if (scheduler_) scheduler_->unschedule(key, timerTarget());
 }
 
 bool VexComponent::isSchedule(const std::string& key) const {
-  return scheduler_ && scheduler_->isScheduled(key, const_cast<VexComponent*>(this));
+  return scheduler_ && scheduler_->isScheduled(key, timerTarget());
 }
 
 void VexComponent::pauseTimers() {
-  if (scheduler_) scheduler_->pauseTarget(this);
+  if (scheduler_) scheduler_->pauseTarget(timerTarget());
 }
 
 void VexComponent::resumeTimers() {
-  if (scheduler_) scheduler_->resumeTarget(this);
+  if (scheduler_) scheduler_->resumeTarget(timerTarget());
 }
 
 // --- sound ----------------------------------------------------------------------------------

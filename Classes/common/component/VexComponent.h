@@ -90,6 +90,9 @@ class VexComponent : public eng::Component, public DynObject {
 
  private:
   void findSound();
+  // Our timers' scheduler target. Not `this`: the engine pauses and resumes a node's components
+  // (by their address) with the node itself, while our timers must wait for the entry transition.
+  void* timerTarget() const { return const_cast<char*>(&timerTag_); }
 
   eng::Ptr<eng::Listener> touchListener_;
   eng::EventDispatcher* dispatcher_ = nullptr;  // engine-owned, outlives components
@@ -102,4 +105,5 @@ class VexComponent : public eng::Component, public DynObject {
   eng::Ptr<eng::AudioComponent> sound_;  // the "Audio" component of the owner's "Audio" node
   int soundId_ = -1;
   bool fixedPriority_ = false;
+  char timerTag_ = 0;
 };

@@ -1,0 +1,130 @@
+// Pictures: PNG and JPEG round trips, broken files.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "base/log.h"
+#include "render/image.h"
+#include "render/sprite.h"
+#include "render/texture_cache.h"
+#include "render_test_util.h"
+
+namespace {
+
+std::string tempFile(const std::string& name) { return ::testing::TempDir() + "zorvik_render_" + name; }
+
+void writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+// A premultiplied picture with every alpha level and colours up to the alpha.
+eng::Image translucent() {
+  eng::Image img(64, 64);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) img.setPixel(x, y, eng::premultiply(uint8_t(x * 4), uint8_t(y * 4), 77, uint8_t((x + y * 64) % 256)));
+  return img;
+}
+
+struct LogCapture {
+  std::vector<std::string> lines;
+  LogCapture() {
+    eng::setLogSink([this](eng::LogLevel, const std::string& t) { lines.push_back(t); });
+  }
+  ~LogCapture() { eng::setLogSink(nullptr); }
+};
+
+TEST(ImageCodec, PngRoundTripKeepsPremultipliedBytesExactly) {
+  eng::Image src = translucent();
+  std::string path = tempFile("roundtrip.png");
+  ASSERT_TRUE(src.save(path));
+  eng::Image back;
+  ASSERT_TRUE(back.load(path));
+  ASSERT_EQ(back.width(), 64);
+  ASSERT_EQ(back.height(), 64);
+  EXPECT_EQ(0, std::memcmp(src.data(), back.data(), src.byteSize()));
+}
+
+TEST(ImageCodec, JpegRoundTripIsCloseAndOpaque) {
+  eng::Image src = rt::gradient(64, 48);
+  std::string path = tempFile("roundtrip.jpg");
+  ASSERT_TRUE(src.save(path));
+  eng::Image back;
+  ASSERT_TRUE(back.load(path));
+  ASSERT_EQ(back.width(), 64);
+  ASSERT_EQ(back.height(), 48);
+  int worst = 0;
+  for (int y = 0; y < 48; ++y)
+    for (int x = 0; x < 64; ++x) {
+      uint32_t a = src.pixel(x, y), b = back.pixel(x, y);
+      ASSERT_EQ(b >> 24, 255u);
+      for (int c = 0; c < 3; ++c) worst = std::max(worst, std::abs(int((a >> (8 * c)) & 255) - int((b >> (8 * c)) & 255)));
+    }
+  EXPECT_LE(worst, 12);
+}
+
+TEST(ImageCodec, JpegDropsAlphaAsIfOverBlack) {
+  eng::Image src(16, 16);
+  src.clear(200, 100, 50, 128);  // stored premultiplied: (100, 50, 25)
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(src.encodeJpeg(bytes, 100));
+  eng::Image back;
+  ASSERT_TRUE(back.decode(bytes.data(), bytes.size()));
+  uint32_t p = back.pixel(8, 8);
+  EXPECT_NEAR(int(p & 255), 100, 3);
+  EXPECT_NEAR(int((p >> 8) & 255), 50, 3);
+  EXPECT_EQ(p >> 24, 255u);
+}
+
+class BrokenPicture : public ::testing::TestWithParam<const char*> {};
+
+// A PNG cut in the middle of its data, a PNG with garbage pixels, a JPEG cut short: no texture,
+// one log line naming the file, no sprite.
+TEST_P(BrokenPicture, GivesNoTextureAndOneLogLineNamingTheFile) {
+  std::vector<uint8_t> bytes;
+  std::string kind = GetParam();
+  if (kind == "png-truncated" || kind == "png-corrupt") {
+    ASSERT_TRUE(translucent().encodePng(bytes));
+    if (kind == "png-truncated") bytes.resize(bytes.size() / 2);
+    else for (size_t i = 60; i < bytes.size() - 20; i += 7) bytes[i] ^= 0x5a;
+  } else {
+    ASSERT_TRUE(rt::gradient(64, 64).encodeJpeg(bytes));
+    bytes.resize(bytes.size() * 2 / 3);
+  }
+  std::string path = tempFile(kind + (kind[0] == 'p' ? ".png" : ".jpg"));
+  writeFile(path, bytes);
+  LogCapture log;
+  EXPECT_EQ(eng::TextureCache::get().load(path), nullptr);
+  ASSERT_EQ(log.lines.size(), 1u);
+  EXPECT_NE(log.lines[0].find(path), std::string::npos);
+  EXPECT_EQ(eng::Sprite::create(path), nullptr);
+  eng::Image img;
+  EXPECT_FALSE(img.load(path));
+  EXPECT_TRUE(img.empty());
+}
+INSTANTIATE_TEST_SUITE_P(Files, BrokenPicture, ::testing::Values("png-truncated", "png-corrupt", "jpeg-truncated"));
+
+TEST(TextureCache, KeysByFullPathAndDropsUnused) {
+  std::string path = tempFile("cached.png");
+  ASSERT_TRUE(rt::gradient(8, 8).save(path));
+  auto& cache = eng::TextureCache::get();
+  eng::Texture* t = cache.load(path);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(cache.load(path), t);
+  EXPECT_EQ(cache.pathOf(t), path);
+  {
+    eng::Ptr<eng::Sprite> s = eng::Sprite::create(path);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->getTexture(), t);
+    cache.removeUnused();
+    EXPECT_EQ(cache.find(path), t);  // the sprite still holds it
+  }
+  eng::AutoreleasePool::current().drain();
+  cache.removeUnused();
+  EXPECT_EQ(cache.find(path), nullptr);
+  eng::Texture* again = cache.load(path);
+  ASSERT_NE(again, nullptr);
+  EXPECT_TRUE(cache.remove(again));
+  EXPECT_FALSE(cache.removeByKey(path));
+}
+
+}  // namespace

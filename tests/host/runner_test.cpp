@@ -1,0 +1,162 @@
+// The headless runner's steps against the real engine: which node a step finds, where and when
+// fingers land, the screen trace, expectations and the end of the game.
+#include "headless_runner.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "audio/audio_engine.h"
+#include "core/engine.h"
+#include "core/scene.h"
+#include "events/event_dispatcher.h"
+#include "node_finder.h"
+
+class ProbeLayer : public eng::Layer {
+ public:
+  static ProbeLayer* create() { return eng::createAutoreleased<ProbeLayer>(); }
+};
+
+namespace host {
+namespace {
+
+class RunnerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    eng::Engine::get().reset();
+    runner.attach();
+    scene = eng::Scene::create();
+    screen = ProbeLayer::create();
+    scene->addChild(screen);
+    eng::Engine::get().runWithScene(scene);
+    eng::Engine::get().frame(HeadlessRunner::kFrameSeconds);  // the scene starts running
+  }
+  void TearDown() override {
+    runner.detach();
+    eng::Engine::get().reset();
+  }
+
+  eng::Node* addNode(eng::Node* parent, const std::string& name, eng::Vec2 pos, eng::Size size, int z = 0) {
+    eng::Node* n = eng::Node::create();
+    n->setName(name);
+    n->setPosition(pos);
+    n->setContentSize(size);
+    parent->addChild(n, z);
+    return n;
+  }
+
+  int run(const std::string& text) {
+    std::vector<Step> steps;
+    ScriptError error;
+    EXPECT_TRUE(parseScript(text, steps, error)) << error.message;
+    return runner.run(steps, "test");
+  }
+
+  // Records every finger event as "phase id x y frame".
+  void listen() {
+    auto* l = eng::TouchListener::create();
+    auto note = [this](const char* phase, eng::Touch* t) {
+      char line[96];
+      std::snprintf(line, sizeof line, "%s %d %.0f %.0f", phase, t->getId(), t->getLocation().x, t->getLocation().y);
+      touches.push_back(line);
+      frames.push_back(eng::Engine::get().getFrameCount());
+    };
+    l->onBegan = [note](eng::Touch* t) { return note("began", t), true; };
+    l->onMoved = [note](eng::Touch* t) { note("moved", t); };
+    l->onEnded = [note](eng::Touch* t) { note("ended", t); };
+    eng::Engine::get().eventDispatcher().addListenerWithFixedPriority(l, 1);
+  }
+
+  HostOptions options;
+  HostBridges bridges{BridgeSettings{}};
+  std::vector<std::string> trace;
+  HeadlessRunner runner{options, bridges, [this](const std::string& line) { trace.push_back(line); }};
+  eng::Scene* scene = nullptr;
+  ProbeLayer* screen = nullptr;
+  std::vector<std::string> touches;
+  std::vector<uint64_t> frames;
+};
+
+TEST_F(RunnerTest, FindsTheFrontMostVisibleNodeOfAName) {
+  eng::Node* back = addNode(screen, "cup", {10, 10}, {20, 20}, 1);
+  eng::Node* front = addNode(screen, "cup", {50, 50}, {20, 20}, 2);
+  eng::Node* hiddenParent = addNode(screen, "box", {0, 0}, {10, 10}, 3);
+  addNode(hiddenParent, "cup", {90, 90}, {20, 20});
+  hiddenParent->setVisible(false);
+  EXPECT_EQ(findVisibleNode(scene, "cup"), front);
+  front->setVisible(false);
+  EXPECT_EQ(findVisibleNode(scene, "cup"), back);
+  back->setVisible(false);
+  EXPECT_EQ(findVisibleNode(scene, "cup"), nullptr) << "a visible node under a hidden parent is hidden";
+}
+
+TEST_F(RunnerTest, TapTouchesTheCentreOfTheContentInWorldSpaceOnTwoFrames) {
+  eng::Node* parent = addNode(screen, "tray", {100, 200}, {0, 0});
+  eng::Node* cup = addNode(parent, "cup", {40, 30}, {50, 20});
+  cup->setAnchorPoint({0.5f, 0.5f});
+  cup->setScale(2);
+  listen();
+  ASSERT_EQ(run("tap cup\n"), 0);
+  // Centre of the content (25, 10) scaled by 2 about the anchor lands on the node's position.
+  EXPECT_EQ(touches, (std::vector<std::string>{"began 0 140 230", "ended 0 140 230"}));
+  ASSERT_EQ(frames.size(), 2u);
+  EXPECT_EQ(frames[1], frames[0] + 1) << "finger down and up are one frame apart";
+}
+
+TEST_F(RunnerTest, DragMovesTheFingerALittleEveryFrame) {
+  addNode(screen, "knife", {0, 0}, {20, 20});
+  listen();
+  ASSERT_EQ(run("drag knife 70 10 0.1\n"), 0);  // 6 frames from (10, 10) to (70, 10)
+  EXPECT_EQ(touches, (std::vector<std::string>{"began 0 10 10", "moved 0 20 10", "moved 0 30 10", "moved 0 40 10",
+                                               "moved 0 50 10", "moved 0 60 10", "moved 0 70 10", "ended 0 70 10"}));
+}
+
+TEST_F(RunnerTest, PinchSpreadsTwoFingersAboutTheCentre) {
+  addNode(screen, "cheese", {300, 400}, {0, 0});
+  listen();
+  ASSERT_EQ(run("pinch cheese 2 0.05\n"), 0);  // 3 frames
+  EXPECT_EQ(touches.front(), "began 0 240 400");
+  EXPECT_EQ(touches[1], "began 1 360 400");
+  EXPECT_EQ(touches[touches.size() - 2], "ended 0 180 400");
+  EXPECT_EQ(touches.back(), "ended 1 420 400");
+}
+
+TEST_F(RunnerTest, AMissingNodeFailsItsStepAndStopsTheRun) {
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(run("wait 0.1\ntap nothing_here\nwait 100\n"), 1);
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("test:2: tap: no visible node named 'nothing_here'"), std::string::npos) << err;
+}
+
+TEST_F(RunnerTest, TracesTheScreenOnceAndWaitsForIt) {
+  EXPECT_EQ(run("until-screen ProbeLayer 1\nexpect-screen ProbeLayer\nwait 0.5\n"), 0);
+  EXPECT_EQ(std::count(trace.begin(), trace.end(), "screen ProbeLayer"), 1);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(run("until-screen HomeLayer 0.5\n"), 1);
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("screen HomeLayer did not come up within 0.5 s (the screen is ProbeLayer)"), std::string::npos)
+      << err;
+}
+
+TEST_F(RunnerTest, ExpectSoundLooksOnlyAtSoundsSinceThePreviousOne) {
+  // Only a sound that exists starts; the recording back end plays any file.
+  std::string pop = testing::TempDir() + "pop.mp3";
+  std::fclose(std::fopen(pop.c_str(), "w"));
+  eng::AudioEngine::get().playEffect(pop);
+  EXPECT_EQ(run("expect-sound " + pop + "\n"), 0);
+  EXPECT_NE(std::find(trace.begin(), trace.end(), "sound " + pop), trace.end());
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(run("expect-sound " + pop + "\n"), 1);
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("did not start since the previous expect-sound (started: none)"), std::string::npos) << err;
+}
+
+TEST_F(RunnerTest, WhenTheGameEndsTheRunStopsWithEnd) {
+  screen->scheduleOnce([](float) { eng::Engine::get().end(); }, 0.2f, "quit");
+  EXPECT_EQ(run("wait 1\nexpect-screen NeverReached\n"), 0);
+  EXPECT_EQ(trace.back(), "end");
+}
+
+}  // namespace
+}  // namespace host
