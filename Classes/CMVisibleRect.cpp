@@ -77,7 +77,8 @@ eng::Vec2 CMVisibleRect::getPositionAdapted(eng::Vec2 p, BorderType borderX, Bor
   return r;
 }
 
-void CMVisibleRect::getPositionAdapted(std::vector<eng::Vec2>& points, BorderType borderX, BorderType borderY) {
+void CMVisibleRect::getPositionAdapted(std::vector<eng::Vec2>& points, BorderType borderX,
+                                       BorderType borderY) {
   for (eng::Vec2& p : points) p = getPositionAdapted(p, borderX, borderY);
 }
 

@@ -48,7 +48,8 @@ class CMVisibleRect {
                                  BorderType borderY = BorderType::None);
   // Origin converted with getPositionAdapted, size kept.
   static eng::Rect getRectAdapted(float x, float y, float width, float height,
-                                  BorderType borderX = BorderType::None, BorderType borderY = BorderType::None);
+                                  BorderType borderX = BorderType::None,
+                                  BorderType borderY = BorderType::None);
   static eng::Rect getRectAdapted(const eng::Rect& rect, BorderType borderX = BorderType::None,
                                   BorderType borderY = BorderType::None);
   static void getRectAdapted(std::vector<eng::Rect>& rects, BorderType borderX = BorderType::None,

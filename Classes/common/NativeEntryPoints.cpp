@@ -1,10 +1,10 @@
 #include "NativeEntryPoints.h"
 
+#include "RuntimePermission/android/RuntimePermissionManager.h"
 #include "ads/AdsManager.h"
 #include "ads/AdsManagerJni.h"
 #include "ads/BaseAds.h"
 #include "base/log.h"
-#include "RuntimePermission/android/RuntimePermissionManager.h"
 #include "systemfunction/android/SystemFunctionManager.h"
 
 namespace {
@@ -15,7 +15,9 @@ BaseAds* adsFor(int kind) {
 }
 }  // namespace
 
-void Java_com_common_ads_AdsManager_init(eng::HostObject* host) { AdsManagerJni::getInstance()->registerHost(host); }
+void Java_com_common_ads_AdsManager_init(eng::HostObject* host) {
+  AdsManagerJni::getInstance()->registerHost(host);
+}
 
 void Java_com_common_ads_AdsManager_onLoadedSuccess(int kind) {
   if (BaseAds* ads = adsFor(kind)) ads->onLoaded();

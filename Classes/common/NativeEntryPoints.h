@@ -29,8 +29,8 @@ class HostObject;
 void Java_com_common_ads_AdsManager_init(eng::HostObject* host);
 void Java_com_common_ads_AdsManager_onLoadedSuccess(int kind);
 void Java_com_common_ads_AdsManager_onLoadedFail(int kind);
-void Java_com_common_ads_AdsManager_onAdsOpened(int kind);   // a full-screen advert expanded
-void Java_com_common_ads_AdsManager_onAdsClosed(int kind);   // ... and collapsed again
+void Java_com_common_ads_AdsManager_onAdsOpened(int kind);  // a full-screen advert expanded
+void Java_com_common_ads_AdsManager_onAdsClosed(int kind);  // ... and collapsed again
 void Java_com_common_ads_AdsManager_onAdsClicked(int kind);
 void Java_com_common_ads_AdsManager_onOtherEvent(int kind);  // accepted and ignored
 

@@ -13,9 +13,9 @@ std::vector<RecordingAudioBackend::Call> RecordingAudioBackend::callsOf(const st
 void RecordingAudioBackend::playMusic(const std::string& path, bool loop) {
   calls.push_back({"playMusic", path, 0, loop});
 }
-void RecordingAudioBackend::stopMusic() { calls.push_back({"stopMusic"}); }
-void RecordingAudioBackend::pauseMusic() { calls.push_back({"pauseMusic"}); }
-void RecordingAudioBackend::resumeMusic() { calls.push_back({"resumeMusic"}); }
+void RecordingAudioBackend::stopMusic() { calls.push_back({"stopMusic", ""}); }
+void RecordingAudioBackend::pauseMusic() { calls.push_back({"pauseMusic", ""}); }
+void RecordingAudioBackend::resumeMusic() { calls.push_back({"resumeMusic", ""}); }
 void RecordingAudioBackend::setMusicVolume(float v) { calls.push_back({"setMusicVolume", "", 0, false, v}); }
 
 bool RecordingAudioBackend::playEffect(int id, const std::string& path, bool loop, float pitch, float pan,
@@ -26,7 +26,7 @@ bool RecordingAudioBackend::playEffect(int id, const std::string& path, bool loo
 void RecordingAudioBackend::stopEffect(int id) { calls.push_back({"stopEffect", "", id}); }
 void RecordingAudioBackend::pauseEffect(int id) { calls.push_back({"pauseEffect", "", id}); }
 void RecordingAudioBackend::resumeEffect(int id) { calls.push_back({"resumeEffect", "", id}); }
-void RecordingAudioBackend::stopAllEffects() { calls.push_back({"stopAllEffects"}); }
+void RecordingAudioBackend::stopAllEffects() { calls.push_back({"stopAllEffects", ""}); }
 void RecordingAudioBackend::setEffectsVolume(float v) { calls.push_back({"setEffectsVolume", "", 0, false, v}); }
 
 }  // namespace eng

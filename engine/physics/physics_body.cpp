@@ -40,7 +40,8 @@ PhysicsBody::~PhysicsBody() {
 
 PhysicsBody* PhysicsBody::createBox(Size size, PhysicsMaterial material, Vec2 offset) {
   auto* b = new PhysicsBody();
-  ShapeDef d{ShapeKind::Box};
+  ShapeDef d{};
+  d.kind = ShapeKind::Box;
   d.a = {std::fabs(size.width) * 0.5f, std::fabs(size.height) * 0.5f};
   d.offset = offset;
   d.material = material;
@@ -52,7 +53,8 @@ PhysicsBody* PhysicsBody::createBox(Size size, PhysicsMaterial material, Vec2 of
 
 PhysicsBody* PhysicsBody::createCircle(float radius, PhysicsMaterial material, Vec2 offset) {
   auto* b = new PhysicsBody();
-  ShapeDef d{ShapeKind::Circle};
+  ShapeDef d{};
+  d.kind = ShapeKind::Circle;
   d.a = offset;
   d.radius = std::fabs(radius);
   d.material = material;
@@ -66,7 +68,8 @@ PhysicsBody* PhysicsBody::createEdgeChain(const Vec2* points, int count, Physics
                                           float borderWidth) {
   auto* b = new PhysicsBody();
   for (int i = 0; points && i + 1 < count; ++i) {
-    ShapeDef d{ShapeKind::Segment};
+    ShapeDef d{};
+    d.kind = ShapeKind::Segment;
     d.a = points[i];
     d.b = points[i + 1];
     d.radius = std::fabs(borderWidth) * 0.5f;

@@ -78,7 +78,7 @@ class PhysicsBody : public Ref {
   // --- shapes (for the world and its debug drawing) ---------------------------------
   enum class ShapeKind { Box, Circle, Segment };
   struct ShapeDef {
-    ShapeKind kind;
+    ShapeKind kind = ShapeKind::Box;
     Vec2 a, b;         // box: half size in a; circle: centre in a; segment: ends
     float radius = 0;  // circle radius, segment half width
     Vec2 offset;       // box centre

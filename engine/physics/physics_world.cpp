@@ -56,7 +56,7 @@ PhysicsWorld::PhysicsWorld(Scene* scene) : scene_(scene), space_(cpSpaceNew()) {
   setGravity(gravity_);
   cpCollisionHandler* handler = cpSpaceAddDefaultCollisionHandler(space_);
   handler->userData = this;
-  handler->beginFunc = [](cpArbiter* arb, cpSpace* space, cpDataPointer data) -> cpBool {
+  handler->beginFunc = [](cpArbiter* arb, cpSpace*, cpDataPointer data) -> cpBool {
     CP_ARBITER_GET_SHAPES(arb, sa, sb);
     auto* a = static_cast<PhysicsBody*>(cpShapeGetUserData(sa));
     auto* b = static_cast<PhysicsBody*>(cpShapeGetUserData(sb));

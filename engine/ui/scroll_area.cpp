@@ -63,7 +63,7 @@ void ScrollArea::setContainer(Node* container) {
   container_ = container;
   container_->setIgnoreAnchorPointForPosition(true);
   container_->setPosition(0, 0);
-  Node::addChild(container_);
+  Node::addChild(container_, 0);
 }
 
 void ScrollArea::setContentAreaSize(Size s) { container_->setContentSize(s); }

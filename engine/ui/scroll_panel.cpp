@@ -34,7 +34,7 @@ bool ScrollPanel::init() {
   touchEnabled_ = true;
   clipping_ = true;
   inner_ = Panel::create();
-  Node::addChild(inner_);
+  Node::addChild(inner_, 0);
   bar_ = ScrollBar::create();
   bar_->setAnchorPoint(Vec2(0, 0));
   bar_->setOpacity(barOpacity_);

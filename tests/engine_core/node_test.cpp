@@ -171,6 +171,7 @@ TEST_F(NodeTest, CallbacksFireWithTheCallIns) {
 TEST_F(NodeTest, TimersAndActionsWaitForTheSceneAndStopWithCleanup) {
   Scene* s = runScene();
   Node* n = Node::create();
+  Ptr<Node> keep(n);
   int ticks = 0;
   n->schedule([&](float) { ++ticks; }, "t");
   n->runAction(moveBy(1, {60, 0}));
@@ -181,7 +182,6 @@ TEST_F(NodeTest, TimersAndActionsWaitForTheSceneAndStopWithCleanup) {
   frames(3);
   EXPECT_EQ(ticks, 3);
   EXPECT_NEAR(n->getPositionX(), 3, 1e-3);
-  Ptr<Node> keep(n);
   n->removeFromParent(false);  // paused, not stopped
   frames(3);
   EXPECT_EQ(ticks, 3);
@@ -223,7 +223,7 @@ class CountingComponent : public Component {
 
 TEST_F(NodeTest, ComponentsUpdateWhileTheirOwnerRuns) {
   Scene* s = runScene();
-  Node* n = Node::create();
+  Ptr<Node> n = Node::create();
   auto* c = CountingComponent::create("counter");
   Ptr<Component> keep(c);
   EXPECT_TRUE(n->addComponent(c));

@@ -15,7 +15,7 @@ const char* kLayout = R"({
       "layout": { "percentX": 50, "percentY": 50 } },
     { "type": "node", "name": "corner", "size": [60, 40], "anchor": [0.5, 0.5], "position": [600, 930],
       "layout": { "right": 10, "top": 10 } },
-    { "type": "node", "name": "left", "size": [60, 40], "scale": 2, "position": [70, 40],
+    { "type": "node", "name": "left", "size": [60, 40], "scale": 2, "anchor": [0.5, 0.5], "position": [70, 40],
       "layout": { "left": 10, "bottom": 0 } },
     { "type": "node", "name": "bar", "size": [640, 100], "layout": { "percentWidth": 100, "percentHeight": 10 },
       "children": [ { "type": "node", "name": "inBar", "size": [10, 10], "anchor": [1, 0],

@@ -24,7 +24,7 @@ const char* kAnimated = R"({
       { "node": "lamp", "property": "visible", "frames": [
           { "frame": 20, "value": false }, { "frame": 25, "value": true } ] },
       { "node": "lamp", "property": "opacity", "frames": [
-          { "frame": 20, "value": 0 }, { "frame": 30, "value": 200, "ease": "step" } ] } ] }
+          { "frame": 20, "value": 0, "ease": "step" }, { "frame": 30, "value": 200 } ] } ] }
 })";
 
 class TimelineTest : public ::testing::Test {
@@ -104,11 +104,12 @@ TEST_F(TimelineTest, KeyFramesByNameAndFrameAndDetaching) {
   ASSERT_EQ(pose.size(), 4u);  // position and rotation of each of the two boxes
   EXPECT_EQ(pose[0]->getProperty(), TrackProperty::Position);
   EXPECT_EQ(pose[0]->vec, Vec2(7, 8));
+  EXPECT_EQ(pose[2]->getProperty(), TrackProperty::Rotation);
   EXPECT_TRUE(tl->keyFramesAt("box", 3).empty());
   EXPECT_TRUE(tl->keyFramesAt("ghost", 35).empty());
 
   Node* box = find(file.root, "box");
-  pose[1]->applyTo(box);  // rotation 45
+  pose[2]->applyTo(box);  // rotation 45
   EXPECT_FLOAT_EQ(box->getRotation(), 45);
 
   tl->detachNode("box");

@@ -33,7 +33,9 @@ class BridgesTest : public testing::Test {
 struct RecordingDelegate : AdsManagerDelegate {
   std::vector<std::string> events;
   void onAdsLoaded(int kind) override { events.push_back("loaded " + std::to_string(kind)); }
-  void onAdsLoadFailed(const std::string&, int kind) override { events.push_back("failed " + std::to_string(kind)); }
+  void onAdsLoadFailed(const std::string&, int kind) override {
+    events.push_back("failed " + std::to_string(kind));
+  }
   void onAdsClicked(int kind) override { events.push_back("clicked " + std::to_string(kind)); }
   void onAdsExpanded(int kind) override { events.push_back("expanded " + std::to_string(kind)); }
   void onAdsCollapsed(int kind) override { events.push_back("collapsed " + std::to_string(kind)); }
@@ -46,19 +48,35 @@ TEST_F(BridgesTest, CallsBeforeRegistrationAreSkippedWithAnErrorLineAndADefault)
   };
   ToviSystemFunction system;
   const Case cases[] = {
-      {[] { AdsManager::getInstance()->preloadAds(kTypeInterstitialAds); return true; },
+      {[] {
+         AdsManager::getInstance()->preloadAds(kTypeInterstitialAds);
+         return true;
+       },
        "error AdsManagerJni::preLoadAds() failed!"},
       {[] { return !AdsManager::getInstance()->showAds(kTypeInterstitialAds); },
        "error AdsManagerJni::showAds() failed!"},
       {[] { return !AdsManager::getInstance()->isFullScreenShowing(); },
        "error AdsManagerJni::isFullScreenShowing() failed!"},
-      {[] { return !InterstitialAds::getInstance()->isPreloaded(); }, "error AdsManagerJni::isPreloaded() failed!"},
-      {[&] { return system.getSDCardPath().empty(); }, "error SystemFunctionManager::getSdCardPath() failed!"},
-      {[&] { return system.listAssetFiles("PNG") == 0; }, "error SystemFunctionManager::listAssetFiles() failed!"},
-      {[&] { system.cacheMoreGame(); return true; }, "error SystemFunctionManager::cacheMoreGame() failed!"},
-      {[&] { system.sendEmailAndFilePic("s", "b", "p"); return true; },
+      {[] { return !InterstitialAds::getInstance()->isPreloaded(); },
+       "error AdsManagerJni::isPreloaded() failed!"},
+      {[&] { return system.getSDCardPath().empty(); },
+       "error SystemFunctionManager::getSdCardPath() failed!"},
+      {[&] { return system.listAssetFiles("PNG") == 0; },
+       "error SystemFunctionManager::listAssetFiles() failed!"},
+      {[&] {
+         system.cacheMoreGame();
+         return true;
+       },
+       "error SystemFunctionManager::cacheMoreGame() failed!"},
+      {[&] {
+         system.sendEmailAndFilePic("s", "b", "p");
+         return true;
+       },
        "error SystemFunctionManager::sendEmailAndFilePic() failed!"},
-      {[] { RuntimePermissionManager::getInstance()->requestRuntimePermissions(1, 1LL << 23); return true; },
+      {[] {
+         RuntimePermissionManager::getInstance()->requestRuntimePermissions(1, 1LL << 23);
+         return true;
+       },
        "error RuntimePermissionManager::requestRuntimePermissions() failed!"},
   };
   for (const Case& c : cases) {
@@ -174,7 +192,8 @@ TEST_F(BridgesTest, SystemFunctionsPassTheHostsAnswers) {
   EXPECT_EQ(system.getSDCardPath(), "/sdcard");
   EXPECT_EQ(system.listAssetFiles("PNG/icons"), 7);
   system.sendEmailAndFilePic("Zorvik", "Come and play", "/sdcard/shareCache/share/1.png");
-  EXPECT_EQ(host->calls.back(), "host sendEmailAndFilePic \"Zorvik\" \"Come and play\" \"/sdcard/shareCache/share/1.png\"");
+  EXPECT_EQ(host->calls.back(),
+            "host sendEmailAndFilePic \"Zorvik\" \"Come and play\" \"/sdcard/shareCache/share/1.png\"");
 }
 
 TEST_F(BridgesTest, SaveToAlbumWritesAJpegUnderTheStoragePathAndAsksTheHostToIndexIt) {
@@ -187,24 +206,29 @@ TEST_F(BridgesTest, SaveToAlbumWritesAJpegUnderTheStoragePathAndAsksTheHostToInd
 
   std::vector<bool> outcomes;
   ToviSystemFunction system;
-  system.saveToAlbum(&picture, [&](bool ok) { outcomes.push_back(ok); }, "Zorvik");
-  system.saveToAlbum(&picture, [&](bool ok) { outcomes.push_back(ok); }, "Zorvik");
+  system.saveToAlbum(
+      &picture, [&](bool ok) { outcomes.push_back(ok); }, "Zorvik");
+  system.saveToAlbum(
+      &picture, [&](bool ok) { outcomes.push_back(ok); }, "Zorvik");
   EXPECT_EQ(outcomes, (std::vector<bool>{true, true}));
 
   std::vector<std::string> files;
-  for (const auto& e : std::filesystem::directory_iterator(dir.file("Zorvik"))) files.push_back(e.path().string());
+  for (const auto& e : std::filesystem::directory_iterator(dir.file("Zorvik")))
+    files.push_back(e.path().string());
   ASSERT_EQ(files.size(), 2u);  // two saves within one millisecond still give two files
   eng::Image back;
   EXPECT_TRUE(back.load(files[0]));
   EXPECT_EQ(back.width(), 8);
   int refreshes = 0;
-  for (const std::string& c : host->calls) refreshes += c.rfind("host refreshDCIM \"" + dir.str() + "/Zorvik/", 0) == 0;
+  for (const std::string& c : host->calls)
+    refreshes += c.rfind("host refreshDCIM \"" + dir.str() + "/Zorvik/", 0) == 0;
   EXPECT_EQ(refreshes, 2);
 
   // No storage path: reported as a failure, nothing written, nothing to index.
   host->answers[{"getSdCardPath", "()Ljava/lang/String;"}] = std::string();
   host->calls.clear();
-  system.saveToAlbum(&picture, [&](bool ok) { outcomes.push_back(ok); }, "Zorvik");
+  system.saveToAlbum(
+      &picture, [&](bool ok) { outcomes.push_back(ok); }, "Zorvik");
   EXPECT_EQ(outcomes.back(), false);
   EXPECT_EQ(host->calls, std::vector<std::string>{"host getSdCardPath"});
 }

@@ -44,8 +44,9 @@ TEST_F(LaunchTest, PrimesTheBridgesInOrderAndRunsAFirstScene) {
   Java_com_common_android_jni_ToviSystemFunction_nativeInit(system);
 
   ASSERT_TRUE(app->applicationDidFinishLaunching());
-  EXPECT_EQ(hostCalls, (std::vector<std::string>{"host preLoadAds 8", "host setAutoShow 8 false",
-                                                 "host preLoadAds 4", "host preLoadAds 2", "host cacheMoreGame"}));
+  EXPECT_EQ(hostCalls,
+            (std::vector<std::string>{"host preLoadAds 8", "host setAutoShow 8 false", "host preLoadAds 4",
+                                      "host preLoadAds 2", "host cacheMoreGame"}));
   eng::Engine& engine = eng::Engine::get();
   EXPECT_EQ(eng::FileUtils::get().getSearchPaths(), (std::vector<std::string>{"studio/", "android/"}));
   EXPECT_FALSE(engine.isDisplayStats());
@@ -61,8 +62,9 @@ TEST_F(LaunchTest, PrimesTheBridgesInOrderAndRunsAFirstScene) {
 TEST_F(LaunchTest, WithoutAHostTheCallsAreLoggedAndTheGameStillStarts) {
   LogCapture log;
   ASSERT_TRUE(app->applicationDidFinishLaunching());
-  for (const char* line : {"error AdsManagerJni::preLoadAds() failed!", "error AdsManagerJni::setAutoShow() failed!",
-                           "error SystemFunctionManager::cacheMoreGame() failed!"}) {
+  for (const char* line :
+       {"error AdsManagerJni::preLoadAds() failed!", "error AdsManagerJni::setAutoShow() failed!",
+        "error SystemFunctionManager::cacheMoreGame() failed!"}) {
     EXPECT_TRUE(log.has(line)) << line;
   }
   eng::Engine::get().frame(1.f / 60);
@@ -77,7 +79,8 @@ TEST_F(LaunchTest, BackgroundStopsTheLoopAndPausesOnlyTheMusic) {
   EXPECT_TRUE(eng::Engine::get().isAnimating());
   std::vector<std::string> ops;
   for (const auto& c : audio->calls) {
-    if (c.op.find("setMusicVolume") == std::string::npos && c.op.find("setEffectsVolume") == std::string::npos)
+    if (c.op.find("setMusicVolume") == std::string::npos &&
+        c.op.find("setEffectsVolume") == std::string::npos)
       ops.push_back(c.op);
   }
   EXPECT_EQ(ops, (std::vector<std::string>{"pauseMusic", "resumeMusic"}));

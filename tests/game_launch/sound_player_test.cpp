@@ -13,7 +13,8 @@ class SoundPlayerTest : public launch_test::ResourceTest {
  protected:
   void SetUp() override {
     ResourceTest::SetUp();
-    for (const char* f : {"song_a.mp3", "song_b.mp3", "song_c.mp3", "song_d.mp3", "pop.mp3", "ding.mp3", "hum.mp3"})
+    for (const char* f :
+         {"song_a.mp3", "song_b.mp3", "song_c.mp3", "song_d.mp3", "pop.mp3", "ding.mp3", "hum.mp3"})
       writeResource(std::string("android/sound/") + f);
   }
   SoundPlayer* player = SoundPlayer::getInstance();

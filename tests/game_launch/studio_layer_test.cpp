@@ -215,7 +215,7 @@ TEST_F(StudioLayerTest, ChangeNodeGivesAButtonOnePictureForBothStates) {
   auto* sprite = layer->getNodeByName<eng::Sprite>("pic");
   ASSERT_NE(sprite->getTexture(), nullptr);
   EXPECT_EQ(sprite->getTexture()->width(), 12);
-  layer->changeNode("twin", "green.png");        // a plain node: nothing happens
+  layer->changeNode("twin", "green.png");           // a plain node: nothing happens
   layer->changeNode("pic", "no_such_picture.png");  // nothing found: the picture stays
   EXPECT_EQ(sprite->getTexture()->width(), 12);
 }

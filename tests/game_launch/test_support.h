@@ -50,10 +50,11 @@ class FakeHost : public eng::HostObject {
 };
 
 inline const std::vector<FakeHost::Key>& adsMethods() {
-  static const std::vector<FakeHost::Key> m = {
-      {"preLoadAds", "(I)V"},  {"showAds", "(I)Z"},    {"setVisible", "(IZ)V"}, {"isFullScreenShowing", "()Z"},
-      {"setAutoShow", "(IZ)V"}, {"isAutoShow", "(I)Z"}, {"remove", "(I)V"},      {"isPreloaded", "(I)Z"},
-      {"setLayout", "(II)V"},  {"destroy", "()V"}};
+  static const std::vector<FakeHost::Key> m = {{"preLoadAds", "(I)V"},   {"showAds", "(I)Z"},
+                                               {"setVisible", "(IZ)V"},  {"isFullScreenShowing", "()Z"},
+                                               {"setAutoShow", "(IZ)V"}, {"isAutoShow", "(I)Z"},
+                                               {"remove", "(I)V"},       {"isPreloaded", "(I)Z"},
+                                               {"setLayout", "(II)V"},   {"destroy", "()V"}};
   return m;
 }
 
@@ -70,7 +71,9 @@ inline const std::vector<FakeHost::Key>& systemMethods() {
 
 inline eng::Ptr<FakeHost> FakeHost::adsHost() { return make(adsMethods()); }
 inline eng::Ptr<FakeHost> FakeHost::systemHost() { return make(systemMethods()); }
-inline eng::Ptr<FakeHost> FakeHost::permissionHost() { return make({{"requestRuntimePermissions", "(IJ)V"}}); }
+inline eng::Ptr<FakeHost> FakeHost::permissionHost() {
+  return make({{"requestRuntimePermissions", "(IJ)V"}});
+}
 
 // Collects log lines as "level text" while alive.
 class LogCapture {

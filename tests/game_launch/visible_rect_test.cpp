@@ -24,9 +24,9 @@ TEST(VisibleRect, FitsTheDesignAreaToTheFrame) {
   };
   const Case cases[] = {
       {768, 1024, 720, 960, 40, 0, 0.9375f},   // 3:4 tablet: wider, centred horizontally
-      {480, 720, 640, 960, 0, 0, 1.3333333f},   // exactly 2:3
-      {640, 960, 640, 960, 0, 0, 1},            // the design size itself
-      {640, 1136, 640, 1136, 0, 88, 1},          // taller than 2:3: the offset is vertical
+      {480, 720, 640, 960, 0, 0, 1.3333333f},  // exactly 2:3
+      {640, 960, 640, 960, 0, 0, 1},           // the design size itself
+      {640, 1136, 640, 1136, 0, 88, 1},        // taller than 2:3: the offset is vertical
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.fw << "x" << c.fh);

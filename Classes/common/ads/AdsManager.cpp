@@ -13,11 +13,16 @@ AdsManager* AdsManager::getInstance() {
 
 BaseAds* AdsManager::adsForKind(int kind) {
   switch (kind) {
-    case kTypeBannerAds: return BannerAds::getInstance();
-    case kTypeInterstitialAds: return InterstitialAds::getInstance();
-    case kTypeCrosspromoAds: return CrosspromoAds::getInstance();
-    case kTypeRectAds: return RectAds::getInstance();
-    default: return nullptr;
+    case kTypeBannerAds:
+      return BannerAds::getInstance();
+    case kTypeInterstitialAds:
+      return InterstitialAds::getInstance();
+    case kTypeCrosspromoAds:
+      return CrosspromoAds::getInstance();
+    case kTypeRectAds:
+      return RectAds::getInstance();
+    default:
+      return nullptr;
   }
 }
 

@@ -11,7 +11,9 @@ bool BaseAds::isAutoShow() { return AdsManagerJni::getInstance()->isAutoShow(kin
 bool BaseAds::isPreloaded() { return AdsManagerJni::getInstance()->isPreloaded(kind_); }
 
 void BaseAds::onLoaded() { AdsManager::getInstance()->onAdsLoaded(kind_); }
-void BaseAds::onLoadFailed(const std::string& error) { AdsManager::getInstance()->onAdsLoadFailed(error, kind_); }
+void BaseAds::onLoadFailed(const std::string& error) {
+  AdsManager::getInstance()->onAdsLoadFailed(error, kind_);
+}
 void BaseAds::onExpanded() { AdsManager::getInstance()->onAdsExpanded(kind_); }
 void BaseAds::onCollapsed() { AdsManager::getInstance()->onAdsCollapsed(kind_); }
 void BaseAds::onClicked() { AdsManager::getInstance()->onAdsClicked(kind_); }

@@ -1,6 +1,7 @@
 #include "ads/InterstitialAds.h"
 
 InterstitialAds* InterstitialAds::getInstance() {
-  static InterstitialAds* instance = new InterstitialAds();  // never destroyed: host answers may come at any time
+  static InterstitialAds* instance =
+      new InterstitialAds();  // never destroyed: host answers may come at any time
   return instance;
 }

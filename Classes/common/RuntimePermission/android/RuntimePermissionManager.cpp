@@ -5,7 +5,8 @@ RuntimePermissionManager* RuntimePermissionManager::getInstance() {
   return instance;
 }
 
-RuntimePermissionManager::RuntimePermissionManager() : bridge_(std::vector<HostMethod>{{"requestRuntimePermissions", "(IJ)V"}}) {}
+RuntimePermissionManager::RuntimePermissionManager()
+    : bridge_(std::vector<HostMethod>{{"requestRuntimePermissions", "(IJ)V"}}) {}
 
 void RuntimePermissionManager::requestRuntimePermissions(int requestCode, int64_t permissionMask) {
   bridge_.callVoid("requestRuntimePermissions", "(IJ)V", {int32_t(requestCode), permissionMask},

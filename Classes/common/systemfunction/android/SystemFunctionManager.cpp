@@ -30,7 +30,8 @@ void SystemFunctionManager::showMoreGame() {
 }
 
 int SystemFunctionManager::listAssetFiles(const std::string& folder) {
-  return bridge_.callInt("listAssetFiles", kListSig, {folder}, "SystemFunctionManager::listAssetFiles() failed!");
+  return bridge_.callInt("listAssetFiles", kListSig, {folder},
+                         "SystemFunctionManager::listAssetFiles() failed!");
 }
 
 std::string SystemFunctionManager::getSdCardPath() {

@@ -21,7 +21,9 @@ int ToviSystemFunction::listAssetFiles(const std::string& folder) {
   return SystemFunctionManager::getInstance()->listAssetFiles(folder);
 }
 
-std::string ToviSystemFunction::getSDCardPath() { return SystemFunctionManager::getInstance()->getSdCardPath(); }
+std::string ToviSystemFunction::getSDCardPath() {
+  return SystemFunctionManager::getInstance()->getSdCardPath();
+}
 
 void ToviSystemFunction::refreshDCIM(const std::string& path) {
   SystemFunctionManager::getInstance()->refreshDCIM(path);
