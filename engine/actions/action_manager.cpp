@@ -19,7 +19,9 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
   if (!e.target) {
     e.target = target;
     e.order = ++counter_;
+    order_.push_back(&e);
     if (paused) paused_.insert(target);
+    e.paused = paused_.count(target) > 0;
   }
   for (auto& a : e.actions) {
     if (a.get() == action) {
@@ -40,11 +42,23 @@ void ActionManager::detach(Entry& e, size_t index) {
 }
 
 void ActionManager::compact() {
-  for (auto it = entries_.begin(); it != entries_.end();) {
-    auto& v = it->second.actions;
+  bool erased = false;
+  for (Entry* e : order_) {
+    auto& v = e->actions;
     v.erase(std::remove(v.begin(), v.end(), Ptr<Action>()), v.end());
-    it = v.empty() ? entries_.erase(it) : std::next(it);
+    erased |= v.empty();
   }
+  if (!erased) return;
+  std::vector<Entry*> kept;
+  kept.reserve(order_.size());
+  for (Entry* e : order_) {
+    if (e->actions.empty()) {
+      entries_.erase(e->target);
+    } else {
+      kept.push_back(e);
+    }
+  }
+  order_.swap(kept);
 }
 
 void ActionManager::removeAction(Action* action) {
@@ -67,6 +81,7 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
   if (updating_) {
     it->second.actions.resize(0);
   } else {
+    order_.erase(std::remove(order_.begin(), order_.end(), &it->second), order_.end());
     entries_.erase(it);
   }
   for (auto& a : gone) {
@@ -126,43 +141,54 @@ size_t ActionManager::getTotalRunningActions() const {
 }
 
 void ActionManager::pauseTarget(Node* target) {
-  if (target) paused_.insert(target);
+  if (!target) return;
+  paused_.insert(target);
+  auto it = entries_.find(target);
+  if (it != entries_.end()) it->second.paused = true;
 }
-void ActionManager::resumeTarget(Node* target) { paused_.erase(target); }
+
+void ActionManager::resumeTarget(Node* target) {
+  paused_.erase(target);
+  auto it = entries_.find(target);
+  if (it != entries_.end()) it->second.paused = false;
+}
 bool ActionManager::isTargetPaused(const Node* target) const { return paused_.count(target) > 0; }
 
 void ActionManager::removeAll() {
-  std::vector<Node*> targets;
-  for (auto& [t, e] : entries_) targets.push_back(e.target);
-  for (Node* t : targets) removeAllActionsFromTarget(t);
+  if (updating_) {
+    std::vector<Node*> targets;
+    for (Entry* e : order_) targets.push_back(e->target);
+    for (Node* t : targets) removeAllActionsFromTarget(t);
+  } else {
+    auto old = std::move(entries_);  // stop() below may add actions; they land in a fresh map
+    entries_.clear();
+    order_.clear();
+    for (auto& [t, e] : old) {
+      for (auto& a : e.actions) {
+        if (a && a->getTarget()) a->stop();
+      }
+    }
+  }
   paused_.clear();
 }
 
 void ActionManager::update(float dt) {
   if (updating_) return;
-  std::vector<std::pair<uint64_t, Node*>> order;
-  order.reserve(entries_.size());
-  for (auto& [t, e] : entries_) {
-    if (!paused_.count(t)) order.emplace_back(e.order, e.target);
-  }
-  std::sort(order.begin(), order.end(), [](auto& a, auto& b) { return a.first < b.first; });
   updating_ = true;
-  for (auto& [ord, target] : order) {
-    auto it = entries_.find(target);
-    if (it == entries_.end() || it->second.order != ord) continue;  // gone meanwhile
-    Ptr<Node> hold(target);  // an action may drop the last other reference
-    size_t n = it->second.actions.size();  // actions added during this step wait a frame
-    for (size_t i = 0; i < n; ++i) {
-      it = entries_.find(target);
-      if (it == entries_.end() || paused_.count(target) || i >= it->second.actions.size()) break;
-      Ptr<Action> a = it->second.actions[i];
-      if (!a) continue;
+  size_t count = order_.size();  // targets that get their first action during this update wait a frame
+  for (size_t k = 0; k < count; ++k) {
+    Entry& e = *order_[k];  // stable: nothing is erased while updating
+    if (e.paused || e.actions.empty()) continue;
+    Ptr<Node> hold(e.target);  // an action may drop the last other reference
+    size_t n = e.actions.size();  // actions added during this step wait a frame
+    for (size_t i = 0; i < n && i < e.actions.size() && !e.paused; ++i) {
+      Action* raw = e.actions[i].get();
+      if (!raw) continue;
+      Ptr<Action> a(raw);
       a->step(dt);
-      it = entries_.find(target);
-      if (it == entries_.end() || i >= it->second.actions.size() || it->second.actions[i] != a) continue;
-      if (a->isDone()) {
+      if (i < e.actions.size() && e.actions[i] == a && a->isDone()) {
         a->stop();
-        it->second.actions[i] = nullptr;
+        e.actions[i] = nullptr;
       }
     }
   }

@@ -44,11 +44,13 @@ class ActionManager : public Ref {
     Node* target = nullptr;
     std::vector<Ptr<Action>> actions;  // null slots are removed ones, compacted after the update
     uint64_t order = 0;
+    bool paused = false;  // mirrors paused_ for the hot loop
   };
   void detach(Entry& e, size_t index);
   void compact();
 
-  std::unordered_map<const Node*, Entry> entries_;
+  std::unordered_map<const Node*, Entry> entries_;  // entries stay put while updating (no erase)
+  std::vector<Entry*> order_;                       // entries in the order their targets got actions
   std::unordered_set<const Node*> paused_;
   uint64_t counter_ = 0;
   bool updating_ = false;

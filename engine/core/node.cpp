@@ -36,6 +36,7 @@ bool Node::init() { return true; }
 Node::~Node() {
   Engine& e = Engine::get();
   e.actionManager().removeAllActionsFromTarget(this);
+  e.actionManager().resumeTarget(this);  // forget the paused mark: the address may be reused
   e.scheduler().unscheduleAllForTarget(this);
   e.eventDispatcher().removeListenersForNode(this);
   removeAllComponents();

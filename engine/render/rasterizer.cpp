@@ -22,7 +22,7 @@ inline void store(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
 inline uint32_t div255(uint32_t x) { return (x + 128 + ((x + 128) >> 8)) >> 8; }
 
 // Linear mix of two packed pixels, weight f (0..256) on b.
-inline uint32_t mix(uint32_t a, uint32_t b, uint32_t f) {
+__attribute__((always_inline)) inline uint32_t mix(uint32_t a, uint32_t b, uint32_t f) {
   uint32_t g = 256 - f;
   uint32_t rb = (((a & kRB) * g + (b & kRB) * f) >> 8) & kRB;
   uint32_t ag = (((a >> 8) & kRB) * g + ((b >> 8) & kRB) * f) & ~kRB;
@@ -30,7 +30,7 @@ inline uint32_t mix(uint32_t a, uint32_t b, uint32_t f) {
 }
 
 // src + dst * (1 - src alpha), exact rounding per channel.
-inline uint32_t over(uint32_t s, uint32_t d) {
+__attribute__((always_inline)) inline uint32_t over(uint32_t s, uint32_t d) {
   uint32_t ia = 255 - (s >> 24);
   uint32_t rb = (d & kRB) * ia + 0x00800080;
   rb = ((rb + ((rb >> 8) & kRB)) >> 8) & kRB;
@@ -45,7 +45,7 @@ struct Tint {
   bool uniform;  // all four equal: one packed multiply pair
 };
 
-inline uint32_t applyTint(uint32_t p, const Tint& t) {
+__attribute__((always_inline)) inline uint32_t applyTint(uint32_t p, const Tint& t) {
   if (t.uniform) {
     uint32_t rb = (((p & kRB) * t.a) >> 8) & kRB;
     uint32_t ag = (((p >> 8) & kRB) * t.a) & ~kRB;
@@ -117,7 +117,7 @@ Mapping makeMapping(const Paint& p) {
   return m;
 }
 
-inline uint32_t sampleBilinear(const Mapping& m, int64_t u, int64_t v) {
+__attribute__((always_inline)) inline uint32_t sampleBilinear(const Mapping& m, int64_t u, int64_t v) {
   int iu = int(u >> 16), iv = int(v >> 16);
   uint32_t fu = uint32_t(u >> 8) & 0xff, fv = uint32_t(v >> 8) & 0xff;
   int x0, x1, y0, y1;
@@ -154,7 +154,7 @@ struct SpanJob {
 };
 
 template <Sampler S>
-inline uint32_t fetch(const SpanJob& j, int64_t u, int64_t v, const uint8_t* row, uint32_t fv) {
+__attribute__((always_inline)) inline uint32_t fetch(const SpanJob& j, int64_t u, int64_t v, const uint8_t* row, uint32_t fv) {
   if constexpr (S == Sampler::Solid) {
     return j.solid;
   } else if constexpr (S == Sampler::Bilinear) {

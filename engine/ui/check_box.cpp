@@ -49,7 +49,7 @@ void CheckBox::setContentSize(const Size& s) {
 }
 
 void CheckBox::onTouchEnded(Touch* t) {
-  bool inside = pressed_ && highlighted_;
+  bool inside = pressed_ && highlighted_ && hitTest(t->getLocation());
   if (!inside) {
     Widget::onTouchEnded(t);
     return;

@@ -121,7 +121,7 @@ void Widget::onTouchEnded(Touch* t) {
   if (s) s->interceptChildTouch(TouchPhase::Ended, this, t);
   if (!pressed_) return;
   pressed_ = false, finger_ = -1;
-  bool inside = highlighted_;
+  bool inside = highlighted_ && hitTest(endedAt_);  // the finger may jump without a move event
   highlighted_ = false;
   onHighlightChanged();
   if (inside) {

@@ -12,6 +12,11 @@
 #include "platform/file_utils.h"
 #include "platform/storage.h"
 
+#ifdef ZORVIK_HOST_HAS_PHYSICS
+#include "node_finder.h"
+#include "physics/physics_world.h"
+#endif
+
 namespace {
 // The empty game: lets the hosts run before the game library has its application.
 class EmptyApplication : public eng::Application {
@@ -28,7 +33,8 @@ __attribute__((weak)) eng::Application* eng::createGameApplication() { return ne
 
 namespace host {
 
-GameSession::GameSession(const HostOptions& options, HostBridges& bridges) : options_(options), bridges_(bridges) {}
+GameSession::GameSession(const HostOptions& options, HostBridges& bridges)
+    : options_(options), bridges_(bridges) {}
 
 GameSession::~GameSession() { stop(); }
 
@@ -65,6 +71,7 @@ bool GameSession::start(std::string& error) {
   if (options_.seed) std::srand(*options_.seed);
   started_ = true;
 
+  optionError_ = true;
   if (options_.dev) {
     if (!zorvikOpenDeveloperList) return error = "this build has no developer screen list", false;
     zorvikOpenDeveloperList();
@@ -73,7 +80,17 @@ bool GameSession::start(std::string& error) {
     if (!zorvikOpenScreen) return error = "this build cannot open screens by name", false;
     if (!zorvikOpenScreen(options_.screen)) return error = "no screen named '" + options_.screen + "'", false;
   }
+  optionError_ = false;
   return true;
+}
+
+void GameSession::beforeFrame() {
+#ifdef ZORVIK_HOST_HAS_PHYSICS
+  // Each scene has its own world, so every new screen gets its outlines switched on.
+  if (!options_.physicsDebug) return;
+  if (eng::Scene* scene = sceneOnScreen(); scene && scene->getPhysicsWorld())
+    scene->getPhysicsWorld()->setDebugDrawEnabled(true);
+#endif
 }
 
 void GameSession::enterBackground() {

@@ -29,12 +29,17 @@ class GameSession {
   // What the game's request for a display view does besides marking the engine as having one.
   void setViewHook(std::function<bool(const std::string&)> hook) { viewHook_ = std::move(hook); }
 
-  // False with a reason when the game cannot start (the host then exits 1).
+  // False with a reason when the game cannot start: the host then exits 2 if an option asked for
+  // something this build or game does not have (isOptionError), else 1.
   bool start(std::string& error);
+  bool isOptionError() const { return optionError_; }
   void stop();
 
   eng::Application* application() const { return app_.get(); }
   const std::string& writableFolder() const { return writable_; }
+
+  // Per-frame host duties before the engine's frame (physics outlines with --physics-debug).
+  void beforeFrame();
 
   // Background / foreground call-ins (focus lost / regained).
   void enterBackground();
@@ -46,7 +51,7 @@ class GameSession {
   std::unique_ptr<eng::Application> app_;
   std::function<bool(const std::string&)> viewHook_;
   std::string writable_, temporary_;
-  bool started_ = false, background_ = false;
+  bool started_ = false, background_ = false, optionError_ = false;
 };
 
 }  // namespace host

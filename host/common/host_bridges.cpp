@@ -130,8 +130,11 @@ void HostBridges::buildAds() {
   // Without adverts every request reports a failed load, so an advert gate finishes at once.
   ads_->add("preLoadAds", "(I)V", [this, demo](const auto& a) {
     int kind = intArg(a, 0);
-    later([demo, kind] { callAds(demo ? Java_com_common_ads_AdsManager_onLoadedSuccess
-                                       : Java_com_common_ads_AdsManager_onLoadedFail, kind); });
+    later([demo, kind] {
+      callAds(
+          demo ? Java_com_common_ads_AdsManager_onLoadedSuccess : Java_com_common_ads_AdsManager_onLoadedFail,
+          kind);
+    });
     return kVoid;
   });
   ads_->add("showAds", "(I)Z", [this](const auto& a) { return eng::HostValue(showAds(intArg(a, 0))); });
@@ -177,7 +180,8 @@ void HostBridges::buildSystem() {
                [this](const auto& a) {
                  std::string file = textArg(a, 2);
                  if (settings_.spawn && safeArgument(file)) {
-                   settings_.spawn({"xdg-email", "--subject", textArg(a, 0), "--body", textArg(a, 1), "--attach", file});
+                   settings_.spawn(
+                       {"xdg-email", "--subject", textArg(a, 0), "--body", textArg(a, 1), "--attach", file});
                  }
                  return kVoid;
                });

@@ -78,9 +78,9 @@ bool parseOptions(const std::vector<std::string>& args, HostOptions& out, std::s
       {"--quit-after",
        [&](const std::string& v) { return parseNumber(v, out.quitAfter) && out.quitAfter >= 0; }},
   };
-  const std::map<std::string, bool*> flags = {{"--headless", &out.headless}, {"--autoplay", &out.autoplay},
-                                              {"--dev", &out.dev},           {"--physics-debug", &out.physicsDebug},
-                                              {"--help", &out.help},         {"-h", &out.help}};
+  const std::map<std::string, bool*> flags = {
+      {"--headless", &out.headless},          {"--autoplay", &out.autoplay}, {"--dev", &out.dev},
+      {"--physics-debug", &out.physicsDebug}, {"--help", &out.help},         {"-h", &out.help}};
   for (size_t i = 0; i < args.size(); ++i) {
     std::string name = args[i], value;
     bool inlineValue = false;

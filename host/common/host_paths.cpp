@@ -31,14 +31,16 @@ std::string homeFolder() {
 // The XDG_PICTURES_DIR="$HOME/..." line of user-dirs.dirs, if there is one.
 std::string picturesFromUserDirs() {
   const char* config = std::getenv("XDG_CONFIG_HOME");
-  std::string file = (config && *config ? std::string(config) : homeFolder() + "/.config") + "/user-dirs.dirs";
+  std::string file =
+      (config && *config ? std::string(config) : homeFolder() + "/.config") + "/user-dirs.dirs";
   std::ifstream in(file);
   std::string line;
   while (std::getline(in, line)) {
     const std::string key = "XDG_PICTURES_DIR=";
     if (line.rfind(key, 0) != 0) continue;
     std::string value = line.substr(key.size());
-    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+      value = value.substr(1, value.size() - 2);
     if (value.rfind("$HOME", 0) == 0) value = homeFolder() + value.substr(5);
     if (!value.empty() && value[0] == '/') return value;
   }

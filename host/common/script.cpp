@@ -79,29 +79,39 @@ std::string fill(Step& s, const std::vector<std::string>& a) {
     s.seconds = def;
     if (i >= a.size()) return {};
     if (auto e = num(i, s.seconds, "SECONDS"); !e.empty()) return e;
-    if (s.seconds < 0 || (positive && s.seconds == 0)) return "SECONDS must be " + std::string(positive ? "above" : "at least") + " 0";
+    if (s.seconds < 0 || (positive && s.seconds == 0))
+      return "SECONDS must be " + std::string(positive ? "above" : "at least") + " 0";
     return {};
   };
   std::string e;
   switch (s.kind) {
-    case StepKind::Wait: return seconds(0, 0, false);
-    case StepKind::UntilScreen: s.name = a[0]; return seconds(1, kUntilScreenLimit, true);
+    case StepKind::Wait:
+      return seconds(0, 0, false);
+    case StepKind::UntilScreen:
+      s.name = a[0];
+      return seconds(1, kUntilScreenLimit, true);
     case StepKind::Tap:
     case StepKind::Shot:
     case StepKind::ExpectScreen:
     case StepKind::ExpectVisible:
     case StepKind::ExpectHidden:
     case StepKind::ExpectSound:
-    case StepKind::ExpectFile: s.name = a[0]; return {};
+    case StepKind::ExpectFile:
+      s.name = a[0];
+      return {};
     case StepKind::TapAt:
       if (!(e = num(0, s.x, "X")).empty()) return e;
       return num(1, s.y, "Y");
-    case StepKind::Hold: s.name = a[0]; return seconds(1, 0, false);
+    case StepKind::Hold:
+      s.name = a[0];
+      return seconds(1, 0, false);
     case StepKind::Drag:
       s.name = a[0];
       if (!(e = num(1, s.x, "X")).empty() || !(e = num(2, s.y, "Y")).empty()) return e;
       return seconds(3, kGestureSeconds, true);
-    case StepKind::DragTo: s.name = a[0], s.target = a[1]; return seconds(2, kGestureSeconds, true);
+    case StepKind::DragTo:
+      s.name = a[0], s.target = a[1];
+      return seconds(2, kGestureSeconds, true);
     case StepKind::Pinch:
       s.name = a[0];
       if (!(e = num(1, s.x, "FACTOR")).empty()) return e;
@@ -111,7 +121,8 @@ std::string fill(Step& s, const std::vector<std::string>& a) {
       s.name = a[0];
       if (!(e = num(1, s.x, "DEGREES")).empty()) return e;
       return seconds(2, kGestureSeconds, true);
-    case StepKind::Back: return {};
+    case StepKind::Back:
+      return {};
     case StepKind::Tilt:
       if (!(e = num(0, s.x, "X")).empty() || !(e = num(1, s.y, "Y")).empty()) return e;
       return num(2, s.z, "Z");

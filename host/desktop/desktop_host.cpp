@@ -48,8 +48,9 @@ struct Window {
     SDL_Rect usable{0, 0, w, h};
     SDL_GetDisplayUsableBounds(0, &usable);
     double scale = std::min({1.0, 0.95 * usable.w / w, 0.95 * usable.h / h});
-    window = SDL_CreateWindow("Zorvik", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(1, int(w * scale)),
-                              std::max(1, int(h * scale)), SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    window = SDL_CreateWindow("Zorvik", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                              std::max(1, int(w * scale)), std::max(1, int(h * scale)),
+                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) return error = std::string("cannot open a window: ") + SDL_GetError(), false;
     renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
@@ -107,10 +108,14 @@ void saveScreenshot(const eng::Image& frame) {
 eng::KeyCode keyOf(SDL_Keycode key) {
   switch (key) {
     case SDLK_ESCAPE:
-    case SDLK_AC_BACK: return eng::KeyCode::Back;
-    case SDLK_RETURN: return eng::KeyCode::Enter;
-    case SDLK_SPACE: return eng::KeyCode::Space;
-    default: return eng::KeyCode::Unknown;
+    case SDLK_AC_BACK:
+      return eng::KeyCode::Back;
+    case SDLK_RETURN:
+      return eng::KeyCode::Enter;
+    case SDLK_SPACE:
+      return eng::KeyCode::Space;
+    default:
+      return eng::KeyCode::Unknown;
   }
 }
 
@@ -131,6 +136,7 @@ class DesktopLoop {
       bridges_.update(dt);
       if (engine.isAnimating()) {
         sendTilt();
+        session_.beforeFrame();
         engine.frame(dt);
         window_.present(eng::FrameRenderer::get().lastFrame(), bridges_);
         ++presented_;
@@ -143,23 +149,31 @@ class DesktopLoop {
   }
 
  private:
-  eng::Vec2 design(int x, int y) const { return eng::Engine::get().frameToDesign(eng::Vec2(float(x), float(y))); }
+  eng::Vec2 design(int x, int y) const {
+    return eng::Engine::get().frameToDesign(eng::Vec2(float(x), float(y)));
+  }
 
   void pollEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
       switch (e.type) {
-        case SDL_QUIT: quit_ = true; break;
+        case SDL_QUIT:
+          quit_ = true;
+          break;
         case SDL_MOUSEBUTTONDOWN:
           if (e.button.button == SDL_BUTTON_LEFT)
             mouse_.press(design(e.button.x, e.button.y), (SDL_GetModState() & KMOD_CTRL) != 0);
           break;
-        case SDL_MOUSEMOTION: mouse_.move(design(e.motion.x, e.motion.y)); break;
+        case SDL_MOUSEMOTION:
+          mouse_.move(design(e.motion.x, e.motion.y));
+          break;
         case SDL_MOUSEBUTTONUP:
           if (e.button.button == SDL_BUTTON_LEFT) mouse_.release(design(e.button.x, e.button.y));
           break;
         case SDL_KEYDOWN:
-        case SDL_KEYUP: key(e.key, e.type == SDL_KEYDOWN); break;
+        case SDL_KEYUP:
+          key(e.key, e.type == SDL_KEYDOWN);
+          break;
         case SDL_WINDOWEVENT:
           if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
             mouse_.cancel();
@@ -168,7 +182,8 @@ class DesktopLoop {
             session_.enterForeground();
           }
           break;
-        default: break;
+        default:
+          break;
       }
     }
   }
@@ -249,7 +264,7 @@ int runDesktop(const HostOptions& options) {
     });
     if (!session.start(error)) {
       std::fprintf(stderr, "zorvik: %s\n", error.c_str());
-      status = 1;
+      status = session.isOptionError() ? 2 : 1;
     } else {
       DesktopLoop(options, window, bridges, session).run();
     }

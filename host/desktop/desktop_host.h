@@ -4,4 +4,4 @@
 namespace host {
 // `zorvik` with a window (SDL2): returns the process exit code.
 int runDesktop(const HostOptions& options);
-}
+}  // namespace host

@@ -60,10 +60,11 @@ int runHeadless(const HostOptions& options) {
   std::string error;
   if (!session.start(error)) {
     std::fprintf(stderr, "zorvik: %s\n", error.c_str());
-    return 1;
+    return session.isOptionError() ? 2 : 1;
   }
   // The album stays inside the run's writable folder: a test never touches the user's pictures.
   bridges.setExternalStorage(session.writableFolder() + "pictures/");
+  runner.beforeFrame = [&session] { session.beforeFrame(); };
   int status = runner.run(steps, scriptName);
   if (status == 0 && steps.empty() && options.quitAfter >= 0) runner.advanceSeconds(options.quitAfter);
   session.stop();

@@ -52,6 +52,7 @@ void HeadlessRunner::detach() {
 bool HeadlessRunner::advance() {
   if (ended_) return false;
   bridges_.update(kFrameSeconds);
+  if (beforeFrame) beforeFrame();
   eng::Engine::get().frame(kFrameSeconds);
   watchScreen();
   if (shotCountdown_ > 0 && --shotCountdown_ == 0) takePendingShot();
@@ -100,7 +101,8 @@ bool HeadlessRunner::shot(const std::string& name, std::string& error) {
   std::string path = (dir / (name + ".png")).string();
   auto& renderer = eng::FrameRenderer::get();
   renderer.setFrameSize(options_.deviceWidth, options_.deviceHeight);
-  if (!renderer.renderFrame().save(path, eng::Image::Format::Png)) return error = "cannot write " + path, false;
+  if (!renderer.renderFrame().save(path, eng::Image::Format::Png))
+    return error = "cannot write " + path, false;
   return true;
 #else
   (void)name;
@@ -133,7 +135,8 @@ bool HeadlessRunner::moveFingers(const std::function<std::vector<eng::Vec2>(floa
   return advance();
 }
 
-bool HeadlessRunner::gesture(const std::vector<eng::Vec2>& from, const std::vector<eng::Vec2>& to, double seconds) {
+bool HeadlessRunner::gesture(const std::vector<eng::Vec2>& from, const std::vector<eng::Vec2>& to,
+                             double seconds) {
   return moveFingers(
       [&](float t) {
         std::vector<eng::Vec2> p;
@@ -151,9 +154,13 @@ bool HeadlessRunner::runStep(const Step& s, std::string& error) {
   eng::Engine& engine = eng::Engine::get();
   auto& events = engine.eventDispatcher();
   eng::Vec2 p, q;
-  auto visiblePoint = [&](double x, double y) { return engine.getVisibleOrigin() + eng::Vec2(float(x), float(y)); };
+  auto visiblePoint = [&](double x, double y) {
+    return engine.getVisibleOrigin() + eng::Vec2(float(x), float(y));
+  };
   switch (s.kind) {
-    case StepKind::Wait: advanceSeconds(s.seconds); return true;
+    case StepKind::Wait:
+      advanceSeconds(s.seconds);
+      return true;
     case StepKind::UntilScreen: {
       for (int i = framesFor(s.seconds); screen_ != s.name; --i) {
         if (i <= 0 || !advance()) {
@@ -170,7 +177,9 @@ bool HeadlessRunner::runStep(const Step& s, std::string& error) {
     case StepKind::Tap:
       if (!needNode(s.name, p, error)) return false;
       return gesture({p}, {p}, 0), true;
-    case StepKind::TapAt: p = visiblePoint(s.x, s.y); return gesture({p}, {p}, 0), true;
+    case StepKind::TapAt:
+      p = visiblePoint(s.x, s.y);
+      return gesture({p}, {p}, 0), true;
     case StepKind::Hold: {
       if (!needNode(s.name, p, error)) return false;
       events.touchBegan(0, p);
@@ -216,10 +225,12 @@ bool HeadlessRunner::runStep(const Step& s, std::string& error) {
       advance();
       return true;
     }
-    case StepKind::Shot: return shot(s.name, error);
+    case StepKind::Shot:
+      return shot(s.name, error);
     case StepKind::ExpectScreen:
       if (screen_ == s.name) return true;
-      return error = "expected screen " + s.name + ", the screen is " + (screen_.empty() ? "none" : screen_), false;
+      return error = "expected screen " + s.name + ", the screen is " + (screen_.empty() ? "none" : screen_),
+             false;
     case StepKind::ExpectVisible:
       if (findVisibleNode(sceneOnScreen(), s.name)) return true;
       return error = "no visible node named '" + s.name + "' on the running scene", false;
@@ -260,10 +271,12 @@ int HeadlessRunner::runSteps(const std::vector<Step>& steps, const std::string& 
     std::string error;
     if (!runStep(step, error)) {
       if (quietStop_) {
-        std::fprintf(stderr, "%s:%d: autoplay stops here: %s\n", scriptName.c_str(), step.line, error.c_str());
+        std::fprintf(stderr, "%s:%d: autoplay stops here: %s\n", scriptName.c_str(), step.line,
+                     error.c_str());
         return 0;
       }
-      std::fprintf(stderr, "%s:%d: %s: %s\n", scriptName.c_str(), step.line, stepName(step.kind), error.c_str());
+      std::fprintf(stderr, "%s:%d: %s: %s\n", scriptName.c_str(), step.line, stepName(step.kind),
+                   error.c_str());
       return 1;
     }
   }

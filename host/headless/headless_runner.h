@@ -31,6 +31,8 @@ class HeadlessRunner {
   // and every new screen gets its picture once its entrance has had time to play.
   void setAutoplay(bool on) { quietStop_ = autoShots_ = on; }
   static constexpr double kAutoShotDelay = 1.5;
+  // Host duties run before each frame.
+  std::function<void()> beforeFrame;
 
   // One frame of the virtual clock: queued host answers, the engine's frame, the screen watch.
   // False once the game has ended.

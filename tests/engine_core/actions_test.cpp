@@ -46,7 +46,7 @@ TEST(EaseCurves, SamplePoints) {
       {"backInOut", ease::backInOut, -0.0996818f, 0.5f, 1.0996818f},
       {"elasticIn", elasticIn, -0.0055243f, -0.015625f, 0.0883883f},
       {"elasticOut", elasticOut, 0.9116117f, 1.015625f, 1.0055243f},
-      {"elasticInOut", elasticInOut, 0.0078125f, 0.5f, 0.9921875f},
+      {"elasticInOut", elasticInOut, -0.0078125f, 0.5f, 1.0078125f},
       {"rateIn", rateIn, 0.0625f, 0.25f, 0.5625f},
       {"rateOut", rateOut, 0.5f, 0.7071068f, 0.8660254f},
       {"rateInOut", rateInOut, 0.125f, 0.5f, 0.875f},

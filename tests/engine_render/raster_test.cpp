@@ -52,7 +52,7 @@ TEST(Blending, FactorsMeanWhatTheySay) {
   s->setBlendFunc({BlendFactor::One, BlendFactor::Zero});
   eng::Image replaced = rt::render(s, 48, 48, &bg);
   EXPECT_EQ(replaced.pixel(24, 24), eng::premultiply(250, 120, 30, 160));  // the texel itself
-  EXPECT_EQ(replaced.pixel(0, 0), 0u);  // transparent texels replace too (clamped edge)
+  EXPECT_EQ(replaced.pixel(5, 5), 0u);  // transparent texels replace too
 }
 
 TEST(Transform, RotatedScaledSpriteMatchesGolden) {
@@ -62,11 +62,18 @@ TEST(Transform, RotatedScaledSpriteMatchesGolden) {
   s->setScale(1.5f, 1.25f);
   eng::Image img = rt::render(s, 64, 64);
   EXPECT_TRUE(rt::matchesGolden(img, "rotate_scale"));
-  // Bilinear edges: some pixels are partly covered (between 0 and 255 alpha).
-  int partial = 0;
+  // Bilinear: along the checker's cell borders colours mix; edges clamp (no see-through rim).
+  uint32_t a = eng::premultiply(250, 200, 40, 255), b = eng::premultiply(40, 60, 200, 255);
+  int mixed = 0, opaque = 0;
   for (int y = 0; y < 64; ++y)
-    for (int x = 0; x < 64; ++x) partial += (img.pixel(x, y) >> 24) % 255 != 0;
-  EXPECT_GT(partial, 20);
+    for (int x = 0; x < 64; ++x) {
+      uint32_t p = img.pixel(x, y);
+      opaque += p != 0;
+      ASSERT_TRUE(p == 0 || (p >> 24) == 255);
+      mixed += p != 0 && p != a && p != b;
+    }
+  EXPECT_GT(mixed, 200);
+  EXPECT_NEAR(opaque, 32 * 24 * 1.5 * 1.25, 40);
 }
 
 TEST(Transform, UnscaledSpriteAtWholePixelsCopiesTexelsExactly) {

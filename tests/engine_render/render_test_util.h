@@ -2,6 +2,7 @@
 // Shared helpers: made-up pictures, rendering a node into a picture, golden comparison.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "core/node.h"

@@ -22,7 +22,7 @@ const char* kScene = R"({
     { "type": "node", "name": "group", "position": [10, 20], "rotation": 30, "scale": [2, 3],
       "opacity": 128, "color": [10, 20, 30], "visible": false, "z": 4, "tag": 7, "skew": [5, 6],
       "anchor": [0.25, 0.75], "children": [ { "type": "node", "name": "twin", "tag": 1 } ] },
-    { "type": "node", "name": "twin", "tag": 2 },
+    { "type": "node", "name": "twin", "tag": 2, "z": 5 },
     { "type": "button", "name": "btn_play", "size": [200, 80], "title": "Play", "fontSize": 30,
       "children": [ { "type": "node", "name": "Audio",
         "components": [ { "type": "Audio", "file": "sound/play.mp3", "loop": true, "volume": 0.5 } ] } ] },

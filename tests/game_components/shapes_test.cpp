@@ -13,7 +13,16 @@ struct ContainsCase {
   bool inside;
 };
 
-class RectContains : public ::testing::TestWithParam<ContainsCase> {};
+// Shapes are autoreleased; no frame runs here, so the pool is drained by hand.
+class Shapes : public ::testing::Test {
+ protected:
+  void TearDown() override { eng::AutoreleasePool::current().drain(); }
+};
+
+class RectContains : public ::testing::TestWithParam<ContainsCase> {
+ protected:
+  void TearDown() override { eng::AutoreleasePool::current().drain(); }
+};
 
 TEST_P(RectContains, EdgesFollowTheUpwardRay) {
   eng::Ptr<VexRect> rect = VexRect::create({100, 200, 50, 40});
@@ -29,13 +38,13 @@ INSTANTIATE_TEST_SUITE_P(Edges, RectContains,
                                            ContainsCase{"left of it", {99.9f, 220}, false},
                                            ContainsCase{"below it", {120, 199.9f}, false}));
 
-TEST(Shapes, RectCornersAndMiddle) {
+TEST_F(Shapes, RectCornersAndMiddle) {
   eng::Ptr<VexRect> rect = VexRect::create({10, 20, 30, 40});
   EXPECT_EQ(rect->points, (std::vector<eng::Vec2>{{10, 20}, {40, 20}, {40, 60}, {10, 60}}));
   EXPECT_EQ(rect->getMidPos(), eng::Vec2(25, 40));
 }
 
-TEST(Shapes, CircleEllipseAndEmptyPolygon) {
+TEST_F(Shapes, CircleEllipseAndEmptyPolygon) {
   eng::Ptr<VexCircle> circle = VexCircle::create({0, 0}, 10);
   EXPECT_TRUE(circle->containsPoint({6, 8}));  // on the rim
   EXPECT_FALSE(circle->containsPoint({7, 8}));
@@ -48,7 +57,7 @@ TEST(Shapes, CircleEllipseAndEmptyPolygon) {
   EXPECT_TRUE(none->containsPoint({-1e6f, 1e6f}));
 }
 
-TEST(Shapes, ConcavePolygonUsesEvenOdd) {
+TEST_F(Shapes, ConcavePolygonUsesEvenOdd) {
   // A "U": the notch between the arms is outside.
   std::vector<eng::Vec2> u{{0, 0}, {30, 0}, {30, 30}, {20, 30}, {20, 10}, {10, 10}, {10, 30}, {0, 30}};
   EXPECT_TRUE(PolygonHelp::isPointInPolygon({5, 20}, u));

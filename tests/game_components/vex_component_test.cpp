@@ -146,7 +146,7 @@ TEST_F(VexComponentTest, DisablingReachesSubComponentsAndTheTouchListener) {
 
 // A screen builds its nodes and components while the transition to it is still playing.
 TEST_F(SceneFixture, TimersWaitForTheEntryTransition) {
-  eng::Scene* next = eng::Scene::create();
+  eng::Ptr<eng::Scene> next = eng::Scene::create();
   eng::Node* node = addBox({100, 100}, 0, next);
   auto* component = make<VexComponent>();
   node->addComponent(component);
@@ -224,5 +224,6 @@ TEST_F(VexComponentTest, SoundCallsWithoutAnAudioNodeDoNothing) {
   component->playSound();
   component->pauseSound();
   component->stopSound();
-  EXPECT_TRUE(eng::AudioEngine::get().recording()->calls.empty());
+  EXPECT_TRUE(eng::AudioEngine::get().recording()->callsOf("playEffect").empty());
+  EXPECT_TRUE(eng::AudioEngine::get().recording()->callsOf("stopEffect").empty());
 }

@@ -1,11 +1,10 @@
 // The host side of the bridges, with the game's entry points replaced by recorders.
-#include "host_bridges.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "host_bridges.h"
 #include "platform/host_object.h"
 
 namespace {
@@ -16,7 +15,9 @@ eng::HostObject* gPermission = nullptr;
 }  // namespace
 
 void Java_com_common_ads_AdsManager_init(eng::HostObject* h) { gAds = h; }
-void Java_com_common_ads_AdsManager_onLoadedSuccess(int k) { gEntries.push_back("loaded " + std::to_string(k)); }
+void Java_com_common_ads_AdsManager_onLoadedSuccess(int k) {
+  gEntries.push_back("loaded " + std::to_string(k));
+}
 void Java_com_common_ads_AdsManager_onLoadedFail(int k) { gEntries.push_back("failed " + std::to_string(k)); }
 void Java_com_common_ads_AdsManager_onAdsOpened(int k) { gEntries.push_back("opened " + std::to_string(k)); }
 void Java_com_common_ads_AdsManager_onAdsClosed(int k) { gEntries.push_back("closed " + std::to_string(k)); }
@@ -122,7 +123,8 @@ TEST_F(BridgesTest, SystemFunctionsAnswerAndMailIsStartedWithoutAShell) {
   ASSERT_EQ(spawned.size(), 1u);
   EXPECT_EQ(spawned[0], (std::vector<std::string>{"xdg-email", "--subject", "Zorvik; rm -rf ~", "--body",
                                                   "Play \"with\" me", "--attach", "/share/a.png"}));
-  EXPECT_EQ(trace.back(), "host sendEmailAndFilePic \"Zorvik; rm -rf ~\" \"Play \\\"with\\\" me\" \"/share/a.png\"");
+  EXPECT_EQ(trace.back(),
+            "host sendEmailAndFilePic \"Zorvik; rm -rf ~\" \"Play \\\"with\\\" me\" \"/share/a.png\"");
 }
 
 TEST_F(BridgesTest, WebPagesOpenInTheBrowserButNeverAsAnOption) {
@@ -131,7 +133,8 @@ TEST_F(BridgesTest, WebPagesOpenInTheBrowserButNeverAsAnOption) {
   EXPECT_FALSE(bridges.openUrl("--help"));
   ASSERT_EQ(spawned.size(), 1u);
   EXPECT_EQ(spawned[0], (std::vector<std::string>{"xdg-open", "https://example.org/privacy"}));
-  EXPECT_EQ(trace, (std::vector<std::string>{"host openURL \"https://example.org/privacy\"", "host openURL \"--help\""}));
+  EXPECT_EQ(trace, (std::vector<std::string>{"host openURL \"https://example.org/privacy\"",
+                                             "host openURL \"--help\""}));
 }
 
 TEST_F(BridgesTest, HeadlessTracesPagesWithoutOpeningThem) {

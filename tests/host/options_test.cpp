@@ -1,6 +1,6 @@
-#include "host_options.h"
-
 #include <gtest/gtest.h>
+
+#include "host_options.h"
 
 namespace host {
 namespace {
@@ -23,9 +23,10 @@ TEST(HostOptions, DefaultsAreAPhoneWindowWithoutAdverts) {
 }
 
 TEST(HostOptions, ReadsEveryOption) {
-  HostOptions o = parsed({"--headless", "--device", "768x1024", "--resources", "res", "--data=d", "--seed", "42",
-                          "--script", "-", "--shots", "out", "--ads", "demo", "--dev", "--screen", "HomeLayer",
-                          "--physics-debug", "--quit-after", "2.5"});
+  HostOptions o =
+      parsed({"--headless", "--device", "768x1024",  "--resources",     "res",          "--data=d", "--seed",
+              "42",         "--script", "-",         "--shots",         "out",          "--ads",    "demo",
+              "--dev",      "--screen", "HomeLayer", "--physics-debug", "--quit-after", "2.5"});
   EXPECT_TRUE(o.headless);
   EXPECT_EQ(o.deviceWidth, 768);
   EXPECT_EQ(o.deviceHeight, 1024);

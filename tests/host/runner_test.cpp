@@ -1,7 +1,5 @@
 // The headless runner's steps against the real engine: which node a step finds, where and when
 // fingers land, the screen trace, expectations and the end of the game.
-#include "headless_runner.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +9,7 @@
 #include "core/engine.h"
 #include "core/scene.h"
 #include "events/event_dispatcher.h"
+#include "headless_runner.h"
 #include "node_finder.h"
 
 class ProbeLayer : public eng::Layer {
@@ -58,7 +57,8 @@ class RunnerTest : public ::testing::Test {
     auto* l = eng::TouchListener::create();
     auto note = [this](const char* phase, eng::Touch* t) {
       char line[96];
-      std::snprintf(line, sizeof line, "%s %d %.0f %.0f", phase, t->getId(), t->getLocation().x, t->getLocation().y);
+      std::snprintf(line, sizeof line, "%s %d %.0f %.0f", phase, t->getId(), t->getLocation().x,
+                    t->getLocation().y);
       touches.push_back(line);
       frames.push_back(eng::Engine::get().getFrameCount());
     };
@@ -108,8 +108,9 @@ TEST_F(RunnerTest, DragMovesTheFingerALittleEveryFrame) {
   addNode(screen, "knife", {0, 0}, {20, 20});
   listen();
   ASSERT_EQ(run("drag knife 70 10 0.1\n"), 0);  // 6 frames from (10, 10) to (70, 10)
-  EXPECT_EQ(touches, (std::vector<std::string>{"began 0 10 10", "moved 0 20 10", "moved 0 30 10", "moved 0 40 10",
-                                               "moved 0 50 10", "moved 0 60 10", "moved 0 70 10", "ended 0 70 10"}));
+  EXPECT_EQ(touches,
+            (std::vector<std::string>{"began 0 10 10", "moved 0 20 10", "moved 0 30 10", "moved 0 40 10",
+                                      "moved 0 50 10", "moved 0 60 10", "moved 0 70 10", "ended 0 70 10"}));
 }
 
 TEST_F(RunnerTest, PinchSpreadsTwoFingersAboutTheCentre) {
@@ -135,7 +136,8 @@ TEST_F(RunnerTest, TracesTheScreenOnceAndWaitsForIt) {
   testing::internal::CaptureStderr();
   EXPECT_EQ(run("until-screen HomeLayer 0.5\n"), 1);
   std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_NE(err.find("screen HomeLayer did not come up within 0.5 s (the screen is ProbeLayer)"), std::string::npos)
+  EXPECT_NE(err.find("screen HomeLayer did not come up within 0.5 s (the screen is ProbeLayer)"),
+            std::string::npos)
       << err;
 }
 
@@ -149,7 +151,8 @@ TEST_F(RunnerTest, ExpectSoundLooksOnlyAtSoundsSinceThePreviousOne) {
   testing::internal::CaptureStderr();
   EXPECT_EQ(run("expect-sound " + pop + "\n"), 1);
   std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_NE(err.find("did not start since the previous expect-sound (started: none)"), std::string::npos) << err;
+  EXPECT_NE(err.find("did not start since the previous expect-sound (started: none)"), std::string::npos)
+      << err;
 }
 
 TEST_F(RunnerTest, WhenTheGameEndsTheRunStopsWithEnd) {

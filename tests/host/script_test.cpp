@@ -32,7 +32,8 @@ TEST(ScriptParser, ReadsEveryStepWithItsArgumentsAndDefaults) {
       {"expect-screen ChooseLayer", StepKind::ExpectScreen, "ChooseLayer", "", 0, 0, 0, 0},
       {"expect-visible finger", StepKind::ExpectVisible, "finger", "", 0, 0, 0, 0},
       {"expect-hidden finger", StepKind::ExpectHidden, "finger", "", 0, 0, 0, 0},
-      {"expect-sound \"sound/bg/music3 2.mp3\"", StepKind::ExpectSound, "sound/bg/music3 2.mp3", "", 0, 0, 0, 0},
+      {"expect-sound \"sound/bg/music3 2.mp3\"", StepKind::ExpectSound, "sound/bg/music3 2.mp3", "", 0, 0, 0,
+       0},
       {"expect-file Salad.png   # the finished salad", StepKind::ExpectFile, "Salad.png", "", 0, 0, 0, 0},
   };
   for (const auto& c : cases) {

@@ -21,7 +21,9 @@ TEST(Trace, ALogMessageStaysOnOneLine) {
   EXPECT_EQ(logLine(eng::LogLevel::Warning, "two\nlines\r\n"), "log warning two lines");
 }
 
-TEST(Trace, DemangleLeavesUnknownNamesAsTheyAre) { EXPECT_EQ(demangle("not a mangled name"), "not a mangled name"); }
+TEST(Trace, DemangleLeavesUnknownNamesAsTheyAre) {
+  EXPECT_EQ(demangle("not a mangled name"), "not a mangled name");
+}
 
 }  // namespace
 }  // namespace host
