@@ -36,23 +36,23 @@ class DynObject {
 // Free-function form used by the registration blocks.
 void Register(DynClassInfo* info);
 
-#define DYN_DECLARE_CLASS(ClassName)                                           \
- public:                                                                       \
-  static DynClassInfo _classInfo;                                              \
-  static DynObject* createObject();                                            \
+#define DYN_DECLARE_CLASS(ClassName) \
+ public:                             \
+  static DynClassInfo _classInfo;    \
+  static DynObject* createObject();  \
   DynClassInfo* getClassInfo() const override { return &ClassName::_classInfo; }
 
 // The object is handed to the engine's reference counting (autoreleased) on success.
-#define DYN_IMPLEMENT_CLASS(ClassName)                                         \
-  DynClassInfo ClassName::_classInfo(#ClassName, &ClassName::createObject);    \
-  DynObject* ClassName::createObject() {                                       \
-    ClassName* object = new (std::nothrow) ClassName();                        \
-    if (!object) return nullptr;                                               \
-    if (!object->init()) {                                                     \
-      delete object;                                                           \
-      return nullptr;                                                          \
-    }                                                                          \
-    object->autorelease();                                                     \
-    return object;                                                             \
-  }                                                                            \
+#define DYN_IMPLEMENT_CLASS(ClassName)                                      \
+  DynClassInfo ClassName::_classInfo(#ClassName, &ClassName::createObject); \
+  DynObject* ClassName::createObject() {                                    \
+    ClassName* object = new (std::nothrow) ClassName();                     \
+    if (!object) return nullptr;                                            \
+    if (!object->init()) {                                                  \
+      delete object;                                                        \
+      return nullptr;                                                       \
+    }                                                                       \
+    object->autorelease();                                                  \
+    return object;                                                          \
+  }                                                                         \
   static const bool dynRegistered_##ClassName = (Register(&ClassName::_classInfo), true);

@@ -179,7 +179,7 @@ void ActionManager::update(float dt) {
   for (size_t k = 0; k < count; ++k) {
     Entry& e = *order_[k];  // stable: nothing is erased while updating
     if (e.paused || e.actions.empty()) continue;
-    Ptr<Node> hold(e.target);  // an action may drop the last other reference
+    Ptr<Node> hold(e.target);     // an action may drop the last other reference
     size_t n = e.actions.size();  // actions added during this step wait a frame
     for (size_t i = 0; i < n && i < e.actions.size() && !e.paused; ++i) {
       Action* raw = e.actions[i].get();

@@ -49,7 +49,9 @@ class JumpByAction : public MoveByAction {
  public:
   JumpByAction(float d, Vec2 delta, float height, int jumps)
       : MoveByAction(d, delta), height_(height), jumps_(std::max(1, jumps)) {}
-  Action* clone() const override { return autoreleased(new JumpByAction(duration_, delta_, height_, jumps_)); }
+  Action* clone() const override {
+    return autoreleased(new JumpByAction(duration_, delta_, height_, jumps_));
+  }
   FiniteAction* reverse() const override {
     return autoreleased(new JumpByAction(duration_, -delta_, height_, jumps_));
   }
@@ -86,7 +88,8 @@ float bezierAt(float a, float b, float c, float d, float t) {
 // Cubic curve from the start through two control points, all relative to the start.
 class CurveByAction : public MoveByAction {
  public:
-  CurveByAction(float d, const CubicCurve& c, bool absolute) : MoveByAction(d, {}), curve_(c), absolute_(absolute) {}
+  CurveByAction(float d, const CubicCurve& c, bool absolute)
+      : MoveByAction(d, {}), curve_(c), absolute_(absolute) {}
   void startWithTarget(Node* t) override {
     MoveByAction::startWithTarget(t);
     rel_ = curve_;
@@ -166,7 +169,9 @@ class RotateAction : public IntervalAction {
 
 class SkewAction : public IntervalAction {
  public:
-  SkewAction(float d, float kx, float ky, bool relative) : k_(kx, ky), relative_(relative) { initWithDuration(d); }
+  SkewAction(float d, float kx, float ky, bool relative) : k_(kx, ky), relative_(relative) {
+    initWithDuration(d);
+  }
   void startWithTarget(Node* t) override {
     IntervalAction::startWithTarget(t);
     from_ = {t->getSkewX(), t->getSkewY()};
@@ -196,7 +201,8 @@ class FadeToAction : public IntervalAction {
     from_ = t->getOpacity();
   }
   void update(float t) override {
-    if (target_) target_->setOpacity(uint8_t(std::lround(from_ + (float(to_) - from_) * std::clamp(t, 0.f, 1.f))));
+    if (target_)
+      target_->setOpacity(uint8_t(std::lround(from_ + (float(to_) - from_) * std::clamp(t, 0.f, 1.f))));
   }
   Action* clone() const override { return autoreleased(new FadeToAction(duration_, to_)); }
   FiniteAction* reverse() const override {

@@ -213,7 +213,9 @@ class RepeatForeverAction : public Action {
 
 }  // namespace
 
-FiniteAction* sequence(std::vector<FiniteAction*> parts) { return autoreleased(new SequenceAction(keep(parts))); }
+FiniteAction* sequence(std::vector<FiniteAction*> parts) {
+  return autoreleased(new SequenceAction(keep(parts)));
+}
 FiniteAction* group(std::vector<FiniteAction*> parts) { return autoreleased(new GroupAction(keep(parts))); }
 
 FiniteAction* repeat(FiniteAction* a, unsigned times) {

@@ -75,7 +75,8 @@ namespace {
 // Same duration as the wrapped action; maps the time through the curve before passing it on.
 class EaseAction : public IntervalAction {
  public:
-  EaseAction(FiniteAction* inner, std::function<float(float)> curve) : inner_(inner), curve_(std::move(curve)) {
+  EaseAction(FiniteAction* inner, std::function<float(float)> curve)
+      : inner_(inner), curve_(std::move(curve)) {
     initWithDuration(inner->getDuration());
   }
   void startWithTarget(Node* t) override {

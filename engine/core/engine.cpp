@@ -192,7 +192,8 @@ void Engine::setNextScene() {
 // --- the frame ------------------------------------------------------------------------
 
 void Engine::stepPhysics(Scene* scene, float dt) {
-  if (scene && scene->getPhysicsWorld() && Scene::physicsWorldStep) Scene::physicsWorldStep(scene->getPhysicsWorld(), dt);
+  if (scene && scene->getPhysicsWorld() && Scene::physicsWorldStep)
+    Scene::physicsWorldStep(scene->getPhysicsWorld(), dt);
 }
 
 void Engine::frame(float dt) {
@@ -236,9 +237,14 @@ void Engine::setDesignResolution(Size design, ResolutionPolicy policy) {
   policy_ = policy;
   float sx = frameSize_.width / design.width, sy = frameSize_.height / design.height;
   switch (policy) {
-    case ResolutionPolicy::NoBorder: sx = sy = std::max(sx, sy); break;
-    case ResolutionPolicy::ShowAll: sx = sy = std::min(sx, sy); break;
-    case ResolutionPolicy::ExactFit: break;
+    case ResolutionPolicy::NoBorder:
+      sx = sy = std::max(sx, sy);
+      break;
+    case ResolutionPolicy::ShowAll:
+      sx = sy = std::min(sx, sy);
+      break;
+    case ResolutionPolicy::ExactFit:
+      break;
   }
   scale_ = {sx, sy};
   if (policy == ResolutionPolicy::NoBorder) {

@@ -131,8 +131,12 @@ Affine Node::getNodeToWorldTransform() const {
 
 Vec2 Node::convertToNodeSpace(Vec2 world) const { return getWorldToNodeTransform().apply(world); }
 Vec2 Node::convertToWorldSpace(Vec2 local) const { return getNodeToWorldTransform().apply(local); }
-Vec2 Node::convertToNodeSpaceAR(Vec2 world) const { return convertToNodeSpace(world) - getAnchorPointInPoints(); }
-Vec2 Node::convertToWorldSpaceAR(Vec2 local) const { return convertToWorldSpace(local + getAnchorPointInPoints()); }
+Vec2 Node::convertToNodeSpaceAR(Vec2 world) const {
+  return convertToNodeSpace(world) - getAnchorPointInPoints();
+}
+Vec2 Node::convertToWorldSpaceAR(Vec2 local) const {
+  return convertToWorldSpace(local + getAnchorPointInPoints());
+}
 
 Rect Node::getBoundingBox() const {
   return getNodeToParentTransform().applyRect({0, 0, size_.width, size_.height});
@@ -168,7 +172,8 @@ void Node::setColor(const Color3B& c) {
 }
 
 void Node::updateDisplayedColor(const Color3B& p) {
-  displayedColor_ = {uint8_t(color_.r * p.r / 255), uint8_t(color_.g * p.g / 255), uint8_t(color_.b * p.b / 255)};
+  displayedColor_ = {uint8_t(color_.r * p.r / 255), uint8_t(color_.g * p.g / 255),
+                     uint8_t(color_.b * p.b / 255)};
   if (cascadeColor_) {
     for (Node* c : children_) c->updateDisplayedColor(displayedColor_);
   }
@@ -470,7 +475,9 @@ void Node::stopAllActions() { Engine::get().actionManager().removeAllActionsFrom
 void Node::stopAction(Action* action) { Engine::get().actionManager().removeAction(action); }
 void Node::stopActionByTag(int tag) { Engine::get().actionManager().removeActionByTag(tag, this); }
 void Node::stopAllActionsByTag(int tag) { Engine::get().actionManager().removeAllActionsByTag(tag, this); }
-Action* Node::getActionByTag(int tag) const { return Engine::get().actionManager().getActionByTag(tag, this); }
+Action* Node::getActionByTag(int tag) const {
+  return Engine::get().actionManager().getActionByTag(tag, this);
+}
 size_t Node::getNumberOfRunningActions() const {
   return Engine::get().actionManager().getNumberOfRunningActions(this);
 }

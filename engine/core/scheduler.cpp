@@ -87,11 +87,13 @@ void Scheduler::scheduleUpdate(void* target, int priority, bool paused, std::fun
     }
   }
   if (!known && paused) pausedTargets_.insert(target);
-  UpdateEntry e{target, priority, ++counter_, updating_ ? serial_ : 0, false,
-                std::make_shared<std::function<void(float)>>(std::move(update))};
-  auto pos = std::upper_bound(updates_.begin(), updates_.end(), e, [](const UpdateEntry& a, const UpdateEntry& b) {
-    return a.priority != b.priority ? a.priority < b.priority : a.order < b.order;
-  });
+  UpdateEntry e{target,     priority,
+                ++counter_, updating_ ? serial_ : 0,
+                false,      std::make_shared<std::function<void(float)>>(std::move(update))};
+  auto pos =
+      std::upper_bound(updates_.begin(), updates_.end(), e, [](const UpdateEntry& a, const UpdateEntry& b) {
+        return a.priority != b.priority ? a.priority < b.priority : a.order < b.order;
+      });
   if (updating_) {
     // Keep indices of the running loop valid: append, the loop skips it, purge re-sorts.
     updates_.push_back(std::move(e));
@@ -136,7 +138,8 @@ bool Scheduler::stepTimer(Timer& t, float dt) {
 void Scheduler::runUpdates(float dt) {
   size_t n = updates_.size();
   for (size_t i = 0; i < n && i < updates_.size(); ++i) {
-    if (updates_[i].removed || updates_[i].born == serial_ || pausedTargets_.count(updates_[i].target)) continue;
+    if (updates_[i].removed || updates_[i].born == serial_ || pausedTargets_.count(updates_[i].target))
+      continue;
     auto fn = updates_[i].fn;
     (*fn)(dt);
   }
@@ -166,8 +169,9 @@ void Scheduler::runTimers(float dt) {
 }
 
 void Scheduler::purge() {
-  updates_.erase(std::remove_if(updates_.begin(), updates_.end(), [](const UpdateEntry& u) { return u.removed; }),
-                 updates_.end());
+  updates_.erase(
+      std::remove_if(updates_.begin(), updates_.end(), [](const UpdateEntry& u) { return u.removed; }),
+      updates_.end());
   std::stable_sort(updates_.begin(), updates_.end(), [](const UpdateEntry& a, const UpdateEntry& b) {
     return a.priority != b.priority ? a.priority < b.priority : a.order < b.order;
   });

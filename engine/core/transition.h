@@ -14,7 +14,8 @@ class TransitionScene : public Scene {
  public:
   enum class Kind { Fade, PageTurnForward };
   // Fade: out through `color` (first half), then in; PageTurnForward: the outgoing page curls away.
-  static TransitionScene* create(Kind kind, float duration, Scene* incoming, Color3B color = Color3B::black());
+  static TransitionScene* create(Kind kind, float duration, Scene* incoming,
+                                 Color3B color = Color3B::black());
   bool initTransition(Kind kind, float duration, Scene* incoming, Color3B color);
   ~TransitionScene() override;
 

@@ -51,7 +51,8 @@ void EventDispatcher::add(Listener* l, Node* node, int priority) {
   l->removed_ = false;
   l->paused_ = node && !node->isRunning();
   // Removed during a dispatch and added again before the purge: it is still in the list.
-  if (std::find(listeners_.begin(), listeners_.end(), Ptr<Listener>(l)) == listeners_.end()) listeners_.emplace_back(l);
+  if (std::find(listeners_.begin(), listeners_.end(), Ptr<Listener>(l)) == listeners_.end())
+    listeners_.emplace_back(l);
 }
 
 void EventDispatcher::addListenerWithSceneGraphPriority(Listener* l, Node* node) {
@@ -63,11 +64,13 @@ void EventDispatcher::addListenerWithSceneGraphPriority(Listener* l, Node* node)
 }
 
 void EventDispatcher::addListenerWithFixedPriority(Listener* l, int priority) {
-  if (priority == 0) ENG_LOGW("EventDispatcher: fixed priority 0 is reserved; delivered after the scene graph");
+  if (priority == 0)
+    ENG_LOGW("EventDispatcher: fixed priority 0 is reserved; delivered after the scene graph");
   add(l, nullptr, priority);
 }
 
-CustomListener* EventDispatcher::addCustomListener(const std::string& name, std::function<void(CustomEvent&)> cb) {
+CustomListener* EventDispatcher::addCustomListener(const std::string& name,
+                                                   std::function<void(CustomEvent&)> cb) {
   CustomListener* l = CustomListener::create(name, std::move(cb));
   addListenerWithFixedPriority(l, 1);
   return l;
@@ -136,7 +139,8 @@ void EventDispatcher::purge() {
 }
 
 size_t EventDispatcher::listenerCount() const {
-  return size_t(std::count_if(listeners_.begin(), listeners_.end(), [](const Ptr<Listener>& l) { return !l->removed_; }));
+  return size_t(std::count_if(listeners_.begin(), listeners_.end(),
+                              [](const Ptr<Listener>& l) { return !l->removed_; }));
 }
 
 // --- ordering -------------------------------------------------------------------------
@@ -154,7 +158,8 @@ std::vector<Ptr<Listener>> EventDispatcher::ordered(Listener::Type type, const s
     (l->node_ ? graph : l->fixedPriority_ < 0 ? below : above).push_back(l);
   }
   auto byPriority = [](const Listener* a, const Listener* b) {
-    return a->fixedPriority_ != b->fixedPriority_ ? a->fixedPriority_ < b->fixedPriority_ : a->order_ < b->order_;
+    return a->fixedPriority_ != b->fixedPriority_ ? a->fixedPriority_ < b->fixedPriority_
+                                                  : a->order_ < b->order_;
   };
   std::sort(below.begin(), below.end(), byPriority);
   std::sort(above.begin(), above.end(), byPriority);
@@ -218,7 +223,8 @@ void EventDispatcher::touchPhase(int phase, int id, Vec2 p) {
   for (auto& l : list) {
     auto* tl = static_cast<TouchListener*>(l.get());
     if (std::find(tl->claimed_.begin(), tl->claimed_.end(), id) == tl->claimed_.end()) continue;
-    if (phase != kMoved) tl->claimed_.erase(std::remove(tl->claimed_.begin(), tl->claimed_.end(), id), tl->claimed_.end());
+    if (phase != kMoved)
+      tl->claimed_.erase(std::remove(tl->claimed_.begin(), tl->claimed_.end(), id), tl->claimed_.end());
     if (!enabled_ || !deliverable(tl)) continue;
     auto f = phase == kMoved ? tl->onMoved : phase == kEnded ? tl->onEnded : tl->onCancelled;
     if (f) f(touch);

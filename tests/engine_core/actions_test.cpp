@@ -1,8 +1,9 @@
 // Actions and eases on the injected clock.
+#include "actions/actions.h"
+
 #include <cmath>
 
 #include "actions/action_manager.h"
-#include "actions/actions.h"
 #include "fixture.h"
 
 namespace eng::testing {

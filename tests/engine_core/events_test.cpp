@@ -81,8 +81,8 @@ TEST_F(EventsTest, NonClaimingAndNonSwallowingListenersPassTheFingerOn) {
   touchable("middle", 1, /*claim=*/true, /*swallow=*/false);
   touchable("top", 2, /*claim=*/false);
   tap();
-  EXPECT_EQ(log, (Log{"top began", "middle began", "under began", "middle moved", "under moved", "middle ended",
-                      "under ended"}));
+  EXPECT_EQ(log, (Log{"top began", "middle began", "under began", "middle moved", "under moved",
+                      "middle ended", "under ended"}));
 }
 
 TEST_F(EventsTest, FixedPrioritiesWrapTheSceneGraph) {
@@ -230,10 +230,11 @@ TEST_F(EventsTest, KeysTiltAndCustomEvents) {
   Node* top = Node::create();
   scene->addChild(top, 3);
   int payload = 7;
-  d.addListenerWithSceneGraphPriority(CustomListener::create("onBack", [&](CustomEvent& e) {
-                                        log.push_back("under " + std::to_string(*static_cast<int*>(e.userData)));
-                                      }),
-                                      n);
+  d.addListenerWithSceneGraphPriority(
+      CustomListener::create(
+          "onBack",
+          [&](CustomEvent& e) { log.push_back("under " + std::to_string(*static_cast<int*>(e.userData))); }),
+      n);
   d.addListenerWithSceneGraphPriority(
       CustomListener::create("onBack", [&](CustomEvent&) { log.push_back("top"); }), top);
   d.addCustomListener("other", [&](CustomEvent&) { log.push_back("wrong name"); });

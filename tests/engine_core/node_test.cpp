@@ -143,13 +143,13 @@ TEST_F(NodeTest, LifeCallInsRunParentFirstOnEnterAndChildrenFirstOnExit) {
   p->addChild(JournalNode::create(&j, "C2"));
   p->getChildren()[0]->addChild(JournalNode::create(&j, "G"));
   s->addChild(p);
-  EXPECT_EQ(j, (std::vector<std::string>{"enter P", "enter C1", "enter G", "enter C2", "enterDone P", "enterDone C1",
-                                         "enterDone G", "enterDone C2"}));
+  EXPECT_EQ(j, (std::vector<std::string>{"enter P", "enter C1", "enter G", "enter C2", "enterDone P",
+                                         "enterDone C1", "enterDone G", "enterDone C2"}));
   j.clear();
   p->removeFromParent();
-  EXPECT_EQ(j, (std::vector<std::string>{"exitStart G", "exitStart C1", "exitStart C2", "exitStart P", "exit G",
-                                         "exit C1", "exit C2", "exit P", "cleanup G", "cleanup C1", "cleanup C2",
-                                         "cleanup P"}));
+  EXPECT_EQ(j, (std::vector<std::string>{"exitStart G", "exitStart C1", "exitStart C2", "exitStart P",
+                                         "exit G", "exit C1", "exit C2", "exit P", "cleanup G", "cleanup C1",
+                                         "cleanup C2", "cleanup P"}));
 }
 
 TEST_F(NodeTest, CallbacksFireWithTheCallIns) {

@@ -60,7 +60,8 @@ TEST_F(SceneTest, FadeHoldsBothScenesForItsDuration) {
 
 TEST_F(SceneTest, PageTurnProgressFollowsTheClock) {
   startWithA();
-  auto* t = TransitionScene::create(TransitionScene::Kind::PageTurnForward, 1.2f, journalScene(&journal, "B"));
+  auto* t =
+      TransitionScene::create(TransitionScene::Kind::PageTurnForward, 1.2f, journalScene(&journal, "B"));
   engine.replaceScene(t);
   frames(1 + 36);
   EXPECT_NEAR(t->getProgress(), 0.5f, 1e-4);
@@ -116,7 +117,8 @@ TEST_F(SceneTest, PopToRootThenReplaceDropsEveryOldScene) {
 
 TEST_F(SceneTest, ReplacingDuringATransitionEndsItFirst) {
   startWithA();
-  engine.replaceScene(TransitionScene::create(TransitionScene::Kind::Fade, 1.0f, journalScene(&journal, "B")));
+  engine.replaceScene(
+      TransitionScene::create(TransitionScene::Kind::Fade, 1.0f, journalScene(&journal, "B")));
   frames(10);
   journal.clear();
   engine.replaceScene(journalScene(&journal, "C"));

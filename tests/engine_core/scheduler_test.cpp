@@ -1,5 +1,6 @@
 // Timers on the injected clock: exact frames, repeats, delays, pausing, safe changes from callbacks.
 #include "core/scheduler.h"
+
 #include "fixture.h"
 
 namespace eng::testing {
@@ -87,9 +88,9 @@ TEST_F(SchedulerTest, CallbacksMayChangeTheScheduleSafely) {
   s.schedule(
       [&](float) {
         fired.push_back(frameNo);
-        s.unschedule("self", &target);                                                 // itself
-        s.schedule([&](float) { ++otherRuns; }, &other, 0, 0, 0, false, "new");         // a new target
-        s.scheduleUpdate(&other, -5, false, [&](float) { ++otherRuns; });              // a new update
+        s.unschedule("self", &target);                                           // itself
+        s.schedule([&](float) { ++otherRuns; }, &other, 0, 0, 0, false, "new");  // a new target
+        s.scheduleUpdate(&other, -5, false, [&](float) { ++otherRuns; });        // a new update
       },
       &target, 0, Scheduler::kRepeatForever, 0, false, "self");
   run(1);

@@ -26,7 +26,9 @@ struct EventLog {
          {ComponentEvents::kTouchBegan, ComponentEvents::kTouchMove, ComponentEvents::kTouchMoveAll,
           ComponentEvents::kTouchMoveInRect, ComponentEvents::kTouchMoveStand, ComponentEvents::kTouchEnd,
           ComponentEvents::kTouchCancel}) {
-      component->addListners(key, [this](VexComponent*, OperateListner* l) { entries.push_back({l->getKey(), l->data}); });
+      component->addListners(key, [this](VexComponent*, OperateListner* l) {
+        entries.push_back({l->getKey(), l->data});
+      });
     }
   }
   std::vector<std::string> keys() const {

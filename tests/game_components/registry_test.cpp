@@ -3,8 +3,8 @@
 
 #include "DynAny.h"
 #include "DynObject.h"
-#include "component_fixture.h"
 #include "component/TouchMoveComponent.h"
+#include "component_fixture.h"
 
 namespace {
 
@@ -65,12 +65,10 @@ TEST(DynAnyValue, CopiesAreIndependentAndEmptyStaysEmpty) {
   DynAny copy(*source);
   ASSERT_NE(copy.get<eng::Vec2>(), nullptr);
   EXPECT_NE(copy.get<eng::Vec2>(), source->get<eng::Vec2>());  // its own holder
-  delete source;                                                // the copy survives its source
+  delete source;                                               // the copy survives its source
   EXPECT_EQ(copy.value<eng::Vec2>(), eng::Vec2(3, 4));
 
-  {
-    DynAny second(copy);
-  }  // destroying a copy leaves the original intact
+  { DynAny second(copy); }  // destroying a copy leaves the original intact
   EXPECT_EQ(copy.value<eng::Vec2>(), eng::Vec2(3, 4));
 
   DynAny empty;

@@ -75,7 +75,7 @@ TEST_F(DragTest, OverlappingTargetsReportTheFirstInListOrder) {
   EXPECT_EQ(end->data.value<int>(-2), 0);
   EXPECT_EQ(log.count("ComponentTouchCancle"), 0);
   wait(0.3f);
-  EXPECT_EQ(box->getPosition(), eng::Vec2(400, 400));                 // an accepted drop stays
+  EXPECT_EQ(box->getPosition(), eng::Vec2(400, 400));                   // an accepted drop stays
   EXPECT_EQ(box->getLocalZOrder(), TouchMoveComponent::kRaisedZOrder);  // and stays on top
 }
 
@@ -190,7 +190,8 @@ TEST_P(StandTest, RestAfterMove) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Components, StandTest,
-                         ::testing::Values(StandCase{"TouchNodeComponent", 3, 1}, StandCase{"TouchNodeComponent", 5, 0},
+                         ::testing::Values(StandCase{"TouchNodeComponent", 3, 1},
+                                           StandCase{"TouchNodeComponent", 5, 0},
                                            StandCase{"TouchMoveComponent", 3, 1},
                                            StandCase{"TouchMoveComponent", 5, 0}));
 
@@ -238,6 +239,28 @@ TEST_F(SceneFixture, TheTopmostComponentSwallowsUnlessToldNotTo) {
   fingers().touchEnded(1, kStart);
   EXPECT_EQ(highLog.count("ComponentTouchEnd"), 2);
   EXPECT_EQ(lowLog.count("ComponentTouchEnd"), 1);
+}
+
+TEST_F(SceneFixture, AFixedPriorityComesBeforeTheSceneGraph) {
+  eng::Node* below = addBox(kStart, 1);
+  eng::Node* above = addBox(kStart, 2);
+  auto* low = make<TouchNodeComponent>();
+  auto* high = make<TouchNodeComponent>();
+  below->addComponent(low);
+  above->addComponent(high);
+  low->setTouchPorit(-5);
+  EventLog lowLog, highLog;
+  lowLog.listen(low);
+  highLog.listen(high);
+  fingers().touchBegan(1, kStart);
+  fingers().touchEnded(1, kStart);
+  EXPECT_EQ(lowLog.count("ComponentTouchEnd"), 1);
+  EXPECT_TRUE(highLog.entries.empty());  // swallowed by the fixed-priority one
+  below->removeComponent(low);           // a dead component's listener leaves the dispatcher
+  step(1);
+  fingers().touchBegan(1, kStart);
+  fingers().touchEnded(1, kStart);
+  EXPECT_EQ(highLog.count("ComponentTouchEnd"), 1);
 }
 
 TEST_F(SceneFixture, LineComponentReportsMovementAlongItsLine) {

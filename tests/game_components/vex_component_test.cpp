@@ -144,6 +144,26 @@ TEST_F(VexComponentTest, DisablingReachesSubComponentsAndTheTouchListener) {
   EXPECT_EQ(log.keys(), (std::vector<std::string>{"ComponentTouchBegan", "ComponentTouchEnd"}));
 }
 
+TEST_F(VexComponentTest, RemovedSubComponentLeavesTheOwner) {
+  auto* tap = make<TouchNodeComponent>();
+  component->addComponent(tap);
+  eng::Ptr<TouchNodeComponent> keep(tap);
+  component->removeComponent(tap);
+  EXPECT_EQ(component->getComponent("TouchNodeComponent"), nullptr);
+  EXPECT_EQ(owner->getComponent("TouchNodeComponent"), nullptr);
+  EXPECT_EQ(tap->getOwner(), nullptr);
+  // Attached later, a sub-component follows its parent onto the owner.
+  auto* late = make<VexComponent>();
+  auto* sub = make<TouchNodeComponent>();
+  late->addComponent(sub);
+  EXPECT_EQ(sub->getOwner(), nullptr);
+  eng::Node* other = addBox({400, 400});
+  other->addComponent(late);
+  EXPECT_EQ(sub->getOwner(), other);
+  other->removeComponent(late);  // detaching the parent detaches its sub-components
+  EXPECT_EQ(sub->getOwner(), nullptr);
+}
+
 // A screen builds its nodes and components while the transition to it is still playing.
 TEST_F(SceneFixture, TimersWaitForTheEntryTransition) {
   eng::Ptr<eng::Scene> next = eng::Scene::create();

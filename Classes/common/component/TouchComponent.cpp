@@ -7,7 +7,8 @@ DYN_IMPLEMENT_CLASS(TouchComponent)
 
 void TouchComponent::setSwallowTouches(bool swallow) {
   swallow_ = swallow;
-  if (auto* listener = dynamic_cast<eng::TouchListener*>(getTouchListener())) listener->setSwallowTouches(swallow);
+  if (auto* listener = dynamic_cast<eng::TouchListener*>(getTouchListener()))
+    listener->setSwallowTouches(swallow);
 }
 
 bool TouchComponent::isCotain(eng::Touch*) { return true; }

@@ -93,7 +93,9 @@ void TouchMoveComponent::restoreZOrder() {
 
 // --- touches --------------------------------------------------------------------------------
 
-bool TouchMoveComponent::isCotain(eng::Touch* touch) { return isPointInNode(getOwner(), touch->getLocation()); }
+bool TouchMoveComponent::isCotain(eng::Touch* touch) {
+  return isPointInNode(getOwner(), touch->getLocation());
+}
 
 bool TouchMoveComponent::touchBeganLis(eng::Touch* touch) {
   if (!isCotain(touch)) return false;
@@ -107,7 +109,8 @@ int TouchMoveComponent::restrictedTargetIndex(eng::Touch* touch, eng::Vec2 propo
   if (!checkPolygon_) return getTargetIndex(getCheckPointInPoints(proposed));
   // The outline, centred where the finger is, in world coordinates.
   eng::Node* owner = getOwner();
-  eng::Vec2 offset = owner->convertToNodeSpace(touch->getLocation()) - owner->getContentSize().toVec2() * 0.5f;
+  eng::Vec2 offset =
+      owner->convertToNodeSpace(touch->getLocation()) - owner->getContentSize().toVec2() * 0.5f;
   std::vector<eng::Vec2> moved;
   moved.reserve(checkPolygon_->points.size());
   for (eng::Vec2 p : checkPolygon_->points) moved.push_back(p + offset);
@@ -130,7 +133,8 @@ void TouchMoveComponent::touchMoveLis(eng::Touch* touch) {
 
   eng::Vec2 movement = touch->getDelta();
   if (owner->getParent()) {
-    movement = toParentSpace(owner, touch->getLocation()) - toParentSpace(owner, touch->getPreviousLocation());
+    movement =
+        toParentSpace(owner, touch->getLocation()) - toParentSpace(owner, touch->getPreviousLocation());
   }
   eng::Vec2 proposed = owner->getPosition() + movement;
 

@@ -4,7 +4,9 @@
 
 DYN_IMPLEMENT_CLASS(TouchNodeComponent)
 
-bool TouchNodeComponent::isCotain(eng::Touch* touch) { return isPointInNode(getOwner(), touch->getLocation()); }
+bool TouchNodeComponent::isCotain(eng::Touch* touch) {
+  return isPointInNode(getOwner(), touch->getLocation());
+}
 
 bool TouchNodeComponent::touchBeganLis(eng::Touch* touch) {
   if (!isCotain(touch)) return false;

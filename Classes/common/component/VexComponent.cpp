@@ -29,7 +29,8 @@ VexComponent::~VexComponent() {
   if (scheduler_) scheduler_->unscheduleAllForTarget(timerTarget());
   // The dispatcher holds the listener, whose callbacks point at us: take it out whatever its
   // priority kind, so no touch reaches a dead component.
-  if (touchListener_ && dispatcher_ && touchListener_->isRegistered()) dispatcher_->removeListener(touchListener_);
+  if (touchListener_ && dispatcher_ && touchListener_->isRegistered())
+    dispatcher_->removeListener(touchListener_);
   if (lifeNode_) {
     lifeNode_->setOnEnterTransitionDidFinishCallback(nullptr);
     lifeNode_->setOnExitTransitionDidStartCallback(nullptr);
@@ -215,7 +216,8 @@ void VexComponent::removeComponent(VexComponent* component) {
 
 // --- timers ---------------------------------------------------------------------------------
 
-void VexComponent::schedule(TimerFn fn, float interval, unsigned repeat, float delay, const std::string& key) {
+void VexComponent::schedule(TimerFn fn, float interval, unsigned repeat, float delay,
+                            const std::string& key) {
   if (!scheduler_) return;
   scheduler_->schedule(std::move(fn), timerTarget(), interval, repeat, delay, !running_, key);
 }

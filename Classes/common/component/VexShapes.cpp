@@ -1,13 +1,13 @@
 // The hit shapes and their helper: small enough to share one file.
+#include <algorithm>
+#include <new>
+
 #include "component/PolygonHelp.h"
 #include "component/VexCircle.h"
 #include "component/VexEllipse.h"
 #include "component/VexPolygon.h"
 #include "component/VexRect.h"
 #include "core/node.h"
-
-#include <algorithm>
-#include <new>
 
 namespace {
 
@@ -60,7 +60,9 @@ bool VexCircle::initData(eng::Vec2 centre, float radius) {
   return true;
 }
 
-bool VexCircle::containsPoint(eng::Vec2 p) const { return (p - centre_).lengthSquared() <= radius_ * radius_; }
+bool VexCircle::containsPoint(eng::Vec2 p) const {
+  return (p - centre_).lengthSquared() <= radius_ * radius_;
+}
 
 VexEllipse* VexEllipse::create(eng::Vec2 centre, float a, float b) {
   auto* shape = new (std::nothrow) VexEllipse();
@@ -93,14 +95,16 @@ bool PolygonHelp::isPointInPolygon(eng::Vec2 point, const std::vector<eng::Vec2>
   return inside;
 }
 
-bool PolygonHelp::isPolygonInPolygon(const std::vector<eng::Vec2>& inner, const std::vector<eng::Vec2>& outer) {
+bool PolygonHelp::isPolygonInPolygon(const std::vector<eng::Vec2>& inner,
+                                     const std::vector<eng::Vec2>& outer) {
   for (eng::Vec2 p : inner) {
     if (!isPointInPolygon(p, outer)) return false;
   }
   return true;
 }
 
-std::vector<eng::Vec2> PolygonHelp::convertoNodePoints(eng::Node* node, const std::vector<eng::Vec2>& points) {
+std::vector<eng::Vec2> PolygonHelp::convertoNodePoints(eng::Node* node,
+                                                       const std::vector<eng::Vec2>& points) {
   if (!node) return {};
   eng::Vec2 half = node->getContentSize().toVec2() * 0.5f;
   std::vector<eng::Vec2> out;
@@ -109,7 +113,8 @@ std::vector<eng::Vec2> PolygonHelp::convertoNodePoints(eng::Node* node, const st
   return out;
 }
 
-std::vector<eng::Vec2> PolygonHelp::convertoWordPoints(eng::Node* node, const std::vector<eng::Vec2>& points) {
+std::vector<eng::Vec2> PolygonHelp::convertoWordPoints(eng::Node* node,
+                                                       const std::vector<eng::Vec2>& points) {
   std::vector<eng::Vec2> out = convertoNodePoints(node, points);
   for (eng::Vec2& p : out) p = node->convertToWorldSpace(p);
   return out;
