@@ -36,6 +36,12 @@ class DynObject {
 // Free-function form used by the registration blocks.
 void Register(DynClassInfo* info);
 
+// A new autoreleased T through its own createObject(), already cast: dynCreate<TouchMoveComponent>().
+template <class T>
+T* dynCreate() {
+  return dynamic_cast<T*>(T::createObject());
+}
+
 #define DYN_DECLARE_CLASS(ClassName) \
  public:                             \
   static DynClassInfo _classInfo;    \

@@ -27,7 +27,7 @@ class Ref {
   unsigned refs_ = 1;
 };
 
-// Objects handed over by `autorelease`; drained once per frame by the director.
+// Objects handed over by `autorelease`; drained at the end of every frame by the engine.
 class AutoreleasePool {
  public:
   static AutoreleasePool& current();

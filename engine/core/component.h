@@ -26,12 +26,18 @@ class Component : public Ref {
   virtual void onExit() {}    // the owner left it
 
   void setOwner(Node* owner) { owner_ = owner; }  // called by Node
+  // Scheduler key of the per-frame update the owner runs; distinct from the component itself, so a
+  // component's own timers (target = this) pause and resume only when it says so.
+  void* updateTarget() { return &updateSlot_; }
 
  protected:
   Component() = default;
   std::string name_;
   Node* owner_ = nullptr;
   bool enabled_ = true;
+
+ private:
+  char updateSlot_ = 0;
 };
 
 }  // namespace eng

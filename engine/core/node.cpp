@@ -364,7 +364,7 @@ bool Node::addComponent(Component* c) {
   }
   components_.emplace_back(c);
   c->setOwner(this);
-  Engine::get().scheduler().scheduleUpdate(c, 0, !running_, [c](float dt) {
+  Engine::get().scheduler().scheduleUpdate(c->updateTarget(), 0, !running_, [c](float dt) {
     Ptr<Component> hold(c);
     if (c->isEnabled()) c->update(dt);
   });
@@ -390,7 +390,7 @@ bool Node::removeComponent(Component* c) {
   if (!c || it == components_.end()) return false;
   Ptr<Component> hold(c);
   components_.erase(it);
-  Engine::get().scheduler().unscheduleUpdate(c);
+  Engine::get().scheduler().unscheduleAllForTarget(c->updateTarget());
   if (running_) c->onExit();
   c->onRemove();
   c->setOwner(nullptr);
@@ -403,7 +403,7 @@ void Node::removeAllComponents() {
 
 void Node::pauseComponents(bool paused) {
   Scheduler& s = Engine::get().scheduler();
-  for (auto& c : components_) paused ? s.pauseTarget(c.get()) : s.resumeTarget(c.get());
+  for (auto& c : components_) paused ? s.pauseTarget(c->updateTarget()) : s.resumeTarget(c->updateTarget());
 }
 
 // --- life call-ins -----------------------------------------------------------------------
@@ -536,8 +536,10 @@ void Node::resume() {
 
 void Node::visit(DrawContext& ctx, const Affine& parentToWorld, bool parentDirty) {
   if (!visible_) return;
-  bool dirty = parentDirty || transformDirty_ || usingNormalized_;
-  if (dirty) worldCache_ = parentToWorld * getNodeToParentTransform();
+  // Always recomposed: the same tree may be visited under different bases (render targets).
+  worldCache_ = parentToWorld * getNodeToParentTransform();
+  bool dirty = true;
+  (void)parentDirty;
   size_t i = 0;
   for (; i < children_.size() && children_[i]->zOrder_ < 0; ++i) children_[i]->visit(ctx, worldCache_, dirty);
   draw(ctx, worldCache_);

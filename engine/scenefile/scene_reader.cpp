@@ -34,7 +34,9 @@ Vec2 vec2(const json& v, Vec2 def = {}) {
 
 Color3B color3(const json& v) { return {v[0].get<uint8_t>(), v[1].get<uint8_t>(), v[2].get<uint8_t>()}; }
 
-Rect rect4(const json& v) { return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v[3].get<float>()}; }
+Rect rect4(const json& v) {
+  return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v[3].get<float>()};
+}
 
 std::string str(const json& n, const char* key) { return n.contains(key) ? n[key].get<std::string>() : ""; }
 
@@ -43,7 +45,8 @@ void applyPanelKeys(Panel* p, const json& n) {
   if (n.contains("backgroundColor")) p->setBackgroundColor(color3(n["backgroundColor"]));
   if (n.contains("backgroundOpacity")) p->setBackgroundOpacity(n["backgroundOpacity"].get<uint8_t>());
   if (n.contains("background")) p->setBackgroundPicture(n["background"].get<std::string>());
-  if (n.value("scale9", false)) p->setBackgroundSliced(true, n.contains("capInsets") ? rect4(n["capInsets"]) : Rect());
+  if (n.value("scale9", false))
+    p->setBackgroundSliced(true, n.contains("capInsets") ? rect4(n["capInsets"]) : Rect());
   if (n.contains("clip")) p->setClipping(n["clip"].get<bool>());
 }
 
@@ -84,8 +87,8 @@ Node* makeButton(const json& n) {
 
 Node* makeCheckBox(const json& n) {
   CheckBox* c = CheckBox::create();
-  c->setPictures(str(n, "background"), str(n, "backgroundSelected"), str(n, "cross"), str(n, "backgroundDisabled"),
-                 str(n, "crossDisabled"));
+  c->setPictures(str(n, "background"), str(n, "backgroundSelected"), str(n, "cross"),
+                 str(n, "backgroundDisabled"), str(n, "crossDisabled"));
   if (n.contains("selected")) c->setSelected(n["selected"].get<bool>());
   if (n.contains("enabled")) c->setEnabled(n["enabled"].get<bool>());
   return c;
@@ -154,7 +157,9 @@ Node* makeListView(const json& n) {
                                                                    : ScrollDirection::Vertical);
   if (n.contains("itemMargin")) l->setItemsMargin(n["itemMargin"].get<float>());
   std::string g = n.value("gravity", "center");
-  l->setGravity(g == "start" ? ListPanel::Gravity::Start : g == "end" ? ListPanel::Gravity::End : ListPanel::Gravity::Center);
+  l->setGravity(g == "start" ? ListPanel::Gravity::Start
+                : g == "end" ? ListPanel::Gravity::End
+                             : ListPanel::Gravity::Center);
   return l;
 }
 
@@ -214,13 +219,15 @@ Node* makeOfType(const std::string& type, const json& n) {
 }
 
 bool anchoredAtOrigin(const std::string& type) {
-  return type == "node" || type == "panel" || type == "scrollview" || type == "pageview" || type == "listview";
+  return type == "node" || type == "panel" || type == "scrollview" || type == "pageview" ||
+         type == "listview";
 }
 
 void applyCommon(Node* node, const std::string& type, const json& n) {
   node->setName(str(n, "name"));
   if (n.contains("tag")) node->setTag(n["tag"].get<int>());
-  node->setAnchorPoint(vec2(n.value("anchor", json()), anchoredAtOrigin(type) ? Vec2(0, 0) : Vec2(0.5f, 0.5f)));
+  node->setAnchorPoint(
+      vec2(n.value("anchor", json()), anchoredAtOrigin(type) ? Vec2(0, 0) : Vec2(0.5f, 0.5f)));
   if (n.contains("size")) node->setContentSize(Size(vec2(n["size"])));
   if (n.contains("position")) node->setPosition(vec2(n["position"]));
   if (n.contains("scale")) {
@@ -232,7 +239,8 @@ void applyCommon(Node* node, const std::string& type, const json& n) {
     }
   }
   if (n.contains("rotation")) node->setRotation(n["rotation"].get<float>());
-  if (n.contains("skew")) node->setSkewX(n["skew"][0].get<float>()), node->setSkewY(n["skew"][1].get<float>());
+  if (n.contains("skew"))
+    node->setSkewX(n["skew"][0].get<float>()), node->setSkewY(n["skew"][1].get<float>());
   if (n.contains("cascadeOpacity")) node->setCascadeOpacityEnabled(n["cascadeOpacity"].get<bool>());
   if (n.contains("cascadeColor")) node->setCascadeColorEnabled(n["cascadeColor"].get<bool>());
   if (n.contains("opacity")) node->setOpacity(n["opacity"].get<uint8_t>());
@@ -284,10 +292,11 @@ Node* buildNode(const json& n, NameIndex& names) {
 
 TrackProperty trackProperty(const std::string& p) {
   static const std::map<std::string, TrackProperty> names = {
-      {"position", TrackProperty::Position}, {"scale", TrackProperty::Scale},     {"rotation", TrackProperty::Rotation},
-      {"skew", TrackProperty::Skew},         {"opacity", TrackProperty::Opacity}, {"visible", TrackProperty::Visible},
-      {"picture", TrackProperty::Picture},   {"z", TrackProperty::Z},             {"color", TrackProperty::Color},
-      {"anchor", TrackProperty::Anchor}};
+      {"position", TrackProperty::Position}, {"scale", TrackProperty::Scale},
+      {"rotation", TrackProperty::Rotation}, {"skew", TrackProperty::Skew},
+      {"opacity", TrackProperty::Opacity},   {"visible", TrackProperty::Visible},
+      {"picture", TrackProperty::Picture},   {"z", TrackProperty::Z},
+      {"color", TrackProperty::Color},       {"anchor", TrackProperty::Anchor}};
   return names.at(p);
 }
 
@@ -298,13 +307,25 @@ KeyFrame* buildKeyFrame(TrackProperty property, const json& f) {
     case TrackProperty::Position:
     case TrackProperty::Scale:
     case TrackProperty::Skew:
-    case TrackProperty::Anchor: k->vec = vec2(v); break;
-    case TrackProperty::Rotation: k->number = v.get<float>(); break;
+    case TrackProperty::Anchor:
+      k->vec = vec2(v);
+      break;
+    case TrackProperty::Rotation:
+      k->number = v.get<float>();
+      break;
     case TrackProperty::Opacity:
-    case TrackProperty::Z: k->integer = v.get<int>(); break;
-    case TrackProperty::Visible: k->flag = v.get<bool>(); break;
-    case TrackProperty::Color: k->color = color3(v); break;
-    case TrackProperty::Picture: k->picture = v.get<std::string>(); break;
+    case TrackProperty::Z:
+      k->integer = v.get<int>();
+      break;
+    case TrackProperty::Visible:
+      k->flag = v.get<bool>();
+      break;
+    case TrackProperty::Color:
+      k->color = color3(v);
+      break;
+    case TrackProperty::Picture:
+      k->picture = v.get<std::string>();
+      break;
   }
   EaseKind ease = EaseKind::Linear;
   if (f.contains("ease")) easeKindFromName(f["ease"].get<std::string>(), ease);
@@ -357,8 +378,10 @@ SceneFile SceneReader::loadFromJsonText(const std::string& text, const std::stri
 SceneFile SceneReader::loadFromBytes(const std::vector<uint8_t>& bytes, const std::string& nameForLog) {
   if (bytes.empty()) return fail(nameForLog, "empty file");
   size_t i = 0;
-  while (i < bytes.size() && (bytes[i] == ' ' || bytes[i] == '\n' || bytes[i] == '\r' || bytes[i] == '\t')) ++i;
-  if (i < bytes.size() && bytes[i] == '{') return loadFromJsonText(std::string(bytes.begin(), bytes.end()), nameForLog);
+  while (i < bytes.size() && (bytes[i] == ' ' || bytes[i] == '\n' || bytes[i] == '\r' || bytes[i] == '\t'))
+    ++i;
+  if (i < bytes.size() && bytes[i] == '{')
+    return loadFromJsonText(std::string(bytes.begin(), bytes.end()), nameForLog);
   std::string why;
   if (!checkCborShape(bytes, why)) return fail(nameForLog, why);
   json doc = json::from_cbor(bytes, true, false);

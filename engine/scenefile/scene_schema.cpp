@@ -1,10 +1,9 @@
 #include "scenefile/scene_schema.h"
 
 #include <map>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace eng {
 
@@ -14,7 +13,22 @@ namespace {
 
 constexpr int kMaxDepth = 100;  // deeper trees are refused rather than risking the stack
 
-enum class V { String, Bool, Int, Number, Byte, Vec2, Scale, Color, Rect, Flip, Children, Components, Layout, Enum };
+enum class V {
+  String,
+  Bool,
+  Int,
+  Number,
+  Byte,
+  Vec2,
+  Scale,
+  Color,
+  Rect,
+  Flip,
+  Children,
+  Components,
+  Layout,
+  Enum
+};
 
 struct KeySpec {
   V type;
@@ -24,21 +38,33 @@ struct KeySpec {
 using KeyTable = std::map<std::string, KeySpec>;
 
 const KeyTable& commonKeys() {
-  static const KeyTable keys = {
-      {"type", {V::String}},        {"name", {V::String}},        {"tag", {V::Int}},
-      {"position", {V::Vec2}},      {"anchor", {V::Vec2}},        {"size", {V::Vec2}},
-      {"scale", {V::Scale}},        {"rotation", {V::Number}},    {"skew", {V::Vec2}},
-      {"opacity", {V::Byte}},       {"color", {V::Color}},        {"visible", {V::Bool}},
-      {"z", {V::Int}},              {"flip", {V::Flip}},          {"children", {V::Children}},
-      {"components", {V::Components}}, {"layout", {V::Layout}},   {"cascadeOpacity", {V::Bool}},
-      {"cascadeColor", {V::Bool}},  {"touchEnabled", {V::Bool}}};
+  static const KeyTable keys = {{"type", {V::String}},
+                                {"name", {V::String}},
+                                {"tag", {V::Int}},
+                                {"position", {V::Vec2}},
+                                {"anchor", {V::Vec2}},
+                                {"size", {V::Vec2}},
+                                {"scale", {V::Scale}},
+                                {"rotation", {V::Number}},
+                                {"skew", {V::Vec2}},
+                                {"opacity", {V::Byte}},
+                                {"color", {V::Color}},
+                                {"visible", {V::Bool}},
+                                {"z", {V::Int}},
+                                {"flip", {V::Flip}},
+                                {"children", {V::Children}},
+                                {"components", {V::Components}},
+                                {"layout", {V::Layout}},
+                                {"cascadeOpacity", {V::Bool}},
+                                {"cascadeColor", {V::Bool}},
+                                {"touchEnabled", {V::Bool}}};
   return keys;
 }
 
 const KeyTable& panelKeys() {
-  static const KeyTable keys = {{"background", {V::String}}, {"backgroundColor", {V::Color}},
+  static const KeyTable keys = {{"background", {V::String}},      {"backgroundColor", {V::Color}},
                                 {"backgroundOpacity", {V::Byte}}, {"scale9", {V::Bool}},
-                                {"capInsets", {V::Rect}},       {"clip", {V::Bool}}};
+                                {"capInsets", {V::Rect}},         {"clip", {V::Bool}}};
   return keys;
 }
 
@@ -53,37 +79,65 @@ const std::map<std::string, KeyTable>& typeKeys() {
       {"sprite", {{"picture", {V::String}}}},
       {"image", {{"picture", {V::String}}, {"scale9", {V::Bool}}, {"capInsets", {V::Rect}}}},
       {"button",
-       {{"normal", {V::String}}, {"pressed", {V::String}}, {"disabled", {V::String}}, {"scale9", {V::Bool}},
-        {"capInsets", {V::Rect}}, {"title", {V::String}}, {"font", {V::String}}, {"fontSize", {V::Number}},
-        {"titleColor", {V::Color}}, {"enabled", {V::Bool}}, {"zoomOnPress", {V::Bool}}}},
+       {{"normal", {V::String}},
+        {"pressed", {V::String}},
+        {"disabled", {V::String}},
+        {"scale9", {V::Bool}},
+        {"capInsets", {V::Rect}},
+        {"title", {V::String}},
+        {"font", {V::String}},
+        {"fontSize", {V::Number}},
+        {"titleColor", {V::Color}},
+        {"enabled", {V::Bool}},
+        {"zoomOnPress", {V::Bool}}}},
       {"checkbox",
-       {{"background", {V::String}}, {"backgroundSelected", {V::String}}, {"backgroundDisabled", {V::String}},
-        {"cross", {V::String}}, {"crossDisabled", {V::String}}, {"selected", {V::Bool}}, {"enabled", {V::Bool}}}},
+       {{"background", {V::String}},
+        {"backgroundSelected", {V::String}},
+        {"backgroundDisabled", {V::String}},
+        {"cross", {V::String}},
+        {"crossDisabled", {V::String}},
+        {"selected", {V::Bool}},
+        {"enabled", {V::Bool}}}},
       {"text",
-       {{"text", {V::String}}, {"font", {V::String}}, {"fontSize", {V::Number}}, {"textColor", {V::Color}},
-        {"align", {V::Enum, {"left", "center", "right"}}}, {"valign", {V::Enum, {"top", "center", "bottom"}}},
+       {{"text", {V::String}},
+        {"font", {V::String}},
+        {"fontSize", {V::Number}},
+        {"textColor", {V::Color}},
+        {"align", {V::Enum, {"left", "center", "right"}}},
+        {"valign", {V::Enum, {"top", "center", "bottom"}}},
         {"wrap", {V::Bool}}}},
       {"bmfont_text",
        {{"text", {V::String}}, {"font", {V::String}}, {"fontSize", {V::Number}}, {"textColor", {V::Color}}}},
       {"panel", panelKeys()},
       {"scrollview", withPanel({{"direction", {V::Enum, {"vertical", "horizontal", "both", "none"}}},
-                                {"innerSize", {V::Vec2}}, {"bounce", {V::Bool}}, {"scrollBar", {V::Bool}}})},
+                                {"innerSize", {V::Vec2}},
+                                {"bounce", {V::Bool}},
+                                {"scrollBar", {V::Bool}}})},
       {"pageview", withPanel({{"threshold", {V::Number}}})},
-      {"listview", withPanel({{"direction", {V::Enum, {"vertical", "horizontal"}}}, {"itemMargin", {V::Number}},
+      {"listview", withPanel({{"direction", {V::Enum, {"vertical", "horizontal"}}},
+                              {"itemMargin", {V::Number}},
                               {"gravity", {V::Enum, {"start", "center", "end"}}}})},
       {"loadingbar",
        {{"picture", {V::String}}, {"percent", {V::Number}}, {"barDirection", {V::Enum, {"left", "right"}}}}},
       {"particles", {{"file", {V::String}}, {"autoStart", {V::Bool}}}},
       {"progressbar",
-       {{"picture", {V::String}}, {"barType", {V::Enum, {"bar", "radial"}}}, {"percent", {V::Number}},
-        {"midpoint", {V::Vec2}}, {"rate", {V::Vec2}}, {"reverse", {V::Bool}}}},
+       {{"picture", {V::String}},
+        {"barType", {V::Enum, {"bar", "radial"}}},
+        {"percent", {V::Number}},
+        {"midpoint", {V::Vec2}},
+        {"rate", {V::Vec2}},
+        {"reverse", {V::Bool}}}},
   };
   return types;
 }
 
-bool isNumberPair(const json& v) { return v.is_array() && v.size() == 2 && v[0].is_number() && v[1].is_number(); }
+bool isNumberPair(const json& v) {
+  return v.is_array() && v.size() == 2 && v[0].is_number() && v[1].is_number();
+}
 
-bool isByte(const json& v) { return v.is_number_integer() && v.get<int64_t>() >= 0 && v.get<int64_t>() <= 255; }
+bool isByte(const json& v) {
+  return v.is_number_integer() && v.get<int64_t>() >= 0 && v.get<int64_t>() <= 255;
+}
 
 class Checker {
  public:
@@ -97,13 +151,20 @@ class Checker {
 
   bool value(const json& v, const KeySpec& spec, const std::string& at, int depth) {
     switch (spec.type) {
-      case V::String: return v.is_string() || fail(at, "expected a string");
-      case V::Bool: return v.is_boolean() || fail(at, "expected true or false");
-      case V::Int: return v.is_number_integer() || fail(at, "expected an integer");
-      case V::Number: return v.is_number() || fail(at, "expected a number");
-      case V::Byte: return isByte(v) || fail(at, "expected an integer 0..255");
-      case V::Vec2: return isNumberPair(v) || fail(at, "expected [x, y]");
-      case V::Scale: return v.is_number() || isNumberPair(v) || fail(at, "expected a number or [x, y]");
+      case V::String:
+        return v.is_string() || fail(at, "expected a string");
+      case V::Bool:
+        return v.is_boolean() || fail(at, "expected true or false");
+      case V::Int:
+        return v.is_number_integer() || fail(at, "expected an integer");
+      case V::Number:
+        return v.is_number() || fail(at, "expected a number");
+      case V::Byte:
+        return isByte(v) || fail(at, "expected an integer 0..255");
+      case V::Vec2:
+        return isNumberPair(v) || fail(at, "expected [x, y]");
+      case V::Scale:
+        return v.is_number() || isNumberPair(v) || fail(at, "expected a number or [x, y]");
       case V::Color:
         return (v.is_array() && v.size() == 3 && isByte(v[0]) && isByte(v[1]) && isByte(v[2])) ||
                fail(at, "expected [r, g, b] with 0..255");
@@ -127,8 +188,10 @@ class Checker {
           if (!node(v[i], at + "/" + std::to_string(i), depth + 1)) return false;
         }
         return true;
-      case V::Components: return components(v, at);
-      case V::Layout: return layout(v, at);
+      case V::Components:
+        return components(v, at);
+      case V::Layout:
+        return layout(v, at);
     }
     return true;
   }
@@ -140,7 +203,8 @@ class Checker {
     if (type == n.end()) return fail(at, "missing \"type\"");
     if (!type->is_string()) return fail(at + "/type", "expected a string");
     auto own = typeKeys().find(type->get<std::string>());
-    if (own == typeKeys().end()) return fail(at + "/type", "unknown node type \"" + type->get<std::string>() + "\"");
+    if (own == typeKeys().end())
+      return fail(at + "/type", "unknown node type \"" + type->get<std::string>() + "\"");
     for (auto& [key, v] : n.items()) {
       const KeySpec* spec = nullptr;
       if (auto c = commonKeys().find(key); c != commonKeys().end()) spec = &c->second;
@@ -154,8 +218,11 @@ class Checker {
 
   bool components(const json& v, const std::string& at) {
     if (!v.is_array()) return fail(at, "expected an array of components");
-    static const KeyTable audio = {{"type", {V::String}}, {"file", {V::String}}, {"loop", {V::Bool}},
-                                   {"volume", {V::Number}}, {"autoPlay", {V::Bool}}};
+    static const KeyTable audio = {{"type", {V::String}},
+                                   {"file", {V::String}},
+                                   {"loop", {V::Bool}},
+                                   {"volume", {V::Number}},
+                                   {"autoPlay", {V::Bool}}};
     for (size_t i = 0; i < v.size(); ++i) {
       std::string here = at + "/" + std::to_string(i);
       const json& c = v[i];
@@ -171,10 +238,10 @@ class Checker {
 
   bool layout(const json& v, const std::string& at) {
     if (!v.is_object()) return fail(at, "expected a layout object");
-    static const KeyTable rules = {{"percentX", {V::Number}}, {"percentY", {V::Number}},
+    static const KeyTable rules = {{"percentX", {V::Number}},     {"percentY", {V::Number}},
                                    {"percentWidth", {V::Number}}, {"percentHeight", {V::Number}},
-                                   {"left", {V::Number}}, {"right", {V::Number}},
-                                   {"top", {V::Number}}, {"bottom", {V::Number}}};
+                                   {"left", {V::Number}},         {"right", {V::Number}},
+                                   {"top", {V::Number}},          {"bottom", {V::Number}}};
     return keys(v, rules, at);
   }
 
@@ -218,50 +285,56 @@ class Checker {
       std::string name = a["name"];
       if (!seen.insert(name).second) return fail(here + "/name", "duplicate animation name \"" + name + "\"");
       int64_t s = a["start"], e = a["end"];
-      if (s < 0 || e < s || e > duration) return fail(here, "frames outside the timeline (0.." +
-                                                                std::to_string(duration) + ")");
+      if (s < 0 || e < s || e > duration)
+        return fail(here, "frames outside the timeline (0.." + std::to_string(duration) + ")");
     }
     return true;
   }
 
   bool frameValue(const json& v, const std::string& property, const std::string& at) {
     static const std::map<std::string, KeySpec> kinds = {
-        {"position", {V::Vec2}}, {"scale", {V::Vec2}},   {"skew", {V::Vec2}},   {"anchor", {V::Vec2}},
+        {"position", {V::Vec2}},   {"scale", {V::Vec2}},   {"skew", {V::Vec2}},    {"anchor", {V::Vec2}},
         {"rotation", {V::Number}}, {"opacity", {V::Byte}}, {"visible", {V::Bool}}, {"picture", {V::String}},
-        {"z", {V::Int}},         {"color", {V::Color}}};
+        {"z", {V::Int}},           {"color", {V::Color}}};
     return value(v, kinds.at(property), at, 0);
   }
 
   bool tracks(const json& list, const std::string& at, int64_t duration) {
     if (!list.is_array()) return fail(at, "expected an array");
-    static const std::set<std::string> properties = {"position", "scale", "rotation", "skew", "opacity",
-                                                     "visible", "picture", "z", "color", "anchor"};
+    static const std::set<std::string> properties = {"position", "scale",   "rotation", "skew",  "opacity",
+                                                     "visible",  "picture", "z",        "color", "anchor"};
     for (size_t i = 0; i < list.size(); ++i) {
       std::string here = at + "/" + std::to_string(i);
       const json& t = list[i];
       if (!t.is_object()) return fail(here, "expected a track object");
       for (auto& [key, v] : t.items()) {
-        if (key != "node" && key != "property" && key != "frames") return fail(here + "/" + key, "unknown key \"" + key + "\"");
+        if (key != "node" && key != "property" && key != "frames")
+          return fail(here + "/" + key, "unknown key \"" + key + "\"");
       }
       if (!t.contains("node") || !t["node"].is_string()) return fail(here + "/node", "expected a node name");
       if (!names_.count(t["node"].get<std::string>())) {
         return fail(here + "/node", "no node named \"" + t["node"].get<std::string>() + "\"");
       }
-      if (!t.contains("property") || !t["property"].is_string() || !properties.count(t["property"].get<std::string>())) {
-        return fail(here + "/property", "expected one of position, scale, rotation, skew, opacity, visible, "
-                                        "picture, z, color, anchor");
+      if (!t.contains("property") || !t["property"].is_string() ||
+          !properties.count(t["property"].get<std::string>())) {
+        return fail(here + "/property",
+                    "expected one of position, scale, rotation, skew, opacity, visible, "
+                    "picture, z, color, anchor");
       }
       std::string property = t["property"];
-      if (!t.contains("frames") || !t["frames"].is_array()) return fail(here + "/frames", "expected an array");
+      if (!t.contains("frames") || !t["frames"].is_array())
+        return fail(here + "/frames", "expected an array");
       const json& frames = t["frames"];
       for (size_t j = 0; j < frames.size(); ++j) {
         std::string fat = here + "/frames/" + std::to_string(j);
         const json& f = frames[j];
         if (!f.is_object()) return fail(fat, "expected a key frame object");
         for (auto& [key, v] : f.items()) {
-          if (key != "frame" && key != "value" && key != "ease") return fail(fat + "/" + key, "unknown key \"" + key + "\"");
+          if (key != "frame" && key != "value" && key != "ease")
+            return fail(fat + "/" + key, "unknown key \"" + key + "\"");
         }
-        if (!f.contains("frame") || !f["frame"].is_number_integer()) return fail(fat + "/frame", "expected an integer");
+        if (!f.contains("frame") || !f["frame"].is_number_integer())
+          return fail(fat + "/frame", "expected an integer");
         int64_t n = f["frame"];
         if (n < 0 || n > duration) {
           return fail(fat + "/frame", "key frame " + std::to_string(n) + " outside the timeline (0.." +
@@ -277,9 +350,9 @@ class Checker {
 
   bool easeName(const json& v, const std::string& at) {
     static const std::set<std::string> eases = {
-        "linear", "step", "in", "out", "inOut", "cubicIn", "cubicOut", "cubicInOut", "sineIn", "sineOut",
-        "sineInOut", "expoIn", "expoOut", "expoInOut", "backIn", "backOut", "backInOut", "elasticIn",
-        "elasticOut", "elasticInOut"};
+        "linear",     "step",    "in",        "out",       "inOut",      "cubicIn",     "cubicOut",
+        "cubicInOut", "sineIn",  "sineOut",   "sineInOut", "expoIn",     "expoOut",     "expoInOut",
+        "backIn",     "backOut", "backInOut", "elasticIn", "elasticOut", "elasticInOut"};
     if (!v.is_string() || !eases.count(v.get<std::string>())) return fail(at, "unknown ease");
     return true;
   }
@@ -295,9 +368,11 @@ bool validateScene(const json& doc, SchemaError& error) {
   Checker c(error);
   if (!doc.is_object()) return c.fail("", "expected an object with \"root\"");
   for (auto& [key, v] : doc.items()) {
-    if (key != "version" && key != "root" && key != "timeline") return c.fail("/" + key, "unknown key \"" + key + "\"");
+    if (key != "version" && key != "root" && key != "timeline")
+      return c.fail("/" + key, "unknown key \"" + key + "\"");
   }
-  if (doc.contains("version") && !doc["version"].is_number_integer()) return c.fail("/version", "expected an integer");
+  if (doc.contains("version") && !doc["version"].is_number_integer())
+    return c.fail("/version", "expected an integer");
   if (!doc.contains("root")) return c.fail("", "missing \"root\"");
   if (!c.node(doc["root"], "/root", 0)) return false;
   if (doc.contains("timeline") && !c.timeline(doc["timeline"], "/timeline")) return false;

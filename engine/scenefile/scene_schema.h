@@ -1,9 +1,8 @@
 #pragma once
 // Checks a scene document against our schema. Used by the asset compiler (the build fails) and by
 // the loader (the file is refused), so the tree builder can trust what it reads.
-#include <string>
-
 #include <nlohmann/json_fwd.hpp>
+#include <string>
 
 namespace eng {
 

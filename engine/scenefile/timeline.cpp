@@ -16,20 +16,34 @@ namespace eng {
 namespace {
 
 const std::map<std::string, EaseKind>& easeNames() {
-  static const std::map<std::string, EaseKind> names = {
-      {"linear", EaseKind::Linear},       {"step", EaseKind::Step},           {"in", EaseKind::QuadIn},
-      {"out", EaseKind::QuadOut},         {"inOut", EaseKind::QuadInOut},     {"cubicIn", EaseKind::CubicIn},
-      {"cubicOut", EaseKind::CubicOut},   {"cubicInOut", EaseKind::CubicInOut}, {"sineIn", EaseKind::SineIn},
-      {"sineOut", EaseKind::SineOut},     {"sineInOut", EaseKind::SineInOut}, {"expoIn", EaseKind::ExpoIn},
-      {"expoOut", EaseKind::ExpoOut},     {"expoInOut", EaseKind::ExpoInOut}, {"backIn", EaseKind::BackIn},
-      {"backOut", EaseKind::BackOut},     {"backInOut", EaseKind::BackInOut}, {"elasticIn", EaseKind::ElasticIn},
-      {"elasticOut", EaseKind::ElasticOut}, {"elasticInOut", EaseKind::ElasticInOut}};
+  static const std::map<std::string, EaseKind> names = {{"linear", EaseKind::Linear},
+                                                        {"step", EaseKind::Step},
+                                                        {"in", EaseKind::QuadIn},
+                                                        {"out", EaseKind::QuadOut},
+                                                        {"inOut", EaseKind::QuadInOut},
+                                                        {"cubicIn", EaseKind::CubicIn},
+                                                        {"cubicOut", EaseKind::CubicOut},
+                                                        {"cubicInOut", EaseKind::CubicInOut},
+                                                        {"sineIn", EaseKind::SineIn},
+                                                        {"sineOut", EaseKind::SineOut},
+                                                        {"sineInOut", EaseKind::SineInOut},
+                                                        {"expoIn", EaseKind::ExpoIn},
+                                                        {"expoOut", EaseKind::ExpoOut},
+                                                        {"expoInOut", EaseKind::ExpoInOut},
+                                                        {"backIn", EaseKind::BackIn},
+                                                        {"backOut", EaseKind::BackOut},
+                                                        {"backInOut", EaseKind::BackInOut},
+                                                        {"elasticIn", EaseKind::ElasticIn},
+                                                        {"elasticOut", EaseKind::ElasticOut},
+                                                        {"elasticInOut", EaseKind::ElasticInOut}};
   return names;
 }
 
 float lerp(float a, float b, float t) { return a + (b - a) * t; }
 
-uint8_t lerpByte(int a, int b, float t) { return uint8_t(std::clamp(int(std::lround(lerp(a, b, t))), 0, 255)); }
+uint8_t lerpByte(int a, int b, float t) {
+  return uint8_t(std::clamp(int(std::lround(lerp(a, b, t))), 0, 255));
+}
 
 // Pictures change by what the node is.
 void applyPicture(Node* node, const std::string& name) {
@@ -85,26 +99,46 @@ bool easeKindFromName(const std::string& name, EaseKind& out) {
 
 float applyEase(EaseKind kind, float t) {
   switch (kind) {
-    case EaseKind::Linear: return t;
-    case EaseKind::Step: return 0;
-    case EaseKind::QuadIn: return ease::in(t, 2);
-    case EaseKind::QuadOut: return ease::out(t, 2);
-    case EaseKind::QuadInOut: return ease::inOut(t, 2);
-    case EaseKind::CubicIn: return ease::in(t, 3);
-    case EaseKind::CubicOut: return ease::out(t, 3);
-    case EaseKind::CubicInOut: return ease::inOut(t, 3);
-    case EaseKind::SineIn: return ease::sineIn(t);
-    case EaseKind::SineOut: return ease::sineOut(t);
-    case EaseKind::SineInOut: return ease::sineInOut(t);
-    case EaseKind::ExpoIn: return ease::expoIn(t);
-    case EaseKind::ExpoOut: return ease::expoOut(t);
-    case EaseKind::ExpoInOut: return ease::expoInOut(t);
-    case EaseKind::BackIn: return ease::backIn(t);
-    case EaseKind::BackOut: return ease::backOut(t);
-    case EaseKind::BackInOut: return ease::backInOut(t);
-    case EaseKind::ElasticIn: return ease::elasticIn(t, 0.3f);
-    case EaseKind::ElasticOut: return ease::elasticOut(t, 0.3f);
-    case EaseKind::ElasticInOut: return ease::elasticInOut(t, 0.3f);
+    case EaseKind::Linear:
+      return t;
+    case EaseKind::Step:
+      return 0;
+    case EaseKind::QuadIn:
+      return ease::in(t, 2);
+    case EaseKind::QuadOut:
+      return ease::out(t, 2);
+    case EaseKind::QuadInOut:
+      return ease::inOut(t, 2);
+    case EaseKind::CubicIn:
+      return ease::in(t, 3);
+    case EaseKind::CubicOut:
+      return ease::out(t, 3);
+    case EaseKind::CubicInOut:
+      return ease::inOut(t, 3);
+    case EaseKind::SineIn:
+      return ease::sineIn(t);
+    case EaseKind::SineOut:
+      return ease::sineOut(t);
+    case EaseKind::SineInOut:
+      return ease::sineInOut(t);
+    case EaseKind::ExpoIn:
+      return ease::expoIn(t);
+    case EaseKind::ExpoOut:
+      return ease::expoOut(t);
+    case EaseKind::ExpoInOut:
+      return ease::expoInOut(t);
+    case EaseKind::BackIn:
+      return ease::backIn(t);
+    case EaseKind::BackOut:
+      return ease::backOut(t);
+    case EaseKind::BackInOut:
+      return ease::backInOut(t);
+    case EaseKind::ElasticIn:
+      return ease::elasticIn(t, 0.3f);
+    case EaseKind::ElasticOut:
+      return ease::elasticOut(t, 0.3f);
+    case EaseKind::ElasticInOut:
+      return ease::elasticInOut(t, 0.3f);
   }
   return t;
 }
@@ -126,14 +160,30 @@ bool KeyFrame::init(TrackProperty property, int frame) {
 void KeyFrame::applyTo(Node* node) const {
   if (!node) return;
   switch (property_) {
-    case TrackProperty::Position: node->setPosition(vec); break;
-    case TrackProperty::Scale: node->setScaleX(vec.x), node->setScaleY(vec.y); break;
-    case TrackProperty::Skew: node->setSkewX(vec.x), node->setSkewY(vec.y); break;
-    case TrackProperty::Anchor: node->setAnchorPoint(vec); break;
-    case TrackProperty::Rotation: node->setRotation(number); break;
-    case TrackProperty::Opacity: node->setOpacity(uint8_t(std::clamp(integer, 0, 255))); break;
-    case TrackProperty::Color: node->setColor(color); break;
-    case TrackProperty::Visible: node->setVisible(flag); break;
+    case TrackProperty::Position:
+      node->setPosition(vec);
+      break;
+    case TrackProperty::Scale:
+      node->setScaleX(vec.x), node->setScaleY(vec.y);
+      break;
+    case TrackProperty::Skew:
+      node->setSkewX(vec.x), node->setSkewY(vec.y);
+      break;
+    case TrackProperty::Anchor:
+      node->setAnchorPoint(vec);
+      break;
+    case TrackProperty::Rotation:
+      node->setRotation(number);
+      break;
+    case TrackProperty::Opacity:
+      node->setOpacity(uint8_t(std::clamp(integer, 0, 255)));
+      break;
+    case TrackProperty::Color:
+      node->setColor(color);
+      break;
+    case TrackProperty::Visible:
+      node->setVisible(flag);
+      break;
     case TrackProperty::Z:
       if (node->getLocalZOrder() != integer) {
         if (Node* parent = node->getParent()) {
@@ -143,7 +193,9 @@ void KeyFrame::applyTo(Node* node) const {
         }
       }
       break;
-    case TrackProperty::Picture: applyPicture(node, picture); break;
+    case TrackProperty::Picture:
+      applyPicture(node, picture);
+      break;
   }
 }
 

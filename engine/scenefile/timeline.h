@@ -15,8 +15,26 @@ namespace eng {
 enum class TrackProperty { Position, Scale, Rotation, Skew, Opacity, Visible, Picture, Z, Color, Anchor };
 
 enum class EaseKind {
-  Linear, Step, QuadIn, QuadOut, QuadInOut, CubicIn, CubicOut, CubicInOut, SineIn, SineOut, SineInOut,
-  ExpoIn, ExpoOut, ExpoInOut, BackIn, BackOut, BackInOut, ElasticIn, ElasticOut, ElasticInOut
+  Linear,
+  Step,
+  QuadIn,
+  QuadOut,
+  QuadInOut,
+  CubicIn,
+  CubicOut,
+  CubicInOut,
+  SineIn,
+  SineOut,
+  SineInOut,
+  ExpoIn,
+  ExpoOut,
+  ExpoInOut,
+  BackIn,
+  BackOut,
+  BackInOut,
+  ElasticIn,
+  ElasticOut,
+  ElasticInOut
 };
 // Name as written in scene files ("backOut"); false when unknown.
 bool easeKindFromName(const std::string& name, EaseKind& out);
@@ -34,12 +52,12 @@ class KeyFrame : public Ref {
   void setEase(EaseKind e) { ease_ = e; }
 
   // Values; which one is meaningful depends on the property.
-  Vec2 vec;              // position, scale (x, y), skew (x, y), anchor
-  float number = 0;      // rotation
-  int integer = 0;       // opacity (0..255), z
-  bool flag = true;      // visible
-  Color3B color;         // color
-  std::string picture;   // picture
+  Vec2 vec;             // position, scale (x, y), skew (x, y), anchor
+  float number = 0;     // rotation
+  int integer = 0;      // opacity (0..255), z
+  bool flag = true;     // visible
+  Color3B color;        // color
+  std::string picture;  // picture
 
   // Sets the node to exactly this key frame's value.
   void applyTo(Node* node) const;

@@ -24,7 +24,8 @@ bool CheckBox::init() {
 void CheckBox::setPictures(const std::string& background, const std::string& backgroundSelected,
                            const std::string& cross, const std::string& backgroundDisabled,
                            const std::string& crossDisabled, PictureSource source) {
-  const std::string* names[5] = {&background, &backgroundSelected, &cross, &backgroundDisabled, &crossDisabled};
+  const std::string* names[5] = {&background, &backgroundSelected, &cross, &backgroundDisabled,
+                                 &crossDisabled};
   for (int i = 0; i < 5; ++i) parts_[i]->setPicture(*names[i], source);
   if (sizeFromPicture_) {
     NineSlice* sizer = parts_[0]->hasPicture() ? parts_[0] : parts_[2];
@@ -69,7 +70,9 @@ void CheckBox::onEnabledChanged() { showState(); }
 void CheckBox::showState() {
   if (!parts_[0]) return;
   bool disabled = !enabled_;
-  int bg = disabled && parts_[3]->hasPicture() ? 3 : (selected_ || highlighted_) && parts_[1]->hasPicture() ? 1 : 0;
+  int bg = disabled && parts_[3]->hasPicture()                      ? 3
+           : (selected_ || highlighted_) && parts_[1]->hasPicture() ? 1
+                                                                    : 0;
   int mark = disabled && parts_[4]->hasPicture() ? 4 : 2;
   for (int i = 0; i < 5; ++i) parts_[i]->setVisible(false);
   parts_[bg]->setVisible(true);

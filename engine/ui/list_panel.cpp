@@ -82,9 +82,12 @@ void ListPanel::refreshLayout() {
   if (items_.size() > 1) total += margin_ * float(items_.size() - 1);
   auto across = [&](float extent, float anchor, float room) {
     switch (gravity_) {
-      case Gravity::Start: return anchor * extent;
-      case Gravity::End: return room - (1 - anchor) * extent;
-      default: return room / 2 + (anchor - 0.5f) * extent;
+      case Gravity::Start:
+        return anchor * extent;
+      case Gravity::End:
+        return room - (1 - anchor) * extent;
+      default:
+        return room / 2 + (anchor - 0.5f) * extent;
     }
   };
   if (vertical) {

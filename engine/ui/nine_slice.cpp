@@ -36,8 +36,9 @@ void NineSlice::setSpriteFrame(SpriteFrame* frame) {
 }
 
 void NineSlice::setTexture(Texture* texture) {
-  setSpriteFrame(texture ? SpriteFrame::create(texture, Rect(0, 0, float(texture->width()), float(texture->height())))
-                         : nullptr);
+  setSpriteFrame(
+      texture ? SpriteFrame::create(texture, Rect(0, 0, float(texture->width()), float(texture->height())))
+              : nullptr);
 }
 
 bool NineSlice::hasPicture() const { return frame_ && frame_->getTexture(); }
@@ -97,7 +98,8 @@ void NineSlice::rebuild() {
   }
   Rect r = frame_->getRect();
   Rect c = insets_;
-  if (c.size.width <= 0 || c.size.height <= 0) c = Rect(r.size.width / 3, r.size.height / 3, r.size.width / 3, r.size.height / 3);
+  if (c.size.width <= 0 || c.size.height <= 0)
+    c = Rect(r.size.width / 3, r.size.height / 3, r.size.width / 3, r.size.height / 3);
   // Source columns and rows in texels (rows from the top), destination in points (rows from the bottom).
   float sx[4] = {0, c.minX(), c.maxX(), r.size.width};
   float sy[4] = {0, c.minY(), c.maxY(), r.size.height};
@@ -111,7 +113,8 @@ void NineSlice::rebuild() {
     for (int col = 0; col < 3; ++col) {
       Rect src(r.minX() + sx[col], r.minY() + sy[row], sx[col + 1] - sx[col], sy[row + 1] - sy[row]);
       Rect dst(dx[col], dy[row + 1], dx[col + 1] - dx[col], dy[row] - dy[row + 1]);
-      if (src.size.width <= 0 || src.size.height <= 0 || dst.size.width <= 0 || dst.size.height <= 0) continue;
+      if (src.size.width <= 0 || src.size.height <= 0 || dst.size.width <= 0 || dst.size.height <= 0)
+        continue;
       pieces_->addChild(piece(frame_->getTexture(), src, dst));
     }
   }

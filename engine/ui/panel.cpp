@@ -53,7 +53,8 @@ void Panel::draw(DrawContext& ctx, const Affine& nodeToWorld) {
   if (background_ != Background::Solid) return;
   uint8_t alpha = uint8_t(int(bgOpacity_) * displayedOpacity_ / 255);
   Color3B c = displayedColor_;
-  Color4B fill(uint8_t(bgColor_.r * c.r / 255), uint8_t(bgColor_.g * c.g / 255), uint8_t(bgColor_.b * c.b / 255), alpha);
+  Color4B fill(uint8_t(bgColor_.r * c.r / 255), uint8_t(bgColor_.g * c.g / 255),
+               uint8_t(bgColor_.b * c.b / 255), alpha);
   ctx.drawRect(nodeToWorld, Rect(0, 0, size_.width, size_.height), fill);
 }
 

@@ -12,9 +12,9 @@
 namespace eng {
 
 namespace {
-constexpr float kMoveSlop = 8;         // points before a touch counts as moved
-constexpr float kDecay = 4;            // inertia decay per second
-constexpr float kStopSpeed = 20;       // points per second
+constexpr float kMoveSlop = 8;    // points before a touch counts as moved
+constexpr float kDecay = 4;       // inertia decay per second
+constexpr float kStopSpeed = 20;  // points per second
 constexpr float kAnimatedOffsetTime = 0.15f;
 constexpr float kRelocateTime = 0.2f;
 }  // namespace
@@ -47,7 +47,8 @@ bool ScrollArea::init(Size viewSize, Node* container) {
 
 ScrollArea::~ScrollArea() {
   if (listener_ && listener_->isRegistered()) Engine::get().eventDispatcher().removeListener(listener_);
-  if (listener_) listener_->onBegan = nullptr, listener_->onMoved = listener_->onEnded = listener_->onCancelled = nullptr;
+  if (listener_)
+    listener_->onBegan = nullptr, listener_->onMoved = listener_->onEnded = listener_->onCancelled = nullptr;
 }
 
 void ScrollArea::setViewSize(Size s) {
@@ -216,7 +217,9 @@ void ScrollArea::relocate(bool animated) {
 void ScrollArea::addChild(Node* child) { container_->addChild(child); }
 void ScrollArea::addChild(Node* child, int z) { container_->addChild(child, z); }
 void ScrollArea::addChild(Node* child, int z, int tag) { container_->addChild(child, z, tag); }
-void ScrollArea::addChild(Node* child, int z, const std::string& name) { container_->addChild(child, z, name); }
+void ScrollArea::addChild(Node* child, int z, const std::string& name) {
+  container_->addChild(child, z, name);
+}
 void ScrollArea::addOwnChild(Node* child, int z) { Node::addChild(child, z); }
 
 void ScrollArea::onEnter() {

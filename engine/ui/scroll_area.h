@@ -13,7 +13,6 @@
 
 namespace eng {
 
-
 class ScrollArea : public Node {
  public:
   enum class Direction { None, Horizontal, Vertical, Both };

@@ -11,9 +11,9 @@ namespace eng {
 
 namespace {
 
-constexpr float kDragStart = 10;       // points a finger travels before a press becomes a scroll
-constexpr float kInertiaDecay = 4;     // per second, exponential
-constexpr float kInertiaMinSpeed = 20; // points per second
+constexpr float kDragStart = 10;        // points a finger travels before a press becomes a scroll
+constexpr float kInertiaDecay = 4;      // per second, exponential
+constexpr float kInertiaMinSpeed = 20;  // points per second
 constexpr float kBounceBackTime = 0.3f;
 
 // The thin bar that shows where the view is.
@@ -93,10 +93,14 @@ Vec2 ScrollPanel::clampOffset(Vec2 p) const {
 
 Vec2 ScrollPanel::axisMask() const {
   switch (direction_) {
-    case ScrollDirection::Vertical: return {0, 1};
-    case ScrollDirection::Horizontal: return {1, 0};
-    case ScrollDirection::Both: return {1, 1};
-    default: return {0, 0};
+    case ScrollDirection::Vertical:
+      return {0, 1};
+    case ScrollDirection::Horizontal:
+      return {1, 0};
+    case ScrollDirection::Both:
+      return {1, 1};
+    default:
+      return {0, 0};
   }
 }
 
@@ -144,7 +148,8 @@ void ScrollPanel::scrollToPercentVertical(float percent, float time, bool decele
 
 void ScrollPanel::scrollToPercentBoth(Vec2 percent, float time, bool decelerate) {
   Vec2 lo = minOffset();
-  Vec2 target(lo.x * std::clamp(percent.x, 0.f, 100.f) / 100.f, lo.y * (1 - std::clamp(percent.y, 0.f, 100.f) / 100.f));
+  Vec2 target(lo.x * std::clamp(percent.x, 0.f, 100.f) / 100.f,
+              lo.y * (1 - std::clamp(percent.y, 0.f, 100.f) / 100.f));
   startAutoScroll(target, time, decelerate);
 }
 
@@ -190,12 +195,15 @@ void ScrollPanel::onTouchCancelled(Touch* t) {
 void ScrollPanel::interceptChildTouch(TouchPhase phase, Widget* child, Touch* t) {
   if (!enabled_ || !touchEnabled_) return;
   switch (phase) {
-    case TouchPhase::Began: dragBegan(t->getLocation()); break;
+    case TouchPhase::Began:
+      dragBegan(t->getLocation());
+      break;
     case TouchPhase::Moved:
       dragMoved(t->getLocation());
       if (dragging_ && child) child->cancelPress();  // the press became a scroll
       break;
-    default: dragEnded();
+    default:
+      dragEnded();
   }
 }
 

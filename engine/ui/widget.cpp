@@ -25,7 +25,8 @@ bool Widget::init() {
 
 Widget::~Widget() {
   if (listener_ && listener_->isRegistered()) Engine::get().eventDispatcher().removeListener(listener_);
-  if (listener_) listener_->onBegan = nullptr, listener_->onMoved = listener_->onEnded = listener_->onCancelled = nullptr;
+  if (listener_)
+    listener_->onBegan = nullptr, listener_->onMoved = listener_->onEnded = listener_->onCancelled = nullptr;
 }
 
 void Widget::setEnabled(bool on) {
@@ -57,7 +58,8 @@ bool Widget::hitTest(Vec2 world) const {
     auto* panel = dynamic_cast<const Panel*>(p);
     if (panel && panel->isClipping()) {
       Vec2 q = panel->convertToNodeSpace(world);
-      if (!Rect(0, 0, panel->getContentSize().width, panel->getContentSize().height).containsPoint(q)) return false;
+      if (!Rect(0, 0, panel->getContentSize().width, panel->getContentSize().height).containsPoint(q))
+        return false;
     }
     auto* area = dynamic_cast<const ScrollArea*>(p);
     if (area && area->isClippingToBounds()) {

@@ -14,7 +14,18 @@ namespace eng {
 class ScrollPanel;
 
 // What a widget is, for code that only holds a Widget* (dynamic_cast works as well).
-enum class WidgetKind { Button, CheckBox, Image, Text, BitmapText, Panel, ScrollView, PageView, ListView, LoadingBar };
+enum class WidgetKind {
+  Button,
+  CheckBox,
+  Image,
+  Text,
+  BitmapText,
+  Panel,
+  ScrollView,
+  PageView,
+  ListView,
+  LoadingBar
+};
 
 enum class TouchPhase { Began, Moved, Ended, Cancelled };
 

@@ -3,6 +3,7 @@
 
 #include "actions/actions.h"
 #include "core/component.h"
+#include "core/scheduler.h"
 #include "fixture.h"
 
 namespace eng::testing {
@@ -247,6 +248,23 @@ TEST_F(NodeTest, ComponentsUpdateWhileTheirOwnerRuns) {
   frames(1);
   EXPECT_EQ(c->updates, 2);
   EXPECT_EQ(c->log, (std::vector<std::string>{"add", "enter", "exit", "remove"}));
+}
+
+TEST_F(NodeTest, AComponentsOwnTimersIgnoreItsOwnersEntry) {
+  Scene* s = runScene();
+  Ptr<Node> n = Node::create();
+  auto* c = CountingComponent::create("c");
+  n->addComponent(c);
+  int fired = 0;
+  // The component holds its timers until it decides to run (as the game's components do).
+  Engine::get().scheduler().schedule([&](float) { ++fired; }, c, 0, 0, 0, true, "own");
+  s->addChild(n);
+  frames(3);
+  EXPECT_EQ(fired, 0);
+  EXPECT_EQ(c->updates, 3) << "its per-frame update follows the owner";
+  Engine::get().scheduler().resumeTarget(c);
+  frames(1);
+  EXPECT_EQ(fired, 1);
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
+#include "scenefile/cbor_guard.h"
+
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
-
-#include "scenefile/cbor_guard.h"
 
 using namespace eng;
 

@@ -1,10 +1,11 @@
+#include "scenefile/scene_reader.h"
+
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
 #include "scene_test_util.h"
 #include "scenefile/audio_component.h"
-#include "scenefile/scene_reader.h"
 #include "scenefile/scene_schema.h"
 #include "ui/button.h"
 #include "ui/check_box.h"
@@ -124,10 +125,14 @@ TEST(SceneSchema, RefusesWhatTheCompilerMustRefuse) {
   } cases[] = {
       {"unknown type", [](auto& d) { d["root"]["children"][0]["type"] = "buton"; }, "/root/children/0/type"},
       {"unknown key", [](auto& d) { d["root"]["children"][0]["colour"] = 1; }, "/root/children/0/colour"},
-      {"wrong value type", [](auto& d) { d["root"]["children"][0]["position"] = "left"; }, "/root/children/0/position"},
-      {"button key on a node", [](auto& d) { d["root"]["children"][0]["title"] = "x"; }, "/root/children/0/title"},
+      {"wrong value type", [](auto& d) { d["root"]["children"][0]["position"] = "left"; },
+       "/root/children/0/position"},
+      {"button key on a node", [](auto& d) { d["root"]["children"][0]["title"] = "x"; },
+       "/root/children/0/title"},
       {"duplicate animation",
-       [](auto& d) { d["timeline"]["animations"].push_back({{"name", "a"}, {"start", 0}, {"end", 1}}); },
+       [](auto& d) {
+         d["timeline"]["animations"].push_back({{"name", "a"}, {"start", 0}, {"end", 1}});
+       },
        "/timeline/animations/1/name"},
       {"key frame outside", [](auto& d) { d["timeline"]["tracks"][0]["frames"][1]["frame"] = 11; },
        "/timeline/tracks/0/frames/1/frame"},

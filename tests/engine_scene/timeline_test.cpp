@@ -50,8 +50,8 @@ TEST_F(TimelineTest, InterpolatesAndHolds) {
   tl->play("blink", false);
   EXPECT_FALSE(lamp->isVisible());
   frames(6);
-  EXPECT_TRUE(lamp->isVisible());     // held from frame 25
-  EXPECT_EQ(lamp->getOpacity(), 0);   // a step ease holds too
+  EXPECT_TRUE(lamp->isVisible());    // held from frame 25
+  EXPECT_EQ(lamp->getOpacity(), 0);  // a step ease holds too
 }
 
 TEST_F(TimelineTest, LastFrameCallsBackOnceAndMayStartAnother) {

@@ -99,7 +99,8 @@ TEST_F(WidgetTouch, CheckBoxTogglesOnReleaseInside) {
   box->setPosition(Vec2(100, 100));
   std::vector<std::string> events;
   box->setTouchHandler([&](Widget* w, TouchPhase p) {
-    if (p == TouchPhase::Ended) events.push_back(static_cast<CheckBox*>(w)->isSelected() ? "ended on" : "ended off");
+    if (p == TouchPhase::Ended)
+      events.push_back(static_cast<CheckBox*>(w)->isSelected() ? "ended on" : "ended off");
   });
   box->setSelectionHandler([&](CheckBox*, bool on) { events.push_back(on ? "selected" : "unselected"); });
   scene->addChild(box);

@@ -13,11 +13,6 @@ namespace {
 using Keys = std::vector<std::string>;
 const eng::Vec2 kStart{300, 300};  // the box covers 250..350 on both axes
 
-template <class T>
-T* make() {
-  return dynamic_cast<T*>(T::createObject());
-}
-
 class DragTest : public SceneFixture {
  protected:
   void SetUp() override {
@@ -25,7 +20,7 @@ class DragTest : public SceneFixture {
     addBox({100, 800}, 1);  // siblings, so z-order changes are visible
     box = addBox(kStart, 3);
     addBox({500, 800}, 7);
-    drag = make<TouchMoveComponent>();
+    drag = dynCreate<TouchMoveComponent>();
     box->addComponent(drag);
     log.listen(drag);
   }
@@ -197,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(Components, StandTest,
 
 TEST_F(SceneFixture, TapEndsInsideAndCancelsOutside) {
   eng::Node* box = addBox(kStart);
-  auto* tap = make<TouchNodeComponent>();
+  auto* tap = dynCreate<TouchNodeComponent>();
   box->addComponent(tap);
   EventLog log;
   log.listen(tap);
@@ -221,8 +216,8 @@ TEST_F(SceneFixture, TapEndsInsideAndCancelsOutside) {
 TEST_F(SceneFixture, TheTopmostComponentSwallowsUnlessToldNotTo) {
   eng::Node* below = addBox(kStart, 1);
   eng::Node* above = addBox(kStart, 2);
-  auto* low = make<TouchNodeComponent>();
-  auto* high = make<TouchNodeComponent>();
+  auto* low = dynCreate<TouchNodeComponent>();
+  auto* high = dynCreate<TouchNodeComponent>();
   below->addComponent(low);
   above->addComponent(high);
   EventLog lowLog, highLog;
@@ -244,8 +239,8 @@ TEST_F(SceneFixture, TheTopmostComponentSwallowsUnlessToldNotTo) {
 TEST_F(SceneFixture, AFixedPriorityComesBeforeTheSceneGraph) {
   eng::Node* below = addBox(kStart, 1);
   eng::Node* above = addBox(kStart, 2);
-  auto* low = make<TouchNodeComponent>();
-  auto* high = make<TouchNodeComponent>();
+  auto* low = dynCreate<TouchNodeComponent>();
+  auto* high = dynCreate<TouchNodeComponent>();
   below->addComponent(low);
   above->addComponent(high);
   low->setTouchPorit(-5);
@@ -265,7 +260,7 @@ TEST_F(SceneFixture, AFixedPriorityComesBeforeTheSceneGraph) {
 
 TEST_F(SceneFixture, LineComponentReportsMovementAlongItsLine) {
   eng::Node* box = addBox(kStart);
-  auto* line = make<TouchLineComonent>();
+  auto* line = dynCreate<TouchLineComonent>();
   line->setDirection({2, 0});
   box->addComponent(line);
   EventLog log;
@@ -291,7 +286,7 @@ TEST_F(SceneFixture, MoveHideShadeShowsItsMovingPictureWhileDragged) {
   moving->setName("moving");
   moving->setOpacity(0);
   box->addChild(moving);
-  auto* shade = make<MoveHideShade>();
+  auto* shade = dynCreate<MoveHideShade>();
   shade->setMoveType(TouchMoveComponent::kMoveBackToStart);
   box->addComponent(shade);
 

@@ -12,16 +12,11 @@
 
 namespace {
 
-template <class T>
-T* make() {
-  return dynamic_cast<T*>(T::createObject());
-}
-
 class VexComponentTest : public SceneFixture {
  protected:
   void SetUp() override {
     SceneFixture::SetUp();
-    component = make<VexComponent>();
+    component = dynCreate<VexComponent>();
     owner = addBox({200, 200});
     owner->addComponent(component);
   }
@@ -121,10 +116,10 @@ TEST_F(VexComponentTest, RemovingByKeyOneOrAll) {
 }
 
 TEST_F(VexComponentTest, DisablingReachesSubComponentsAndTheTouchListener) {
-  auto* tap = make<TouchNodeComponent>();
+  auto* tap = dynCreate<TouchNodeComponent>();
   component->addComponent(tap);
-  component->addComponent(make<TouchNodeComponent>());  // same name: ignored
-  component->addComponent(eng::Component::create());    // not a component of ours: ignored
+  component->addComponent(dynCreate<TouchNodeComponent>());  // same name: ignored
+  component->addComponent(eng::Component::create());         // not a component of ours: ignored
   EXPECT_EQ(component->getComponent("TouchNodeComponent"), tap);
   EXPECT_EQ(owner->getComponent("TouchNodeComponent"), tap);  // attached to the same owner
   ASSERT_NE(tap->getTouchListener(), nullptr);
@@ -145,7 +140,7 @@ TEST_F(VexComponentTest, DisablingReachesSubComponentsAndTheTouchListener) {
 }
 
 TEST_F(VexComponentTest, RemovedSubComponentLeavesTheOwner) {
-  auto* tap = make<TouchNodeComponent>();
+  auto* tap = dynCreate<TouchNodeComponent>();
   component->addComponent(tap);
   eng::Ptr<TouchNodeComponent> keep(tap);
   component->removeComponent(tap);
@@ -153,8 +148,8 @@ TEST_F(VexComponentTest, RemovedSubComponentLeavesTheOwner) {
   EXPECT_EQ(owner->getComponent("TouchNodeComponent"), nullptr);
   EXPECT_EQ(tap->getOwner(), nullptr);
   // Attached later, a sub-component follows its parent onto the owner.
-  auto* late = make<VexComponent>();
-  auto* sub = make<TouchNodeComponent>();
+  auto* late = dynCreate<VexComponent>();
+  auto* sub = dynCreate<TouchNodeComponent>();
   late->addComponent(sub);
   EXPECT_EQ(sub->getOwner(), nullptr);
   eng::Node* other = addBox({400, 400});
@@ -168,7 +163,7 @@ TEST_F(VexComponentTest, RemovedSubComponentLeavesTheOwner) {
 TEST_F(SceneFixture, TimersWaitForTheEntryTransition) {
   eng::Ptr<eng::Scene> next = eng::Scene::create();
   eng::Node* node = addBox({100, 100}, 0, next);
-  auto* component = make<VexComponent>();
+  auto* component = dynCreate<VexComponent>();
   node->addComponent(component);
   int fired = 0;
   component->scheduleOnce([&](float) { ++fired; }, 0.1f, "once");
@@ -205,7 +200,7 @@ class ComponentSoundTest : public VexComponentTest {
     holder->addChild(audioNode);
     owner->addChild(holder);
     audioNode->addComponent(eng::AudioComponent::create(soundFile.string(), true, 1));
-    component = make<VexComponent>();
+    component = dynCreate<VexComponent>();
     owner->addComponent(component);
   }
   std::vector<eng::RecordingAudioBackend::Call> calls(const std::string& op) {
