@@ -30,12 +30,12 @@ enum class V {
   Enum
 };
 
-struct KeySpec {
+struct KeyRule {
   V type;
   std::vector<std::string> choices;  // for Enum
 };
 
-using KeyTable = std::map<std::string, KeySpec>;
+using KeyTable = std::map<std::string, KeyRule>;
 
 const KeyTable& commonKeys() {
   static const KeyTable keys = {{"type", {V::String}},
@@ -149,8 +149,8 @@ class Checker {
     return false;
   }
 
-  bool value(const json& v, const KeySpec& spec, const std::string& at, int depth) {
-    switch (spec.type) {
+  bool value(const json& v, const KeyRule& rule, const std::string& at, int depth) {
+    switch (rule.type) {
       case V::String:
         return v.is_string() || fail(at, "expected a string");
       case V::Bool:
@@ -178,7 +178,7 @@ class Checker {
                fail(at, "expected [flipX, flipY]");
       case V::Enum:
         if (!v.is_string()) return fail(at, "expected a string");
-        for (auto& c : spec.choices) {
+        for (auto& c : rule.choices) {
           if (v.get<std::string>() == c) return true;
         }
         return fail(at, "unknown value \"" + v.get<std::string>() + "\"");
@@ -206,11 +206,11 @@ class Checker {
     if (own == typeKeys().end())
       return fail(at + "/type", "unknown node type \"" + type->get<std::string>() + "\"");
     for (auto& [key, v] : n.items()) {
-      const KeySpec* spec = nullptr;
-      if (auto c = commonKeys().find(key); c != commonKeys().end()) spec = &c->second;
-      if (auto o = own->second.find(key); o != own->second.end()) spec = &o->second;
-      if (!spec) return fail(at + "/" + key, "unknown key \"" + key + "\" for a " + own->first);
-      if (!value(v, *spec, at + "/" + key, depth)) return false;
+      const KeyRule* rule = nullptr;
+      if (auto c = commonKeys().find(key); c != commonKeys().end()) rule = &c->second;
+      if (auto o = own->second.find(key); o != own->second.end()) rule = &o->second;
+      if (!rule) return fail(at + "/" + key, "unknown key \"" + key + "\" for a " + own->first);
+      if (!value(v, *rule, at + "/" + key, depth)) return false;
     }
     if (auto name = n.find("name"); name != n.end()) names_.insert(name->get<std::string>());
     return true;
@@ -247,9 +247,9 @@ class Checker {
 
   bool keys(const json& obj, const KeyTable& table, const std::string& at) {
     for (auto& [key, v] : obj.items()) {
-      auto spec = table.find(key);
-      if (spec == table.end()) return fail(at + "/" + key, "unknown key \"" + key + "\"");
-      if (!value(v, spec->second, at + "/" + key, 0)) return false;
+      auto rule = table.find(key);
+      if (rule == table.end()) return fail(at + "/" + key, "unknown key \"" + key + "\"");
+      if (!value(v, rule->second, at + "/" + key, 0)) return false;
     }
     return true;
   }
@@ -259,9 +259,9 @@ class Checker {
     static const KeyTable top = {{"duration", {V::Int}}, {"speed", {V::Number}}};
     for (auto& [key, v] : t.items()) {
       if (key == "animations" || key == "tracks") continue;
-      auto spec = top.find(key);
-      if (spec == top.end()) return fail(at + "/" + key, "unknown key \"" + key + "\"");
-      if (!value(v, spec->second, at + "/" + key, 0)) return false;
+      auto rule = top.find(key);
+      if (rule == top.end()) return fail(at + "/" + key, "unknown key \"" + key + "\"");
+      if (!value(v, rule->second, at + "/" + key, 0)) return false;
     }
     int64_t duration = t.value("duration", int64_t(0));
     if (duration < 0 || duration > 1000000) return fail(at + "/duration", "must be 0..1000000");
@@ -292,7 +292,7 @@ class Checker {
   }
 
   bool frameValue(const json& v, const std::string& property, const std::string& at) {
-    static const std::map<std::string, KeySpec> kinds = {
+    static const std::map<std::string, KeyRule> kinds = {
         {"position", {V::Vec2}},   {"scale", {V::Vec2}},   {"skew", {V::Vec2}},    {"anchor", {V::Vec2}},
         {"rotation", {V::Number}}, {"opacity", {V::Byte}}, {"visible", {V::Bool}}, {"picture", {V::String}},
         {"z", {V::Int}},           {"color", {V::Color}}};
