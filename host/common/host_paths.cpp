@@ -25,7 +25,9 @@ std::string withSlash(std::string dir) {
 
 std::string homeFolder() {
   const char* home = std::getenv("HOME");
-  return home && *home ? home : "/tmp";
+  if (home && *home) return home;
+  std::error_code ec;
+  return std::filesystem::temp_directory_path(ec).string();
 }
 
 // The XDG_PICTURES_DIR="$HOME/..." line of user-dirs.dirs, if there is one.
@@ -61,8 +63,10 @@ std::string picturesFolder() {
 }
 
 std::string makeTemporaryFolder(const std::string& prefix) {
-  const char* tmp = std::getenv("TMPDIR");
-  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/" + prefix + "XXXXXX";
+  std::error_code ec;
+  std::filesystem::path base = std::filesystem::temp_directory_path(ec);  // $TMPDIR or the system's
+  if (ec) return {};
+  std::string pattern = (base / (prefix + "XXXXXX")).string();
   std::vector<char> buffer(pattern.begin(), pattern.end());
   buffer.push_back('\0');
   if (!mkdtemp(buffer.data())) return {};

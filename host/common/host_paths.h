@@ -10,7 +10,7 @@ std::string resolveResourceRoot(const std::string& fromOption);
 // $XDG_PICTURES_DIR, else the user-dirs file's entry, else ~/Pictures. Always ends in '/'.
 std::string picturesFolder();
 
-// A new empty folder under $TMPDIR (or /tmp); empty on failure. Ends in '/'.
+// A new empty folder in the temporary folder ($TMPDIR or the system's); empty on failure. Ends in '/'.
 std::string makeTemporaryFolder(const std::string& prefix);
 void removeFolder(const std::string& path);
 

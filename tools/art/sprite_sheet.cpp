@@ -48,19 +48,22 @@ SheetResult packSheet(const std::vector<SheetFrame>& frames, const std::string& 
     for (int yy = 0; yy < p.height; ++yy)
       std::copy_n(&p.pixels[size_t(yy) * p.width], p.width, &r.picture.at(places[i].x, places[i].y + yy));
   }
+  // Keys as the renderer reads them (docs/sprite-sheets.md); the texture is named relative to
+  // the plist's own folder.
+  std::string texture = pictureName.substr(pictureName.rfind('/') + 1);
   std::ostringstream s;
-  s << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n  <key>frames</key>\n  <dict>\n";
+  s << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+    << "  <key>texture</key><string>" << escapeXml(texture) << "</string>\n  <key>frames</key>\n  <dict>\n";
   for (size_t i = 0; i < frames.size(); ++i) {
     const Canvas& p = *frames[i].picture;
     s << "    <key>" << escapeXml(frames[i].name) << "</key>\n    <dict>\n"
-      << "      <key>x</key><integer>" << places[i].x << "</integer>\n"
-      << "      <key>y</key><integer>" << places[i].y << "</integer>\n"
-      << "      <key>width</key><integer>" << p.width << "</integer>\n"
-      << "      <key>height</key><integer>" << p.height << "</integer>\n"
+      << "      <key>x</key><integer>" << places[i].x << "</integer>"
+      << "<key>y</key><integer>" << places[i].y << "</integer>\n"
+      << "      <key>w</key><integer>" << p.width << "</integer>"
+      << "<key>h</key><integer>" << p.height << "</integer>\n"
       << "    </dict>\n";
   }
-  s << "  </dict>\n  <key>picture</key><string>" << escapeXml(pictureName) << "</string>\n"
-    << "  <key>size</key><string>{" << r.picture.width << "," << r.picture.height << "}</string>\n</dict>\n</plist>\n";
+  s << "  </dict>\n</dict>\n</plist>\n";
   r.plist = s.str();
   return r;
 }

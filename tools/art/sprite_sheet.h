@@ -17,7 +17,8 @@ struct SheetResult {
 };
 
 // Packs the pictures into rows of one sheet (2 px apart, kept in the given order so the
-// result never depends on timing) and writes the plist naming `pictureName` as its texture.
+// result never depends on timing) and writes the plist naming `pictureName` (its file name) as
+// its texture.
 SheetResult packSheet(const std::vector<SheetFrame>& frames, const std::string& pictureName);
 
 }  // namespace art

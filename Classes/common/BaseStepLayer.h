@@ -1,0 +1,75 @@
+#pragma once
+// Base of every screen: the screen's editor scene (studioLayer_), a background that covers any
+// aspect ratio, an optional high-resolution background, entry buttons that slide in once the screen
+// has appeared, a pulsing Next button, the finger prompt, routing of every button release (global
+// handlers first, then touchEnd), the back key, and the stop of a looping sound on destruction.
+//
+// A screen's init() creates its StudioLayer, adds it as a child and stores it in studioLayer_;
+// calling BaseStepLayer::init() after that lets a "finger" node of the scene be the prompt.
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "DynObject.h"
+#include "StudioLayer.h"
+#include "base/ptr.h"
+#include "core/scene.h"
+#include "systemfunction/android/ToviSystemFunction.h"
+#include "ui/widget.h"
+
+class BaseStepLayer : public eng::Layer, public DynObject {
+ public:
+  using BtnHandler = std::function<void(eng::Widget* widget)>;
+
+  // What the back key does on a step screen; empty until the loading screen sets it.
+  static std::function<bool()> keyBack;
+  // Global button handlers by button name, taking precedence over touchEnd; made on first insertion.
+  static std::map<std::string, BtnHandler>* clickBtns;
+
+  static constexpr int kPromptZOrder = 300;
+  static constexpr float kEntryButtonGap = 0.15f;    // seconds between two sliding entry buttons
+  static constexpr float kEntryButtonTime = 1.1f;    // seconds of one slide
+
+  bool init() override;
+  ~BaseStepLayer() override;
+
+  // Every button or check-box release no global handler takes; screens dispatch on the name.
+  virtual void touchEnd(eng::Widget* /*widget*/) {}
+  // keyBack() if set, else false (the press goes on to the next listener).
+  virtual bool onBack();
+  // Stops the prompt's hint and hides it, upright and opaque.
+  virtual void stopPrompt();
+
+  // Stores `handler` under `name`, replacing an earlier one; an empty handler changes nothing.
+  static void insertBtnClick(const std::string& name, BtnHandler handler);
+  // On frames whose larger side is 2048 pixels or more: the node's picture with `suffix` before the
+  // extension, if that file exists, laid over it at scale 0.5.
+  void changeHDPic(const std::string& nodeName, const std::string& suffix);
+
+  void onEnter() override;
+  void onEnterTransitionDidFinish() override;
+
+  StudioLayer* getStudioLayer() const { return studioLayer_; }
+  eng::Node* getPrompt() const { return prompt_; }
+
+ protected:
+  BaseStepLayer() = default;
+  // The routing handler installed as the studio layer's button callback.
+  void routeButton(eng::Widget* widget);
+
+  eng::Ptr<StudioLayer> studioLayer_;
+  eng::Ptr<eng::Node> prompt_;
+  ToviSystemFunction systemFunction_;
+  // A looping effect this screen started (SoundPlayer::playEffectLoop); stopped on destruction.
+  int loopSoundId_ = -1;
+  // Buttons hidden on entry that slide in after the entry transition.
+  std::vector<std::string> entryButtons_{"btn_home"};
+
+ private:
+  void fitBackground();
+  void slideInEntryButtons();
+  void animateNextButton();
+
+  bool backRegistered_ = false;
+};
