@@ -1,7 +1,8 @@
 #pragma once
-// The screen registry (name -> factory, filled during static initialisation) and the developer
-// screen list: one button per registered screen, each opening it in a physics-enabled scene.
-// The game's own flow never opens the list; the hosts do (--dev, --screen NAME).
+// The screen registry (name -> factory, filled during static initialisation), the ways of moving
+// from one screen to the next, and the developer screen list: one button per registered screen,
+// each opening it in a physics-enabled scene. The game's own flow never opens the list; the hosts
+// do (--dev, --screen NAME).
 #include <functional>
 #include <map>
 #include <string>
@@ -12,6 +13,14 @@ class MainScene : public eng::Layer {
  public:
   using SceneCreate = std::function<eng::Layer*()>;
   using Registry = std::map<std::string, SceneCreate>;
+
+  // How the running scene gives way to the next one.
+  enum class Transition { None, PageTurn, FadeWhite };
+  // The durations the screens use (seconds).
+  static constexpr float kPageTurnShort = 1.2f;  // shell moves, eating screens, filling choice
+  static constexpr float kPageTurnLong = 1.8f;   // between the making steps of a dish
+  static constexpr float kFadeShort = 0.8f;      // home -> chooser, decoration -> eating
+  static constexpr float kFadeLong = 1.2f;       // salad moves, tray decoration -> tray eating
 
   // Made on the first registration; never freed.
   static Registry* sceneCreates;
@@ -28,6 +37,20 @@ class MainScene : public eng::Layer {
   // A new scene with physics holding the named screen replaces the running one (after popping to
   // the root scene); false, and nothing changes, when no screen has that name or it cannot be made.
   static bool openScreen(const std::string& name, bool physicsDebugDraw);
+
+  // --- moving between screens -------------------------------------------------------------
+  // A new empty scene with `screen` as its only child (null for a null screen).
+  static eng::Scene* sceneWith(eng::Node* screen);
+  // Direct replacement: `screen` in a new scene replaces the running scene (after popping to the
+  // root scene when asked). A null screen changes nothing; false then.
+  static bool replaceScreen(eng::Node* screen, Transition transition, float seconds, bool popToRoot = false);
+  // Replacement by class name (the dynamic class registry), without a transition; false, and the
+  // player stays, when the name gives no step screen.
+  static bool replaceScreenByName(const std::string& className);
+  // Push: pops to the root scene, then pushes `screen` in a new scene fading through white; the
+  // pushed screen's popScreen() returns to the scene below as it was left.
+  static bool pushScreen(eng::Node* screen, float fadeSeconds);
+  static void popScreen();
 
   static MainScene* create();
   bool init() override;

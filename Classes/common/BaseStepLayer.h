@@ -4,8 +4,10 @@
 // has appeared, a pulsing Next button, the finger prompt, routing of every button release (global
 // handlers first, then touchEnd), the back key, and the stop of a looping sound on destruction.
 //
-// A screen's init() creates its StudioLayer, adds it as a child and stores it in studioLayer_;
-// calling BaseStepLayer::init() after that lets a "finger" node of the scene be the prompt.
+// A screen's init() calls BaseStepLayer::init() (the prompt is then the "hand.png" sprite), then
+// loads its scene with loadStudioLayer("X.csb") (or creates a StudioLayer, adds it and stores it in
+// studioLayer_ itself). A screen that loads its scene before BaseStepLayer::init() gets the scene's
+// "finger" node as its prompt instead.
 #include <functional>
 #include <map>
 #include <string>
@@ -52,9 +54,14 @@ class BaseStepLayer : public eng::Layer, public DynObject {
 
   StudioLayer* getStudioLayer() const { return studioLayer_; }
   eng::Node* getPrompt() const { return prompt_; }
+  const std::vector<std::string>& getEntryButtons() const { return entryButtons_; }
+  int getLoopSoundId() const { return loopSoundId_; }
 
  protected:
   BaseStepLayer() = default;
+  // Creates the StudioLayer of `path`, adds it as a child and keeps it in studioLayer_ (replacing
+  // an earlier one); returns it, or null when it could not be made.
+  StudioLayer* loadStudioLayer(const std::string& path);
   // The routing handler installed as the studio layer's button callback.
   void routeButton(eng::Widget* widget);
 
