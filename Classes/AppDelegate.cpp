@@ -13,11 +13,7 @@
 #include "platform/file_utils.h"
 #include "systemfunction/android/ToviSystemFunction.h"
 
-// The loading screen joins the build with its own files; until then the first scene stays empty.
-#if __has_include("LoadingLayer.h")
 #include "LoadingLayer.h"
-#define ZORVIK_HAS_LOADING_LAYER 1
-#endif
 
 eng::Application* eng::createGameApplication() { return new AppDelegate(); }
 
@@ -33,11 +29,9 @@ void AppDelegate::initSurfaceAttributes() {
 namespace {
 eng::Scene* createFirstScene() {
   eng::Scene* scene = eng::Scene::create();
-#ifdef ZORVIK_HAS_LOADING_LAYER
   if (scene) {
     if (auto* loading = LoadingLayer::create()) scene->addChild(loading);
   }
-#endif
   return scene;
 }
 }  // namespace

@@ -115,6 +115,9 @@ bool MainScene::openScreen(const std::string& name, bool physicsDebugDraw) {
     ENG_LOGW("MainScene: the screen '%s' could not be made", name.c_str());
     return false;
   }
+  // The world factory is installed by a static initialiser only when the physics objects are
+  // linked in for another reason; asking for it here makes sure the scene really has a world.
+  eng::installPhysics();
   eng::Scene* scene = eng::Scene::createWithPhysics();
   if (!scene) return false;
   if (eng::PhysicsWorld* world = scene->getPhysicsWorld()) world->setDebugDrawEnabled(physicsDebugDraw);
@@ -160,7 +163,15 @@ bool MainScene::pushScreen(eng::Node* screen, float fadeSeconds) {
   return true;
 }
 
-void MainScene::popScreen() { eng::Engine::get().popScene(); }
+bool MainScene::popScreen() {
+  eng::Engine& engine = eng::Engine::get();
+  if (engine.getSceneCount() < 2) {
+    ENG_LOGW("MainScene: no screen below to go back to");
+    return false;
+  }
+  engine.popScene();
+  return true;
+}
 
 // --- the developer screen list ----------------------------------------------------------------
 
@@ -182,6 +193,7 @@ bool MainScene::init() {
   eng::ListPanel* list = eng::ListPanel::create();
   if (!list) return false;
   list->setContentSize(visible);
+  list->setBackgroundColor(eng::Color3B::white());  // the titles are black
   list->setItemsMargin(kItemGap);
   list->setGravity(eng::ListPanel::Gravity::Center);
   list->setPosition(eng::Engine::get().getVisibleOrigin());

@@ -50,7 +50,9 @@ class MainScene : public eng::Layer {
   // Push: pops to the root scene, then pushes `screen` in a new scene fading through white; the
   // pushed screen's popScreen() returns to the scene below as it was left.
   static bool pushScreen(eng::Node* screen, float fadeSeconds);
-  static void popScreen();
+  // Back to the scene below; false, and the screen stays, when there is none (a screen opened
+  // directly, e.g. from the developer list) instead of ending the game.
+  static bool popScreen();
 
   static MainScene* create();
   bool init() override;

@@ -42,7 +42,9 @@ bool AdLoadingLayerBase::init() {
 
 AdLoadingLayerBase::~AdLoadingLayerBase() {
   AdsManager::getInstance()->removeListener(this);
-  loadingDoneCallback = nullptr;
+  // A gate that has left cleared the callback then; what is stored now belongs to the move that
+  // ran (which may have opened the next gate), so only a gate that never left clears it here.
+  if (!hasLeft_) loadingDoneCallback = nullptr;
   if (s_currentInstance == this) s_currentInstance = nullptr;
 }
 
@@ -54,6 +56,7 @@ void AdLoadingLayerBase::onEnter() {
 }
 
 void AdLoadingLayerBase::onExit() {
+  hasLeft_ = true;
   unschedule(kCheckKey);
   unschedule(kStartKey);
   loadingDoneCallback = nullptr;

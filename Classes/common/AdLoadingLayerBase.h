@@ -25,7 +25,7 @@ class AdLoadingLayerBase : public eng::Layer, public AdsManagerDelegate {
   static eng::Action* s_adShowAction;
   // The gate on screen, or null.
   static AdLoadingLayerBase* s_currentInstance;
-  static const std::string ADS_SHOW;  // "ADS_SHOW": a gate entered
+  static const std::string ADS_SHOW;   // "ADS_SHOW": a gate entered
   static const std::string ADS_CLOSE;  // "ADS_CLOSE": it left
 
   // The function that opens the gate: creates a T on `parent` (the running scene when null) at `z`
@@ -57,8 +57,8 @@ class AdLoadingLayerBase : public eng::Layer, public AdsManagerDelegate {
  protected:
   AdLoadingLayerBase() = default;
 
-  float maxWait_ = 5.0f;  // seconds before giving up on the advert
-  float minWait_ = 0.0f;  // seconds the gate stays up at least after a failure
+  float maxWait_ = 5.0f;       // seconds before giving up on the advert
+  float minWait_ = 0.0f;       // seconds the gate stays up at least after a failure
   bool allowFallback_ = true;  // a cross-promotion that never came may turn into an interstitial
 
  private:
@@ -75,6 +75,7 @@ class AdLoadingLayerBase : public eng::Layer, public AdsManagerDelegate {
   double startTime_ = 0;
   bool waitingShow_ = false, adShowing_ = false, finishPending_ = false;
   bool adFailed_ = false, adExpanded_ = false, finished_ = false;
+  bool hasLeft_ = false;
   eng::Ptr<eng::TouchListener> swallow_;
 };
 

@@ -44,10 +44,24 @@ bool Vex_adLoadingLayer::init() {
   minWait_ = 0.0f;
   studio_ = StudioLayer::create(kSceneFile);
   if (studio_) addChild(studio_.get());
+  showWholeCard();
   floatBigFoods();
   if (studio_) coverVisibleSize(studio_->getNodeByName("bg"));
   fillLoadingBar();
   return true;
+}
+
+// The loading screen builds the card up piece by piece; the gate shows it complete at once.
+void Vex_adLoadingLayer::showWholeCard() {
+  if (!studio_) return;
+  for (const char* name : {"tent", "girl", "logo"}) {
+    if (eng::Node* node = studio_->getNodeByName(name)) node->setVisible(true);
+  }
+  for (const char* group : kFoodGroups) {
+    for (int j = 0; j < 3; ++j) {
+      if (eng::Node* food = studio_->getNodeByName(group + std::to_string(j))) food->setVisible(true);
+    }
+  }
 }
 
 void Vex_adLoadingLayer::floatBigFoods() {
@@ -55,7 +69,8 @@ void Vex_adLoadingLayer::floatBigFoods() {
   for (int g = 0; g < 3; ++g) {
     eng::Node* food = studio_->getNodeByName(std::string(kFoodGroups[g]) + "2");
     if (!food) continue;
-    eng::Action* wait = eng::sequence({eng::delay(g * 0.4f), eng::call([food] { food->runAction(floatForever()); })});
+    eng::Action* wait =
+        eng::sequence({eng::delay(g * 0.4f), eng::call([food] { food->runAction(floatForever()); })});
     food->runAction(wait);
   }
 }
@@ -68,8 +83,8 @@ void Vex_adLoadingLayer::fillLoadingBar() {
   const int steps = 30;
   float step = maxWait_ / steps;
   bar->runAction(eng::repeat(eng::sequence({eng::delay(step), eng::call([bar] {
-                                             bar->setPercent(bar->getPercent() + 100.f / 30);
-                                           })}),
+                                              bar->setPercent(bar->getPercent() + 100.f / 30);
+                                            })}),
                              steps));
 }
 

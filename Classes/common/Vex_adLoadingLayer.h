@@ -20,6 +20,7 @@ class Vex_adLoadingLayer : public AdLoadingLayerBase {
 
  private:
   Vex_adLoadingLayer() = default;
+  void showWholeCard();
   void floatBigFoods();
   void fillLoadingBar();
 

@@ -3,58 +3,21 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <atomic>
 #include <cstring>
+
+#include "render/raster_pixels.h"
 
 namespace eng {
 static_assert(std::endian::native == std::endian::little, "pixels are packed little-endian");
 
 namespace {
 
-constexpr uint32_t kRB = 0x00FF00FF;
+using namespace raster;
+
 constexpr int kSub = 256;  // sub-pixel steps per pixel for vertex positions
 
-inline uint32_t load(const uint8_t* p) {
-  uint32_t v;
-  std::memcpy(&v, p, 4);
-  return v;
-}
-inline void store(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
-inline uint32_t div255(uint32_t x) { return (x + 128 + ((x + 128) >> 8)) >> 8; }
-
-// Linear mix of two packed pixels, weight f (0..256) on b.
-__attribute__((always_inline)) inline uint32_t mix(uint32_t a, uint32_t b, uint32_t f) {
-  uint32_t g = 256 - f;
-  uint32_t rb = (((a & kRB) * g + (b & kRB) * f) >> 8) & kRB;
-  uint32_t ag = (((a >> 8) & kRB) * g + ((b >> 8) & kRB) * f) & ~kRB;
-  return rb | ag;
-}
-
-// src + dst * (1 - src alpha), exact rounding per channel.
-__attribute__((always_inline)) inline uint32_t over(uint32_t s, uint32_t d) {
-  uint32_t ia = 255 - (s >> 24);
-  uint32_t rb = (d & kRB) * ia + 0x00800080;
-  rb = ((rb + ((rb >> 8) & kRB)) >> 8) & kRB;
-  uint32_t ag = ((d >> 8) & kRB) * ia + 0x00800080;
-  ag = (ag + ((ag >> 8) & kRB)) & ~kRB;
-  return s + (rb | ag);
-}
-
-struct Tint {
-  uint32_t r, g, b, a;  // 0..256 multipliers
-  bool white;
-  bool uniform;  // all four equal: one packed multiply pair
-};
-
-__attribute__((always_inline)) inline uint32_t applyTint(uint32_t p, const Tint& t) {
-  if (t.uniform) {
-    uint32_t rb = (((p & kRB) * t.a) >> 8) & kRB;
-    uint32_t ag = (((p >> 8) & kRB) * t.a) & ~kRB;
-    return rb | ag;
-  }
-  uint32_t r = ((p & 0xff) * t.r) >> 8, g = (((p >> 8) & 0xff) * t.g) >> 8;
-  uint32_t b = (((p >> 16) & 0xff) * t.b) >> 8, a = ((p >> 24) * t.a) >> 8;
-  return r | g << 8 | b << 16 | a << 24;
-}
+std::atomic<int> gLaneLimit{64};  // no limit below the widest kernels
 
 uint32_t factor(BlendFactor f, uint32_t s, uint32_t d, int channel) {
   uint32_t sc = (s >> (channel * 8)) & 0xff, dc = (d >> (channel * 8)) & 0xff;
@@ -82,15 +45,6 @@ uint32_t blendGeneric(uint32_t s, uint32_t d, BlendFunc b) {
   }
   return out;
 }
-
-// The texture mapping in 16.16 fixed point; (U, V) at a pixel centre, already shifted by half
-// a texel so that the integer part is the upper-left of the four bilinear taps.
-struct Mapping {
-  int64_t u0, v0, dudx, dudy, dvdx, dvdy;
-  const uint8_t* base;
-  int stride;  // bytes per row
-  int cx0, cy0, cx1, cy1;  // inclusive texel clamp
-};
 
 inline int64_t toFixed(double v) { return int64_t(std::llround(v * 65536.0)); }
 
@@ -140,19 +94,6 @@ __attribute__((always_inline)) inline uint32_t sampleBilinear(const Mapping& m, 
   return mix(mix(p00, p01, fu), mix(p10, p11, fu), fv);
 }
 
-enum class Sampler { Solid, Bilinear, Row, Copy };
-
-struct SpanJob {
-  uint8_t* dst;
-  uint8_t* sten;
-  int x0, x1, y;
-  Mapping m;
-  uint32_t solid;
-  Tint tint;
-  BlendFunc blend;
-  StencilState* st;
-};
-
 template <Sampler S>
 __attribute__((always_inline)) inline uint32_t fetch(const SpanJob& j, int64_t u, int64_t v, const uint8_t* row, uint32_t fv) {
   if constexpr (S == Sampler::Solid) {
@@ -183,6 +124,7 @@ __attribute__((always_inline)) inline uint32_t fetch(const SpanJob& j, int64_t u
 
 template <Sampler S, bool kTint, bool kNormal, StencilMode kSt>
 void runSpan(SpanJob& j) {
+  if (j.vector) j.x0 = j.vector(j);  // whole groups; the loop below finishes the span
   int64_t u = 0, v = 0;
   const uint8_t* row = nullptr;
   uint32_t fv = 0;
@@ -259,6 +201,14 @@ SpanFn pickSpan(Sampler s, bool tint, bool normal, StencilMode m) {
   return nullptr;
 }
 
+// The vector kernel for a span kind (normal blending or stencil marking), or null.
+VectorKernels::Fn pickVector(Sampler s, bool tint, bool normal, StencilMode m) {
+  const VectorKernels* k = vectorKernels();
+  if (!k || (!normal && m != StencilMode::Write)) return nullptr;
+  int kind = s == Sampler::Solid ? 0 : s == Sampler::Copy ? 2 : 1;  // a row is bilinear with v fixed
+  return k->spans[kind][tint ? 1 : 0][int(m)];
+}
+
 Tint makeTint(const Paint& p) {
   auto k = [](uint8_t c) { return uint32_t(c) + (c >> 7); };  // 0..255 -> 0..256
   Tint t{k(p.tintR), k(p.tintG), k(p.tintB), k(p.tintA), false, false};
@@ -276,6 +226,26 @@ inline int64_t floorDiv(int64_t a, int64_t b) {
   return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
 }
 inline int64_t ceilDiv(int64_t a, int64_t b) { return -floorDiv(-a, b); }
+
+// An edge's x at the centres of successive rows, x0 + floor((cy - y0) * dx / dy), stepped with
+// a remainder instead of a division per row (the same values).
+struct EdgeWalk {
+  int firstRow, endRow;  // rows whose centre lies in [y0, y1)
+  int64_t x, r;          // x at the current row; remainder 0 <= r < dy
+  int64_t xStep, rStep, dy;
+
+  void start(const Edge& e, int row) {
+    dy = e.y1 - e.y0;
+    int64_t dx = e.x1 - e.x0, num = (int64_t(row) * kSub + kSub / 2 - e.y0) * dx;
+    int64_t q = floorDiv(num, dy);
+    x = e.x0 + q, r = num - q * dy;
+    xStep = floorDiv(kSub * dx, dy), rStep = kSub * dx - xStep * dy;
+  }
+  void step() {
+    x += xStep, r += rStep;
+    if (r >= dy) ++x, r -= dy;
+  }
+};
 
 }  // namespace
 
@@ -353,17 +323,23 @@ void fillConvex(Surface& surface, StencilState& stencil, const PixelPoint* point
   job.blend = paint.blend;
   job.st = &stencil;
   SpanFn fn = pickSpan(sampler, !job.tint.white, paint.blend.isNormal(), stencil.mode);
+  job.vector = pickVector(sampler, !job.tint.white, paint.blend.isNormal(), stencil.mode);
   const int width = surface.color->width();
   const Mapping base = job.m;
 
+  EdgeWalk walks[8];
+  for (int e = 0; e < ne; ++e) {
+    walks[e].firstRow = int(std::max<int64_t>(rowStart, ceilDiv(edges[e].y0 - kSub / 2, kSub)));
+    walks[e].endRow = int(std::min<int64_t>(rowEnd, ceilDiv(edges[e].y1 - kSub / 2, kSub)));
+    if (walks[e].firstRow < walks[e].endRow) walks[e].start(edges[e], walks[e].firstRow);
+  }
   for (int y = rowStart; y < rowEnd; ++y) {
-    int64_t cy = int64_t(y) * kSub + kSub / 2;
     int64_t xl = INT64_MAX, xr = INT64_MIN;
     for (int e = 0; e < ne; ++e) {
-      const Edge& ed = edges[e];
-      if (cy < ed.y0 || cy >= ed.y1) continue;
-      int64_t x = ed.x0 + floorDiv((cy - ed.y0) * (ed.x1 - ed.x0), ed.y1 - ed.y0);
-      xl = std::min(xl, x), xr = std::max(xr, x);
+      EdgeWalk& w = walks[e];
+      if (y < w.firstRow || y >= w.endRow) continue;
+      xl = std::min(xl, w.x), xr = std::max(xr, w.x);
+      w.step();
     }
     if (xl >= xr) continue;
     int x0 = int(std::max<int64_t>(clipX0, ceilDiv(xl - kSub / 2, kSub)));
@@ -395,10 +371,16 @@ void compositeImage(Surface& surface, const Image& src, int dx, int dy, uint8_t 
   int x1 = std::min({dst.width(), dx + src.width(), surface.clipX1});
   int y1 = std::min({dst.height(), dy + src.height(), surface.clipY1});
   uint32_t k = uint32_t(opacity) + (opacity >> 7);
+  const VectorKernels* vk = vectorKernels();
   for (int y = y0; y < y1; ++y) {
     const uint8_t* s = src.row(y - dy) + (x0 - dx) * 4;
     uint8_t* d = dst.row(y) + x0 * 4;
-    for (int x = x0; x < x1; ++x, s += 4, d += 4) {
+    int x = x0;
+    if (vk && x1 > x0) {
+      int done = vk->compositeRow(d, s, x1 - x0, k);
+      x += done, s += done * 4, d += done * 4;
+    }
+    for (; x < x1; ++x, s += 4, d += 4) {
       uint32_t p = load(s);
       if (p == 0) continue;
       if (opacity != 255) p = (((p & kRB) * k >> 8) & kRB) | ((((p >> 8) & kRB) * k) & ~kRB);
@@ -406,5 +388,16 @@ void compositeImage(Surface& surface, const Image& src, int dx, int dy, uint8_t 
     }
   }
 }
+
+namespace raster {
+const VectorKernels* vectorKernels() { return kernelsUpTo(gLaneLimit.load(std::memory_order_relaxed)); }
+}  // namespace raster
+
+int vectorLanesAvailable() {
+  if (raster::kernelsUpTo(16) && raster::kernelsUpTo(16) != raster::kernelsUpTo(8)) return 16;
+  return raster::kernelsUpTo(8) ? 8 : 1;
+}
+
+int setVectorLaneLimit(int lanes) { return gLaneLimit.exchange(std::max(1, lanes)); }
 
 }  // namespace eng

@@ -10,10 +10,10 @@ until-screen HomeLayer 15
 wait 4
 tap btn_play
 until-screen ChooseLayer 15
-wait 3
+wait 4
 tap Juice
 until-screen JuiceChooseLayer 15
-wait 3
+wait 4
 )";
 }
 

@@ -73,12 +73,15 @@ bool HeadlessRunner::advanceSeconds(double seconds) {
 void HeadlessRunner::watchScreen() {
   const void* identity = nullptr;
   std::string name = currentScreenName(&identity);
+  // A screen leaving before its picture was due gets it now, while the transition's first frame
+  // still shows it, rather than a picture of the next screen under its name.
+  if (name.empty() && shotCountdown_ > 0 && eng::Engine::get().isInTransition()) takePendingShot();
   if (name.empty() || (name == screen_ && identity == screenIdentity_)) return;
   screen_ = name;
   screenIdentity_ = identity;
   emit(screenLine(name));
   if (autoShots_) {
-    if (shotCountdown_ > 0) takePendingShot();  // the previous screen was left before its picture
+    if (shotCountdown_ > 0) takePendingShot();  // the previous screen was replaced without a transition
     char prefix[16];
     std::snprintf(prefix, sizeof prefix, "%02d-", ++shotsTaken_);
     pendingShot_ = prefix + name;

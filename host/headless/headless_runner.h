@@ -30,7 +30,8 @@ class HeadlessRunner {
   // --autoplay: a failing step ends the run with a note and exit 0 ("as far as the game goes"),
   // and every new screen gets its picture once its entrance has had time to play.
   void setAutoplay(bool on) { quietStop_ = autoShots_ = on; }
-  static constexpr double kAutoShotDelay = 1.5;
+  // Long enough for the entrance animations of the shell screens (the home title takes 3.5 s).
+  static constexpr double kAutoShotDelay = 3.5;
   // Host duties run before each frame.
   std::function<void()> beforeFrame;
 

@@ -1,5 +1,7 @@
 # Runs zorvik headless once and checks its exit code and its messages (standard error).
-# -DZORVIK= -DCODE= -DINPUT=(file|-|none) -DSTDIN=(file|none) -DPATTERN=(regex on stderr) -DARGS= -DWORK=
+# -DZORVIK= -DCODE= -DINPUT=(file|-|none) -DSTDIN=(file|none) -DARGS= -DWORK=
+# -DPATTERN= a regex on standard error; "stdout:REGEX" looks at the trace instead; "^$" (success
+# cases) asks only for the exit code, and for the picture of a shot.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 set(cmd ${ZORVIK} --headless --shots ${WORK}/shots)
@@ -17,7 +19,11 @@ file(WRITE ${WORK}/stdout.txt "${out}")
 if(NOT code STREQUAL CODE)
   message(FATAL_ERROR "exit code ${code}, expected ${CODE}\nstderr:\n${err}\nstdout:\n${out}")
 endif()
-if(PATTERN STREQUAL "^$")
+if(PATTERN MATCHES "^stdout:(.*)$")
+  if(NOT out MATCHES "${CMAKE_MATCH_1}")
+    message(FATAL_ERROR "the trace does not show: ${CMAKE_MATCH_1}\nstdout:\n${out}\nstderr:\n${err}")
+  endif()
+elseif(PATTERN STREQUAL "^$")
   # Success cases: nothing but the trace; and a shot leaves its picture.
   if(INPUT MATCHES "shot.txt$" AND NOT EXISTS ${WORK}/shots/first.png)
     message(FATAL_ERROR "shot did not write shots/first.png\nstderr:\n${err}")

@@ -8,13 +8,25 @@
 #include "audio/audio_engine.h"
 #include "core/engine.h"
 #include "core/scene.h"
+#include "core/transition.h"
 #include "events/event_dispatcher.h"
 #include "headless_runner.h"
 #include "node_finder.h"
+#include "temp_dir.h"
+
+#ifdef ZORVIK_HOST_HAS_RENDER
+#include "render/color_layer.h"
+#include "render/image.h"
+#endif
 
 class ProbeLayer : public eng::Layer {
  public:
   static ProbeLayer* create() { return eng::createAutoreleased<ProbeLayer>(); }
+};
+
+class NextLayer : public eng::Layer {
+ public:
+  static NextLayer* create() { return eng::createAutoreleased<NextLayer>(); }
 };
 
 namespace host {
@@ -160,6 +172,38 @@ TEST_F(RunnerTest, WhenTheGameEndsTheRunStopsWithEnd) {
   EXPECT_EQ(run("wait 1\nexpect-screen NeverReached\n"), 0);
   EXPECT_EQ(trace.back(), "end");
 }
+
+#ifdef ZORVIK_HOST_HAS_RENDER
+// Red minus blue at the centre of a written picture: which of the two screens below it shows.
+int redOverBlue(const std::string& path) {
+  eng::Image img;
+  if (!img.load(path)) return 0;
+  const uint8_t* p = img.row(img.height() / 2) + size_t(img.width() / 2) * 4;
+  return int(p[0]) - int(p[2]);
+}
+
+TEST_F(RunnerTest, AutoplayPicturesEachScreenOnceSettledOrAsItLeaves) {
+  TempDir dir;
+  options.shots = dir.path();
+  options.deviceWidth = 90, options.deviceHeight = 160;
+  runner.setAutoplay(true);
+  screen->addChild(eng::ColorLayer::create(eng::Color4B(0, 0, 255, 255)));
+  // The blue screen leaves after 1 s, before its picture is due; the red one stays.
+  screen->scheduleOnce(
+      [](float) {
+        eng::Scene* next = eng::Scene::create();
+        eng::Node* red = NextLayer::create();
+        red->addChild(eng::ColorLayer::create(eng::Color4B(255, 0, 0, 255)));
+        next->addChild(red);
+        eng::Engine::get().replaceScene(
+            eng::TransitionScene::create(eng::TransitionScene::Kind::Fade, 0.5f, next));
+      },
+      1.0f, "leave");
+  ASSERT_EQ(run("until-screen NextLayer 3\nwait 4\n"), 0);
+  EXPECT_LT(redOverBlue(dir.path() + "01-ProbeLayer.png"), -100) << "taken as it left, showing itself";
+  EXPECT_GT(redOverBlue(dir.path() + "02-NextLayer.png"), 100);
+}
+#endif
 
 }  // namespace
 }  // namespace host

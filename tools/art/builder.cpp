@@ -139,6 +139,19 @@ Canvas Builder::applyStep(const Canvas& c, const Step& s, const std::string& whe
     drawInto(out, c, 0, 0, c.width, c.height);
     return out;
   }
+  // The filters know nothing of recipes; their complaints (a bad colour, a slice out of range)
+  // get the recipe line and step put in front.
+  try {
+    return applyFilter(c, s, at);
+  } catch (const std::exception& e) {
+    std::string m = e.what();
+    if (m.rfind(at, 0) == 0) throw;
+    throw std::runtime_error(at + ": " + m);
+  }
+}
+
+Canvas Builder::applyFilter(const Canvas& c, const Step& s, const std::string& at) {
+  const auto& a = s.args;
   if (s.name == "cut") {
     std::vector<double> l = numbers(arg(a, 0, at), at);
     if (l.size() != 4) throw std::runtime_error(at + ": want x0,y0,x1,y1");

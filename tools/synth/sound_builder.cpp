@@ -1,5 +1,5 @@
 // Builds every sound of the sound recipe file into MP3s:
-//   zorvik_sounds --tunes DIR --out DIR [--jobs N] RECIPE
+//   zorvik_sounds --tunes DIR --out DIR [--work DIR] [--jobs N] RECIPE
 // Recipe lines: PATH.mp3 = sox EFFECTS...            (sox synthesizes from silence)
 //               PATH.mp3 = say VOICE SPEED PITCH TEXT... [| SOX EFFECTS...]   (espeak-ng)
 //               PATH.mp3 = tune NAME                  (NAME.tune rendered by our synthesizer)
@@ -160,9 +160,11 @@ int main(int argc, char** argv) {
   }
   try {
     if (recipeFile.empty() || !opt.count("out") || !opt.count("tunes"))
-      throw std::runtime_error("usage: zorvik_sounds --tunes DIR --out DIR [--jobs N] RECIPE");
+      throw std::runtime_error("usage: zorvik_sounds --tunes DIR --out DIR [--work DIR] [--jobs N] RECIPE");
     std::vector<SoundRecipe> recipes = readRecipes(recipeFile);
-    std::string work = opt["out"] + "/../sound-work";
+    // Intermediate WAVs go to the work folder (never into the shipped resources).
+    std::string work = opt.count("work") ? opt["work"]
+                                         : (fs::temp_directory_path() / ("zorvik-sounds-" + std::to_string(getpid()))).string();
     fs::create_directories(work);
     int jobs = opt.count("jobs") ? std::stoi(opt["jobs"]) : int(std::thread::hardware_concurrency());
     std::atomic<size_t> next{0};

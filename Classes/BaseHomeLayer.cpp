@@ -1,0 +1,96 @@
+#include "BaseHomeLayer.h"
+
+#include "AdLoadingLayerBase.h"
+#include "DynObject.h"
+#include "MainScene.h"
+#include "MyDialog.h"
+#include "SoundPlayer.h"
+#include "ads/AdsManager.h"
+#include "ads/AdsType.h"
+#include "base/log.h"
+#include "core/engine.h"
+#include "events/event_dispatcher.h"
+#include "platform/file_utils.h"
+
+const char* const BaseHomeLayer::kExitText = "Are you sure you want to exit this game?";
+std::string BaseHomeLayer::privacyPageSetting = "privacy/privacy.html";
+
+namespace {
+void setInputEnabled(bool on) { eng::Engine::get().eventDispatcher().setEnabled(on); }
+}  // namespace
+
+void BaseHomeLayer::touchEnd(eng::Widget* widget) {
+  if (!widget) return;
+  const std::string& name = widget->getName();
+  if (name == "btn_play") {
+    playClick();
+  } else if (name == "btn_privacy") {
+    openPrivacyPage();
+  } else if (name == "btn_more") {
+    systemFunction_.showMoreGame();
+  }
+}
+
+std::string BaseHomeLayer::privacyAddress(const std::string& page) {
+  if (page.empty() || page.find("://") != std::string::npos) return page;
+  eng::FileUtils& files = eng::FileUtils::get();
+  if (!files.isFileExist(page)) return "";
+  return "file://" + files.fullPathForFilename(page);
+}
+
+void BaseHomeLayer::openPrivacyPage() {
+  std::string address = privacyAddress(privacyPage_);
+  if (address.empty()) {
+    ENG_LOGW("BaseHomeLayer: the privacy page '%s' is missing", privacyPage_.c_str());
+    return;
+  }
+  systemFunction_.openUrl(address);
+}
+
+void BaseHomeLayer::playClick() {
+  DynObject* object = nextScreen_.empty() ? nullptr : DynObject::createDynObject(nextScreen_);
+  next_ = dynamic_cast<BaseStepLayer*>(object);
+  if (!next_) ENG_LOGW("BaseHomeLayer: no screen named '%s'", nextScreen_.c_str());
+  setInputEnabled(false);
+  AdLoadingLayerBase::loadingDoneCallback = [this] { showNextScreen(); };
+  showAdsCallBack();
+}
+
+void BaseHomeLayer::showNextScreen() {
+  AdLoadingLayerBase::loadingDoneCallback = nullptr;
+  SoundPlayer::getInstance()->playEffect(startSound_);
+  if (next_) {
+    MainScene::replaceScreen(next_.get(), MainScene::Transition::FadeWhite, MainScene::kFadeShort);
+    next_ = nullptr;
+  } else if (studioLayer_) {
+    studioLayer_->setIsChange(false);  // staying: Play may be pressed again
+  }
+  AdsManager::getInstance()->showAds(kTypeBannerAds);
+  setInputEnabled(true);
+}
+
+void BaseHomeLayer::cancelPlay() {
+  AdLoadingLayerBase::loadingDoneCallback = nullptr;
+  next_ = nullptr;
+  if (studioLayer_) studioLayer_->setIsChange(false);
+  setInputEnabled(true);
+}
+
+bool BaseHomeLayer::onBack() {
+  eng::Scene* scene = getScene();
+  MyDialog* dialog = scene ? MyDialog::create(kExitText, MyDialog::twoBtnPath) : nullptr;
+  if (!dialog) return true;
+  dialog->callback = [](MyDialog*, int result) {
+    if (result != MyDialog::kConfirmed) return;
+    setInputEnabled(false);
+    // The dialog has left; the scene it was on carries the last timer.
+    eng::Scene* running = eng::Engine::get().getRunningScene();
+    if (!running) {
+      eng::Engine::get().end();
+      return;
+    }
+    running->scheduleOnce([](float) { eng::Engine::get().end(); }, kExitDelay, "home.exit");
+  };
+  scene->addChild(dialog);
+  return true;
+}

@@ -1,0 +1,119 @@
+#include "HomeLayer.h"
+
+#include <new>
+
+#include "ActionHelper.h"
+#include "AdLoadingLayerBase.h"
+#include "RegistHelp.h"
+#include "SoundPlayer.h"
+#include "Vex_adLoadingLayer.h"
+#include "actions/actions.h"
+#include "ads/AdsManager.h"
+#include "ads/AdsType.h"
+#include "base/log.h"
+#include "core/engine.h"
+#include "events/event_dispatcher.h"
+
+REGIST_SCREEN(HomeLayer)
+
+namespace {
+const char* const kFlyInSound = "sound/general/ingredients_fly_in.mp3";
+const char* const kLogoSound = "sound/general/award stick_in.mp3";
+const char* const kHidden[] = {"logo", "btn_play", "btn_more", "girl", "btn_shop"};
+// Where the girl starts, off the right edge.
+const eng::Vec2 kGirlStart(932.9f, 528.85f);
+const eng::Vec2 kLogoOffset(400, 150);
+
+eng::Action* floatForever() {
+  return eng::repeatForever(
+      eng::sequence({eng::moveBy(0.9f, eng::Vec2(0, 10)), eng::moveBy(0.9f, eng::Vec2(0, -10))}));
+}
+}  // namespace
+
+HomeLayer* HomeLayer::create() {
+  auto* layer = new (std::nothrow) HomeLayer();
+  if (layer && layer->init()) {
+    layer->autorelease();
+    return layer;
+  }
+  delete layer;
+  return nullptr;
+}
+
+bool HomeLayer::init() {
+  if (!BaseHomeLayer::init()) return false;
+  nextScreen_ = "ChooseLayer";
+  if (!loadStudioLayer(kSceneFile)) ENG_LOGW("HomeLayer: %s could not be loaded", kSceneFile);
+  if (studioLayer_) {
+    for (const char* name : kHidden) {
+      if (eng::Node* node = studioLayer_->getNodeByName(name)) node->setVisible(false);
+    }
+  }
+  privacyPage_ = privacyPageSetting;
+  return true;
+}
+
+void HomeLayer::onEnter() {
+  BaseHomeLayer::onEnter();
+  AdsManager::getInstance()->showAds(kTypeBannerAds);
+  SoundPlayer::getInstance()->playBackGroundMusic(kMusic);
+}
+
+void HomeLayer::onEnterTransitionDidFinish() {
+  BaseHomeLayer::onEnterTransitionDidFinish();
+  SoundPlayer::getInstance()->playEffect(kFlyInSound);
+  showGirl();
+  ActionHelper::delayFunc(1.2f, this, [this] { showLogo(); });
+}
+
+void HomeLayer::showGirl() {
+  eng::Node* girl = studioLayer_ ? studioLayer_->getNodeByName("girl") : nullptr;
+  if (!girl) return;
+  eng::Vec2 p = girl->getPosition();
+  girl->setPosition(kGirlStart);
+  girl->setScale(0.5f);
+  girl->setVisible(true);
+  girl->runAction(eng::group({eng::scaleTo(1.2f, 1.0f), eng::moveTo(1.2f, p)}));
+}
+
+void HomeLayer::showLogo() {
+  if (eng::Node* logo = studioLayer_ ? studioLayer_->getNodeByName("logo") : nullptr) {
+    logo->setVisible(true);
+    logo->setScale(0.4f);
+    logo->setPosition(logo->getPosition() + kLogoOffset);
+    SoundPlayer::getInstance()->playEffect(kLogoSound);
+    logo->runAction(
+        eng::group({eng::scaleTo(1.8f, 1.22f), eng::easeExpoOut(eng::moveBy(1.8f, kLogoOffset * -1.0f)),
+                    eng::easeExpoOut(eng::rotateBy(1.8f, 720))}));
+  }
+  ActionHelper::delayFunc(0.8f, this, [this] { showPlay(); });
+}
+
+void HomeLayer::showPlay() {
+  SoundPlayer::getInstance()->playEffect(kFlyInSound);
+  eng::Node* play = studioLayer_ ? studioLayer_->getNodeByName("btn_play") : nullptr;
+  if (!play) return;
+  play->setRotation(-600);
+  play->setScale(0);
+  play->setVisible(true);
+  StudioLayer* studio = studioLayer_;
+  auto settle = [studio, play] {
+    if (eng::Node* logo = studio->getNodeByName("logo")) logo->runAction(floatForever());
+    play->runAction(eng::repeatForever(eng::sequence({eng::scaleTo(0.9f, 1.1f), eng::scaleTo(0.9f, 0.9f)})));
+  };
+  play->runAction(eng::rotateBy(0.7f, 600));
+  play->runAction(eng::sequence({eng::scaleTo(0.7f, 1.0f), eng::call(settle)}));
+}
+
+void HomeLayer::playClick() {
+  if (studioLayer_) studioLayer_->setIsChange(true);  // a second press is ignored
+  BaseHomeLayer::playClick();
+}
+
+void HomeLayer::showAdsCallBack() {
+  if (!Vex_adLoadingLayer::openGate()) {
+    cancelPlay();  // a full-screen advert is up already: Play does nothing
+    return;
+  }
+  AdsManager::getInstance()->showAds(kTypeBannerAds);
+}

@@ -1,0 +1,98 @@
+#pragma once
+// Inside the rasterizer (not for nodes): the per-pixel integer maths and the span description
+// shared by the scalar loops (rasterizer.cpp) and the vector kernels (raster_lanes.inc). The
+// vector kernels must give the very bytes these scalar functions give.
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "render/rasterizer.h"
+
+namespace eng::raster {
+
+constexpr uint32_t kRB = 0x00FF00FF;
+
+inline uint32_t load(const uint8_t* p) {
+  uint32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+inline void store(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
+inline uint32_t div255(uint32_t x) { return (x + 128 + ((x + 128) >> 8)) >> 8; }
+
+// Linear mix of two packed pixels, weight f (0..256) on b. Each channel sum stays below 2^16.
+__attribute__((always_inline)) inline uint32_t mix(uint32_t a, uint32_t b, uint32_t f) {
+  uint32_t g = 256 - f;
+  uint32_t rb = (((a & kRB) * g + (b & kRB) * f) >> 8) & kRB;
+  uint32_t ag = (((a >> 8) & kRB) * g + ((b >> 8) & kRB) * f) & ~kRB;
+  return rb | ag;
+}
+
+// src + dst * (1 - src alpha), exact rounding per channel.
+__attribute__((always_inline)) inline uint32_t over(uint32_t s, uint32_t d) {
+  uint32_t ia = 255 - (s >> 24);
+  uint32_t rb = (d & kRB) * ia + 0x00800080;
+  rb = ((rb + ((rb >> 8) & kRB)) >> 8) & kRB;
+  uint32_t ag = ((d >> 8) & kRB) * ia + 0x00800080;
+  ag = (ag + ((ag >> 8) & kRB)) & ~kRB;
+  return s + (rb | ag);
+}
+
+struct Tint {
+  uint32_t r, g, b, a;  // 0..256 multipliers
+  bool white;
+  bool uniform;  // all four equal: one packed multiply pair
+};
+
+__attribute__((always_inline)) inline uint32_t applyTint(uint32_t p, const Tint& t) {
+  if (t.uniform) {
+    uint32_t rb = (((p & kRB) * t.a) >> 8) & kRB;
+    uint32_t ag = (((p >> 8) & kRB) * t.a) & ~kRB;
+    return rb | ag;
+  }
+  uint32_t r = ((p & 0xff) * t.r) >> 8, g = (((p >> 8) & 0xff) * t.g) >> 8;
+  uint32_t b = (((p >> 16) & 0xff) * t.b) >> 8, a = ((p >> 24) * t.a) >> 8;
+  return r | g << 8 | b << 16 | a << 24;
+}
+
+// The texture mapping in 16.16 fixed point; (U, V) at a pixel centre, already shifted by half
+// a texel so that the integer part is the upper-left of the four bilinear taps.
+struct Mapping {
+  int64_t u0, v0, dudx, dudy, dvdx, dvdy;
+  const uint8_t* base;
+  int stride;  // bytes per row
+  int cx0, cy0, cx1, cy1;  // inclusive texel clamp
+};
+
+enum class Sampler { Solid, Bilinear, Row, Copy };
+
+// One run of pixels [x0, x1) on row y.
+struct SpanJob {
+  uint8_t* dst;
+  uint8_t* sten;
+  int x0, x1, y;
+  Mapping m;
+  uint32_t solid;
+  Tint tint;
+  BlendFunc blend;
+  StencilState* st;
+  int (*vector)(SpanJob&);  // the vector kernel for this span kind, or null
+};
+
+// Vector kernels. Each handles whole groups of pixels from j.x0 on and returns the first x it
+// left for the scalar loop (j.x0 when it handled nothing, e.g. a mapping outside its range).
+// Colour kernels blend normally; the stencil-write kernel marks instead of drawing.
+struct VectorKernels {
+  using Fn = int (*)(SpanJob&);
+  // [sampler: solid, bilinear, copy][tint][stencil: off, test, write]
+  Fn spans[3][2][3];
+  // One row of compositeImage: src over dst, `count` pixels, opacity multiplier k (0..256).
+  int (*compositeRow)(uint8_t* dst, const uint8_t* src, int count, uint32_t k);
+};
+
+// The kernels in use (the widest this CPU has, up to the limit set), or null: scalar only.
+const VectorKernels* vectorKernels();
+// The widest kernels of at most `lanes` pixels a step this CPU runs (raster_vector.cpp).
+const VectorKernels* kernelsUpTo(int lanes);
+
+}  // namespace eng::raster

@@ -1,0 +1,172 @@
+// The dialogs with the game's own two dialog scenes, and the back key reaching the topmost
+// interested node.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "KeyBackEvent.h"
+#include "MyDialog.h"
+#include "framework_fixture.h"
+#include "test_screens.h"
+#include "ui/text_widget.h"
+
+namespace {
+
+using framework_test::centreOf;
+using framework_test::FrameworkTest;
+using framework_test::TestScreen;
+
+class DialogTest : public FrameworkTest {
+ protected:
+  void SetUp() override {
+    FrameworkTest::SetUp();
+    if (!gameResources()) GTEST_SKIP() << "needs the built game resources (ZORVIK_RESOURCES)";
+    screen = TestScreen::create();
+    eng::Scene* scene = eng::Scene::create();
+    scene->addChild(screen);
+    runScene(scene);
+  }
+
+  // A dialog over the screen, its answers logged; "in" still playing.
+  MyDialog* open(const std::string& path, const std::string& text = "Leave the kitchen?") {
+    MyDialog* dialog = MyDialog::create(text, path);
+    EXPECT_NE(dialog, nullptr);
+    if (!dialog) return nullptr;
+    dialog->callback = [this](MyDialog* d, int result) {
+      answers.push_back(result);
+      parentAtAnswer = d->getParent();
+    };
+    eng::Engine::get().getRunningScene()->addChild(dialog);
+    step();
+    return dialog;
+  }
+  void press(MyDialog* dialog, const std::string& button) {
+    eng::Node* node = dialog->getNodeByName(button);
+    ASSERT_NE(node, nullptr) << button;
+    tap(centreOf(node));
+  }
+
+  eng::Ptr<TestScreen> screen;
+  std::vector<int> answers;
+  eng::Node* parentAtAnswer = reinterpret_cast<eng::Node*>(1);
+};
+
+TEST_F(DialogTest, TheDialogScenesHaveWhatTheCodeNames) {
+  for (const std::string& path : {MyDialog::oneBtnPath, MyDialog::twoBtnPath}) {
+    SCOPED_TRACE(path);
+    audio->calls.clear();
+    MyDialog* dialog = open(path, "Save this picture?");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->getLocalZOrder(), MyDialog::kZOrder);
+    EXPECT_NE(dialog->getBackground(), nullptr);
+    auto* text = dialog->getNodeByName<eng::TextWidget>(MyDialog::lableName);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->getText(), "Save this picture?");
+    ASSERT_NE(dialog->getAction(), nullptr);
+    EXPECT_TRUE(dialog->getAction()->hasAnimation("in"));
+    EXPECT_TRUE(dialog->getAction()->hasAnimation("out"));
+    EXPECT_EQ(audio->callsOf("playEffect").size(), 1u) << "the opening sound of \"showAudio\"";
+    bool ok = path == MyDialog::oneBtnPath;
+    EXPECT_EQ(dialog->getNodeByName(MyDialog::okName) != nullptr, ok);
+    EXPECT_EQ(dialog->getNodeByName(MyDialog::yesName) != nullptr, !ok);
+    EXPECT_EQ(dialog->getNodeByName(MyDialog::noName) != nullptr, !ok);
+    run(1.0f);
+    EXPECT_FALSE(dialog->getIsChange()) << "buttons are live once \"in\" has played";
+    dialog->removeFromParent();
+  }
+}
+
+TEST_F(DialogTest, EachButtonAndTheBackKeyGiveTheirResultOnceTheDialogHasLeft) {
+  struct Case {
+    std::string path, button;
+    int result;
+  } cases[] = {{MyDialog::oneBtnPath, MyDialog::okName, 0},
+               {MyDialog::twoBtnPath, MyDialog::yesName, 0},
+               {MyDialog::twoBtnPath, MyDialog::noName, 1},
+               {MyDialog::twoBtnPath, MyDialog::closeName, 1},
+               {MyDialog::oneBtnPath, "back key", 1},
+               {MyDialog::twoBtnPath, "back key", 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path + " " + c.button);
+    answers.clear();
+    eng::Ptr<MyDialog> dialog(open(c.path));
+    ASSERT_NE(dialog.get(), nullptr);
+    run(0.5f);  // "in" has played
+    if (c.button == "back key") {
+      back();
+    } else {
+      press(dialog, c.button);
+    }
+    EXPECT_EQ(dialog->getResult(), c.result);
+    EXPECT_TRUE(answers.empty()) << "no answer while \"out\" plays";
+    ASSERT_NE(dialog->getParent(), nullptr);
+    run(0.5f);
+    EXPECT_EQ(answers, std::vector<int>{c.result});
+    EXPECT_EQ(parentAtAnswer, nullptr) << "removed before the callback";
+    EXPECT_EQ(dialog->getParent(), nullptr);
+  }
+  EXPECT_EQ(screen->backCalls, 0);
+}
+
+TEST_F(DialogTest, BackKeyOverAScreenIsTakenByTheDialogOnly) {
+  eng::Ptr<MyDialog> dialog(open(MyDialog::twoBtnPath));
+  run(0.5f);
+  back();
+  EXPECT_EQ(screen->backCalls, 0) << "the dialog is on top and consumed the press";
+  EXPECT_TRUE(KeyBackEvent::onBackFalag);
+  back();  // during "out": still the dialog's, and no second answer
+  EXPECT_EQ(screen->backCalls, 0);
+  run(0.5f);
+  EXPECT_EQ(answers, std::vector<int>{1});
+  back();  // the dialog has gone: the screen's handler now
+  EXPECT_EQ(screen->backCalls, 1);
+}
+
+TEST_F(DialogTest, BackKeyDuringInIsConsumedAndDoesNothing) {
+  eng::Ptr<MyDialog> dialog(open(MyDialog::twoBtnPath));
+  ASSERT_TRUE(dialog->getIsChange());
+  back();
+  EXPECT_EQ(dialog->getResult(), MyDialog::kNoAnswer);
+  EXPECT_EQ(screen->backCalls, 0);
+  run(1.5f);
+  EXPECT_TRUE(answers.empty());
+  EXPECT_EQ(dialog->getParent(), eng::Engine::get().getRunningScene()) << "still up, waiting";
+  EXPECT_FALSE(dialog->getIsChange());
+}
+
+TEST_F(DialogTest, ButtonsAreDeadDuringInAndOut) {
+  eng::Ptr<MyDialog> dialog(open(MyDialog::twoBtnPath));
+  press(dialog, MyDialog::yesName);  // during "in"
+  EXPECT_EQ(dialog->getResult(), MyDialog::kNoAnswer);
+  run(0.5f);
+  press(dialog, MyDialog::noName);
+  press(dialog, MyDialog::yesName);  // during "out"
+  press(dialog, MyDialog::closeName);
+  run(0.5f);
+  EXPECT_EQ(answers, std::vector<int>{1});
+}
+
+TEST_F(DialogTest, OtherNamesDismissOnlyOnceAnswered) {
+  eng::Ptr<MyDialog> dialog(open(MyDialog::oneBtnPath));
+  run(0.5f);
+  dialog->clickBtn(nullptr);
+  dialog->clickBtn(dialog->getBackground());
+  run(0.5f);
+  EXPECT_TRUE(answers.empty());
+  EXPECT_NE(dialog->getParent(), nullptr);
+}
+
+TEST_F(DialogTest, ABrokenDialogFileStillAnswersAndLetsThePlayerOn) {
+  // No file at all: an empty layer without "in" or "out"; it must not hold the back key forever.
+  eng::Ptr<MyDialog> dialog(open("popLayer/no_such_dialog.csb"));
+  ASSERT_NE(dialog.get(), nullptr);
+  EXPECT_EQ(dialog->getBackground(), nullptr);
+  back();
+  EXPECT_EQ(answers, std::vector<int>{1});
+  back();
+  EXPECT_EQ(screen->backCalls, 1);
+}
+
+}  // namespace

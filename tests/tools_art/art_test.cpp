@@ -1,0 +1,189 @@
+// The picture compiler end to end on small fixtures: what it writes, what the engine reads back,
+// and that every failure names the recipe line and the file at fault.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "builder.h"
+#include "canvas.h"
+#include "filters.h"
+#include "png_io.h"
+#include "recipe.h"
+#include "render/sprite_frame_cache.h"
+#include "temp_dir.h"
+
+namespace {
+
+const char* kEmojiJson =
+    R"({"width":32,"height":32,"icons":{"apple":{"body":"<circle cx='16' cy='16' r='12' fill='#e33'/>"}},)"
+    R"("aliases":{"apple-flipped":{"parent":"apple","hFlip":true}}})";
+
+// A folder with an SVG folder, an emoji set and one recipe file.
+struct Fixture {
+  TempDir dir;
+  Fixture() {
+    dir.write("svg/box.svg",
+              R"(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="10" viewBox="0 0 20 10">)"
+              R"(<rect width="20" height="10" rx="3" fill="{{fill|#36c}}"/></svg>)");
+    dir.write("svg/nothing.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10"></svg>)");
+    dir.write("svg/broken.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\"><rect");
+    dir.write("icons.json", kEmojiJson);
+  }
+  std::string recipes(const std::string& text) const { return dir.write("r.txt", text); }
+  art::Builder builder(const std::string& text) const {
+    return art::Builder(art::readRecipes({recipes(text)}), dir.path() + "svg", dir.path() + "icons.json");
+  }
+  std::string out() const { return dir.path() + "out"; }
+};
+
+std::string errorOf(const Fixture& f, const std::string& text) {
+  try {
+    f.builder(text).buildAll(f.out(), 2);
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  return "";
+}
+
+TEST(ArtRecipes, SpriteSheetIsReadBackByTheEngineFrameForFrame) {
+  Fixture f;
+  f.builder(
+       "a/red.png = svg:box?fill=#ff0000 40x20\n"
+       "a/apple.png = emoji:apple 24x24\n"
+       "a/tall.png = svg:box 10x30 | rotate 90\n"
+       "sheet a/sheet.plist = a/red.png a/apple.png a/tall.png\n")
+      .buildAll(f.out(), 3);
+  ASSERT_TRUE(std::filesystem::exists(f.out() + "/a/sheet.png"));
+  art::Canvas sheet = art::readPng(f.out() + "/a/sheet.png");
+
+  auto& cache = eng::SpriteFrameCache::get();
+  ASSERT_TRUE(cache.addSheet(f.out() + "/a/sheet.plist"));
+  for (const char* name : {"a/red.png", "a/apple.png", "a/tall.png"}) {
+    SCOPED_TRACE(name);
+    eng::SpriteFrame* frame = cache.find(name);  // frame names are the pictures' own paths
+    ASSERT_NE(frame, nullptr);
+    art::Canvas alone = art::readPng(f.out() + "/" + name);
+    const eng::Rect& r = frame->getRect();
+    ASSERT_EQ(int(r.size.width), alone.width);
+    ASSERT_EQ(int(r.size.height), alone.height);
+    for (int y = 0; y < alone.height; ++y)
+      for (int x = 0; x < alone.width; ++x)
+        ASSERT_EQ(sheet.at(int(r.origin.x) + x, int(r.origin.y) + y), alone.at(x, y)) << x << "," << y;
+  }
+  cache.removeSheet(f.out() + "/a/sheet.plist");
+}
+
+TEST(ArtRecipes, SameSourcesGiveTheSameBytesWhateverTheThreadCount) {
+  Fixture f;
+  std::string text =
+      "p/a.png = emoji:apple 64x64 | crush 9 4\n"
+      "p/b.png = pic:p/a.png | cook 3 5 | shadow\n"
+      "p/c.png = svg:box 50x25 | outline 3 5a3a2e\n"
+      "sheet p/s.plist = p/a.png p/c.png\n";
+  TempDir other;
+  f.builder(text).buildAll(f.out(), 1);
+  f.builder(text).buildAll(other.path() + "out", 8);
+  for (const char* file : {"p/a.png", "p/b.png", "p/c.png", "p/s.png", "p/s.plist"})
+    EXPECT_EQ(TempDir::read(f.out() + "/" + file), TempDir::read(other.path() + "out/" + file)) << file;
+  // A second build over unchanged outputs rewrites nothing, so time stamps stay put.
+  EXPECT_EQ(f.builder(text).buildAll(f.out(), 4), 0);
+}
+
+struct Failure {
+  const char* name;
+  const char* recipe;
+  std::vector<const char*> mentions;  // every one must appear in the message
+};
+
+void PrintTo(const Failure& f, std::ostream* os) { *os << f.name; }
+
+class ArtFailures : public ::testing::TestWithParam<Failure> {};
+
+TEST_P(ArtFailures, StopTheBuildNamingTheLineAndTheFile) {
+  Fixture f;
+  std::string message = errorOf(f, GetParam().recipe);
+  ASSERT_FALSE(message.empty()) << "the build went through";
+  for (const char* m : GetParam().mentions) EXPECT_NE(message.find(m), std::string::npos) << message;
+  EXPECT_FALSE(std::filesystem::exists(f.out() + "/x/bad.png"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ArtFailures,
+    ::testing::Values(
+        Failure{"MissingEmoji", "x/ok.png = emoji:apple 8x8\nx/bad.png = emoji:pear 10x10\n", {"r.txt:2", "pear"}},
+        Failure{"SvgThatDoesNotParse", "x/bad.png = svg:broken 10x10\n", {"r.txt:1", "broken", "does not parse"}},
+        Failure{"MissingSvgFile", "x/bad.png = svg:missing 10x10\n", {"r.txt:1", "missing.svg", "not found"}},
+        Failure{"SvgThatDrawsNothing", "x/bad.png = svg:nothing 10x10\n", {"r.txt:1", "x/bad.png", "came out empty"}},
+        Failure{"BlankPicture", "x/bad.png = blank 10x10\n", {"x/bad.png", "came out empty"}},
+        Failure{"CutAwayEverything", "x/bad.png = emoji:apple 10x10 | cut 0,0,1,0 left\n", {"x/bad.png", "came out empty"}},
+        Failure{"UnknownPicture", "x/bad.png = pic:x/none.png\n", {"r.txt:1", "x/none.png"}},
+        Failure{"PictureMadeFromItself", "x/bad.png = pic:x/b.png\nx/b.png = pic:x/bad.png\n", {"made from itself"}},
+        Failure{"UnknownStep", "x/bad.png = emoji:apple 10x10 | sparkle 3\n", {"r.txt:1", "sparkle", "unknown step"}},
+        Failure{"BadColour", "x/bad.png = emoji:apple 10x10 | tint 12345z\n", {"r.txt:1", "tint", "12345z"}},
+        Failure{"SliceOutOfRange", "x/bad.png = emoji:apple 10x10 | slice 3 3\n", {"r.txt:1", "slice", "out of range"}},
+        Failure{"SheetOfUnknownPicture", "sheet x/s.plist = x/nowhere.png\n", {"r.txt:1", "x/nowhere.png"}}),
+    [](const ::testing::TestParamInfo<Failure>& info) { return std::string(info.param.name); });
+
+TEST(ArtRecipes, MalformedLinesAreRefusedWithTheirLine) {
+  Fixture f;
+  struct Case {
+    const char* text;
+    const char* mention;
+  } cases[] = {
+      {"# fine\nx.png emoji:apple 10x10\n", "r.txt:2"},
+      {"x.png = emoji:apple 10by10\n", "10by10"},
+      {"x.png = emoji:apple\n", "needs a size"},
+      {"x.png = blank 4x4\nx.png = blank 4x4\n", "defined twice"},
+      {"sheet x.plist = \n", "r.txt:1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    try {
+      art::readRecipes({f.recipes(c.text)});
+      ADD_FAILURE() << "accepted";
+    } catch (const std::exception& e) {
+      EXPECT_NE(std::string(e.what()).find(c.mention), std::string::npos) << e.what();
+    }
+  }
+}
+
+// Counts pixels whose colour differs by more than one step from the original.
+int differingPixels(const art::Canvas& a, const art::Canvas& b) {
+  int n = 0;
+  for (size_t i = 0; i < a.pixels.size(); ++i)
+    for (int shift = 0; shift < 32; shift += 8) {
+      int d = int((a.pixels[i] >> shift) & 255) - int((b.pixels[i] >> shift) & 255);
+      if (d > 1 || d < -1) {
+        ++n;
+        break;
+      }
+    }
+  return n;
+}
+
+art::Canvas stacked(const std::vector<art::Canvas>& pieces) {
+  art::Canvas out(pieces[0].width, pieces[0].height);
+  for (const auto& p : pieces) art::drawInto(out, p, 0, 0, p.width, p.height);
+  return out;
+}
+
+TEST(ArtCuts, PiecesOfOneCutFitBackIntoTheWhole) {
+  Fixture f;
+  f.builder("w.png = emoji:apple 96x96\n").buildAll(f.out(), 1);
+  art::Canvas whole = art::readPng(f.out() + "/w.png");
+  // A slanted cut: both sides together are the whole, neither side alone is.
+  art::Canvas left = art::cutAlong(whole, 0.3, 0, 0.7, 1, true);
+  art::Canvas right = art::cutAlong(whole, 0.3, 0, 0.7, 1, false);
+  EXPECT_GT(differingPixels(left, whole), 500);
+  EXPECT_GT(differingPixels(right, whole), 500);
+  // Anti-aliased seam pixels add up to within a step or two; allow the seam's length.
+  EXPECT_LT(differingPixels(stacked({left, right}), whole), 110);
+  std::vector<art::Canvas> strips;
+  for (int i = 0; i < 4; ++i) strips.push_back(art::sliceStrip(whole, 4, i, 20));
+  EXPECT_LT(differingPixels(stacked(strips), whole), 3 * 110);
+  EXPECT_THROW(art::sliceStrip(whole, 4, 4, 0), std::runtime_error);
+}
+
+}  // namespace
