@@ -1,6 +1,8 @@
 #include "game_session.h"
 
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 #include "base/log.h"
 #include "base/ref.h"
@@ -40,6 +42,12 @@ GameSession::~GameSession() { stop(); }
 
 bool GameSession::start(std::string& error) {
   auto& files = eng::FileUtils::get();
+  // A --resources folder that is not there is a mistyped option, not a game without pictures.
+  std::error_code ec;
+  if (!options_.resources.empty() && !std::filesystem::is_directory(options_.resources, ec)) {
+    optionError_ = true;
+    return error = "bad value '" + options_.resources + "' for --resources: no such folder", false;
+  }
   files.setResourceRoot(resolveResourceRoot(options_.resources));
   if (!options_.data.empty()) {
     writable_ = options_.data;

@@ -81,9 +81,9 @@ const EmojiSet& Builder::emoji() {
   return *emoji_;
 }
 
-std::string Builder::svgText(const std::string& spec, const std::string& where) {
-  std::string file = spec, query;
-  if (size_t q = spec.find('?'); q != std::string::npos) file = spec.substr(0, q), query = spec.substr(q + 1);
+std::string Builder::svgText(const std::string& ref, const std::string& where) {
+  std::string file = ref, query;
+  if (size_t q = ref.find('?'); q != std::string::npos) file = ref.substr(0, q), query = ref.substr(q + 1);
   std::string path = svgDir_ + "/" + file + ".svg";
   std::ifstream in(path);
   if (!in) throw std::runtime_error(where + ": SVG file " + path + " not found");

@@ -35,7 +35,7 @@ class Builder {
   Canvas source(const std::string& token, int w, int h, const std::string& where);
   Canvas applyStep(const Canvas& c, const Step& s, const std::string& where);
   Canvas applyFilter(const Canvas& c, const Step& s, const std::string& at);
-  std::string svgText(const std::string& spec, const std::string& where);
+  std::string svgText(const std::string& ref, const std::string& where);
   const EmojiSet& emoji();
   std::string writeSheet(const Recipe& r, const std::string& outDir, std::string& pngBytes);
 
