@@ -1,5 +1,7 @@
 #include "BaseHomeLayer.h"
 
+#include "GameSettings.h"
+
 #include "AdLoadingLayerBase.h"
 #include "DynObject.h"
 #include "MainScene.h"
@@ -13,7 +15,7 @@
 #include "platform/file_utils.h"
 
 const char* const BaseHomeLayer::kExitText = "Are you sure you want to exit this game?";
-std::string BaseHomeLayer::privacyPageSetting = "privacy/privacy.html";
+std::string BaseHomeLayer::privacyPageSetting = GameSettings::kPrivacyPage;
 
 namespace {
 void setInputEnabled(bool on) { eng::Engine::get().eventDispatcher().setEnabled(on); }

@@ -11,6 +11,9 @@ struct GameSettings {
   // The two resource search paths, in order: the compiled scene files, then everything else.
   static constexpr const char* kSceneSearchPath = "studio/";
   static constexpr const char* kAssetSearchPath = "android/";
+  // The privacy page the home screen opens: a resource path (the page shipped with the game) or a
+  // full address with a scheme.
+  static constexpr const char* kPrivacyPage = "privacy/privacy.html";
   // The design area every screen is authored for.
   static constexpr float kDesignWidth = 640;
   static constexpr float kDesignHeight = 960;
