@@ -1,6 +1,7 @@
 // Renderer benchmarks: composition against memcpy, the heaviest screen, the eaten-fraction pass.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include <chrono>
@@ -16,6 +17,15 @@
 #include "text/label.h"
 
 namespace {
+
+// ZORVIK_VECTOR_LANES=1 (scalar), 8 or 16 caps the kernels' width, to compare them.
+// The "lanes" counter shows the width in use.
+const int kLaneLimit = [] {
+  const char* env = std::getenv("ZORVIK_VECTOR_LANES");
+  int want = env && *env ? std::atoi(env) : 64, have = eng::vectorLanesAvailable();
+  eng::setVectorLaneLimit(want);
+  return want >= have ? have : want >= 8 ? 8 : 1;
+}();
 
 eng::Image translucentPicture(int w, int h) {
   eng::Image img(w, h);
@@ -45,6 +55,7 @@ void compositeVsMemcpy(benchmark::State& state) {
   }
   // Throughput ratio: bytes blended per second over bytes copied per second.
   state.counters["ratio"] = blendSeconds > 0 ? copySeconds / blendSeconds : 0;
+  state.counters["lanes"] = kLaneLimit;
 }
 BENCHMARK(compositeVsMemcpy)->Name("render/composite_vs_memcpy")->Unit(benchmark::kMillisecond);
 

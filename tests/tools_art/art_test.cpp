@@ -2,13 +2,16 @@
 // and that every failure names the recipe line and the file at fault.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "builder.h"
 #include "canvas.h"
 #include "filters.h"
+#include "platform/plist.h"
 #include "png_io.h"
 #include "recipe.h"
 #include "render/sprite_frame_cache.h"
@@ -112,17 +115,30 @@ TEST_P(ArtFailures, StopTheBuildNamingTheLineAndTheFile) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ArtFailures,
     ::testing::Values(
-        Failure{"MissingEmoji", "x/ok.png = emoji:apple 8x8\nx/bad.png = emoji:pear 10x10\n", {"r.txt:2", "pear"}},
-        Failure{"SvgThatDoesNotParse", "x/bad.png = svg:broken 10x10\n", {"r.txt:1", "broken", "does not parse"}},
+        Failure{"MissingEmoji",
+                "x/ok.png = emoji:apple 8x8\nx/bad.png = emoji:pear 10x10\n",
+                {"r.txt:2", "pear"}},
+        Failure{
+            "SvgThatDoesNotParse", "x/bad.png = svg:broken 10x10\n", {"r.txt:1", "broken", "does not parse"}},
         Failure{"MissingSvgFile", "x/bad.png = svg:missing 10x10\n", {"r.txt:1", "missing.svg", "not found"}},
-        Failure{"SvgThatDrawsNothing", "x/bad.png = svg:nothing 10x10\n", {"r.txt:1", "x/bad.png", "came out empty"}},
+        Failure{"SvgThatDrawsNothing",
+                "x/bad.png = svg:nothing 10x10\n",
+                {"r.txt:1", "x/bad.png", "came out empty"}},
         Failure{"BlankPicture", "x/bad.png = blank 10x10\n", {"x/bad.png", "came out empty"}},
-        Failure{"CutAwayEverything", "x/bad.png = emoji:apple 10x10 | cut 0,0,1,0 left\n", {"x/bad.png", "came out empty"}},
+        Failure{"CutAwayEverything",
+                "x/bad.png = emoji:apple 10x10 | cut 0,0,1,0 left\n",
+                {"x/bad.png", "came out empty"}},
         Failure{"UnknownPicture", "x/bad.png = pic:x/none.png\n", {"r.txt:1", "x/none.png"}},
-        Failure{"PictureMadeFromItself", "x/bad.png = pic:x/b.png\nx/b.png = pic:x/bad.png\n", {"made from itself"}},
-        Failure{"UnknownStep", "x/bad.png = emoji:apple 10x10 | sparkle 3\n", {"r.txt:1", "sparkle", "unknown step"}},
+        Failure{"PictureMadeFromItself",
+                "x/bad.png = pic:x/b.png\nx/b.png = pic:x/bad.png\n",
+                {"made from itself"}},
+        Failure{"UnknownStep",
+                "x/bad.png = emoji:apple 10x10 | sparkle 3\n",
+                {"r.txt:1", "sparkle", "unknown step"}},
         Failure{"BadColour", "x/bad.png = emoji:apple 10x10 | tint 12345z\n", {"r.txt:1", "tint", "12345z"}},
-        Failure{"SliceOutOfRange", "x/bad.png = emoji:apple 10x10 | slice 3 3\n", {"r.txt:1", "slice", "out of range"}},
+        Failure{"SliceOutOfRange",
+                "x/bad.png = emoji:apple 10x10 | slice 3 3\n",
+                {"r.txt:1", "slice", "out of range"}},
         Failure{"SheetOfUnknownPicture", "sheet x/s.plist = x/nowhere.png\n", {"r.txt:1", "x/nowhere.png"}}),
     [](const ::testing::TestParamInfo<Failure>& info) { return std::string(info.param.name); });
 
@@ -184,6 +200,64 @@ TEST(ArtCuts, PiecesOfOneCutFitBackIntoTheWhole) {
   for (int i = 0; i < 4; ++i) strips.push_back(art::sliceStrip(whole, 4, i, 20));
   EXPECT_LT(differingPixels(stacked(strips), whole), 3 * 110);
   EXPECT_THROW(art::sliceStrip(whole, 4, 4, 0), std::runtime_error);
+}
+
+// The built resources (when this build made them): what one file names must be there.
+namespace fs = std::filesystem;
+
+std::string builtArt() {
+  const char* root = std::getenv("ZORVIK_RESOURCES");
+  std::string dir = root ? std::string(root) + "/android" : "";
+  return !dir.empty() && fs::exists(dir + "/PNG") ? dir : "";
+}
+
+TEST(BuiltArt, EveryParticleFileAndSpriteSheetFindsItsPicture) {
+  std::string android = builtArt();
+  if (android.empty()) GTEST_SKIP() << "resources not built";
+  int plists = 0;
+  for (const auto& e : fs::recursive_directory_iterator(android)) {
+    if (e.path().extension() != ".plist") continue;
+    ++plists;
+    eng::PlistValue root;
+    ASSERT_TRUE(eng::loadPlistFile(e.path().string(), root)) << e.path();
+    const eng::PlistValue* texture = root.find("texture");
+    if (!texture) continue;  // a particle file may use the engine's round dot
+    fs::path picture = e.path().parent_path() / texture->asString();
+    EXPECT_TRUE(fs::exists(picture)) << e.path() << " names " << picture;
+  }
+  EXPECT_GT(plists, 0);
+}
+
+// The decoration screens count the icon files of a category to know how many items it has, so
+// every icon folder must match its item folder one to one.
+TEST(BuiltArt, JuiceDecorationIconsMatchTheirItems) {
+  std::string android = builtArt();
+  if (android.empty()) GTEST_SKIP() << "resources not built";
+  std::string icons = android + "/PNG/juice/juiceicon";
+  ASSERT_TRUE(fs::is_directory(icons));
+  for (const auto& cat : fs::directory_iterator(icons)) {
+    std::string name = cat.path().filename().string();
+    SCOPED_TRACE(name);
+    int n = int(std::distance(fs::directory_iterator(cat.path()), fs::directory_iterator()));
+    EXPECT_GT(n, 0);
+    if (name != "sprinkle") {
+      fs::path items = android + "/PNG/juice/4/" + name;
+      EXPECT_EQ(int(std::distance(fs::directory_iterator(items), fs::directory_iterator())), n)
+          << "items vs icons";
+    }
+    for (int i = 0; i < n; ++i) {
+      EXPECT_TRUE(fs::exists(cat.path() / (std::to_string(i) + ".png"))) << "icon " << i;
+      if (name == "sprinkle") {
+        std::string frame = "Frappa/PNG/6/sprinkle/sprinkle" + std::to_string(i);
+        EXPECT_TRUE(fs::exists(android + "/" + frame + ".png") ||
+                    fs::exists(android + "/" + frame + "_1.png"))
+            << "sprinkle kind " << i;
+      } else {
+        EXPECT_TRUE(fs::exists(android + "/PNG/juice/4/" + name + "/" + std::to_string(i) + ".png"))
+            << "item " << i;
+      }
+    }
+  }
 }
 
 }  // namespace

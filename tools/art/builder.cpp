@@ -57,9 +57,12 @@ std::string fillTemplate(const std::string& text, const std::map<std::string, st
       fallback = key.substr(bar + 1), key = key.substr(0, bar), hasFallback = true;
     }
     auto it = values.find(key);
-    if (it != values.end()) out += it->second;
-    else if (hasFallback) out += fallback;
-    else throw std::runtime_error(where + ": SVG needs a value for {{" + key + "}}");
+    if (it != values.end())
+      out += it->second;
+    else if (hasFallback)
+      out += fallback;
+    else
+      throw std::runtime_error(where + ": SVG needs a value for {{" + key + "}}");
     pos = b + 2;
   }
   out.append(text, pos, std::string::npos);
@@ -109,7 +112,8 @@ Canvas Builder::source(const std::string& token, int w, int h, const std::string
     }
     return renderSvg(svg, w, h, where + " (emoji " + name + ")");
   }
-  if (token.rfind("svg:", 0) == 0) return renderSvg(svgText(token.substr(4), where), w, h, where + " (" + token + ")");
+  if (token.rfind("svg:", 0) == 0)
+    return renderSvg(svgText(token.substr(4), where), w, h, where + " (" + token + ")");
   if (token.rfind("pic:", 0) == 0) {
     std::string other = token.substr(4);
     if (!byOutput_.count(other)) throw std::runtime_error(where + ": no recipe makes " + other);
@@ -176,11 +180,13 @@ Canvas Builder::applyFilter(const Canvas& c, const Step& s, const std::string& a
   if (s.name == "cook") return cook(c, num(a, 0, at), uint32_t(num(a, 1, at, 7.0)));
   if (s.name == "mask") return silhouette(c, a.empty() ? Rgb{} : parseColour(a[0]));
   if (s.name == "outline")
-    return outline(c, int(num(a, 0, at)), a.size() > 1 ? parseColour(a[1]) : Rgb{}, a.size() > 2 && a[2] == "only");
+    return outline(c, int(num(a, 0, at)), a.size() > 1 ? parseColour(a[1]) : Rgb{},
+                   a.size() > 2 && a[2] == "only");
   if (s.name == "alpha") return withAlpha(c, num(a, 0, at));
   if (s.name == "flip") return flipped(c, arg(a, 0, at) != "v");
   if (s.name == "rotate") return rotated(c, num(a, 0, at));
-  if (s.name == "shadow") return dropShadow(c, int(num(a, 0, at, 6)), int(num(a, 1, at, 5)), num(a, 2, at, 0.35));
+  if (s.name == "shadow")
+    return dropShadow(c, int(num(a, 0, at, 6)), int(num(a, 1, at, 5)), num(a, 2, at, 0.35));
   if (s.name == "crush") return crushed(c, int(num(a, 0, at, 24)), uint32_t(num(a, 1, at, 3)));
   throw std::runtime_error(at + ": unknown step");
 }
@@ -196,7 +202,8 @@ Canvas Builder::make(const Recipe& r) {
 const Canvas& Builder::picture(const std::string& output) {
   thread_local std::vector<std::string> stack;
   for (const std::string& s : stack)
-    if (s == output) throw std::runtime_error(byOutput_[output]->where + ": " + output + " is made from itself");
+    if (s == output)
+      throw std::runtime_error(byOutput_[output]->where + ": " + output + " is made from itself");
   Slot& slot = *slots_.at(output);
   std::lock_guard lock(slot.m);
   if (!slot.done) {

@@ -9,9 +9,9 @@ bool Canvas::fullyTransparent() const {
 }
 
 CairoOn::CairoOn(Canvas& canvas) {
-  surface_ = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(canvas.pixels.data()),
-                                                 CAIRO_FORMAT_ARGB32, canvas.width, canvas.height,
-                                                 canvas.width * 4);
+  surface_ =
+      cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(canvas.pixels.data()),
+                                          CAIRO_FORMAT_ARGB32, canvas.width, canvas.height, canvas.width * 4);
   cr_ = cairo_create(surface_);
 }
 

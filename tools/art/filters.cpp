@@ -82,7 +82,8 @@ std::vector<double> blurredAlpha(const Canvas& c, int radius) {
       for (int x = -radius; x <= radius; ++x) sum += a[size_t(y) * w + std::clamp(x, 0, w - 1)];
       for (int x = 0; x < w; ++x) {
         t[size_t(y) * w + x] = sum / (2 * radius + 1);
-        sum += a[size_t(y) * w + std::min(x + radius + 1, w - 1)] - a[size_t(y) * w + std::max(x - radius, 0)];
+        sum +=
+            a[size_t(y) * w + std::min(x + radius + 1, w - 1)] - a[size_t(y) * w + std::max(x - radius, 0)];
       }
     }
     for (int x = 0; x < w; ++x) {
@@ -90,7 +91,8 @@ std::vector<double> blurredAlpha(const Canvas& c, int radius) {
       for (int y = -radius; y <= radius; ++y) sum += t[size_t(std::clamp(y, 0, h - 1)) * w + x];
       for (int y = 0; y < h; ++y) {
         a[size_t(y) * w + x] = sum / (2 * radius + 1);
-        sum += t[size_t(std::min(y + radius + 1, h - 1)) * w + x] - t[size_t(std::max(y - radius, 0)) * w + x];
+        sum +=
+            t[size_t(std::min(y + radius + 1, h - 1)) * w + x] - t[size_t(std::max(y - radius, 0)) * w + x];
       }
     }
   }
@@ -117,8 +119,13 @@ Canvas cutAlong(const Canvas& src, double x0, double y0, double x1, double y1, b
   // Normal pointing to the left of the direction (screen coordinates, y down).
   double nx = dy, ny = -dx;
   if (!keepLeft) nx = -nx, ny = -ny;
-  double poly[8] = {ax - dx * far, ay - dy * far, ax + dx * far, ay + dy * far,
-                    ax + dx * far + nx * far, ay + dy * far + ny * far, ax - dx * far + nx * far,
+  double poly[8] = {ax - dx * far,
+                    ay - dy * far,
+                    ax + dx * far,
+                    ay + dy * far,
+                    ax + dx * far + nx * far,
+                    ay + dy * far + ny * far,
+                    ax - dx * far + nx * far,
                     ay - dy * far + ny * far};
   return clipped(src, poly, 4);
 }
@@ -208,7 +215,8 @@ Canvas cook(const Canvas& src, double level, uint32_t seed) {
     double speck = noise(rng) < 0.02 * s ? 0.75 : 1.0;
     double grain = 0.94 + 0.06 * noise(rng);
     auto mix = [&](double ch, double b) { return ch * (1 - k + k * b) * speck * grain; };
-    c = {mix(c.r, brown.r * (1 - 0.25 * s)), mix(c.g, brown.g * (1 - 0.3 * s)), mix(c.b, brown.b * (1 - 0.35 * s))};
+    c = {mix(c.r, brown.r * (1 - 0.25 * s)), mix(c.g, brown.g * (1 - 0.3 * s)),
+         mix(c.b, brown.b * (1 - 0.35 * s))};
     out.pixels[i] = pack({v.a, c.r * v.a, c.g * v.a, c.b * v.a});
   }
   return out;
@@ -241,7 +249,8 @@ Canvas outline(const Canvas& src, int px, Rgb c, bool onlyOutline) {
         }
     }
   Canvas out(w, h);
-  for (size_t i = 0; i < out.pixels.size(); ++i) out.pixels[i] = pack({grown[i], c.r * grown[i], c.g * grown[i], c.b * grown[i]});
+  for (size_t i = 0; i < out.pixels.size(); ++i)
+    out.pixels[i] = pack({grown[i], c.r * grown[i], c.g * grown[i], c.b * grown[i]});
   if (onlyOutline) {
     for (size_t i = 0; i < out.pixels.size(); ++i) {
       double a = (src.pixels[i] >> 24) / 255.0;
@@ -320,8 +329,10 @@ Canvas crushed(const Canvas& src, int pieces, uint32_t seed) {
       for (int k = 0; k < corners; ++k) {
         double ang = 2 * M_PI * k / corners + u(rng) * 0.5;
         double rr = r * (0.7 + 0.3 * u(rng));
-        if (k == 0) cairo_move_to(cr, sx + rr * std::cos(ang), sy + rr * std::sin(ang));
-        else cairo_line_to(cr, sx + rr * std::cos(ang), sy + rr * std::sin(ang));
+        if (k == 0)
+          cairo_move_to(cr, sx + rr * std::cos(ang), sy + rr * std::sin(ang));
+        else
+          cairo_line_to(cr, sx + rr * std::cos(ang), sy + rr * std::sin(ang));
       }
       cairo_close_path(cr);
       cairo_clip(cr);
@@ -330,7 +341,8 @@ Canvas crushed(const Canvas& src, int pieces, uint32_t seed) {
       cairo_paint(cr);
       cairo_surface_destroy(s);
     }
-    double tx = src.width / 2.0 + (u(rng) - 0.5) * cw * 0.8, ty = src.height / 2.0 + (u(rng) - 0.3) * ch * 0.45;
+    double tx = src.width / 2.0 + (u(rng) - 0.5) * cw * 0.8,
+           ty = src.height / 2.0 + (u(rng) - 0.3) * ch * 0.45;
     CairoOn on(out);
     cairo_t* cr = on.cr();
     cairo_translate(cr, tx, ty);

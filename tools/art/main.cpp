@@ -27,8 +27,10 @@ Args parse(int argc, char** argv) {
   if (argc > 1) a.command = argv[1];
   for (int i = 2; i < argc; ++i) {
     std::string s = argv[i];
-    if (s.rfind("--", 0) == 0 && i + 1 < argc) a.options[s.substr(2)] = argv[++i];
-    else a.files.push_back(s);
+    if (s.rfind("--", 0) == 0 && i + 1 < argc)
+      a.options[s.substr(2)] = argv[++i];
+    else
+      a.files.push_back(s);
   }
   return a;
 }
@@ -36,8 +38,10 @@ Args parse(int argc, char** argv) {
 std::vector<std::string> outputs(const std::vector<art::Recipe>& recipes, bool picturesOnly) {
   std::vector<std::string> out;
   for (const auto& r : recipes) {
-    if (!r.sheet) out.push_back(r.output);
-    else if (!picturesOnly) out.push_back(r.output), out.push_back(r.output.substr(0, r.output.rfind('.')) + ".png");
+    if (!r.sheet)
+      out.push_back(r.output);
+    else if (!picturesOnly)
+      out.push_back(r.output), out.push_back(r.output.substr(0, r.output.rfind('.')) + ".png");
   }
   return out;
 }
@@ -49,7 +53,8 @@ int run(const Args& a) {
     return 0;
   }
   if (a.command == "build") {
-    int jobs = a.options.count("jobs") ? std::stoi(a.options.at("jobs")) : int(std::thread::hardware_concurrency());
+    int jobs =
+        a.options.count("jobs") ? std::stoi(a.options.at("jobs")) : int(std::thread::hardware_concurrency());
     art::Builder builder(std::move(recipes), a.options.at("svg"), a.options.at("emoji"));
     int written = builder.buildAll(a.options.at("out"), jobs);
     std::printf("art: %zu pictures, %d written\n", builder.recipes().size(), written);

@@ -83,7 +83,8 @@ std::vector<Recipe> readRecipes(const std::vector<std::string>& files) {
       std::string t = trim(line);
       if (t.empty() || t[0] == '#') continue;
       Recipe r = parseLine(t, file + ":" + std::to_string(n));
-      if (!seen.insert(r.output).second) throw std::runtime_error(r.where + ": " + r.output + " is defined twice");
+      if (!seen.insert(r.output).second)
+        throw std::runtime_error(r.where + ": " + r.output + " is defined twice");
       all.push_back(std::move(r));
     }
   }

@@ -15,11 +15,11 @@ struct Step {
 };
 
 struct Recipe {
-  std::string output;       // path below the output folder
-  std::string where;        // "file:line", for messages
-  bool sheet = false;       // a sprite sheet: `frames` lists its pictures
+  std::string output;  // path below the output folder
+  std::string where;   // "file:line", for messages
+  bool sheet = false;  // a sprite sheet: `frames` lists its pictures
   std::vector<std::string> frames;
-  std::string source;       // emoji:..., svg:..., pic:..., blank
+  std::string source;         // emoji:..., svg:..., pic:..., blank
   int width = 0, height = 0;  // 0: natural size (pic: only)
   std::vector<Step> steps;
 };

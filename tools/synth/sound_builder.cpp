@@ -85,7 +85,8 @@ void run(const std::vector<std::string>& argv, const std::string& where) {
     throw std::runtime_error(where + ": cannot start " + argv[0] + " (is it installed?)");
   int status = 0;
   waitpid(pid, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error(where + ": " + argv[0] + " failed");
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    throw std::runtime_error(where + ": " + argv[0] + " failed");
 }
 
 std::string readFile(const std::string& path) {
@@ -134,8 +135,8 @@ void makeWav(const SoundRecipe& r, const std::string& tunes, const std::string& 
   }
 }
 
-void makeSound(const SoundRecipe& r, const std::string& tunes, const std::string& out, const std::string& work,
-               std::atomic<int>& written) {
+void makeSound(const SoundRecipe& r, const std::string& tunes, const std::string& out,
+               const std::string& work, std::atomic<int>& written) {
   std::string tmp = work + "/" + std::to_string(std::hash<std::string>{}(r.output));
   std::string wav = tmp + ".wav", mp3 = tmp + ".mp3";
   makeWav(r, tunes, wav, tmp);
@@ -155,16 +156,20 @@ int main(int argc, char** argv) {
   std::string recipeFile;
   for (int i = 1; i < argc; ++i) {
     std::string s = argv[i];
-    if (s.rfind("--", 0) == 0 && i + 1 < argc) opt[s.substr(2)] = argv[++i];
-    else recipeFile = s;
+    if (s.rfind("--", 0) == 0 && i + 1 < argc)
+      opt[s.substr(2)] = argv[++i];
+    else
+      recipeFile = s;
   }
   try {
     if (recipeFile.empty() || !opt.count("out") || !opt.count("tunes"))
       throw std::runtime_error("usage: zorvik_sounds --tunes DIR --out DIR [--work DIR] [--jobs N] RECIPE");
     std::vector<SoundRecipe> recipes = readRecipes(recipeFile);
     // Intermediate WAVs go to the work folder (never into the shipped resources).
-    std::string work = opt.count("work") ? opt["work"]
-                                         : (fs::temp_directory_path() / ("zorvik-sounds-" + std::to_string(getpid()))).string();
+    std::string work =
+        opt.count("work")
+            ? opt["work"]
+            : (fs::temp_directory_path() / ("zorvik-sounds-" + std::to_string(getpid()))).string();
     fs::create_directories(work);
     int jobs = opt.count("jobs") ? std::stoi(opt["jobs"]) : int(std::thread::hardware_concurrency());
     std::atomic<size_t> next{0};

@@ -10,13 +10,16 @@ namespace synth {
 namespace {
 
 int parsePitch(const std::string& p, const std::string& where) {
-  static const std::map<char, int> base{{'C', 0}, {'D', 2}, {'E', 4}, {'F', 5}, {'G', 7}, {'A', 9}, {'B', 11}};
+  static const std::map<char, int> base{{'C', 0}, {'D', 2}, {'E', 4}, {'F', 5},
+                                        {'G', 7}, {'A', 9}, {'B', 11}};
   auto it = base.find(p.empty() ? '?' : char(std::toupper(p[0])));
   if (it == base.end()) throw std::runtime_error(where + ": bad pitch \"" + p + "\"");
   size_t i = 1;
   int semis = it->second;
-  if (i < p.size() && p[i] == '#') semis++, i++;
-  else if (i < p.size() && p[i] == 'b') semis--, i++;
+  if (i < p.size() && p[i] == '#')
+    semis++, i++;
+  else if (i < p.size() && p[i] == 'b')
+    semis--, i++;
   if (i >= p.size() || !std::isdigit(static_cast<unsigned char>(p[i])))
     throw std::runtime_error(where + ": pitch \"" + p + "\" needs an octave");
   return 12 * (std::stoi(p.substr(i)) + 1) + semis;
@@ -49,8 +52,11 @@ Note parseNote(const std::string& token, Wave wave, const std::string& where) {
 }
 
 Wave parseWave(const std::string& w, const std::string& where) {
-  static const std::map<std::string, Wave> waves{
-      {"sine", Wave::Sine}, {"triangle", Wave::Triangle}, {"square", Wave::Square}, {"pulse", Wave::Pulse}, {"kit", Wave::Kit}};
+  static const std::map<std::string, Wave> waves{{"sine", Wave::Sine},
+                                                 {"triangle", Wave::Triangle},
+                                                 {"square", Wave::Square},
+                                                 {"pulse", Wave::Pulse},
+                                                 {"kit", Wave::Kit}};
   auto it = waves.find(w);
   if (it == waves.end()) throw std::runtime_error(where + ": unknown wave \"" + w + "\"");
   return it->second;
@@ -59,11 +65,16 @@ Wave parseWave(const std::string& w, const std::string& where) {
 double oscillator(Wave w, double phase) {
   double f = phase - std::floor(phase);
   switch (w) {
-    case Wave::Sine: return std::sin(2 * M_PI * f);
-    case Wave::Triangle: return 4 * std::abs(f - 0.5) - 1;
-    case Wave::Square: return f < 0.5 ? 0.7 : -0.7;
-    case Wave::Pulse: return f < 0.25 ? 0.6 : -0.2;
-    case Wave::Kit: return 0;
+    case Wave::Sine:
+      return std::sin(2 * M_PI * f);
+    case Wave::Triangle:
+      return 4 * std::abs(f - 0.5) - 1;
+    case Wave::Square:
+      return f < 0.5 ? 0.7 : -0.7;
+    case Wave::Pulse:
+      return f < 0.25 ? 0.6 : -0.2;
+    case Wave::Kit:
+      return 0;
   }
   return 0;
 }
@@ -96,7 +107,8 @@ void addDrum(std::vector<float>& out, size_t start, int kind, const Voice& v, in
   for (size_t i = 0; i < n && start + i < out.size(); ++i) {
     double t = double(i) / rate, env = std::exp(-t * (kind == 0 ? 22 : kind == 1 ? 30 : 90));
     double s;
-    if (kind == 0) s = std::sin(2 * M_PI * (55 * t + 60 * (1 - std::exp(-t * 30)) / 30));
+    if (kind == 0)
+      s = std::sin(2 * M_PI * (55 * t + 60 * (1 - std::exp(-t * 30)) / 30));
     else {
       double r = noise.next();
       lp += (r - lp) * (kind == 1 ? 0.5 : 0.9);
@@ -135,7 +147,8 @@ Tune parseTune(const std::string& text, const std::string& where) {
     } else if (first == "voice") {
       Voice v;
       std::string wave;
-      if (!(words >> v.name >> wave >> v.volume)) throw std::runtime_error(at + ": want 'voice NAME WAVE VOLUME'");
+      if (!(words >> v.name >> wave >> v.volume))
+        throw std::runtime_error(at + ": want 'voice NAME WAVE VOLUME'");
       v.wave = parseWave(wave, at);
       tune.voices.push_back(v);
     } else {
@@ -165,8 +178,10 @@ std::vector<float> render(const Tune& tune, int rate) {
         size_t start = size_t(beat * secondsPerBeat * rate);
         size_t length = size_t(n.beats * secondsPerBeat * rate);
         if (n.midi >= 0) {
-          if (v.wave == Wave::Kit) addDrum(out, start, n.midi, v, rate, noise);
-          else addTone(out, start, length, n.midi, v, rate);
+          if (v.wave == Wave::Kit)
+            addDrum(out, start, n.midi, v, rate, noise);
+          else
+            addTone(out, start, length, n.midi, v, rate);
         }
         beat += n.beats;
       }
@@ -182,7 +197,9 @@ std::vector<float> render(const Tune& tune, int rate) {
 
 std::string wavBytes(const std::vector<float>& samples, int rate) {
   std::string b;
-  auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) b += char((v >> (8 * i)) & 255); };
+  auto u32 = [&](uint32_t v) {
+    for (int i = 0; i < 4; ++i) b += char((v >> (8 * i)) & 255);
+  };
   auto u16 = [&](uint16_t v) { b += char(v & 255), b += char(v >> 8); };
   uint32_t data = uint32_t(samples.size() * 2);
   b += "RIFF";

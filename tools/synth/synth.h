@@ -4,8 +4,8 @@
 //   voice lead triangle 0.30      a voice: name, wave (sine triangle square pulse kit), volume
 //   C5/8 E5/8 G5/4. r/4 ...       notes: pitch/length (4 = quarter, 8 = eighth, '.' = dotted),
 //                                 'r' a rest; a kit voice plays k (kick), s (snare), h (hat)
-// Lines after a voice line belong to it; '#' at the start of a word starts a comment. Every voice repeats until the
-// longest one ends, so a short drum bar fills the whole tune; the result loops seamlessly.
+// Lines after a voice line belong to it; '#' at the start of a word starts a comment. Every voice repeats
+// until the longest one ends, so a short drum bar fills the whole tune; the result loops seamlessly.
 #include <cstdint>
 #include <string>
 #include <vector>
