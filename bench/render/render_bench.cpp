@@ -157,7 +157,7 @@ void eatMeasure600(benchmark::State& state) {
     eng::Image img = target->newImage();
     count = 0;
     const uint8_t* p = img.data();
-    for (size_t i = 0; i < img.byteSize(); i += 4) count += p[i + 3] > 10 && (p[i] | p[i + 1] | p[i + 2]) != 0;
+    for (size_t i = 0; i < img.byteSize(); i += 4) count += (p[i + 3] > 10) & ((p[i] | p[i + 1] | p[i + 2]) != 0);
     benchmark::DoNotOptimize(count);
   }
   state.counters["coloured"] = count;

@@ -26,11 +26,30 @@ struct AffineD {
   }
 };
 
+// Stencil buffers of finished contexts, all zero again (every clip undoes its marks), kept for
+// the next context of the same size: a frame or render target then neither allocates nor clears
+// one. A few sizes, per thread.
+struct SpareStencils {
+  std::vector<uint8_t> buffers[4];
+  size_t next = 0;
+};
+thread_local SpareStencils tSpares;
+
 }  // namespace
 
 DrawContext::DrawContext(Image& target, const Affine& worldToPixel)
     : target_(&target), view_(worldToPixel), sx0_(0), sy0_(0), sx1_(target.width()), sy1_(target.height()) {
   installRenderHooks();
+}
+
+DrawContext::~DrawContext() {
+  if (depth_ != 0 || stencilBuf_.empty()) return;  // a clip left open: its marks would remain
+  for (auto& b : tSpares.buffers)
+    if (b.empty()) {
+      b.swap(stencilBuf_);
+      return;
+    }
+  tSpares.buffers[tSpares.next++ % 4].swap(stencilBuf_);
 }
 
 Affine DrawContext::bottomLeftOrigin(int /*width*/, int height) { return {1, 0, 0, -1, 0, float(height)}; }
@@ -171,7 +190,14 @@ void DrawContext::clear(Color4B color) { target_->clear(color.r, color.g, color.
 
 void DrawContext::ensureStencil() {
   size_t n = size_t(width()) * size_t(height());
-  if (stencilBuf_.size() != n) stencilBuf_.assign(n, 0);
+  if (stencilBuf_.size() == n) return;
+  for (auto& b : tSpares.buffers)
+    if (b.size() == n) {
+      stencilBuf_.swap(b);
+      std::vector<uint8_t>().swap(b);
+      return;
+    }
+  stencilBuf_.assign(n, 0);
 }
 
 void DrawContext::beginClip(ClipScope& scope, float alphaThreshold) {

@@ -42,6 +42,9 @@ class DrawContext {
  public:
   // worldToPixel maps world points into the target's pixels.
   DrawContext(Image& target, const Affine& worldToPixel);
+  ~DrawContext();
+  DrawContext(const DrawContext&) = delete;
+  DrawContext& operator=(const DrawContext&) = delete;
   // A world of `width` x `height` units, 1:1 with the target's pixels, origin bottom-left
   // (render targets and off-screen pictures).
   static Affine bottomLeftOrigin(int width, int height);

@@ -76,11 +76,14 @@ LANE_FN void storeStencil(uint8_t* s, int n, M mark, uint8_t value) {
   std::memcpy(s, &out, kPartial ? size_t(n) : 8);
 }
 
+// The texel pairs at byte offsets a (low half) and b (high half).
+LANE_FN __m128i pair2(const uint8_t* row, int a, int b) {
+  return _mm_unpacklo_epi64(_mm_loadu_si64(row + a), _mm_loadu_si64(row + b));  // any alignment
+}
+
 // The texel pairs at byte offsets a, b (low half) and c, d (high half).
 LANE_FN __m256 pairs4(const uint8_t* row, int a, int b, int c, int d) {
-  auto at = [row](int o) { return reinterpret_cast<const double*>(row + o); };
-  __m128d lo = _mm_loadh_pd(_mm_load_sd(at(a)), at(b)), hi = _mm_loadh_pd(_mm_load_sd(at(c)), at(d));
-  return _mm256_castpd_ps(_mm256_insertf128_pd(_mm256_castpd128_pd256(lo), hi, 1));
+  return _mm256_castsi256_ps(_mm256_inserti128_si256(_mm256_castsi128_si256(pair2(row, a, b)), pair2(row, c, d), 1));
 }
 
 // Both taps of a row at each lane's byte offset (they are neighbours: one 64-bit load each).
@@ -159,8 +162,7 @@ LANE_FN void storeStencil(uint8_t* s, int, M mark, uint8_t value) {
 }
 
 LANE_FN __m128i pair2(const uint8_t* row, int a, int b) {
-  auto at = [row](int o) { return reinterpret_cast<const double*>(row + o); };
-  return _mm_castpd_si128(_mm_loadh_pd(_mm_load_sd(at(a)), at(b)));
+  return _mm_unpacklo_epi64(_mm_loadu_si64(row + a), _mm_loadu_si64(row + b));  // any alignment
 }
 
 // Eight pairs (pixels i .. i+7 of the offsets) in one register.

@@ -359,8 +359,7 @@ void replaceStencil(Surface& surface, int x0, int y0, int x1, int y1, uint8_t fr
   x0 = std::max(0, x0), y0 = std::max(0, y0), x1 = std::min(w, x1), y1 = std::min(h, y1);
   for (int y = y0; y < y1; ++y) {
     uint8_t* s = surface.stencil + size_t(y) * size_t(w);
-    for (int x = x0; x < x1; ++x)
-      if (s[x] == from) s[x] = to;
+    for (int x = x0; x < x1; ++x) s[x] = s[x] == from ? to : s[x];  // branch-free: vectorizes
   }
 }
 

@@ -78,6 +78,28 @@ TEST(Clipping, NestedClipsIntersectAndInvertedInnerCutsHoles) {
   EXPECT_EQ(target->image().pixel(32, 32), eng::premultiply(0, 0, 255, 255));
 }
 
+// Contexts hand their stencil buffer on to the next one of the same size: whatever the one
+// before did, closed nested clips or a clip it never closed, the next starts from a clean stencil.
+TEST(Clipping, EachContextStartsWithACleanStencil) {
+  eng::Ptr<eng::ClippingNode> inverted = clipped(true, 0.05f, discAt(40, 32, 32));
+  eng::Sprite* outerStencil = square(40, 64, eng::Color4B(255, 255, 255, 255), 20, 32);
+  eng::Ptr<eng::ClippingNode> nested = eng::ClippingNode::create(outerStencil);
+  nested->addChild(clipped(true, 0.05f, discAt(24, 32, 32)));
+  eng::Ptr<eng::Sprite> mark = discAt(50, 20, 20);
+  for (int round = 0; round < 3; ++round) {
+    rt::render(nested, 64, 64);
+    EXPECT_TRUE(rt::matchesGolden(rt::render(inverted, 64, 64), "clip_inverted")) << "after nested, round " << round;
+    {
+      eng::Image scratch(64, 64);
+      eng::DrawContext ctx(scratch, eng::DrawContext::bottomLeftOrigin(64, 64));
+      eng::ClipScope scope;
+      ctx.beginClip(scope, 0.05f);
+      mark->visit(ctx, eng::Affine::identity(), true);  // marks, never undone
+    }
+    EXPECT_TRUE(rt::matchesGolden(rt::render(inverted, 64, 64), "clip_inverted")) << "after open clip, round " << round;
+  }
+}
+
 TEST(Clipping, AlphaThresholdDecidesWhichStencilPixelsCount) {
   // Stencil alpha rises left to right: 0 .. 252.
   eng::Image ramp(64, 64);
