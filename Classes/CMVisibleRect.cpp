@@ -1,5 +1,6 @@
 #include "CMVisibleRect.h"
 
+#include "base/log.h"
 #include "core/engine.h"
 #include "core/node.h"
 
@@ -15,6 +16,11 @@ eng::Size visibleSize() { return eng::Engine::get().getVisibleSize(); }
 void CMVisibleRect::setupVisibleRect(float width, float height) {
   designSize_ = eng::Size(width, height);
   eng::Size frame = eng::Engine::get().getFrameSize();
+  if (!(frame.width > 0 && frame.height > 0)) {
+    // No usable frame yet: keep every placement finite by fitting as if the frame were the design.
+    ENG_LOGE("CMVisibleRect: empty frame %gx%g; fitting to the design size", frame.width, frame.height);
+    frame = designSize_;
+  }
   float fit = std::min(frame.width / width, frame.height / height);
   realDesignScale_ = 1 / fit;
   realDesignSize_ = eng::Size(frame.width / fit, frame.height / fit);

@@ -1,5 +1,7 @@
 #include "SoundPlayer.h"
 
+#include <algorithm>
+
 #include "audio/audio_engine.h"
 #include "core/engine.h"
 #include "core/scheduler.h"
@@ -26,16 +28,18 @@ int SoundPlayer::playEffectLoop(const std::string& path) {
 
 void SoundPlayer::playEffect(const std::string& path, float delay) {
   delayed_.push_back(path);
-  // One timer per request: a shared key would replace the earlier timer and lose its sound.
+  // One timer per request: a shared key would replace the earlier timer and lose its sound. Each
+  // timer plays its own request, so a short delay asked for after a long one is not played early
+  // with the older sound.
   std::string key = "SoundPlayer.delayed." + std::to_string(delayedCount_++);
-  eng::Engine::get().scheduler().schedule([this](float) { playOldestDelayed(); }, this, 0, 0, delay, false,
-                                          key);
+  eng::Engine::get().scheduler().schedule([this, path](float) { playDelayed(path); }, this, 0, 0, delay,
+                                          false, key);
 }
 
-void SoundPlayer::playOldestDelayed() {
-  if (delayed_.empty()) return;
-  std::string path = std::move(delayed_.front());
-  delayed_.pop_front();
+void SoundPlayer::playDelayed(const std::string& path) {
+  auto it = std::find(delayed_.begin(), delayed_.end(), path);
+  if (it == delayed_.end()) return;
+  delayed_.erase(it);
   playEffect(path);
 }
 

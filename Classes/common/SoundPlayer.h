@@ -12,7 +12,7 @@ class SoundPlayer : public SingleInstance<SoundPlayer>, public eng::Ref {
   // Each plays once (or looping) at the sound volume and returns the engine's sound id.
   int playEffect(const std::string& path);
   int playEffectLoop(const std::string& path);
-  // Plays `path` once after `delay` seconds of game time.
+  // Plays `path` once after `delay` seconds of game time; each request keeps its own time.
   void playEffect(const std::string& path, float delay);
   void stopEffectLoop(int id);
   void stopAllEffect();
@@ -37,7 +37,7 @@ class SoundPlayer : public SingleInstance<SoundPlayer>, public eng::Ref {
  private:
   friend class SingleInstance<SoundPlayer>;
   SoundPlayer() = default;
-  void playOldestDelayed();
+  void playDelayed(const std::string& path);
 
   std::string currentMusic_;
   float soundV_ = 1.0f;

@@ -80,9 +80,6 @@ class StudioLayer : public eng::Layer, public DynObject {
   void onEnterTransitionDidFinish() override;
   void onExitTransitionDidStart() override;
 
-  // Called after every button or check-box release; screens set it to route presses to themselves.
-  ButtonCallback btnCallback;
-
  protected:
   StudioLayer() = default;
   // For subclasses' create: the file init() will load.
@@ -99,4 +96,8 @@ class StudioLayer : public eng::Layer, public DynObject {
   eng::Ptr<eng::Node> root_;
   eng::Ptr<eng::Timeline> timeline_;
   std::string fileName_;
+
+ public:
+  // Called after every button or check-box release; screens set it to route presses to themselves.
+  ButtonCallback btnCallback;
 };

@@ -3,6 +3,7 @@
 // shared by the scalar loops (rasterizer.cpp) and the vector kernels (raster_lanes.inc). The
 // vector kernels must give the very bytes these scalar functions give.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -79,13 +80,14 @@ struct SpanJob {
   int (*vector)(SpanJob&);  // the vector kernel for this span kind, or null
 };
 
-// Vector kernels. Each handles whole groups of pixels from j.x0 on and returns the first x it
-// left for the scalar loop (j.x0 when it handled nothing, e.g. a mapping outside its range).
-// Colour kernels blend normally; the stencil-write kernel marks instead of drawing.
+// Vector kernels. Each handles pixels from j.x0 on and returns the first x it left for the
+// scalar loop (j.x0 when it handled nothing, e.g. a mapping outside its range). Stencil-write
+// kernels mark instead of drawing.
 struct VectorKernels {
   using Fn = int (*)(SpanJob&);
+  // [blend: normal, one + one, src alpha + one, src alpha + one minus src alpha]
   // [sampler: solid, bilinear, copy][tint][stencil: off, test, write]
-  Fn spans[3][2][3];
+  Fn spans[4][3][2][3];
   // One row of compositeImage: src over dst, `count` pixels, opacity multiplier k (0..256).
   int (*compositeRow)(uint8_t* dst, const uint8_t* src, int count, uint32_t k);
 };

@@ -28,6 +28,7 @@ LANE_FN I sub16(I a, I b) { return _mm256_sub_epi16(a, b); }
 LANE_FN I add32(I a, I b) { return _mm256_add_epi32(a, b); }
 LANE_FN I sub32(I a, I b) { return _mm256_sub_epi32(a, b); }
 LANE_FN I mullo16(I a, I b) { return _mm256_mullo_epi16(a, b); }
+LANE_FN I addsu8(I a, I b) { return _mm256_adds_epu8(a, b); }
 LANE_FN I mulhiu16(I a, I b) { return _mm256_mulhi_epu16(a, b); }
 LANE_FN I mullo32(I a, I b) { return _mm256_mullo_epi32(a, b); }
 LANE_FN I min32(I a, I b) { return _mm256_min_epi32(a, b); }
@@ -119,6 +120,7 @@ LANE_FN I sub16(I a, I b) { return _mm512_sub_epi16(a, b); }
 LANE_FN I add32(I a, I b) { return _mm512_add_epi32(a, b); }
 LANE_FN I sub32(I a, I b) { return _mm512_sub_epi32(a, b); }
 LANE_FN I mullo16(I a, I b) { return _mm512_mullo_epi16(a, b); }
+LANE_FN I addsu8(I a, I b) { return _mm512_adds_epu8(a, b); }
 LANE_FN I mulhiu16(I a, I b) { return _mm512_mulhi_epu16(a, b); }
 LANE_FN I mullo32(I a, I b) { return _mm512_mullo_epi32(a, b); }
 LANE_FN I min32(I a, I b) { return _mm512_min_epi32(a, b); }

@@ -1,9 +1,9 @@
 #include "render/rasterizer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
-#include <atomic>
 #include <cstring>
 
 #include "render/raster_pixels.h"
@@ -201,12 +201,23 @@ SpanFn pickSpan(Sampler s, bool tint, bool normal, StencilMode m) {
   return nullptr;
 }
 
-// The vector kernel for a span kind (normal blending or stencil marking), or null.
-VectorKernels::Fn pickVector(Sampler s, bool tint, bool normal, StencilMode m) {
+// Which vector kernels draw a blend function (raster_pixels.h), or -1: scalar only.
+int vectorBlend(BlendFunc b) {
+  using F = BlendFactor;
+  if (b.isNormal()) return 0;
+  if (b.src == F::One && b.dst == F::One) return 1;
+  if (b.src == F::SrcAlpha && b.dst == F::One) return 2;
+  if (b.src == F::SrcAlpha && b.dst == F::OneMinusSrcAlpha) return 3;
+  return -1;
+}
+
+// The vector kernel for a span kind, or null.
+VectorKernels::Fn pickVector(Sampler s, bool tint, BlendFunc blend, StencilMode m) {
   const VectorKernels* k = vectorKernels();
-  if (!k || (!normal && m != StencilMode::Write)) return nullptr;
+  int b = m == StencilMode::Write ? 0 : vectorBlend(blend);
+  if (!k || b < 0) return nullptr;
   int kind = s == Sampler::Solid ? 0 : s == Sampler::Copy ? 2 : 1;  // a row is bilinear with v fixed
-  return k->spans[kind][tint ? 1 : 0][int(m)];
+  return k->spans[b][kind][tint ? 1 : 0][int(m)];
 }
 
 Tint makeTint(const Paint& p) {
@@ -323,7 +334,7 @@ void fillConvex(Surface& surface, StencilState& stencil, const PixelPoint* point
   job.blend = paint.blend;
   job.st = &stencil;
   SpanFn fn = pickSpan(sampler, !job.tint.white, paint.blend.isNormal(), stencil.mode);
-  job.vector = pickVector(sampler, !job.tint.white, paint.blend.isNormal(), stencil.mode);
+  job.vector = pickVector(sampler, !job.tint.white, paint.blend, stencil.mode);
   const int width = surface.color->width();
   const Mapping base = job.m;
 

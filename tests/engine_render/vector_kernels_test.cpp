@@ -66,7 +66,10 @@ Draw randomDraw(std::mt19937& rng, const eng::Image* tex, int size) {
   uint8_t opacity = rng() % 3 == 0 ? 255 : uint8_t(rng());
   eng::Color3B colour = rng() % 2 ? eng::Color3B::white() : eng::Color3B(uint8_t(rng()), uint8_t(rng()), uint8_t(rng()));
   d.paint.setTint(colour, opacity);
-  if (rng() % 6 == 0) d.paint.blend = eng::BlendFunc::additive();
+  using F = eng::BlendFactor;
+  const eng::BlendFunc blends[] = {eng::BlendFunc::normal(), eng::BlendFunc::normal(), eng::BlendFunc::additive(),
+                                   {F::One, F::One}, {F::SrcAlpha, F::OneMinusSrcAlpha}, {F::DstColor, F::Zero}};
+  d.paint.blend = blends[rng() % 6];
   int mode = int(rng() % 3);
   d.st.mode = eng::StencilMode(mode);
   d.st.ref = uint8_t(rng() % 2);

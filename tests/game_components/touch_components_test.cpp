@@ -190,6 +190,34 @@ INSTANTIATE_TEST_SUITE_P(Components, StandTest,
                                            StandCase{"TouchMoveComponent", 3, 1},
                                            StandCase{"TouchMoveComponent", 5, 0}));
 
+// Each small move restarts the 0.4 s rest: a finger crawling 3 points every 0.1 s is not resting,
+// and the rest counts from its last move.
+class CrawlTest : public SceneFixture, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(CrawlTest, TheRestCountsFromTheLastSmallMove) {
+  eng::Node* box = addBox(kStart);
+  auto* component = dynamic_cast<VexComponent*>(DynObject::createDynObject(GetParam()));
+  ASSERT_NE(component, nullptr);
+  box->addComponent(component);
+  EventLog log;
+  log.listen(component);
+  fingers().touchBegan(1, kStart);
+  eng::Vec2 finger = kStart;
+  for (int i = 0; i < 6; ++i) {
+    finger += eng::Vec2(3, 0);
+    fingers().touchMoved(1, finger);
+    wait(0.1f);
+  }
+  EXPECT_EQ(log.count("ComponentTouchMoveStand"), 0);  // 0.6 s of crawling
+  wait(0.25f);                                         // 0.35 s after the last move
+  EXPECT_EQ(log.count("ComponentTouchMoveStand"), 0);
+  wait(0.1f);
+  EXPECT_EQ(log.count("ComponentTouchMoveStand"), 1);
+  fingers().touchEnded(1, finger);
+}
+
+INSTANTIATE_TEST_SUITE_P(Components, CrawlTest, ::testing::Values("TouchNodeComponent", "TouchMoveComponent"));
+
 TEST_F(SceneFixture, TapEndsInsideAndCancelsOutside) {
   eng::Node* box = addBox(kStart);
   auto* tap = dynCreate<TouchNodeComponent>();

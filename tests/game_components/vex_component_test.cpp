@@ -159,6 +159,39 @@ TEST_F(VexComponentTest, RemovedSubComponentLeavesTheOwner) {
   EXPECT_EQ(sub->getOwner(), nullptr);
 }
 
+TEST_F(SceneFixture, AComponentTakesTouchesFromItsOwnDispatcherAndLeavesItWhenDestroyed) {
+  eng::Ptr<eng::EventDispatcher> own(new eng::EventDispatcher());
+  own->release();  // the holder keeps the only reference
+  const size_t globalBefore = fingers().listenerCount();
+  eng::Node* box = addBox({300, 300});
+  auto* tap = dynCreate<TouchNodeComponent>();
+  tap->setDispatche(own);
+  box->addComponent(tap);
+  EventLog log;
+  log.listen(tap);
+  fingers().touchBegan(1, {300, 300});
+  fingers().touchEnded(1, {300, 300});
+  EXPECT_TRUE(log.entries.empty());
+  own->touchBegan(1, {300, 300});
+  own->touchEnded(1, {300, 300});
+  EXPECT_EQ(log.keys(), (std::vector<std::string>{"ComponentTouchBegan", "ComponentTouchEnd"}));
+  EXPECT_EQ(fingers().listenerCount(), globalBefore);
+
+  // Registered with the engine's dispatcher, then switched: destroying it still takes the listener
+  // out of the dispatcher that holds it, so no touch can reach a dead component.
+  eng::Node* other = addBox({100, 100});
+  auto* late = dynCreate<TouchNodeComponent>();
+  ASSERT_TRUE(other->addComponent(late));
+  late->setTouchPorit(-3);
+  EXPECT_EQ(fingers().listenerCount(), globalBefore + 1);
+  late->setDispatche(own);
+  other->removeComponent(late);
+  step(1);  // the autorelease pool lets it go
+  EXPECT_EQ(fingers().listenerCount(), globalBefore);
+  fingers().touchBegan(1, {100, 100});
+  fingers().touchEnded(1, {100, 100});
+}
+
 // A screen builds its nodes and components while the transition to it is still playing.
 TEST_F(SceneFixture, TimersWaitForTheEntryTransition) {
   eng::Ptr<eng::Scene> next = eng::Scene::create();

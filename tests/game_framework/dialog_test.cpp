@@ -78,6 +78,51 @@ TEST_F(DialogTest, TheDialogScenesHaveWhatTheCodeNames) {
   }
 }
 
+TEST_F(DialogTest, ButtonsAndMessageSitInsideThePanelsFrameWithoutOverlapping) {
+  // The panel picture's outline and orange frame take about 32 points on every side; the answer
+  // buttons and the message box must sit on the cream inside it. The close badge sits on the
+  // corner by design and only has to stay on the panel.
+  constexpr float kFrame = 32;
+  auto box = [](eng::Node* node) {
+    eng::Size s = node->getContentSize();
+    eng::Vec2 a = node->getAnchorPoint();
+    return eng::Rect(node->getPosition() - eng::Vec2(a.x * s.width, a.y * s.height), s);
+  };
+  for (const std::string& path : {MyDialog::oneBtnPath, MyDialog::twoBtnPath}) {
+    SCOPED_TRACE(path);
+    MyDialog* dialog = open(path);
+    ASSERT_NE(dialog, nullptr);
+    eng::Widget* panel = dialog->getBackground();
+    ASSERT_NE(panel, nullptr);
+    eng::Size ps = panel->getContentSize();
+    ASSERT_GT(ps.width, 2 * kFrame);
+    eng::Node* text = dialog->getNodeByName(MyDialog::lableName);
+    ASSERT_NE(text, nullptr);
+    ASSERT_EQ(text->getParent(), panel);
+    std::vector<eng::Node*> inner = {text};
+    for (const std::string& name : {MyDialog::okName, MyDialog::yesName, MyDialog::noName}) {
+      if (eng::Node* button = dialog->getNodeByName(name)) {
+        ASSERT_EQ(button->getParent(), panel) << name;
+        inner.push_back(button);
+      }
+    }
+    for (eng::Node* node : inner) {
+      SCOPED_TRACE(node->getName());
+      eng::Rect r = box(node);
+      EXPECT_GE(r.minX(), kFrame);
+      EXPECT_GE(r.minY(), kFrame);
+      EXPECT_LE(r.maxX(), ps.width - kFrame);
+      EXPECT_LE(r.maxY(), ps.height - kFrame);
+      if (node != text) EXPECT_FALSE(r.intersectsRect(box(text))) << "a button covers the message";
+    }
+    eng::Node* close = dialog->getNodeByName(MyDialog::closeName);
+    ASSERT_NE(close, nullptr);
+    eng::Rect c = box(close);
+    EXPECT_TRUE(c.minX() >= 0 && c.minY() >= 0 && c.maxX() <= ps.width && c.maxY() <= ps.height);
+    dialog->removeFromParent();
+  }
+}
+
 TEST_F(DialogTest, EachButtonAndTheBackKeyGiveTheirResultOnceTheDialogHasLeft) {
   struct Case {
     std::string path, button;

@@ -3,7 +3,9 @@
 // over keeps the dishes made so far.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,8 @@
 #include "MainScene.h"
 #include "MyDialog.h"
 #include "SoundPlayer.h"
+#include "StudioLayer.h"
+#include "audio/audio_engine.h"
 #include "home_fixture.h"
 #include "particleLayer.h"
 #include "platform/file_utils.h"
@@ -64,6 +68,38 @@ class ScreensTest : public home_test::EngineTest {
     size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
   }
+  // A moment of a screen's entrance: what should hold from `at` seconds on (and not before).
+  struct Moment {
+    const char* what;
+    float at;
+    std::function<bool()> holds;
+  };
+  // Runs `seconds` frame by frame and checks that each moment first holds at its time, give or
+  // take a few frames.
+  static void expectTimeline(const std::vector<Moment>& moments, float seconds) {
+    std::vector<float> first(moments.size(), -1);
+    for (int frame = 0; frame <= int(seconds * 60); ++frame) {
+      for (size_t i = 0; i < moments.size(); ++i) {
+        if (first[i] < 0 && moments[i].holds()) first[i] = frame * kFrame;
+      }
+      step(1);
+    }
+    for (size_t i = 0; i < moments.size(); ++i)
+      EXPECT_NEAR(first[i], moments[i].at, 3 * kFrame) << moments[i].what;
+  }
+  // How many times an effect whose path ends with `name` has started.
+  static int effects(const std::string& name) {
+    eng::RecordingAudioBackend* audio = eng::AudioEngine::get().recording();
+    int n = 0;
+    if (!audio) return n;
+    for (const auto& call : audio->callsOf("playEffect")) {
+      n += call.path.size() >= name.size() &&
+           call.path.compare(call.path.size() - name.size(), name.size(), name) == 0;
+    }
+    return n;
+  }
+  static bool at(eng::Node* node, eng::Vec2 place) { return node->getPosition().distance(place) < 0.01f; }
+
   static eng::Node* runningScreen() {
     eng::Scene* running = eng::Engine::get().getRunningScene();
     return running && running->getChildrenCount() ? running->getChildren()[0] : nullptr;
@@ -83,6 +119,93 @@ class ScreensTest : public home_test::EngineTest {
   std::string savedRoot_;
   std::vector<std::string> savedPaths_;
 };
+
+TEST_F(ScreensTest, TheLoadingCardBuildsUpOnItsTimelineAndTurnsToHomeAtEightSeconds) {
+  eng::AudioEngine::get().setBackend(nullptr);  // a fresh recording
+  LoadingLayer* loading = LoadingLayer::create();
+  ASSERT_NE(loading, nullptr);
+  StudioLayer* studio = loading->getStudioLayer();
+  ASSERT_NE(studio, nullptr);
+  auto node = [studio](const char* name) { return studio->getNodeByName(name); };
+  for (const char* name : {"tent", "girl", "logo", "donut0", "donut2", "BBQ0", "cupcake0", "loading_bar"})
+    ASSERT_NE(node(name), nullptr) << name;
+  eng::Node *tent = node("tent"), *girl = node("girl"), *logo = node("logo"), *bigDonut = node("donut2");
+  const eng::Vec2 girlPlace = girl->getPosition(), bigDonutPlace = bigDonut->getPosition();
+  EXPECT_TRUE(tent->isVisible());
+  EXPECT_EQ(tent->getScaleY(), 0) << "the tent starts flat";
+  EXPECT_FALSE(girl->isVisible());
+  EXPECT_FALSE(node("loading_bar")->isVisible()) << "the bar is the advert gate's";
+
+  eng::Scene* card = MainScene::sceneWith(loading);
+  eng::Engine::get().replaceScene(card);
+  step(1);
+  // The tent opens (0.5 s), the girl jumps out (0.8 s) and wobbles (0.58 s), then the three food
+  // groups pop in 1.2 s apart, the last food of each with a sound.
+  expectTimeline(
+      {
+          {"the girl comes out", 0.5f,
+           [&] { return girl->isVisible() && effects("ingredients_fly_in.mp3") == 1; }},
+          {"the girl has landed", 1.3f, [&] { return girl->isVisible() && at(girl, girlPlace); }},
+          {"the logo and the donuts", 1.88f,
+           [&] { return logo->isVisible() && node("donut0")->isVisible(); }},
+          {"the logo has faded in", 2.38f, [&] { return logo->isVisible() && logo->getOpacity() == 255; }},
+          {"the BBQ", 3.08f, [&] { return node("BBQ0")->isVisible(); }},
+          {"the cupcakes", 4.28f, [&] { return node("cupcake0")->isVisible(); }},
+          {"the last donut pops", 3.33f, [&] { return effects("loading_3.mp3") >= 1; }},
+          {"the last BBQ pops", 4.53f, [&] { return effects("loading_3.mp3") >= 2; }},
+          {"the last cupcake pops", 5.73f, [&] { return effects("loading_3.mp3") >= 3; }},
+          {"the big donut floats", 3.8f, [&] { return bigDonut->getPosition().y > bigDonutPlace.y + 0.1f; }},
+          {"the page turn to home", 8.0f, [&] { return eng::Engine::get().getRunningScene() != card; }},
+      },
+      8.5f);
+  wait(1.0f);
+  EXPECT_NE(dynamic_cast<HomeLayer*>(runningScreen()), nullptr);
+  ASSERT_TRUE(BaseStepLayer::clickBtns);
+  EXPECT_TRUE(BaseStepLayer::clickBtns->count("btn_home") && BaseStepLayer::clickBtns->count("btn_more"));
+  EXPECT_TRUE(BaseStepLayer::keyBack) << "the back key now asks to start over";
+}
+
+TEST_F(ScreensTest, TheHomeEntranceBringsTheGirlTheLogoAndPlayInOnTheirTimeline) {
+  eng::AudioEngine::get().setBackend(nullptr);
+  HomeLayer* home = HomeLayer::create();
+  ASSERT_NE(home, nullptr);
+  StudioLayer* studio = home->getStudioLayer();
+  ASSERT_NE(studio, nullptr);
+  for (const char* name : {"logo", "btn_play", "btn_more", "girl", "btn_shop"}) {
+    ASSERT_NE(studio->getNodeByName(name), nullptr) << name;
+    EXPECT_FALSE(studio->getNodeByName(name)->isVisible()) << name;
+  }
+  eng::Node *girl = studio->getNodeByName("girl"), *logo = studio->getNodeByName("logo"),
+            *play = studio->getNodeByName("btn_play");
+  const eng::Vec2 girlPlace = girl->getPosition(), logoPlace = logo->getPosition();
+
+  eng::Engine::get().replaceScene(MainScene::sceneWith(home));
+  step(1);
+  EXPECT_EQ(SoundPlayer::getInstance()->getCurrentMusic(), "sound/bg/music5.mp3");
+  EXPECT_EQ(effects("ingredients_fly_in.mp3"), 1);
+  EXPECT_TRUE(girl->isVisible());
+  EXPECT_GT(girl->getPosition().x, girlPlace.x + 600) << "the girl walks in from the right";
+  EXPECT_LT(girl->getScale(), 0.52f);
+  expectTimeline(
+      {
+          {"the girl is in place", 1.2f, [&] { return at(girl, girlPlace) && girl->getScale() == 1; }},
+          {"the logo comes, small, from above right", 1.2f,
+           [&] { return logo->isVisible() && effects("award stick_in.mp3") == 1; }},
+          {"the logo has spun into place", 3.0f, [&] { return logo->getScale() >= 1.2199f; }},
+          {"Play pops up spinning", 2.0f,
+           [&] { return play->isVisible() && effects("ingredients_fly_in.mp3") == 2; }},
+          {"Play has stopped spinning", 2.7f,
+           [&] { return play->isVisible() && std::fabs(play->getRotation()) < 0.01f; }},
+          {"Play pulses", 2.72f, [&] { return play->getScale() > 1.0f; }},
+      },
+      3.0f);
+  EXPECT_NEAR(logo->getRotation(), 720, 0.01f);
+  wait(0.6f);  // the logo floats up 10 points in 0.9 s
+  EXPECT_NEAR(logo->getPosition().x, logoPlace.x, 0.01f);
+  EXPECT_NEAR(logo->getPosition().y, logoPlace.y + 10, 0.5f);
+  EXPECT_FALSE(studio->getNodeByName("btn_more")->isVisible());
+  EXPECT_FALSE(studio->getNodeByName("btn_shop")->isVisible());
+}
 
 TEST_F(ScreensTest, TheChooserTakesInputOnlyOnceTheSandwichHasLandedAndEndsOnItsPhoto) {
   ChooseLayer* chooser = ChooseLayer::create();

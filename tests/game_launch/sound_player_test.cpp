@@ -53,6 +53,15 @@ TEST_F(SoundPlayerTest, DelayedEffectsPlayAtTheirTimeOldestFirst) {
   EXPECT_EQ(played(audio).size(), 2u);
 }
 
+TEST_F(SoundPlayerTest, AShortDelayAskedForLaterDoesNotPlayTheOlderSoundEarly) {
+  player->playEffect("sound/pop.mp3", 1.0f);
+  player->playEffect("sound/ding.mp3", 0.2f);
+  run(0.3f);
+  EXPECT_EQ(played(audio), std::vector<std::string>{"effect ding.mp3"});
+  run(0.8f);
+  EXPECT_EQ(played(audio), (std::vector<std::string>{"effect ding.mp3", "effect pop.mp3"}));
+}
+
 TEST_F(SoundPlayerTest, EffectsUseTheSoundVolumeAndLoopsStopByTheirId) {
   player->setSoundV(0.5f);
   int once = player->playEffect("sound/pop.mp3");

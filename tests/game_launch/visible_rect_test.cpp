@@ -43,6 +43,14 @@ TEST(VisibleRect, FitsTheDesignAreaToTheFrame) {
   }
 }
 
+TEST(VisibleRect, AnEmptyFrameFitsTheDesignSizeInsteadOfDividingByZero) {
+  fitTo(0, 0);
+  EXPECT_EQ(CMVisibleRect::getRealDesignSize(), eng::Size(640, 960));
+  EXPECT_EQ(CMVisibleRect::getDesignOffset(), eng::Vec2());
+  EXPECT_FLOAT_EQ(CMVisibleRect::getRealDesignScale(), 1);
+  fitTo(640, 960);
+}
+
 TEST(VisibleRect, PlacesNodesByTheirEdgesFromTheScreenEdges) {
   fitTo(768, 1024);  // visible 720 x 960, offset (40, 0)
   eng::Ptr<eng::Node> button = eng::Node::create();

@@ -5,6 +5,10 @@
 OperateListner* OperateListner::create() {
   auto* listener = new (std::nothrow) OperateListner();
   if (!listener) return nullptr;
+  if (!listener->init()) {
+    delete listener;
+    return nullptr;
+  }
   listener->autorelease();
   return listener;
 }

@@ -14,7 +14,6 @@ class OperateListner : public eng::Ref {
   using CallBack = std::function<void(VexComponent* sender, OperateListner* listener)>;
 
   static OperateListner* create();  // autoreleased, enabled
-  virtual bool init() { return true; }
 
   virtual const CallBack& getCallBack() const { return callBack_; }
   virtual void setCallBack(CallBack cb) { callBack_ = std::move(cb); }
@@ -22,6 +21,7 @@ class OperateListner : public eng::Ref {
   virtual void setKey(const std::string& key) { key_ = key; }
   virtual bool getEnable() const { return enable_; }
   virtual void setEnable(bool enable) { enable_ = enable; }
+  virtual bool init() { return true; }
 
   // Payload of the last event delivered with data; kept after the callback returns.
   DynAny data;

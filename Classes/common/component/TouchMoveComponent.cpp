@@ -142,6 +142,7 @@ void TouchMoveComponent::touchMoveLis(eng::Touch* touch) {
   if (moved_) {
     unSchedule(kStandTimer);
   } else {
+    unSchedule(kStandTimer);  // restart from zero, as in TouchNodeComponent
     scheduleOnce([this](float dt) { checkTouchMove(dt); }, kStandDelay, kStandTimer);
   }
   locationPoint_ = touch->getLocation();

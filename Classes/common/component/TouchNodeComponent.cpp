@@ -19,6 +19,9 @@ void TouchNodeComponent::touchMoveLis(eng::Touch* touch) {
   moved_ = touch->getDelta().length() > kMoveSlop;
   dispatcherEventWithData(ComponentEvents::kTouchMove, touch->getLocation());
   if (!moved_) {
+    // Restart from zero: rescheduling a live timer would keep its elapsed time, and a slowly
+    // crawling finger would count as resting.
+    unSchedule(kStandTimer);
     scheduleOnce([this](float dt) { checkTouchMove(dt); }, kStandDelay, kStandTimer);
   } else {
     unSchedule(kStandTimer);

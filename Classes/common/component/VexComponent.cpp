@@ -29,8 +29,8 @@ VexComponent::~VexComponent() {
   if (scheduler_) scheduler_->unscheduleAllForTarget(timerTarget());
   // The dispatcher holds the listener, whose callbacks point at us: take it out whatever its
   // priority kind, so no touch reaches a dead component.
-  if (touchListener_ && dispatcher_ && touchListener_->isRegistered())
-    dispatcher_->removeListener(touchListener_);
+  if (touchListener_ && listenerHome_ && touchListener_->isRegistered())
+    listenerHome_->removeListener(touchListener_);
   if (lifeNode_) {
     lifeNode_->setOnEnterTransitionDidFinishCallback(nullptr);
     lifeNode_->setOnExitTransitionDidStartCallback(nullptr);
@@ -66,6 +66,7 @@ void VexComponent::onAdd() {
     if (eng::Listener* listener = createLis()) {
       listener->setEnabled(isEnabled());
       touchListener_ = listener;
+      if (listener->isRegistered()) listenerHome_ = dispatcher_;
     }
   }
   if (subComponents_) {
@@ -79,7 +80,7 @@ void VexComponent::onRemove() {
   listeners_.reset();
   stopSound();
   if (lifeNode_) {
-    if (dispatcher_) dispatcher_->pauseListenersForNode(lifeNode_);
+    if (listenerHome_) listenerHome_->pauseListenersForNode(lifeNode_);
     if (lifeNode_->getParent()) lifeNode_->removeFromParent(false);
   }
   if (subComponents_) {
@@ -103,8 +104,9 @@ void VexComponent::setTouchPorit(int priority) {
   if (!touchListener_ || !dispatcher_) return;
   fixedPriority_ = true;
   eng::Ptr<eng::Listener> keep = touchListener_;  // the dispatcher drops its reference on removal
-  if (keep->isRegistered()) dispatcher_->removeListener(keep);
+  if (keep->isRegistered() && listenerHome_) listenerHome_->removeListener(keep);
   dispatcher_->addListenerWithFixedPriority(keep, priority);
+  listenerHome_ = dispatcher_;
 }
 
 void VexComponent::setDispatche(eng::EventDispatcher* dispatcher) {

@@ -14,6 +14,8 @@
 #include "component/ComponentEvents.h"
 #include "component/OperateListner.h"
 #include "core/component.h"
+#include "core/scheduler.h"
+#include "events/event_dispatcher.h"
 
 namespace eng {
 class AudioComponent;
@@ -95,8 +97,11 @@ class VexComponent : public eng::Component, public DynObject {
   void* timerTarget() const { return const_cast<char*>(&timerTag_); }
 
   eng::Ptr<eng::Listener> touchListener_;
-  eng::EventDispatcher* dispatcher_ = nullptr;  // engine-owned, outlives components
-  eng::Scheduler* scheduler_ = nullptr;
+  eng::Ptr<eng::EventDispatcher> dispatcher_;
+  eng::Ptr<eng::Scheduler> scheduler_;
+  // The dispatcher the touch listener is registered with: the one current when it was registered,
+  // which setDispatche may since have replaced.
+  eng::Ptr<eng::EventDispatcher> listenerHome_;
   eng::Ptr<eng::Node> lifeNode_;
   std::unique_ptr<std::unordered_map<std::string, eng::Ptr<VexComponent>>> subComponents_;
   std::unique_ptr<ListenerList> listeners_;
