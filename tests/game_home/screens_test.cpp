@@ -220,6 +220,35 @@ TEST_F(ScreensTest, TheChooserTakesInputOnlyOnceTheSandwichHasLandedAndEndsOnIts
   EXPECT_EQ(SoundPlayer::getInstance()->getCurrentMusic(), "sound/bg/music5.mp3");
 }
 
+TEST_F(ScreensTest, TheDishButtonsFlyInJuiceFirstAndThePhotoShowsEachInTurn) {
+  eng::AudioEngine::get().setBackend(nullptr);
+  ChooseLayer* chooser = ChooseLayer::create();
+  ASSERT_NE(chooser, nullptr);
+  StudioLayer* studio = chooser->getStudioLayer();
+  auto button = [studio](const char* name) { return studio->getNodeByName(name); };
+  for (const char* name : {"Sandwich", "Salad", "Juice"}) ASSERT_NE(button(name), nullptr) << name;
+  const eng::Vec2 sandwichPlace = button("Sandwich")->getPosition();
+  eng::Engine::get().replaceScene(MainScene::sceneWith(chooser));
+  step(1);
+  EXPECT_TRUE(studio->getNodeByName(ChooseLayer::kPhotoNode)->isVisible()) << "the photo drops in at once";
+  bool saladShown = false;
+  // Each button jumps in 0.65 s and then shows its dish; the sandwich slides 320 points to its place.
+  expectTimeline(
+      {
+          {"the juice", 0.6f,
+           [&] { return button("Juice")->isVisible() && effects("ingredients_fly_in.mp3") == 1; }},
+          {"the salad", 1.2f,
+           [&] { return button("Salad")->isVisible() && effects("ingredients_fly_in.mp3") == 2; }},
+          {"the sandwich", 1.8f, [&] { return button("Sandwich")->isVisible(); }},
+          {"the juice photo", 1.25f, [&] { return photo(chooser) == "juice0.png"; }},
+          {"the salad photo", 1.85f, [&] { return saladShown |= photo(chooser) == "salad0.png"; }},
+          {"the sandwich photo", 2.45f, [&] { return saladShown && photo(chooser) == "sandwich0.png"; }},
+          {"input on with the sandwich in place", 2.45f + 320 * 0.0007f,
+           [&] { return input().isEnabled() && at(button("Sandwich"), sandwichPlace); }},
+      },
+      3.0f);
+}
+
 TEST_F(ScreensTest, ThePhotoShowsTheDishOfThePageInView) {
   ChooseLayer* chooser = showChooser();
   auto* pages = chooser->getStudioLayer()->getNodeByName<eng::PagePanel>("PageView");
