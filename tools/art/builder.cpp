@@ -3,7 +3,9 @@
 #include <atomic>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <map>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -233,7 +235,24 @@ std::string Builder::writeSheet(const Recipe& r, const std::string& outDir, std:
   return sheet.plist;
 }
 
+// Cycles are found before any thread starts: two threads each holding one picture of a cycle
+// and waiting for the other's would never finish.
+void Builder::checkCycles() const {
+  std::map<std::string, int> state;  // 1 on the current path, 2 checked
+  std::function<void(const std::string&)> visit = [&](const std::string& out) {
+    int& s = state[out];
+    if (s == 2) return;
+    const Recipe& r = *byOutput_.at(out);
+    if (s == 1) throw std::runtime_error(r.where + ": " + out + " is made from itself");
+    s = 1;
+    if (r.source.rfind("pic:", 0) == 0 && byOutput_.count(r.source.substr(4))) visit(r.source.substr(4));
+    s = 2;
+  };
+  for (const Recipe& r : recipes_) visit(r.output);
+}
+
 int Builder::buildAll(const std::string& outDir, int jobs) {
+  checkCycles();
   std::atomic<size_t> next{0};
   std::atomic<int> written{0};
   std::mutex errorMutex;

@@ -31,6 +31,7 @@ class Builder {
   };
 
   const Canvas& picture(const std::string& output);
+  void checkCycles() const;
   Canvas make(const Recipe& r);
   Canvas source(const std::string& token, int w, int h, const std::string& where);
   Canvas applyStep(const Canvas& c, const Step& s, const std::string& where);
