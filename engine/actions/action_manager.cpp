@@ -15,6 +15,11 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     ENG_LOGW("ActionManager::addAction: null %s", action ? "target" : "action");
     return;
   }
+  // One action object has one target; a second node would steal it mid-run from the first.
+  if (action->getTarget() && action->getTarget() != target) {
+    ENG_LOGW("ActionManager::addAction: the action already runs on another node; run a clone");
+    return;
+  }
   Entry& e = entries_[target];
   if (!e.target) {
     e.target = target;

@@ -32,12 +32,26 @@ const char* logLevelName(LogLevel level) {
 void setLogSink(LogSink s) { sink() = std::move(s); }
 void setLogMinLevel(LogLevel level) { minLevel() = level; }
 
+// A message always reaches the sink as one line: trailing line breaks go, inner ones become spaces,
+// so a log reader can count on one message per line.
+namespace {
+std::string oneLine(const std::string& text) {
+  size_t end = text.find_last_not_of("\r\n");
+  std::string line = end == std::string::npos ? std::string() : text.substr(0, end + 1);
+  for (char& c : line) {
+    if (c == '\n' || c == '\r') c = ' ';
+  }
+  return line;
+}
+}  // namespace
+
 void log(LogLevel level, const std::string& text) {
   if (level < minLevel()) return;
+  std::string line = oneLine(text);
   if (sink()) {
-    sink()(level, text);
+    sink()(level, line);
   } else {
-    std::fprintf(stderr, "[%s] %s\n", logLevelName(level), text.c_str());
+    std::fprintf(stderr, "[%s] %s\n", logLevelName(level), line.c_str());
   }
 }
 

@@ -12,6 +12,7 @@ class Component : public Ref {
  public:
   static Component* create();
   virtual bool init() { return true; }
+  ~Component() override;
 
   const std::string& getName() const { return name_; }
   void setName(const std::string& n) { name_ = n; }

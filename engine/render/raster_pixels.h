@@ -61,8 +61,9 @@ __attribute__((always_inline)) inline uint32_t applyTint(uint32_t p, const Tint&
 struct Mapping {
   int64_t u0, v0, dudx, dudy, dvdx, dvdy;
   const uint8_t* base;
-  int stride;  // bytes per row
-  int cx0, cy0, cx1, cy1;  // inclusive texel clamp
+  int stride;               // bytes per row
+  int cx0, cy0, cx1, cy1;   // inclusive texel clamp
+  double invDudx, invDvdx;  // 1 / dudx and 1 / dvdx (0 for 0), for the vector kernels' set-up
 };
 
 enum class Sampler { Solid, Bilinear, Row, Copy };

@@ -33,11 +33,26 @@ LANE_FN I mulhiu16(I a, I b) { return _mm256_mulhi_epu16(a, b); }
 LANE_FN I mullo32(I a, I b) { return _mm256_mullo_epi32(a, b); }
 LANE_FN I min32(I a, I b) { return _mm256_min_epi32(a, b); }
 LANE_FN I max32(I a, I b) { return _mm256_max_epi32(a, b); }
-template <int S> LANE_FN I srli16(I a) { return _mm256_srli_epi16(a, S); }
-template <int S> LANE_FN I slli16(I a) { return _mm256_slli_epi16(a, S); }
-template <int S> LANE_FN I srli32(I a) { return _mm256_srli_epi32(a, S); }
-template <int S> LANE_FN I slli32(I a) { return _mm256_slli_epi32(a, S); }
-template <int S> LANE_FN I srai32(I a) { return _mm256_srai_epi32(a, S); }
+template <int S>
+LANE_FN I srli16(I a) {
+  return _mm256_srli_epi16(a, S);
+}
+template <int S>
+LANE_FN I slli16(I a) {
+  return _mm256_slli_epi16(a, S);
+}
+template <int S>
+LANE_FN I srli32(I a) {
+  return _mm256_srli_epi32(a, S);
+}
+template <int S>
+LANE_FN I slli32(I a) {
+  return _mm256_slli_epi32(a, S);
+}
+template <int S>
+LANE_FN I srai32(I a) {
+  return _mm256_srai_epi32(a, S);
+}
 LANE_FN M cmpgt32(I a, I b) { return _mm256_cmpgt_epi32(a, b); }
 LANE_FN M cmpeq32(I a, I b) { return _mm256_cmpeq_epi32(a, b); }
 LANE_FN I select(M m, I a, I b) { return _mm256_blendv_epi8(a, b, m); }  // m ? b : a
@@ -55,8 +70,10 @@ LANE_FN I loadPixels(const uint8_t* p, M lanes) {
 
 template <bool kPartial>
 LANE_FN void storePixels(uint8_t* p, M lanes, I v) {
-  if constexpr (kPartial) _mm256_maskstore_epi32(reinterpret_cast<int*>(p), lanes, v);
-  else _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
+  if constexpr (kPartial)
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(p), lanes, v);
+  else
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
 }
 
 // The stencil bytes of the lanes, one per lane; a partial step reads no byte past the row.
@@ -72,7 +89,8 @@ LANE_FN void storeStencil(uint8_t* s, int n, M mark, uint8_t value) {
   __m128i w = _mm_packs_epi32(_mm256_castsi256_si128(mark), _mm256_extracti128_si256(mark, 1));
   uint64_t old = 0;
   std::memcpy(&old, s, kPartial ? size_t(n) : 8);
-  __m128i bytes = _mm_blendv_epi8(_mm_cvtsi64_si128(int64_t(old)), _mm_set1_epi8(char(value)), _mm_packs_epi16(w, w));
+  __m128i bytes =
+      _mm_blendv_epi8(_mm_cvtsi64_si128(int64_t(old)), _mm_set1_epi8(char(value)), _mm_packs_epi16(w, w));
   uint64_t out = uint64_t(_mm_cvtsi128_si64(bytes));
   std::memcpy(s, &out, kPartial ? size_t(n) : 8);
 }
@@ -84,7 +102,8 @@ LANE_FN __m128i pair2(const uint8_t* row, int a, int b) {
 
 // The texel pairs at byte offsets a, b (low half) and c, d (high half).
 LANE_FN __m256 pairs4(const uint8_t* row, int a, int b, int c, int d) {
-  return _mm256_castsi256_ps(_mm256_inserti128_si256(_mm256_castsi128_si256(pair2(row, a, b)), pair2(row, c, d), 1));
+  return _mm256_castsi256_ps(
+      _mm256_inserti128_si256(_mm256_castsi128_si256(pair2(row, a, b)), pair2(row, c, d), 1));
 }
 
 // Both taps of a row at each lane's byte offset (they are neighbours: one 64-bit load each).
@@ -125,11 +144,26 @@ LANE_FN I mulhiu16(I a, I b) { return _mm512_mulhi_epu16(a, b); }
 LANE_FN I mullo32(I a, I b) { return _mm512_mullo_epi32(a, b); }
 LANE_FN I min32(I a, I b) { return _mm512_min_epi32(a, b); }
 LANE_FN I max32(I a, I b) { return _mm512_max_epi32(a, b); }
-template <int S> LANE_FN I srli16(I a) { return _mm512_srli_epi16(a, S); }
-template <int S> LANE_FN I slli16(I a) { return _mm512_slli_epi16(a, S); }
-template <int S> LANE_FN I srli32(I a) { return _mm512_srli_epi32(a, S); }
-template <int S> LANE_FN I slli32(I a) { return _mm512_slli_epi32(a, S); }
-template <int S> LANE_FN I srai32(I a) { return _mm512_srai_epi32(a, S); }
+template <int S>
+LANE_FN I srli16(I a) {
+  return _mm512_srli_epi16(a, S);
+}
+template <int S>
+LANE_FN I slli16(I a) {
+  return _mm512_slli_epi16(a, S);
+}
+template <int S>
+LANE_FN I srli32(I a) {
+  return _mm512_srli_epi32(a, S);
+}
+template <int S>
+LANE_FN I slli32(I a) {
+  return _mm512_slli_epi32(a, S);
+}
+template <int S>
+LANE_FN I srai32(I a) {
+  return _mm512_srai_epi32(a, S);
+}
 LANE_FN M cmpgt32(I a, I b) { return _mm512_cmpgt_epi32_mask(a, b); }
 LANE_FN M cmpeq32(I a, I b) { return _mm512_cmpeq_epi32_mask(a, b); }
 LANE_FN I select(M m, I a, I b) { return _mm512_mask_blend_epi32(m, a, b); }  // m ? b : a
@@ -147,8 +181,10 @@ LANE_FN I loadPixels(const uint8_t* p, M lanes) {
 
 template <bool kPartial>
 LANE_FN void storePixels(uint8_t* p, M lanes, I v) {
-  if constexpr (kPartial) _mm512_mask_storeu_epi32(p, lanes, v);
-  else _mm512_storeu_si512(p, v);
+  if constexpr (kPartial)
+    _mm512_mask_storeu_epi32(p, lanes, v);
+  else
+    _mm512_storeu_si512(p, v);
 }
 
 template <bool kPartial>

@@ -68,6 +68,8 @@ Mapping makeMapping(const Paint& p) {
   m.cx1 = std::clamp(p.clampX1 - 1, m.cx0, t.width() - 1);
   m.cy0 = std::clamp(p.clampY0, 0, t.height() - 1);
   m.cy1 = std::clamp(p.clampY1 - 1, m.cy0, t.height() - 1);
+  m.invDudx = m.dudx ? 1.0 / double(m.dudx) : 0.0;
+  m.invDvdx = m.dvdx ? 1.0 / double(m.dvdx) : 0.0;
   return m;
 }
 

@@ -58,17 +58,20 @@ Draw randomDraw(std::mt19937& rng, const eng::Image* tex, int size) {
     int x1 = rng() % 5 == 0 ? x0 + 1 : tex->width() - int(rng() % 8);
     int y1 = rng() % 5 == 0 ? y0 + 1 : tex->height() - int(rng() % 8);
     d.paint.clampX0 = x0, d.paint.clampY0 = y0, d.paint.clampX1 = x1, d.paint.clampY1 = y1;
-    float tw = shape == 0 && rng() % 2 ? w : float(x1 - x0), th = shape == 0 && rng() % 2 ? h : float(y1 - y0);
+    float tw = shape == 0 && rng() % 2 ? w : float(x1 - x0),
+          th = shape == 0 && rng() % 2 ? h : float(y1 - y0);
     if (rng() % 4 == 0) tw *= 1.7f, th *= 0.6f;  // sampling runs past the clamp rectangle
     d.paint.mapTriangle(d.pts[0], d.pts[1], d.pts[3], {float(x0), float(y0)}, {float(x0) + tw, float(y0)},
                         {float(x0), float(y0) + th});
   }
   uint8_t opacity = rng() % 3 == 0 ? 255 : uint8_t(rng());
-  eng::Color3B colour = rng() % 2 ? eng::Color3B::white() : eng::Color3B(uint8_t(rng()), uint8_t(rng()), uint8_t(rng()));
+  eng::Color3B colour =
+      rng() % 2 ? eng::Color3B::white() : eng::Color3B(uint8_t(rng()), uint8_t(rng()), uint8_t(rng()));
   d.paint.setTint(colour, opacity);
   using F = eng::BlendFactor;
-  const eng::BlendFunc blends[] = {eng::BlendFunc::normal(), eng::BlendFunc::normal(), eng::BlendFunc::additive(),
-                                   {F::One, F::One}, {F::SrcAlpha, F::OneMinusSrcAlpha}, {F::DstColor, F::Zero}};
+  const eng::BlendFunc blends[] = {eng::BlendFunc::normal(),           eng::BlendFunc::normal(),
+                                   eng::BlendFunc::additive(),         {F::One, F::One},
+                                   {F::SrcAlpha, F::OneMinusSrcAlpha}, {F::DstColor, F::Zero}};
   d.paint.blend = blends[rng() % 6];
   int mode = int(rng() % 3);
   d.st.mode = eng::StencilMode(mode);
@@ -100,7 +103,8 @@ Scene startScene(int size) {
   Scene sc{eng::Image(size, size), std::vector<uint8_t>(size_t(size) * size), {}};
   for (int y = 0; y < size; ++y)
     for (int x = 0; x < size; ++x) {
-      sc.color.setPixel(x, y, eng::premultiply(uint8_t(x * 3), uint8_t(y * 3), 90, uint8_t(128 + (x ^ y) % 128)));
+      sc.color.setPixel(x, y,
+                        eng::premultiply(uint8_t(x * 3), uint8_t(y * 3), 90, uint8_t(128 + (x ^ y) % 128)));
       sc.stencil[size_t(y) * size + x] = uint8_t(((x / 5) ^ (y / 7)) & 1);
     }
   return sc;
@@ -109,26 +113,27 @@ Scene startScene(int size) {
 TEST(VectorKernels, DrawTheScalarBytes) {
   if (widths().empty()) GTEST_SKIP() << "no vector kernels on this CPU";
   for (int lanes : widths()) {
-  SCOPED_TRACE(lanes);
-  std::mt19937 rng(12345);
-  const int size = 77;  // odd, so spans end inside a group of eight
-  Scene vec = startScene(size), scalar = startScene(size);
-  std::vector<eng::Image> textures = {noisyTexture(rng, 40, 33), noisyTexture(rng, 9, 64), noisyTexture(rng, 128, 20)};
-  for (int i = 0; i < 3000; ++i) {
-    const eng::Image* tex = rng() % 5 == 0 ? nullptr : &textures[rng() % textures.size()];
-    Draw d = randomDraw(rng, tex, size);
-    drawBoth(vec, scalar, d, lanes);
-    ASSERT_EQ(0, std::memcmp(vec.color.data(), scalar.color.data(), vec.color.byteSize())) << "draw " << i;
-    ASSERT_EQ(vec.stencil, scalar.stencil) << "draw " << i;
-    ASSERT_EQ(vec.st.dirtyX0, scalar.st.dirtyX0) << "draw " << i;
-    ASSERT_EQ(vec.st.dirtyX1, scalar.st.dirtyX1) << "draw " << i;
-    ASSERT_EQ(vec.st.dirtyY0, scalar.st.dirtyY0) << "draw " << i;
-    ASSERT_EQ(vec.st.dirtyY1, scalar.st.dirtyY1) << "draw " << i;
-    // Stencil 2 (marks) back to the two test values now and then, so tests keep finding both.
-    if (i % 7 == 0)
-      for (Scene* sc : {&vec, &scalar})
-        for (auto& b : sc->stencil) b = b == 2 ? 1 : b;
-  }
+    SCOPED_TRACE(lanes);
+    std::mt19937 rng(12345);
+    const int size = 77;  // odd, so spans end inside a group
+    Scene vec = startScene(size), scalar = startScene(size);
+    std::vector<eng::Image> textures = {noisyTexture(rng, 40, 33), noisyTexture(rng, 9, 64),
+                                        noisyTexture(rng, 128, 20)};
+    for (int i = 0; i < 3000; ++i) {
+      const eng::Image* tex = rng() % 5 == 0 ? nullptr : &textures[rng() % textures.size()];
+      Draw d = randomDraw(rng, tex, size);
+      drawBoth(vec, scalar, d, lanes);
+      ASSERT_EQ(0, std::memcmp(vec.color.data(), scalar.color.data(), vec.color.byteSize())) << "draw " << i;
+      ASSERT_EQ(vec.stencil, scalar.stencil) << "draw " << i;
+      ASSERT_EQ(vec.st.dirtyX0, scalar.st.dirtyX0) << "draw " << i;
+      ASSERT_EQ(vec.st.dirtyX1, scalar.st.dirtyX1) << "draw " << i;
+      ASSERT_EQ(vec.st.dirtyY0, scalar.st.dirtyY0) << "draw " << i;
+      ASSERT_EQ(vec.st.dirtyY1, scalar.st.dirtyY1) << "draw " << i;
+      // Stencil 2 (marks) back to the two test values now and then, so tests keep finding both.
+      if (i % 7 == 0)
+        for (Scene* sc : {&vec, &scalar})
+          for (auto& b : sc->stencil) b = b == 2 ? 1 : b;
+    }
   }
 }
 
@@ -139,21 +144,21 @@ TEST(VectorKernels, CopiesClampAtTheFrameEdges) {
   std::mt19937 rng(5);
   eng::Image tex = noisyTexture(rng, 48, 12);
   for (int lanes : widths())
-  for (int frameW = 1; frameW <= 20; ++frameW)
-    for (int lead = 0; lead <= 17; lead += 3) {
-      Scene vec = startScene(64), scalar = startScene(64);
-      Draw d;
-      float left = 4, right = left + float(lead + frameW + 2 * lanes + 1);
-      d.pts = {{left, 2}, {right, 2}, {right, 9}, {left, 9}};
-      d.paint.texture = &tex;
-      d.paint.clampX0 = 10, d.paint.clampY0 = 1, d.paint.clampX1 = 10 + frameW, d.paint.clampY1 = 9;
-      // Texel 10 - lead sits at the left edge, so `lead` pixels lie left of the frame.
-      float t0 = float(10 - lead);
-      d.paint.mapTriangle(d.pts[0], d.pts[1], d.pts[3], {t0, 1}, {t0 + right - left, 1}, {t0, 8});
-      drawBoth(vec, scalar, d, lanes);
-      ASSERT_EQ(0, std::memcmp(vec.color.data(), scalar.color.data(), vec.color.byteSize()))
-          << lanes << " lanes, frame " << frameW << " lead " << lead;
-    }
+    for (int frameW = 1; frameW <= 20; ++frameW)
+      for (int lead = 0; lead <= 17; lead += 3) {
+        Scene vec = startScene(64), scalar = startScene(64);
+        Draw d;
+        float left = 4, right = left + float(lead + frameW + 2 * lanes + 1);
+        d.pts = {{left, 2}, {right, 2}, {right, 9}, {left, 9}};
+        d.paint.texture = &tex;
+        d.paint.clampX0 = 10, d.paint.clampY0 = 1, d.paint.clampX1 = 10 + frameW, d.paint.clampY1 = 9;
+        // Texel 10 - lead sits at the left edge, so `lead` pixels lie left of the frame.
+        float t0 = float(10 - lead);
+        d.paint.mapTriangle(d.pts[0], d.pts[1], d.pts[3], {t0, 1}, {t0 + right - left, 1}, {t0, 8});
+        drawBoth(vec, scalar, d, lanes);
+        ASSERT_EQ(0, std::memcmp(vec.color.data(), scalar.color.data(), vec.color.byteSize()))
+            << lanes << " lanes, frame " << frameW << " lead " << lead;
+      }
 }
 
 TEST(VectorKernels, CompositeTheScalarBytes) {
@@ -161,19 +166,19 @@ TEST(VectorKernels, CompositeTheScalarBytes) {
   std::mt19937 rng(99);
   eng::Image pic = noisyTexture(rng, 61, 45);
   for (int lanes : widths())
-  for (int opacity : {255, 254, 128, 1}) {
-    for (auto [dx, dy] : {std::pair{0, 0}, std::pair{-7, 3}, std::pair{13, -5}}) {
-      Scene vec = startScene(64), scalar = startScene(64);
-      for (Scene* sc : {&vec, &scalar}) {
-        eng::setVectorLaneLimit(sc == &vec ? lanes : 1);
-        eng::Surface s{&sc->color, nullptr, 2, 1, 63, 64};
-        eng::compositeImage(s, pic, dx, dy, uint8_t(opacity));
+    for (int opacity : {255, 254, 128, 1}) {
+      for (auto [dx, dy] : {std::pair{0, 0}, std::pair{-7, 3}, std::pair{13, -5}}) {
+        Scene vec = startScene(64), scalar = startScene(64);
+        for (Scene* sc : {&vec, &scalar}) {
+          eng::setVectorLaneLimit(sc == &vec ? lanes : 1);
+          eng::Surface s{&sc->color, nullptr, 2, 1, 63, 64};
+          eng::compositeImage(s, pic, dx, dy, uint8_t(opacity));
+        }
+        eng::setVectorLaneLimit(64);
+        ASSERT_EQ(0, std::memcmp(vec.color.data(), scalar.color.data(), vec.color.byteSize()))
+            << lanes << " lanes, opacity " << opacity << " at " << dx << "," << dy;
       }
-      eng::setVectorLaneLimit(64);
-      ASSERT_EQ(0, std::memcmp(vec.color.data(), scalar.color.data(), vec.color.byteSize()))
-          << lanes << " lanes, opacity " << opacity << " at " << dx << "," << dy;
     }
-  }
 }
 
 }  // namespace
