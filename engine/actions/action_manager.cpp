@@ -34,6 +34,10 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
       return;
     }
   }
+  if (updating_ && e.addedIn != serial_) {
+    e.addedIn = serial_;
+    e.countBefore = e.actions.size();
+  }
   e.actions.emplace_back(action);
   action->startWithTarget(target);
 }
@@ -84,7 +88,8 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
   std::vector<Ptr<Action>> gone;
   gone.swap(it->second.actions);
   if (updating_) {
-    it->second.actions.resize(0);
+    // Keep the slots (empty) so that actions added later in this update stay behind the old count.
+    it->second.actions.resize(gone.size());
   } else {
     order_.erase(std::remove(order_.begin(), order_.end(), &it->second), order_.end());
     entries_.erase(it);
@@ -180,12 +185,14 @@ void ActionManager::removeAll() {
 void ActionManager::update(float dt) {
   if (updating_) return;
   updating_ = true;
+  ++serial_;
   size_t count = order_.size();  // targets that get their first action during this update wait a frame
   for (size_t k = 0; k < count; ++k) {
     Entry& e = *order_[k];  // stable: nothing is erased while updating
     if (e.paused || e.actions.empty()) continue;
-    Ptr<Node> hold(e.target);     // an action may drop the last other reference
-    size_t n = e.actions.size();  // actions added during this step wait a frame
+    Ptr<Node> hold(e.target);  // an action may drop the last other reference
+    // Actions added during this update, by this target's actions or an earlier one's, wait a frame.
+    size_t n = e.addedIn == serial_ ? e.countBefore : e.actions.size();
     for (size_t i = 0; i < n && i < e.actions.size() && !e.paused; ++i) {
       Action* raw = e.actions[i].get();
       if (!raw) continue;

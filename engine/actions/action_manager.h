@@ -45,6 +45,9 @@ class ActionManager : public Ref {
     std::vector<Ptr<Action>> actions;  // null slots are removed ones, compacted after the update
     uint64_t order = 0;
     bool paused = false;  // mirrors paused_ for the hot loop
+    // Actions added during update number `addedIn`: the first `countBefore` were there before it.
+    uint64_t addedIn = 0;
+    size_t countBefore = 0;
   };
   void detach(Entry& e, size_t index);
   void compact();
@@ -53,6 +56,7 @@ class ActionManager : public Ref {
   std::vector<Entry*> order_;                       // entries in the order their targets got actions
   std::unordered_set<const Node*> paused_;
   uint64_t counter_ = 0;
+  uint64_t serial_ = 0;  // counts updates
   bool updating_ = false;
 };
 

@@ -190,8 +190,8 @@ class RepeatForeverAction : public Action {
     inner_->step(dt);
     if (!target_ || !inner_->isDone()) return;
     float d = inner_->getDuration();
-    float left = std::max(0.f, time_ - d);
-    if (d > 0) left = std::fmod(left, d);
+    // An instant inner action runs once per frame; a timed one carries the time left into its next run.
+    float left = d > 0 ? std::fmod(std::max(0.f, time_ - d), d) : 0;
     inner_->stop();
     inner_->startWithTarget(target_);
     time_ = left;

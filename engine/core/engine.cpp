@@ -175,6 +175,9 @@ void Engine::setNextScene() {
   bool runningIsTransition = asTransition(running_) != nullptr;
   bool nextIsTransition = asTransition(next) != nullptr;
   Ptr<Scene> old = running_;
+  // Several requests may have come in this frame (push, then replace): what counts is whether the
+  // outgoing scene is still on the stack, waiting for a pop.
+  sendCleanupToOld_ = old && std::find(stack_.begin(), stack_.end(), old) == stack_.end();
   if (old && !nextIsTransition) {
     // A transition handles the outgoing scene itself; otherwise it leaves now.
     old->onExitTransitionDidStart();

@@ -38,7 +38,8 @@ class Engine {
   bool isEnded() const { return ended_; }
   // Drops every scene and pending state (tests, shutdown).
   void reset();
-  // Whether the scene change in progress cleans up the scene it leaves (replace, pop: yes; push: no).
+  // Whether the scene change in progress cleans up the scene it leaves: yes when that scene is no
+  // longer on the stack (replace, pop), no when it waits below (push).
   bool willCleanupOutgoing() const { return sendCleanupToOld_; }
 
   // --- the frame --------------------------------------------------------------

@@ -422,8 +422,10 @@ void Node::onEnter() {
 
 void Node::onEnterTransitionDidFinish() {
   transitionFinished_ = true;
+  // Taken before the callback: a child it adds hears this call-in from addChild already.
+  std::vector<Ptr<Node>> children(children_.begin(), children_.end());
   if (onEnterDoneCb_) onEnterDoneCb_();
-  for (auto& c : std::vector<Ptr<Node>>(children_.begin(), children_.end())) {
+  for (auto& c : children) {
     if (c->parent_ == this) c->onEnterTransitionDidFinish();
   }
 }

@@ -1,6 +1,7 @@
 #include "platform/storage.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
@@ -72,7 +73,9 @@ bool Storage::getBool(const std::string& key, bool def) {
 int Storage::getInt(const std::string& key, int def) {
   const std::string* v = find(key);
   long long n = 0;
-  return v && parseLong(*v, n) ? int(n) : def;
+  // Out of int's range (a hand-edited or foreign file) reads as the default, not a wrapped number.
+  if (!v || !parseLong(*v, n) || n < INT_MIN || n > INT_MAX) return def;
+  return int(n);
 }
 
 float Storage::getFloat(const std::string& key, float def) {

@@ -18,6 +18,7 @@ enum class V {
   Bool,
   Int,
   Number,
+  NonNegative,
   Byte,
   Vec2,
   Scale,
@@ -159,6 +160,8 @@ class Checker {
         return v.is_number_integer() || fail(at, "expected an integer");
       case V::Number:
         return v.is_number() || fail(at, "expected a number");
+      case V::NonNegative:
+        return (v.is_number() && v.get<double>() >= 0) || fail(at, "expected a number, 0 or more");
       case V::Byte:
         return isByte(v) || fail(at, "expected an integer 0..255");
       case V::Vec2:
@@ -238,10 +241,11 @@ class Checker {
 
   bool layout(const json& v, const std::string& at) {
     if (!v.is_object()) return fail(at, "expected a layout object");
-    static const KeyTable rules = {{"percentX", {V::Number}},     {"percentY", {V::Number}},
-                                   {"percentWidth", {V::Number}}, {"percentHeight", {V::Number}},
-                                   {"left", {V::Number}},         {"right", {V::Number}},
-                                   {"top", {V::Number}},          {"bottom", {V::Number}}};
+    // Negative values cannot be laid out (the engine reads them as "no rule"), so they are refused.
+    static const KeyTable rules = {{"percentX", {V::NonNegative}},     {"percentY", {V::NonNegative}},
+                                   {"percentWidth", {V::NonNegative}}, {"percentHeight", {V::NonNegative}},
+                                   {"left", {V::NonNegative}},         {"right", {V::NonNegative}},
+                                   {"top", {V::NonNegative}},          {"bottom", {V::NonNegative}}};
     return keys(v, rules, at);
   }
 

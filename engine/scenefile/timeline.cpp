@@ -103,18 +103,19 @@ float applyEase(EaseKind kind, float t) {
       return t;
     case EaseKind::Step:
       return 0;
+    // Polynomial eases, mirrored for "out": the rate eases of the actions would make "out" a root.
     case EaseKind::QuadIn:
-      return ease::in(t, 2);
+      return t * t;
     case EaseKind::QuadOut:
-      return ease::out(t, 2);
+      return 1 - (1 - t) * (1 - t);
     case EaseKind::QuadInOut:
-      return ease::inOut(t, 2);
+      return t < 0.5f ? 2 * t * t : 1 - 2 * (1 - t) * (1 - t);
     case EaseKind::CubicIn:
-      return ease::in(t, 3);
+      return t * t * t;
     case EaseKind::CubicOut:
-      return ease::out(t, 3);
+      return 1 - (1 - t) * (1 - t) * (1 - t);
     case EaseKind::CubicInOut:
-      return ease::inOut(t, 3);
+      return t < 0.5f ? 4 * t * t * t : 1 - 4 * (1 - t) * (1 - t) * (1 - t);
     case EaseKind::SineIn:
       return ease::sineIn(t);
     case EaseKind::SineOut:

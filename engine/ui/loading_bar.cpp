@@ -34,7 +34,8 @@ bool LoadingBar::setPicture(const std::string& name, PictureSource source) {
 }
 
 void LoadingBar::setPercent(float percent) {
-  percent_ = std::clamp(percent, 0.f, 100.f);
+  // NaN (a division by zero upstream) would poison the texture rectangle: show an empty bar.
+  percent_ = percent >= 0 ? std::min(percent, 100.f) : 0.f;
   refresh();
 }
 

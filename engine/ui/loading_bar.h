@@ -19,7 +19,7 @@ class LoadingBar : public Widget {
   WidgetKind kind() const override { return WidgetKind::LoadingBar; }
 
   bool setPicture(const std::string& name, PictureSource source = PictureSource::Auto);
-  void setPercent(float percent);  // clamped to 0..100
+  void setPercent(float percent);  // clamped to 0..100 (NaN gives 0)
   float getPercent() const { return percent_; }
   void setDirection(Direction d);
   Direction getDirection() const { return direction_; }

@@ -255,5 +255,74 @@ TEST_F(EventsTest, DoubleRegistrationAndNullAreRefused) {
   EXPECT_GE(warnings.size(), 3u);
 }
 
+TEST_F(EventsTest, DisabledDispatcherStillDeliversCustomEvents) {
+  Node* n = Node::create();
+  scene->addChild(n);
+  KeyboardListener* k = KeyboardListener::create();
+  k->onPressed = [&](KeyCode) { log.push_back("key"); };
+  d.addListenerWithSceneGraphPriority(k, n);
+  d.addListenerWithFixedPriority(
+      AccelerationListener::create([&](const Acceleration&) { log.push_back("tilt"); }), 1);
+  d.addCustomListener("adClosed", [&](CustomEvent&) { log.push_back("custom"); });
+  d.setAccelerometerEnabled(true);
+  d.setEnabled(false);
+  d.dispatchKey(KeyCode::Back, true);
+  d.dispatchAcceleration({0, 1, 0, 0});
+  d.dispatchCustomEvent("adClosed");  // the game's own notices are not input
+  EXPECT_EQ(log, (Log{"custom"}));
+  d.setEnabled(true);
+  d.dispatchKey(KeyCode::Back, true);
+  d.dispatchAcceleration({0, 1, 0, 0});
+  EXPECT_EQ(log, (Log{"custom", "key", "tilt"}));
+}
+
+TEST_F(EventsTest, EveryKeyboardListenerHearsEveryKey) {
+  Node* n = Node::create();
+  scene->addChild(n);
+  auto keys = [this](const std::string& who) {
+    KeyboardListener* k = KeyboardListener::create();
+    k->onPressed = [this, who](KeyCode c) { log.push_back(who + (c == KeyCode::Back ? " back" : " enter")); };
+    return k;
+  };
+  d.addListenerWithFixedPriority(keys("fixed"), 1);
+  d.addListenerWithSceneGraphPriority(keys("node"), n);
+  d.dispatchKey(KeyCode::Back, true);
+  d.dispatchKey(KeyCode::Enter, true);
+  EXPECT_EQ(log, (Log{"node back", "fixed back", "node enter", "fixed enter"}));
+}
+
+TEST_F(EventsTest, NodeTakenOffWithoutCleanupMidTouchHearsNothingUntilItReturns) {
+  touchable("under", 0, true, false);
+  touchable("moving", 1, true, false);
+  Ptr<Node> moving = scene->getChildByName("moving");
+  d.touchBegan(0, {1, 1});
+  moving->removeFromParent(false);  // paused, listener kept
+  d.touchMoved(0, {2, 2});
+  d.touchEnded(0, {2, 2});
+  EXPECT_EQ(log, (Log{"moving began", "under began", "under moved", "under ended"}));
+  log.clear();
+  scene->addChild(moving, 1);
+  d.touchMoved(0, {3, 3});  // the old finger is over: nobody hears it
+  tap();
+  EXPECT_EQ(log, (Log{"moving began", "under began", "moving moved", "under moved", "moving ended",
+                      "under ended"}));
+}
+
+TEST_F(EventsTest, ANodeThatLeavesInItsOwnBeganStillEndsTheDispatchSafely) {
+  touchable("under", 0, true, true);
+  TouchListener* l = touchable("button", 1, true, true);
+  l->onBegan = [this](Touch*) {
+    log.push_back("button began");
+    scene->getChildByName("button")->removeFromParent();  // the screen closes on the first touch
+    return true;
+  };
+  tap();
+  EXPECT_EQ(log, (Log{"button began"})) << "claimed and swallowed, then gone";
+  log.clear();
+  tap();
+  EXPECT_EQ(log, (Log{"under began", "under moved", "under ended"}));
+  EXPECT_EQ(d.activeTouches(), 0u);
+}
+
 }  // namespace
 }  // namespace eng::testing

@@ -1,9 +1,11 @@
 // Nodes: child order, misuse, transforms and spaces, colour cascading, life call-ins, components.
 #include <cmath>
 
+#include "actions/action_manager.h"
 #include "actions/actions.h"
 #include "core/component.h"
 #include "core/scheduler.h"
+#include "events/event_dispatcher.h"
 #include "fixture.h"
 
 namespace eng::testing {
@@ -134,6 +136,11 @@ TEST_F(NodeTest, OpacityAndColourCascadeOnlyWhenAsked) {
   Node* late = Node::create();
   p->addChild(late);
   EXPECT_EQ(late->getDisplayedOpacity(), 128);
+  p->setCascadeOpacityEnabled(false);
+  p->setCascadeColorEnabled(false);
+  EXPECT_EQ(c->getDisplayedOpacity(), 128) << "back to its own opacity";
+  EXPECT_EQ(late->getDisplayedOpacity(), 255);
+  EXPECT_EQ(c->getDisplayedColor(), Color3B::white());
 }
 
 TEST_F(NodeTest, LifeCallInsRunParentFirstOnEnterAndChildrenFirstOnExit) {
@@ -265,6 +272,173 @@ TEST_F(NodeTest, AComponentsOwnTimersIgnoreItsOwnersEntry) {
   Engine::get().scheduler().resumeTarget(c);
   frames(1);
   EXPECT_EQ(fired, 1);
+}
+
+TEST_F(NodeTest, RemoveAllChildrenWithAndWithoutCleanup) {
+  std::vector<std::string> j;
+  Scene* s = runScene();
+  for (bool cleanup : {false, true}) {
+    j.clear();
+    Node* p = Node::create();
+    s->addChild(p);
+    int ticks = 0;
+    std::vector<Ptr<Node>> kept;
+    for (const char* name : {"A", "B"}) {
+      Node* c = JournalNode::create(&j, name);
+      p->addChild(c);
+      c->schedule([&ticks](float) { ++ticks; }, "tick");
+      kept.emplace_back(c);
+    }
+    j.clear();
+    p->removeAllChildren(cleanup);
+    EXPECT_EQ(p->getChildrenCount(), 0u);
+    // Each child leaves completely before the next one starts leaving.
+    std::vector<std::string> want =
+        cleanup ? std::vector<std::string>{"exitStart A", "exit A", "cleanup A",
+                                           "exitStart B", "exit B", "cleanup B"}
+                : std::vector<std::string>{"exitStart A", "exit A", "exitStart B", "exit B"};
+    EXPECT_EQ(j, want) << "cleanup " << cleanup;
+    for (auto& c : kept) {
+      EXPECT_EQ(c->getParent(), nullptr);
+      EXPECT_EQ(c->isScheduled("tick"), !cleanup) << "without cleanup the timers wait, paused";
+    }
+    frames(2);
+    EXPECT_EQ(ticks, 0);
+    if (!cleanup) {
+      p->addChild(kept[0]);
+      frames(1);
+      EXPECT_EQ(ticks, 1) << "a child removed without cleanup picks up again";
+    }
+    p->removeFromParent();
+  }
+}
+
+TEST_F(NodeTest, ADestroyedNodeTakesItsTimersActionsAndListenersAlong) {
+  Scene* s = runScene();
+  EventDispatcher& d = Engine::get().eventDispatcher();
+  size_t listenersBefore = d.listenerCount();
+  int ticks = 0;
+  {
+    Ptr<Node> n = Node::create();
+    s->addChild(n);
+    n->schedule([&ticks](float) { ++ticks; }, "tick");
+    n->scheduleUpdate();
+    n->runAction(repeatForever(rotateBy(1, 90)));
+    d.addListenerWithSceneGraphPriority(TouchListener::create(), n);
+    frames(1);
+    EXPECT_EQ(ticks, 1);
+    n->removeFromParent(false);  // no cleanup: only the destructor can drop them now
+  }
+  frames(1);  // the pool lets go of the last reference
+  frames(3);
+  EXPECT_EQ(ticks, 1);
+  EXPECT_EQ(Engine::get().actionManager().getTotalRunningActions(), 0u);
+  EXPECT_EQ(d.listenerCount(), listenersBefore);
+  d.touchBegan(0, {1, 1});  // the dispatcher no longer knows the node
+  d.touchEnded(0, {1, 1});
+}
+
+TEST_F(NodeTest, RemoveAllComponentsDetachesEachOnce) {
+  Scene* s = runScene();
+  Node* n = Node::create();
+  s->addChild(n);
+  std::vector<Ptr<CountingComponent>> parts;
+  for (const char* name : {"a", "b", "c"}) {
+    parts.emplace_back(CountingComponent::create(name));
+    EXPECT_TRUE(n->addComponent(parts.back()));
+  }
+  frames(1);
+  n->removeAllComponents();
+  EXPECT_TRUE(n->getComponents().empty());
+  frames(2);
+  for (auto& c : parts) {
+    EXPECT_EQ(c->getOwner(), nullptr);
+    EXPECT_EQ(c->updates, 1) << c->getName();
+    EXPECT_EQ(c->log, (std::vector<std::string>{"add", "enter", "exit", "remove"})) << c->getName();
+  }
+  EXPECT_TRUE(n->addComponent(parts[0])) << "a detached component can be attached again";
+}
+
+TEST_F(NodeTest, AComponentsOwnTimersDieWithIt) {
+  Scene* s = runScene();
+  Node* n = Node::create();
+  s->addChild(n);
+  int fired = 0;
+  {
+    Ptr<Component> c = Component::create();
+    n->addComponent(c);
+    Engine::get().scheduler().schedule([&fired](float) { ++fired; }, c.get(), 0, Scheduler::kRepeatForever, 0,
+                                       false, "own");
+    frames(1);
+    EXPECT_EQ(fired, 1);
+    n->removeComponent(c);
+  }
+  frames(3);  // the component is gone; its timer must not call into it
+  EXPECT_EQ(fired, 1);
+}
+
+TEST_F(NodeTest, BoundingBoxCoversTheTurnedNode) {
+  struct Case {
+    float rotation, scaleX;
+    Vec2 anchor;
+    Rect box;
+  };
+  std::vector<Case> cases = {
+      {0, 1, {0, 0}, {100, 100, 40, 20}}, {0, 1, {0.5f, 0.5f}, {80, 90, 40, 20}},
+      {90, 1, {0, 0}, {100, 60, 20, 40}},  // clockwise: the length now points down
+      {180, 1, {0, 0}, {60, 80, 40, 20}}, {0, -1, {0, 0}, {60, 100, 40, 20}},  // mirrored to the left
+  };
+  for (auto& c : cases) {
+    Node* n = Node::create();
+    n->setContentSize({40, 20});
+    n->setAnchorPoint(c.anchor);
+    n->setPosition(100, 100);
+    n->setRotation(c.rotation);
+    n->setScaleX(c.scaleX);
+    Rect b = n->getBoundingBox();
+    EXPECT_TRUE(b.origin.fuzzyEquals(c.box.origin, 1e-3f) &&
+                Vec2(b.size.width, b.size.height).fuzzyEquals({c.box.size.width, c.box.size.height}, 1e-3f))
+        << "rotation " << c.rotation << " scale " << c.scaleX << ": " << b.minX() << "," << b.minY() << " "
+        << b.size.width << "x" << b.size.height;
+  }
+}
+
+TEST_F(NodeTest, IdentityAndVisibilityAreKept) {
+  Node* n = Node::create();
+  int payload = 3;
+  n->setUserData(&payload);
+  Ptr<Node> extra = Node::create();
+  unsigned before = extra->referenceCount();
+  n->setUserObject(extra);
+  EXPECT_EQ(extra->referenceCount(), before + 1) << "the user object is held";
+  EXPECT_EQ(n->getUserObject(), extra.get());
+  n->setUserObject(nullptr);
+  EXPECT_EQ(extra->referenceCount(), before);
+  EXPECT_EQ(n->getUserData(), &payload);
+  EXPECT_EQ(n->getTag(), Node::kInvalidTag);
+  EXPECT_TRUE(n->isVisible());
+  n->setVisible(false);
+  EXPECT_FALSE(n->isVisible());
+}
+
+// A callback that builds more of the tree must not make the new part hear a call-in twice.
+TEST_F(NodeTest, ChildrenAddedFromALifeCallbackHearEachCallInOnce) {
+  std::vector<std::string> j;
+  Scene* s = runScene();
+  for (const char* when : {"enter", "enterDone"}) {
+    j.clear();
+    Node* p = Node::create();
+    auto addChild = [&j, p, when] { p->addChild(JournalNode::create(&j, when)); };
+    if (std::string(when) == "enter") {
+      p->setOnEnterCallback(addChild);
+    } else {
+      p->setOnEnterTransitionDidFinishCallback(addChild);
+    }
+    s->addChild(p);
+    EXPECT_EQ(j, (std::vector<std::string>{std::string("enter ") + when, std::string("enterDone ") + when}))
+        << "added from the " << when << " callback";
+    p->removeFromParent();
+  }
 }
 
 }  // namespace

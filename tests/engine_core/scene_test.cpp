@@ -169,5 +169,129 @@ TEST_F(SceneTest, StoppedAnimationFreezesTheClock) {
   EXPECT_EQ(ticks, 1);
 }
 
+// Records the steps of one frame in the order they happen.
+std::vector<std::string>* gSteps = nullptr;
+
+class NoisyRef : public Ref {
+ public:
+  ~NoisyRef() override { gSteps->push_back("pool drained"); }
+};
+
+TEST_F(SceneTest, OneFrameRunsTimersPhysicsSceneChangeDrawAndDrainInThatOrder) {
+  auto oldStep = Scene::physicsWorldStep;
+  auto oldDestroy = Scene::physicsWorldDestroy;
+  gSteps = &journal;
+  Scene::physicsWorldDestroy = nullptr;
+  Scene::physicsWorldStep = [](PhysicsWorld*, float dt) {
+    gSteps->push_back(dt == kDt ? "physics" : "physics with a wrong dt");
+  };
+  Ptr<Scene> a = startWithA();  // held: its fake world is taken off after it has left
+  auto* fakeWorld = reinterpret_cast<PhysicsWorld*>(a.get());  // only passed through, never used
+  a->setPhysicsWorld(fakeWorld);
+  a->scheduleOnce([this](float) { journal.push_back("timer"); }, 0, "once");
+  engine.replaceScene(journalScene(&journal, "B"));
+  engine.drawHook = [this] {
+    journal.push_back(engine.getRunningScene()->getChildren()[0]->getName() == "B" ? "draw B" : "draw A");
+  };
+  engine.setDrawEnabled(true);
+  (new NoisyRef())->autorelease();
+  frames(1);
+  EXPECT_EQ(journal, (Journal{"timer", "physics", "exitStart A", "exit A", "cleanup A", "enter B",
+                              "enterDone B", "draw B", "pool drained"}));
+  journal.clear();
+  engine.setDrawEnabled(false);
+  frames(1);
+  EXPECT_TRUE(journal.empty()) << "no draw while drawing is off; B has no world";
+  engine.drawHook = nullptr;
+  a->setPhysicsWorld(nullptr);
+  Scene::physicsWorldStep = oldStep;
+  Scene::physicsWorldDestroy = oldDestroy;
+}
+
+TEST_F(SceneTest, BackgroundStopsTheClockButStillFreesObjects) {
+  startWithA();
+  engine.stopAnimation();
+  EXPECT_FALSE(engine.isAnimating());
+  int64_t live = Ref::liveObjects();
+  Node::create();
+  uint64_t count = engine.getFrameCount();
+  frames(3);
+  EXPECT_EQ(Ref::liveObjects(), live) << "the pool is still drained";
+  EXPECT_EQ(engine.getFrameCount(), count) << "no frame ran";
+  engine.startAnimation();
+  frames(1);
+  EXPECT_EQ(engine.getFrameCount(), count + 1);
+  engine.setAnimationInterval(1.f / 30);
+  EXPECT_FLOAT_EQ(engine.getAnimationInterval(), 1.f / 30);
+}
+
+TEST_F(SceneTest, PoppingTheLastSceneEndsTheApplication) {
+  startWithA();
+  EXPECT_FALSE(engine.isEnded());
+  engine.popScene();
+  frames(1);
+  EXPECT_TRUE(engine.isEnded());
+  EXPECT_EQ(engine.getSceneCount(), 0u);
+  engine.reset();
+  EXPECT_FALSE(engine.isEnded()) << "a reset starts over";
+  engine.end();
+  EXPECT_TRUE(engine.isEnded());
+}
+
+TEST_F(SceneTest, AChildAddedDuringTheEntryTransitionFinishesEnteringWithIt) {
+  startWithA();
+  Scene* b = journalScene(&journal, "B");
+  engine.replaceScene(TransitionScene::create(TransitionScene::Kind::Fade, 0.5f, b));
+  frames(10);
+  journal.clear();
+  b->addChild(JournalNode::create(&journal, "late"));
+  EXPECT_EQ(journal, (Journal{"enter late"})) << "the scene is still entering";
+  frames(30);
+  EXPECT_EQ(journal, (Journal{"enter late", "exit A", "enterDone B", "enterDone late", "cleanup A"}));
+  journal.clear();
+  b->addChild(JournalNode::create(&journal, "after"));
+  EXPECT_EQ(journal, (Journal{"enter after", "enterDone after"}));
+}
+
+TEST_F(SceneTest, PopToRootFromThreeDeepLandsOnTheRoot) {
+  Scene* a = startWithA();
+  engine.pushScene(journalScene(&journal, "B"));
+  frames(1);
+  engine.pushScene(journalScene(&journal, "C"));
+  frames(1);
+  journal.clear();
+  engine.popToRootScene();
+  frames(1);
+  EXPECT_EQ(journal, (Journal{"cleanup B", "exitStart C", "exit C", "cleanup C", "enter A", "enterDone A"}));
+  EXPECT_EQ(engine.getRunningScene(), a);
+  EXPECT_EQ(engine.getSceneCount(), 1u);
+}
+
+// Several changes asked for in one frame: the scene left behind is cleaned up exactly when it is no
+// longer on the stack.
+TEST_F(SceneTest, ChangesInOneFrameCleanUpOnlyScenesThatLeaveTheStack) {
+  Scene* a = startWithA();
+  engine.pushScene(journalScene(&journal, "B"));
+  engine.replaceScene(journalScene(&journal, "C"));  // C takes B's place above A
+  frames(1);
+  EXPECT_EQ(journal, (Journal{"cleanup B", "exitStart A", "exit A", "enter C", "enterDone C"}));
+  EXPECT_EQ(engine.getSceneCount(), 2u);
+  journal.clear();
+  engine.popScene();
+  frames(1);
+  EXPECT_EQ(journal, (Journal{"exitStart C", "exit C", "cleanup C", "enter A", "enterDone A"}));
+  EXPECT_EQ(engine.getRunningScene(), a);
+
+  journal.clear();
+  engine.replaceScene(journalScene(&journal, "D"));
+  engine.pushScene(journalScene(&journal, "E"));  // A is gone for good even though E was pushed
+  frames(1);
+  EXPECT_EQ(journal, (Journal{"exitStart A", "exit A", "cleanup A", "enter E", "enterDone E"}));
+  journal.clear();
+  engine.popScene();
+  frames(1);
+  EXPECT_EQ(journal, (Journal{"exitStart E", "exit E", "cleanup E", "enter D", "enterDone D"}));
+}
+
 }  // namespace
 }  // namespace eng::testing

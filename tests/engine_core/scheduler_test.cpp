@@ -121,5 +121,17 @@ TEST_F(SchedulerTest, TimeScaleStretchesTime) {
   EXPECT_EQ(fired, (std::vector<int>{60}));
 }
 
+// The game's stand timers re-arm themselves from their own callback.
+TEST_F(SchedulerTest, AOnceTimerMayReArmItselfFromItsCallback) {
+  std::function<void(float)> again = [this, &again](float) {
+    fired.push_back(frameNo);
+    if (fired.size() < 3) s.schedule(again, &target, 0, 0, 0.1f, false, "stand");
+  };
+  s.schedule(again, &target, 0, 0, 0.1f, false, "stand");
+  run(40);
+  EXPECT_EQ(fired, (std::vector<int>{6, 12, 18}));
+  EXPECT_FALSE(s.isScheduled("stand", &target));
+}
+
 }  // namespace
 }  // namespace eng::testing

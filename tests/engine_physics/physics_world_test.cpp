@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "core/engine.h"
 #include "core/node.h"
 #include "core/scene.h"
@@ -248,5 +251,81 @@ TEST_F(PhysicsTest, MassComesFromDensityUnlessSet) {
   EXPECT_FALSE(PhysicsBody::createEdgeChain(kBowl)->isDynamic());
   EXPECT_TRUE(box->isDynamic());
 }
+
+
+TEST_F(PhysicsTest, RestitutionDecidesHowHighABallBouncesBack) {
+  // Dropped from 200 above a floor of the same material; the highest point after the first bounce.
+  auto peakAfterBounce = [&](float restitution) {
+    SetUp();
+    auto* floorBody = PhysicsBody::createEdgeChain(std::vector<Vec2>{{-400, 0}, {400, 0}}, {0.1f, restitution, 0.5f});
+    withBody(scene, floorBody, {320, 100});
+    Node* b = withBody(scene, PhysicsBody::createCircle(25, {0.1f, restitution, 0.5f}), {320, 325});
+    bool bounced = false;
+    float peak = 0;
+    for (int i = 0; i < 240; ++i) {
+      world()->step(1.f / 60);
+      float vy = b->getPhysicsBody()->getVelocity().y;
+      if (vy > 1) bounced = true;
+      if (bounced) peak = std::max(peak, b->getPositionY() - 125);
+    }
+    return peak;
+  };
+  float dead = peakAfterBounce(0), half = peakAfterBounce(0.5f), lively = peakAfterBounce(0.9f);
+  // Bounciness multiplies between the two shapes: 0.5 each gives a quarter of the speed back.
+  EXPECT_LT(dead, 2) << dead;
+  EXPECT_GT(half, 5) << half;
+  EXPECT_GT(lively, half * 4) << lively;
+  EXPECT_LT(lively, 200);  // never higher than it fell from
+}
+
+TEST_F(PhysicsTest, FrictionHoldsABoxOnASlopeThatASlipperyOneSlidesDown) {
+  auto slid = [&](float friction) {
+    SetUp();
+    // A 20 degree slope through the origin of its node.
+    auto* slope = PhysicsBody::createEdgeChain(std::vector<Vec2>{{-300, -109.2f}, {300, 109.2f}}, {0.1f, 0, friction});
+    withBody(scene, slope, {320, 400});
+    auto* box = PhysicsBody::createBox(Size(40, 40), {0.1f, 0, friction});
+    Node* n = Node::create();
+    n->setRotation(-20);  // lying flat on the slope
+    n->setPosition({320, 400 + 21.3f});
+    n->setPhysicsBody(box);
+    box->setRotationOffset(-20);
+    scene->addChild(n);
+    run(0.5f);  // lands and settles
+    float x0 = n->getPositionX();
+    run(2);
+    return std::fabs(n->getPositionX() - x0);
+  };
+  float held = slid(1.0f), slipped = slid(0.0f);
+  EXPECT_LT(held, 0.5f) << held;
+  EXPECT_GT(slipped, 100) << slipped;
+}
+
+TEST_F(PhysicsTest, EdgeChainBorderWidthThickensTheWall) {
+  for (float width : {1.f, 20.f}) {
+    SetUp();
+    withBody(scene, PhysicsBody::createEdgeChain(std::vector<Vec2>{{-400, 0}, {400, 0}}, {0.1f, 0, 0.5f}, width),
+             {320, 100});
+    Node* b = withBody(scene, PhysicsBody::createCircle(25, {0.1f, 0, 0.5f}), {320, 300});
+    run(3);
+    EXPECT_NEAR(b->getPositionY(), 100 + width / 2 + 25, 1.5f) << width;
+  }
+}
+
+#ifdef ZORVIK_TEST_DEBUG_DRAW
+TEST_F(PhysicsTest, DebugDrawingAddsAndRemovesTheOutlineLayer) {
+  ball({320, 600});
+  size_t before = scene->getChildrenCount();
+  world()->setDebugDrawEnabled(true);
+  EXPECT_TRUE(world()->isDebugDrawEnabled());
+  world()->step(1.f / 60);
+  ASSERT_EQ(scene->getChildrenCount(), before + 1);
+  Node* outlines = scene->getChildren().back();  // drawn over everything else
+  EXPECT_EQ(outlines->getName(), "physicsDebug");
+  world()->setDebugDrawEnabled(false);
+  world()->step(1.f / 60);
+  EXPECT_EQ(scene->getChildrenCount(), before);
+}
+#endif
 
 }  // namespace

@@ -54,6 +54,30 @@ TEST_F(StorageTest, ValuesSurviveFlushAndReload) {
   EXPECT_FALSE(store.getBool("name", false));
 }
 
+// Texts in the file as a hand-edited or older file may have them: what each getter makes of them.
+TEST_F(StorageTest, TextsThatDoNotFitTheAskedTypeGiveTheDefault) {
+  dir.write("storage.json", R"({"i": "12", "neg": "-3", "big": "99999999999", "half": "1.5",
+    "f": "0.25", "exp": "1e-3", "word": "abc", "t": "true", "one": "1", "empty": "", "num": 3})");
+  store.reload();
+  struct Case {
+    const char* key;
+    int asInt;
+    float asFloat;
+    bool asBool;
+  } cases[] = {
+      {"i", 12, 12, false},   {"neg", -3, -3, false}, {"big", -1, 1e11f, false}, {"half", -1, 1.5f, false},
+      {"f", -1, 0.25f, false}, {"exp", -1, 1e-3f, false}, {"word", -1, -1, false}, {"t", -1, -1, true},
+      {"one", 1, 1, false},   {"empty", -1, -1, false}, {"missing", -1, -1, false},
+      {"num", -1, -1, false},  // not a text: ignored as if missing
+  };
+  for (auto& c : cases) {
+    EXPECT_EQ(store.getInt(c.key, -1), c.asInt) << c.key;
+    EXPECT_FLOAT_EQ(store.getFloat(c.key, -1), c.asFloat) << c.key;
+    EXPECT_EQ(store.getBool(c.key, false), c.asBool) << c.key;
+  }
+  EXPECT_TRUE(logs.empty());
+}
+
 TEST_F(StorageTest, CorruptFileGivesDefaultsOneLogLineAndIsRewritten) {
   for (const char* bad : {"{\"game_music\": \"0.5\"", "[1, 2]", "\x01\x02garbage", ""}) {
     SCOPED_TRACE(bad);

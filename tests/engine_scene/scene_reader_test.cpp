@@ -4,7 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/file_utils.h"
 #include "scene_test_util.h"
+#include "temp_dir.h"
 #include "scenefile/audio_component.h"
 #include "scenefile/scene_schema.h"
 #include "ui/button.h"
@@ -90,6 +92,16 @@ TEST(SceneReader, CborAndJsonGiveTheSameTree) {
   EXPECT_TRUE(f.timeline->hasAnimation("a"));
 }
 
+std::vector<uint8_t> text(const std::string& s) { return {s.begin(), s.end()}; }
+
+std::string nestedNodes(int depth) {
+  std::string s = R"({"root": )";
+  for (int i = 0; i < depth; ++i) s += R"({"type": "node", "children": [)";
+  s += R"({"type": "node"})";
+  for (int i = 0; i < depth; ++i) s += "]}";
+  return s + "}";
+}
+
 TEST(SceneReader, BrokenFilesGiveNoRootAndOneLogLineNamingTheFile) {
   std::vector<uint8_t> cbor = nlohmann::json::to_cbor(nlohmann::json::parse(kScene));
   std::vector<uint8_t> truncated(cbor.begin(), cbor.begin() + long(cbor.size() / 2));
@@ -102,6 +114,15 @@ TEST(SceneReader, BrokenFilesGiveNoRootAndOneLogLineNamingTheFile) {
       {"not a scene", nlohmann::json::to_cbor(nlohmann::json{{"root", {{"type", "nope"}}}})},
       {"empty", {}},
       {"garbage", std::vector<uint8_t>{0xff, 0x00, 0x1c, 0x9f}},
+      {"JSON nested far too deep", text("{\"root\": " + std::string(200000, '[') + std::string(200000, ']') + "}")},
+      {"nodes nested too deep", text(nestedNodes(150))},
+      {"trailing bytes", [&] {
+         auto b = cbor;
+         b.push_back(0x00);
+         return b;
+       }()},
+      {"JSON followed by more", text(std::string(kScene) + " {}")},
+      {"root of the wrong type", text(R"({"root": [1, 2]})")},
   };
   for (auto& c : cases) {
     scenetest::LogCatcher log;
@@ -138,6 +159,35 @@ TEST(SceneSchema, RefusesWhatTheCompilerMustRefuse) {
        "/timeline/tracks/0/frames/1/frame"},
       {"unknown node in a track", [](auto& d) { d["timeline"]["tracks"][0]["node"] = "ghost"; },
        "/timeline/tracks/0/node"},
+      {"unknown key deep in a widget", [](auto& d) { d["root"]["children"][4]["children"][1]["treshold"] = 3; },
+       "/root/children/4/children/1/treshold"},
+      {"wrong type of an own key", [](auto& d) { d["root"]["children"][2]["title"] = 5; },
+       "/root/children/2/title"},
+      {"colour out of range", [](auto& d) { d["root"]["children"][0]["color"] = {300, 0, 0}; },
+       "/root/children/0/color"},
+      {"opacity not a byte", [](auto& d) { d["root"]["children"][0]["opacity"] = 0.5; },
+       "/root/children/0/opacity"},
+      {"unknown enum value", [](auto& d) { d["root"]["children"][5]["align"] = "middle"; },
+       "/root/children/5/align"},
+      {"unknown component", [](auto& d) { d["root"]["children"][2]["components"] = {{{"type", "Sound"}}}; },
+       "/root/children/2/components/0/type"},
+      {"unknown layout rule", [](auto& d) { d["root"]["children"][0]["layout"] = {{"centerX", 50}}; },
+       "/root/children/0/layout/centerX"},
+      {"negative margin", [](auto& d) { d["root"]["children"][0]["layout"] = {{"left", -10}}; },
+       "/root/children/0/layout/left"},
+      {"animation past the end", [](auto& d) { d["timeline"]["animations"][0]["end"] = 11; },
+       "/timeline/animations/0"},
+      {"animation backwards", [](auto& d) { d["timeline"]["animations"][0]["start"] = 5, d["timeline"]["animations"][0]["end"] = 4; },
+       "/timeline/animations/0"},
+      {"key frame before the start", [](auto& d) { d["timeline"]["tracks"][0]["frames"][0]["frame"] = -1; },
+       "/timeline/tracks/0/frames/0/frame"},
+      {"key frame value of the wrong type", [](auto& d) { d["timeline"]["tracks"][0]["frames"][0]["value"] = "0"; },
+       "/timeline/tracks/0/frames/0/value"},
+      {"unknown ease", [](auto& d) { d["timeline"]["tracks"][0]["frames"][0]["ease"] = "bounce"; },
+       "/timeline/tracks/0/frames/0/ease"},
+      {"unknown property", [](auto& d) { d["timeline"]["tracks"][0]["property"] = "alpha"; },
+       "/timeline/tracks/0/property"},
+      {"unknown top-level key", [](auto& d) { d["timelines"] = 1; }, "/timelines"},
   };
   for (auto& c : cases) {
     nlohmann::json doc = base();
@@ -148,6 +198,30 @@ TEST(SceneSchema, RefusesWhatTheCompilerMustRefuse) {
   }
   SchemaError e;
   EXPECT_TRUE(validateScene(base(), e)) << e.where << " " << e.what;
+}
+
+
+TEST(SceneReader, LoadsPackedAndTextFilesByResourcePath) {
+  TempDir res;
+  std::vector<uint8_t> cbor = nlohmann::json::to_cbor(nlohmann::json::parse(kScene));
+  res.write("studio/ui/packed.csb", std::string(cbor.begin(), cbor.end()));
+  res.write("studio/ui/text.csb", std::string("\n  ") + kScene);  // JSON text, after white space
+  FileUtils::get().setResourceRoot(res.path());
+  FileUtils::get().setSearchPaths({"studio/"});
+  for (const char* path : {"ui/packed.csb", "ui/text.csb"}) {
+    SceneFile f = SceneReader::load(path);
+    ASSERT_TRUE(f.root) << path << ": " << f.error;
+    EXPECT_EQ(find(f.root, "group")->getTag(), 7) << path;
+    ASSERT_TRUE(f.timeline) << path;
+    EXPECT_TRUE(f.timeline->hasAnimation("a")) << path;
+  }
+  // createNode hands out the root alone, autoreleased.
+  Node* root = SceneReader::createNode("ui/packed.csb");
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(root->getName(), "root");
+  EXPECT_EQ(SceneReader::createNode("ui/none.csb"), nullptr);
+  FileUtils::get().setSearchPaths({});
+  FileUtils::get().setResourceRoot("");
 }
 
 }  // namespace

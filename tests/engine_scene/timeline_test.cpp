@@ -2,6 +2,8 @@
 
 #include "core/engine.h"
 #include "scene_test_util.h"
+#include "render/sprite.h"
+#include "render/sprite_frame_cache.h"
 #include "scenefile/scene_reader.h"
 
 using namespace eng;
@@ -118,6 +120,92 @@ TEST_F(TimelineTest, KeyFramesByNameAndFrameAndDetaching) {
   frames(10);
   EXPECT_EQ(box->getPosition(), Vec2(3, 3));
   EXPECT_EQ(tl->keyFramesAt("box", 35).size(), 4u);  // still listed, no longer moving anything
+}
+
+}  // namespace
+
+namespace {
+
+// One node per property; key frames at 0 and 10 (eased "in": quadratic), z and picture hold.
+const char* kEveryProperty = R"({
+  "root": { "type": "node", "name": "root", "children": [
+    { "type": "node", "name": "n" }, { "type": "sprite", "name": "s" } ] },
+  "timeline": { "duration": 20, "animations": [ { "name": "all", "start": 0, "end": 20 } ],
+    "tracks": [
+      { "node": "n", "property": "scale", "frames": [
+          { "frame": 0, "value": [1, 2], "ease": "in" }, { "frame": 10, "value": [5, 6] } ] },
+      { "node": "n", "property": "skew", "frames": [
+          { "frame": 0, "value": [0, 0], "ease": "in" }, { "frame": 10, "value": [40, -20] } ] },
+      { "node": "n", "property": "anchor", "frames": [
+          { "frame": 0, "value": [0, 0], "ease": "in" }, { "frame": 10, "value": [1, 0.5] } ] },
+      { "node": "n", "property": "color", "frames": [
+          { "frame": 0, "value": [0, 100, 200], "ease": "in" }, { "frame": 10, "value": [200, 100, 0] } ] },
+      { "node": "n", "property": "rotation", "frames": [
+          { "frame": 0, "value": 0, "ease": "in" }, { "frame": 10, "value": 80 } ] },
+      { "node": "n", "property": "z", "frames": [
+          { "frame": 0, "value": 1 }, { "frame": 10, "value": 7 } ] },
+      { "node": "s", "property": "picture", "frames": [
+          { "frame": 0, "value": "t/first.png" }, { "frame": 10, "value": "t/second.png" } ] } ] }
+})";
+
+TEST(TimelineProperties, EveryPropertyInterpolatesWithItsEaseOrHolds) {
+  Texture* first = Texture::createEmpty(4, 4);
+  Texture* second = Texture::createEmpty(6, 6);
+  SpriteFrameCache::get().add("t/first.png", SpriteFrame::create(first, Rect(0, 0, 4, 4)));
+  SpriteFrameCache::get().add("t/second.png", SpriteFrame::create(second, Rect(0, 0, 6, 6)));
+  SceneFile f = SceneReader::loadFromJsonText(kEveryProperty, "props");
+  ASSERT_TRUE(f.root && f.timeline);
+  Node* n = find(f.root, "n");
+  auto* s = dynamic_cast<Sprite*>(find(f.root, "s"));
+
+  f.timeline->gotoFrameAndPause(5);  // half way: the quadratic ease gives a quarter
+  EXPECT_FLOAT_EQ(n->getScaleX(), 2);
+  EXPECT_FLOAT_EQ(n->getScaleY(), 3);
+  EXPECT_FLOAT_EQ(n->getSkewX(), 10);
+  EXPECT_FLOAT_EQ(n->getSkewY(), -5);
+  EXPECT_TRUE(n->getAnchorPoint().fuzzyEquals(Vec2(0.25f, 0.125f), 1e-5f));
+  EXPECT_EQ(n->getColor(), Color3B(50, 100, 150));
+  EXPECT_FLOAT_EQ(n->getRotation(), 20);
+  EXPECT_EQ(n->getLocalZOrder(), 1);                         // held
+  EXPECT_EQ(s->getSpriteFrame()->getTexture(), first);      // held
+
+  f.timeline->gotoFrameAndPause(10);
+  EXPECT_FLOAT_EQ(n->getScaleX(), 5);
+  EXPECT_EQ(n->getColor(), Color3B(200, 100, 0));
+  EXPECT_EQ(n->getLocalZOrder(), 7);
+  EXPECT_EQ(s->getSpriteFrame()->getTexture(), second);
+
+  f.timeline->gotoFrameAndPause(15);  // after the last key frame every track holds its last value
+  EXPECT_FLOAT_EQ(n->getRotation(), 80);
+  EXPECT_EQ(n->getAnchorPoint(), Vec2(1, 0.5f));
+  SpriteFrameCache::get().remove("t/first.png");
+  SpriteFrameCache::get().remove("t/second.png");
+}
+
+TEST(TimelineProperties, EveryNamedEaseStartsAtZeroAndEndsAtOne) {
+  for (const char* name : {"linear", "in", "out", "inOut", "cubicIn", "cubicOut", "cubicInOut", "sineIn",
+                           "sineOut", "sineInOut", "expoIn", "expoOut", "expoInOut", "backIn", "backOut",
+                           "backInOut", "elasticIn", "elasticOut", "elasticInOut"}) {
+    EaseKind k;
+    ASSERT_TRUE(easeKindFromName(name, k)) << name;
+    EXPECT_NEAR(applyEase(k, 0), 0, 1e-3f) << name;
+    EXPECT_NEAR(applyEase(k, 1), 1, 1e-3f) << name;
+  }
+  EaseKind k;
+  EXPECT_FALSE(easeKindFromName("bounceOut", k));
+  // The polynomial eases by name: "out" mirrors "in", "inOut" is "in" then "out".
+  struct Mid {
+    const char* name;
+    float at, value;
+  } mids[] = {{"in", 0.5f, 0.25f},     {"out", 0.5f, 0.75f},     {"inOut", 0.25f, 0.125f},
+              {"inOut", 0.75f, 0.875f}, {"cubicIn", 0.5f, 0.125f}, {"cubicOut", 0.5f, 0.875f},
+              {"cubicInOut", 0.25f, 0.0625f}, {"cubicInOut", 0.75f, 0.9375f}};
+  for (auto& m : mids) {
+    ASSERT_TRUE(easeKindFromName(m.name, k));
+    EXPECT_FLOAT_EQ(applyEase(k, m.at), m.value) << m.name << " at " << m.at;
+  }
+  ASSERT_TRUE(easeKindFromName("backIn", k));
+  EXPECT_LT(applyEase(k, 0.2f), 0);  // backs off first
 }
 
 }  // namespace

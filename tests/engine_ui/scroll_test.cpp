@@ -1,3 +1,4 @@
+#include "ui/button.h"
 #include "ui/list_panel.h"
 #include "ui/scroll_area.h"
 #include "ui/scroll_panel.h"
@@ -77,6 +78,53 @@ TEST_F(Scrolling, ScrollAreaOffsetsDragAndBounceBack) {
   touches().touchBegan(1, {150, 100});
   EXPECT_FALSE(area->isDragging());
   touches().touchEnded(1, {150, 100});
+}
+
+
+TEST_F(Scrolling, ScrollAreaClipsTouchesToItsViewAndGlidesAfterAFling) {
+  ScrollArea* area = ScrollArea::create(Size(200, 100));
+  area->setDirection(ScrollArea::Direction::Horizontal);
+  area->setContentAreaSize(Size(800, 100));
+  area->setPosition(Vec2(100, 100));
+  scene->addChild(area);
+  // Two buttons in the strip: one inside the view, one scrolled out to the right of it.
+  int inside = 0, outside = 0;
+  for (auto [x, counter] : {std::pair<float, int*>{50, &inside}, std::pair<float, int*>{350, &outside}}) {
+    Button* b = Button::create();
+    b->setContentSize(Size(80, 80));
+    b->setPosition(Vec2(x, 50));
+    b->setTouchHandler([counter](Widget*, TouchPhase p) { *counter += p == TouchPhase::Ended; });
+    area->addChild(b);
+    EXPECT_EQ(b->getParent(), area->getContainer());
+  }
+  tap({150, 150});
+  tap({450, 150});  // where the second button is drawn, outside the view: clipped away
+  EXPECT_EQ(inside, 1);
+  EXPECT_EQ(outside, 0);
+  area->setClippingToBounds(false);
+  tap({450, 150});
+  EXPECT_EQ(outside, 1);
+
+  // A quick fling keeps the content moving after the finger lifts, slower and slower, then stops.
+  touches().touchBegan(1, {280, 150});
+  for (int i = 1; i <= 4; ++i) {
+    touches().touchMoved(1, {280.f - 20 * i, 150});
+    frames(1);
+  }
+  touches().touchEnded(1, {200, 150});
+  float atRelease = area->getContentOffset().x;
+  EXPECT_TRUE(area->isDecelerating());
+  frames(1);
+  float first = atRelease - area->getContentOffset().x;
+  frames(10);
+  float later = area->getContentOffset().x;
+  frames(1);
+  float laterStep = later - area->getContentOffset().x;
+  EXPECT_GT(first, 0);
+  EXPECT_LT(laterStep, first);
+  frames(300);
+  EXPECT_FALSE(area->isDecelerating());
+  EXPECT_GE(area->getContentOffset().x, area->minContainerOffset().x - 0.01f);
 }
 
 }  // namespace
