@@ -467,6 +467,22 @@ TEST_F(ActionsTest, AnActionStartedDuringAnUpdateFirstStepsNextFrame) {
   }
 }
 
+// A node freed by an earlier node's action in the same update must not be touched afterwards
+// (the sanitizer build catches the read of freed memory).
+TEST_F(ActionsTest, ATargetFreedEarlierInTheUpdateIsSkipped) {
+  Node* victim = Node::create();
+  scene->addChild(victim);
+  // Later than the first frame, so the autorelease pool no longer holds the victim.
+  node->runAction(sequence({delay(0.05f), call([victim] { victim->removeFromParent(); })}));
+  victim->runAction(moveBy(1, {10, 0}));  // steps after `node`
+  bool later = false;
+  Node* after = Node::create();
+  scene->addChild(after);
+  after->runAction(sequence({delay(0.1f), call([&] { later = true; })}));
+  frames(8);
+  EXPECT_TRUE(later);
+}
+
 TEST_F(ActionsTest, RepeatForeverOfAnInstantRunsOncePerFrame) {
   struct Case {
     const char* name;
