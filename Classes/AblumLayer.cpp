@@ -1,4 +1,249 @@
 #include "AblumLayer.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cinttypes>
+#include <cstdio>
+#include <new>
+
+#include "ActionHelper.h"
+#include "FileUtility.h"
+#include "MyDialog.h"
+#include "RuntimePermission/android/RuntimePermissionManager.h"
+#include "actions/actions.h"
+#include "base/log.h"
+#include "core/engine.h"
+#include "events/event_dispatcher.h"
+#include "render/clipping_node.h"
+#include "render/render_target.h"
+#include "render/sprite.h"
+
+DYN_IMPLEMENT_CLASS(AblumLayer)
+
 std::string AblumLayer::mailTitle;
 std::string AblumLayer::mailcontent;
+
+const char* const AblumLayer::kDefaultScene = "popLayer/albumLayer.csb";
+const char* const AblumLayer::kSavedText = "Image was saved to your Camera Roll!";
+const char* const AblumLayer::kFailedText = "Failed, Please enable photo access in Privacy Setting!";
+
+namespace {
+
+int64_t nowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+}  // namespace
+
+AblumLayer* AblumLayer::create() { return create(kDefaultScene); }
+
+AblumLayer* AblumLayer::create(const std::string& scenePath) {
+  AblumLayer* layer = new (std::nothrow) AblumLayer();
+  if (!layer) return nullptr;
+  layer->sceneFile_ = scenePath;
+  if (!layer->init()) {
+    delete layer;
+    return nullptr;
+  }
+  layer->autorelease();
+  return layer;
+}
+
+AblumLayer::~AblumLayer() { *self_ = nullptr; }
+
+void AblumLayer::setInput(bool on) {
+  eng::Engine::get().eventDispatcher().setEnabled(on);
+  inputHeld_ = !on;
+}
+
+bool AblumLayer::init() {
+  if (!BaseStepLayer::init()) return false;
+  entryButtons_.clear();  // the overlay's buttons are there from the start
+  return loadStudioLayer(sceneFile_) != nullptr;
+}
+
+// --- entering and leaving ------------------------------------------------------------------------
+
+void AblumLayer::onEnterTransitionDidFinish() {
+  BaseStepLayer::onEnterTransitionDidFinish();
+  setInput(false);
+  ActionHelper::delayFunc(kEntryDelay, this, [this] {
+    if (studioLayer_) studioLayer_->playNodeSound("showAudio");
+    playThen("in", [this] { setInput(true); });
+  });
+}
+
+void AblumLayer::onExitTransitionDidStart() {
+  RuntimePermissionManager::getInstance()->clearResultCallback();
+  if (inputHeld_) setInput(true);  // leaving in the middle of an animation must not lock the game
+  *self_ = nullptr;
+  self_ = std::make_shared<AblumLayer*>(this);  // a later entry asks afresh
+  BaseStepLayer::onExitTransitionDidStart();
+}
+
+void AblumLayer::playThen(const std::string& name, std::function<void()> done) {
+  eng::Timeline* timeline = studioLayer_ ? studioLayer_->getAction() : nullptr;
+  if (!timeline || !timeline->hasAnimation(name)) {
+    done();
+    return;
+  }
+  studioLayer_->playAction(name, std::move(done));
+}
+
+// --- the photo -----------------------------------------------------------------------------------
+
+void AblumLayer::setRender(eng::RenderTarget* render) {
+  image_.reset();
+  if (photo_) {
+    photo_->removeFromParent();
+    photo_ = nullptr;
+  }
+  if (!render) {
+    ENG_LOGW("AblumLayer: no picture to show");
+    return;
+  }
+  // The target's picture is already stored top row first, as an album picture wants it.
+  image_ = std::make_unique<eng::Image>(render->newImage());
+  photo_ = showPhoto(render);
+}
+
+eng::Node* AblumLayer::showPhoto(eng::RenderTarget* render) {
+  if (!studioLayer_ || !render->getSprite()) return nullptr;
+  eng::Sprite* photo = eng::Sprite::createWithSpriteFrame(render->getSprite()->getSpriteFrame());
+  if (!photo) return nullptr;
+  eng::Size size = photo->getContentSize();
+  if (size.width <= 0 || size.height <= 0) return nullptr;
+  // The render target's sprite already shows the picture upright: no flip here.
+  auto cover = [&size](eng::Size box) { return std::max(box.height / size.height, box.width / size.width); };
+
+  eng::Sprite* mask = maskPath_.empty() ? nullptr : eng::Sprite::create(maskPath_);
+  if (!mask) {
+    eng::Node* container = studioLayer_->getNodeByName("contanier");
+    if (!container) return nullptr;  // the picture is still kept for saving and sharing
+    eng::Size box = container->getContentSize();
+    photo->setScale(cover(box));
+    photo->setPosition(box.toVec2() * 0.5f);
+    container->addChild(photo);
+    return photo;
+  }
+  eng::Node* panel = studioLayer_->getNodeByName("popup_bg");
+  if (!panel) return nullptr;
+  eng::Vec2 centre = panel->getContentSize().toVec2() * 0.5f;
+  eng::Size maskSize = mask->getContentSize();
+  mask->setPosition(centre);
+  eng::ClippingNode* clip = eng::ClippingNode::create(mask);
+  if (!clip) return nullptr;
+  clip->setAlphaThreshold(kMaskThreshold);
+  photo->setScale(cover(eng::Size(maskSize.width + kMaskMargin, maskSize.height + kMaskMargin)));
+  photo->setPosition(centre);
+  clip->addChild(photo);
+  panel->addChild(clip, -1);  // behind the panel's own children
+  return clip;
+}
+
+// --- buttons -------------------------------------------------------------------------------------
+
+void AblumLayer::touchEnd(eng::Widget* widget) {
+  if (!widget) return;
+  const std::string& name = widget->getName();
+  if (name == "btn_ablum") {
+    askPermission(kAlbumRequest);
+  } else if (name == "btn_share") {
+    askPermission(kShareRequest);
+  } else if (name == "btn_close") {
+    close();
+  }
+}
+
+void AblumLayer::askPermission(int requestCode) {
+  RuntimePermissionManager* permissions = RuntimePermissionManager::getInstance();
+  std::weak_ptr<AblumLayer*> token = self_;
+  permissions->setResultCallback([token](int code, bool granted) {
+    std::shared_ptr<AblumLayer*> self = token.lock();
+    if (self && *self) (*self)->onPermissionGrantedResult(code, granted);
+  });
+  permissions->requestRuntimePermissions(requestCode, kPermissionMask);
+}
+
+void AblumLayer::onPermissionGrantedResult(int requestCode, bool granted) {
+  if (!granted) {
+    ENG_LOGI("-------->anroid runtime permisson was not  granted,requestcode = %d", requestCode);
+    return;
+  }
+  // The answer may come from inside the host's call: act on the next frame, on the main loop.
+  ActionHelper::delayFunc(0, this, [this, requestCode] {
+    if (requestCode == kAlbumRequest) {
+      saveToAlbum();
+    } else if (requestCode == kShareRequest) {
+      share();
+    }
+  });
+  ENG_LOGI("-------->anroid runtime permisson was granted,requestcode = %d", requestCode);
+}
+
+void AblumLayer::saveToAlbum() {
+  setInput(false);
+  eng::Ptr<AblumLayer> keep(this);
+  systemFunction_.saveToAlbum(
+      image_.get(),
+      [this](bool ok) {
+        MyDialog* dialog = MyDialog::create(ok ? kSavedText : kFailedText, MyDialog::oneBtnPath);
+        eng::Node* parent = getScene();
+        if (!parent) parent = eng::Engine::get().getRunningScene();
+        if (dialog && parent) parent->addChild(dialog);
+        setInput(true);
+      },
+      mailTitle);
+}
+
+std::string AblumLayer::newSharePath() {
+  std::string storage = FileUtility::getStoragePath();
+  if (storage.empty()) {
+    // Never the root of the file system.
+    ENG_LOGW("AblumLayer: no storage path for the share picture");
+    return {};
+  }
+  std::string base = storage + "/" + "shareCache";
+  FileUtility::createDirectory(base);
+  FileUtility::createDirectory(base + "/" + "share");
+  std::string folder = base + "/" + "share" + "/";
+  char name[32];
+  std::snprintf(name, sizeof name, "%" PRId64, nowMs());
+  return folder + name + ".png";
+}
+
+void AblumLayer::share() {
+  if (sharePath_.empty()) {
+    if (!image_ || image_->empty()) {
+      ENG_LOGW("AblumLayer: nothing to share");
+      return;
+    }
+    std::string path = newSharePath();
+    if (path.empty()) return;
+    // Without alpha: every pixel opaque, as if laid on black (the colours are premultiplied).
+    eng::Image opaque = *image_;
+    uint8_t* p = opaque.data();
+    for (size_t i = 3; i < opaque.byteSize(); i += 4) p[i] = 255;
+    if (!opaque.save(path, eng::Image::Format::Png)) {
+      ENG_LOGW("AblumLayer: the share picture \"%s\" was not written", path.c_str());
+      return;  // no mail without its picture; the next press tries again
+    }
+    sharePath_ = path;
+  }
+  systemFunction_.sendEmailAndFilePic(mailTitle, mailcontent, sharePath_);
+}
+
+void AblumLayer::close() {
+  setInput(false);
+  playThen("out", [this] {
+    eng::Ptr<AblumLayer> keep(this);
+    removeFromParent();
+    if (closeCallback) {
+      std::function<void()> callback = std::move(closeCallback);
+      closeCallback = nullptr;
+      callback();
+    }
+    setInput(true);
+  });
+}
