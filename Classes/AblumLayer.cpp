@@ -59,7 +59,6 @@ void AblumLayer::setInput(bool on) {
 
 bool AblumLayer::init() {
   if (!BaseStepLayer::init()) return false;
-  entryButtons_.clear();  // the overlay's buttons are there from the start
   return loadStudioLayer(sceneFile_) != nullptr;
 }
 
