@@ -30,7 +30,7 @@ class AblumLayer : public BaseStepLayer {
   static constexpr int kShareRequest = 2;
   static constexpr int64_t kPermissionMask = int64_t(1) << 23;  // storage, on the host's side
   static constexpr float kEntryDelay = 0.01f;
-  static constexpr float kMaskMargin = 10;   // the photo covers the mask plus this, each way
+  static constexpr float kMaskMargin = 10;  // the photo covers the mask plus this, each way
   static constexpr float kMaskThreshold = 0.01f;
   static const char* const kSavedText;
   static const char* const kFailedText;

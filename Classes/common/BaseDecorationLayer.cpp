@@ -32,7 +32,8 @@ void BaseDecorationLayer::slideStripIn() {
     showEnd();
     return;
   }
-  eng::Ptr<Orla::MyScollView> list = itemList_;
+  // The move runs on the strip's own container, so the strip is alive whenever it ends.
+  Orla::MyScollView* list = itemList_.get();
   auto wobble = [list] {
     for (auto& item : list->getItems()) item->runAction(ActionHelper::getScaleBtnAction());
   };

@@ -17,8 +17,8 @@
 
 class BaseDecorationLayer : public BaseStepLayer {
  public:
-  static constexpr float kSlideTime = 0.5f;       // seconds of the strip sliding into view
-  static constexpr float kSlideDistance = 400;    // points the strip slides
+  static constexpr float kSlideTime = 0.5f;     // seconds of the strip sliding into view
+  static constexpr float kSlideDistance = 400;  // points the strip slides
   static const char* const kCategorySound;
 
   ~BaseDecorationLayer() override;

@@ -18,7 +18,9 @@ eng::FiniteAction* squash() {
 }
 }  // namespace
 
-eng::ScrollPanel* CheckBoxListView::getListView() const { return dynamic_cast<eng::ScrollPanel*>(container_); }
+eng::ScrollPanel* CheckBoxListView::getListView() const {
+  return dynamic_cast<eng::ScrollPanel*>(container_);
+}
 
 const std::vector<eng::Node*>* CheckBoxListView::boxes() const {
   if (!container_) return nullptr;
@@ -38,7 +40,8 @@ void CheckBoxListView::setContainer(eng::Node* node) {
   if (!node) return;
   wire(node);
   const std::vector<eng::Node*>* all = boxes();
-  if (step_ == -1 && all->size() >= 2) step_ = static_cast<int>((*all)[1]->getPosition().x - (*all)[0]->getPosition().x);
+  if (step_ == -1 && all->size() >= 2)
+    step_ = static_cast<int>((*all)[1]->getPosition().x - (*all)[0]->getPosition().x);
 }
 
 void CheckBoxListView::wire(eng::Node* node) {

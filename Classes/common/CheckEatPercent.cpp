@@ -30,13 +30,15 @@ bool CheckEatPercent::init() {
   return true;
 }
 
-bool CheckEatPercent::isChecking() const { return scheduler_ && scheduler_->isScheduled(kCheckKey, (void*)this); }
+bool CheckEatPercent::isChecking() const {
+  return scheduler_ && scheduler_->isScheduled(kCheckKey, (void*)this);
+}
 
 void CheckEatPercent::startChecking() {
   if (!scheduler_ || isChecking()) return;
   // The first run comes one interval after this call, so the reference is taken then.
-  scheduler_->schedule([this](float dt) { checkSchedle(dt); }, this, interval_, eng::Scheduler::kRepeatForever, 0,
-                       false, kCheckKey);
+  scheduler_->schedule([this](float dt) { checkSchedle(dt); }, this, interval_,
+                       eng::Scheduler::kRepeatForever, 0, false, kCheckKey);
 }
 
 void CheckEatPercent::stopChecking() {

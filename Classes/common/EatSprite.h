@@ -24,11 +24,11 @@ class EatSprite : public eng::Node {
  public:
   static constexpr float kCheckInterval = 2.0f;  // seconds between self-measurements
   static constexpr float kStencilThreshold = 0.05f;
-  static constexpr float kRimScale = 0.85f;      // the lower bite, smaller: the darker rim
-  static constexpr float kShade = 0.8f;          // colour factor of the shaded copies
+  static constexpr float kRimScale = 0.85f;  // the lower bite, smaller: the darker rim
+  static constexpr float kShade = 0.8f;      // colour factor of the shaded copies
   static constexpr int kUpperZOrder = 3;
   static constexpr int kLowerZOrder = 2;
-  static constexpr int kCrumbsZOrder = 15;       // in the eat sprite's parent
+  static constexpr int kCrumbsZOrder = 15;  // in the eat sprite's parent
   static const char* const kCheckKey;
 
   EatSprite() = default;

@@ -12,7 +12,7 @@ namespace Orla {
 enum MoveSpriteType {
   kMoveBackOutside = 0,  // glides back when released outside the limit shape
   kMoveFree = 1,
-  kMoveInside = 2,       // never leaves the limit shape
+  kMoveInside = 2,  // never leaves the limit shape
 };
 
 class MoveSprite : public EventSprite {

@@ -40,10 +40,12 @@ void MyGridView::setAdapter(MyBaseAdapter* adapter) {
   } else {
     for (unsigned i = 0; i < count; ++i) {
       unsigned q = i / rows, p = i - q * rows;
-      items_[i]->setPosition(marginLeft_ + q * (w + s) + w / 2, marginBottom_ + (rows - p) * (h + s) - s - h / 2);
+      items_[i]->setPosition(marginLeft_ + q * (w + s) + w / 2,
+                             marginBottom_ + (rows - p) * (h + s) - s - h / 2);
     }
     unsigned c = (count + rows - 1) / rows;
-    eng::Size content(marginLeft_ + c * (w + s) - s + marginRight_, marginTop_ + marginBottom_ + rows * (h + s) - s);
+    eng::Size content(marginLeft_ + c * (w + s) - s + marginRight_,
+                      marginTop_ + marginBottom_ + rows * (h + s) - s);
     setContentAreaSize(content);
     setContentOffset(eng::Vec2(0, 0), false);
   }

@@ -40,6 +40,7 @@ bool MyScollView::takeAdapter(MyBaseAdapter* adapter) {
   if (!adapter) return false;
   adapter->setMyScollView(this);
   held_ = nullptr;
+  heldTouch_.reset();
   items_.clear();
   return true;
 }
@@ -119,6 +120,9 @@ bool MyScollView::travelIsScroll(eng::Vec2 travel) const {
 }
 
 bool MyScollView::onTouchBegan(eng::Touch* t) {
+  // An item taken by an earlier finger that the strip never saw end (a pulled-out item picked up
+  // again) is not this finger's.
+  if (heldTouch_.get() != t) held_ = nullptr;
   if (dragging()) return false;
   moved_ = false;
   bool taken = eng::ScrollArea::onTouchBegan(t);
@@ -130,6 +134,7 @@ bool MyScollView::itemDown(EventSprite* item, eng::Touch* t) {
   if (dragging()) {
     if (item->getParent() != dragLayer_.get()) return false;
     held_ = item;  // the pulled-out item lies outside the view: no clipping test for it
+    heldTouch_ = t;
     return true;
   }
   if (!isVisible()) return false;
@@ -138,6 +143,7 @@ bool MyScollView::itemDown(EventSprite* item, eng::Touch* t) {
     if (!eng::Rect(eng::Vec2(), getViewSize()).containsPoint(local)) return false;
   }
   held_ = item;
+  heldTouch_ = t;
   return true;
 }
 

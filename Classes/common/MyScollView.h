@@ -14,7 +14,7 @@ namespace Orla {
 
 class MyScollView : public eng::ScrollArea {
  public:
-  static constexpr float kMoveDistance = 10;  // travel along the strip that makes a touch a scroll
+  static constexpr float kMoveDistance = 10;   // travel along the strip that makes a touch a scroll
   static constexpr float kDecideDistance = 8;  // travel before the direction of a gesture is judged
   static constexpr int kDragLayerZOrder = 20;
 
@@ -63,7 +63,8 @@ class MyScollView : public eng::ScrollArea {
   float space_ = 0;
   float marginLeft_ = 0, marginRight_ = 0, marginTop_ = 0, marginBottom_ = 0;
   eng::Ptr<MyBaseAdapter> adapter_;
-  EventSprite* held_ = nullptr;  // one of items_
+  EventSprite* held_ = nullptr;     // one of items_
+  eng::Ptr<eng::Touch> heldTouch_;  // the finger that went down on held_
   eng::Ptr<eng::Layer> dragLayer_;
 
  private:

@@ -10,6 +10,7 @@
 
 #include "AblumLayer.h"
 #include "DynObject.h"
+#include "EatSprite.h"
 #include "FileUtility.h"
 #include "MyDialog.h"
 #include "NativeEntryPoints.h"
@@ -40,7 +41,8 @@ class FakeHost : public eng::HostObject {
     }
     return false;
   }
-  eng::HostValue call(const std::string& name, const std::string&, const std::vector<eng::HostValue>& args) override {
+  eng::HostValue call(const std::string& name, const std::string&,
+                      const std::vector<eng::HostValue>& args) override {
     calls.push_back(eng::formatHostCall(name, args).substr(5));  // without "host "
     if (name == "getSdCardPath") return storage;
     return eng::HostValue();
@@ -465,6 +467,33 @@ TEST_F(AlbumTest, TheGamesOverlaySceneHasWhatTheCodeNames) {
   ASSERT_NE(photo, nullptr);
   EXPECT_NEAR(photo->getScale(), 560.0 / 960.0 > 440.0 / 720.0 ? 560.0 / 960.0 : 440.0 / 720.0, 1e-4);
   EXPECT_TRUE(input());
+}
+
+TEST_F(AlbumTest, TheGamesOverlaySceneKeepsFingersOffTheFoodBelow) {
+  std::ifstream in(ZORVIK_ALBUM_SCENE_JSON);
+  std::stringstream text;
+  text << in.rdbuf();
+  writeResource("studio/test/game_album.csb", text.str());
+  writePicture("android/test/food.png", 600, 900);
+  writePicture("android/test/bite.png", 20, 20);
+  EatSprite* eat = new EatSprite();
+  ASSERT_TRUE(eat->init());
+  eat->autorelease();
+  eat->setCheckEnable(false);
+  eat->bitePicture = "test/bite.png";
+  eng::Sprite* food = eng::Sprite::create("test/food.png");
+  ASSERT_NE(food, nullptr);
+  food->setAnchorPoint(eng::Vec2(0, 0));
+  food->setPosition(10, 10);
+  eat->addSprite(food);
+  screen->addChild(eat);
+  step();
+  tap(eng::Vec2(300, 80));
+  ASSERT_EQ(eat->getUpperBiteLayer()->getChildrenCount(), 1u) << "bites before the overlay";
+  ASSERT_NE(open("test/game_album.csb"), nullptr);
+  tap(eng::Vec2(300, 80));
+  tap(eng::Vec2(20, 900));
+  EXPECT_EQ(eat->getUpperBiteLayer()->getChildrenCount(), 1u) << "the overlay's mask takes every finger";
 }
 #endif
 

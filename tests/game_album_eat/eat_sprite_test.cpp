@@ -62,7 +62,7 @@ TEST(EatCount, CountsVisiblyColouredPixelsOnly) {
     unsigned counted;
   };
   // Stored bytes as read back: alpha must exceed 10, and black does not count at any alpha.
-  const std::vector<Case> cases = {{200, 10, 10, 255, 1}, {1, 0, 0, 11, 1}, {0, 0, 1, 255, 1},
+  const std::vector<Case> cases = {{200, 10, 10, 255, 1}, {1, 0, 0, 11, 1},  {0, 0, 1, 255, 1},
                                    {9, 9, 9, 10, 0},      {0, 0, 0, 255, 0}, {0, 0, 0, 0, 0}};
   for (const Case& c : cases) {
     eng::Image picture(3, 1);

@@ -36,7 +36,10 @@ class CheckBoxListTest : public DecorTest {
     scene->addChild(row);
     step(2);
     tabs.setContainer(row);
-    tabs.selectCallback = [this](eng::CheckBox* box, int index) { log.push_back({"select", index}); (void)box; };
+    tabs.selectCallback = [this](eng::CheckBox* box, int index) {
+      log.push_back({"select", index});
+      (void)box;
+    };
     tabs.unselectCallback = [this](eng::CheckBox*, int index) { log.push_back({"unselect", index}); };
   }
   void tap(int i) {
@@ -74,18 +77,18 @@ TEST_F(CheckBoxListTest, OneBoxIsSelectedAtATimeAndTappingItAgainUnselectsIt) {
 TEST_F(CheckBoxListTest, WithoutAnUnselectCallbackTheSelectedBoxStaysSelectedAndGrey) {
   tabs.unselectCallback = nullptr;
   tabs.setUserGary(true);
-  tap(3);
-  EXPECT_EQ(boxes[3]->getColor(), CheckBoxListView::kGrey);
-  tap(3);
-  EXPECT_TRUE(boxes[3]->isSelected());
-  EXPECT_EQ(tabs.getSelected(), boxes[3]);
-  EXPECT_EQ(boxes[3]->getColor(), CheckBoxListView::kGrey);
-  tap(4);
-  EXPECT_EQ(boxes[3]->getColor(), eng::Color3B(255, 255, 255)) << "the old tab is white again";
-  EXPECT_FALSE(boxes[3]->isSelected());
+  tap(1);
+  EXPECT_EQ(boxes[1]->getColor(), CheckBoxListView::kGrey);
+  tap(1);
+  EXPECT_TRUE(boxes[1]->isSelected());
+  EXPECT_EQ(tabs.getSelected(), boxes[1]);
+  EXPECT_EQ(boxes[1]->getColor(), CheckBoxListView::kGrey);
+  tap(2);
+  EXPECT_EQ(boxes[1]->getColor(), eng::Color3B(255, 255, 255)) << "the old tab is white again";
+  EXPECT_FALSE(boxes[1]->isSelected());
   run(0.6f);
-  EXPECT_EQ(boxes[4]->getScaleX(), 1) << "the squash wobble ends upright";
-  EXPECT_EQ(boxes[4]->getScaleY(), 1);
+  EXPECT_EQ(boxes[2]->getScaleX(), 1) << "the squash wobble ends upright";
+  EXPECT_EQ(boxes[2]->getScaleY(), 1);
 }
 
 TEST_F(CheckBoxListTest, WhileDisabledATapIsUndone) {

@@ -45,7 +45,8 @@ class FolderHost : public eng::HostObject {
     auto it = methods.find(name);
     return it != methods.end() && it->second == signature;
   }
-  eng::HostValue call(const std::string& name, const std::string&, const std::vector<eng::HostValue>& args) override {
+  eng::HostValue call(const std::string& name, const std::string&,
+                      const std::vector<eng::HostValue>& args) override {
     if (name == "getSdCardPath") return std::string();
     if (name != "listAssetFiles" || args.empty()) return eng::HostValue();
     auto it = counts.find(std::get<std::string>(args.at(0)));

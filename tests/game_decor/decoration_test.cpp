@@ -51,7 +51,8 @@ class DecorScreen : public BaseDecorationLayer {
     catagores_ = {"fruit", "candy"};
     if (withList_) {
       itemList_ = vertical_ ? Orla::MyScollView::create(120, 500) : Orla::MyScollView::create(500, 120);
-      itemList_->setDirection(vertical_ ? eng::ScrollArea::Direction::Vertical : eng::ScrollArea::Direction::Horizontal);
+      itemList_->setDirection(vertical_ ? eng::ScrollArea::Direction::Vertical
+                                        : eng::ScrollArea::Direction::Horizontal);
       itemList_->setAnchorPoint({0, 0});
       itemList_->setPosition(vertical_ ? eng::Vec2(20, 200) : eng::Vec2(70, 40));
       itemList_->setSpace(10);

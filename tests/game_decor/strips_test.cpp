@@ -62,14 +62,17 @@ class StripTest : public DecorTest {
   template <class T = MyScollView>
   T* strip(float w, float h, bool vertical, eng::Vec2 at = {0, 0}) {
     T* list = T::create(w, h);
-    list->setDirection(vertical ? eng::ScrollArea::Direction::Vertical : eng::ScrollArea::Direction::Horizontal);
+    list->setDirection(vertical ? eng::ScrollArea::Direction::Vertical
+                                : eng::ScrollArea::Direction::Horizontal);
     list->setAnchorPoint({0, 0});
     list->setPosition(at);
     scene->addChild(list);
     return list;
   }
   void logClicks(MyBaseAdapter* adapter) {
-    adapter->setItemClick([this](EventSprite* item, unsigned index, MyScollView*) { clicks.push_back({item, index}); });
+    adapter->setItemClick([this](EventSprite* item, unsigned index, MyScollView*) {
+      clicks.push_back({item, index});
+    });
   }
   static std::vector<eng::Vec2> positions(MyScollView* list) {
     std::vector<eng::Vec2> out;
@@ -91,10 +94,26 @@ TEST_F(StripTest, StripsLayTheirItemsOutWithTheSpaceAndMargins) {
   const Case cases[] = {
       {"vertical", true, {100, 200}, 10, 0, 0, 0, 0, {{50, 270}, {50, 160}, {50, 50}}, {100, 320}},
       {"horizontal", false, {300, 100}, 10, 0, 0, 0, 0, {{50, 50}, {170, 50}, {290, 50}}, {350, 100}},
-      {"vertical, margins, wide view", true, {200, 300}, 10, 5, 7, 3, 11,
-       {{105, 281}, {105, 171}, {105, 61}}, {162, 334}},
-      {"horizontal, margins, tall view", false, {300, 160}, 4, 6, 9, 2, 8,
-       {{56, 88}, {164, 88}, {272, 88}}, {335, 140}},
+      {"vertical, margins, wide view",
+       true,
+       {200, 300},
+       10,
+       5,
+       7,
+       3,
+       11,
+       {{105, 281}, {105, 171}, {105, 61}},
+       {162, 334}},
+      {"horizontal, margins, tall view",
+       false,
+       {300, 160},
+       4,
+       6,
+       9,
+       2,
+       8,
+       {{56, 88}, {164, 88}, {272, 88}},
+       {335, 140}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -267,6 +286,12 @@ TEST_F(DragOutTest, AnItemDroppedOnItsAreaCountsAsAClickAndCanBePickedUpAgain) {
   EXPECT_NEAR(centreOf(item).y, 450, 1e-3f);
   up({100, 450});
   run(0.2f);
+  EXPECT_EQ(item->getParent(), list->getContainer());
+
+  // A later finger on the strip but on no item pulls nothing out.
+  slide({60, 215}, {60, 245}, 3);
+  EXPECT_TRUE(list->getDragLayer()->getChildren().empty());
+  up({60, 245});
   EXPECT_EQ(item->getParent(), list->getContainer());
 }
 
