@@ -227,7 +227,7 @@ TEST_F(ResetQuestionTest, YesResetsAndNoLeavesEverythingAsItWas) {
     SCOPED_TRACE(c.button);
     DecorScreen* screen = open(false);
     screen->creatIcon(0);
-    MyDialog* dialog = ask(screen);
+    eng::Ptr<MyDialog> dialog(ask(screen));  // kept to look at after it has left
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->getText(), "Are you sure you want to reset?");
     run(1.0f);
