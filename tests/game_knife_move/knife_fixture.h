@@ -1,0 +1,81 @@
+#pragma once
+// A running scene, scripted fingers, a log of component events and the sounds that started.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "DynAny.h"
+#include "audio/audio_engine.h"
+#include "component/VexComponent.h"
+#include "core/engine.h"
+#include "core/node.h"
+#include "core/scene.h"
+#include "events/event_dispatcher.h"
+#include "platform/file_utils.h"
+#include "temp_dir.h"
+
+struct EventLog {
+  struct Entry {
+    std::string key;
+    DynAny data;
+  };
+  std::vector<Entry> entries;
+
+  void listen(VexComponent* component, const std::vector<const char*>& keys) {
+    for (const char* key : keys) {
+      component->addListners(key, [this](VexComponent*, OperateListner* l) {
+        entries.push_back({l->getKey(), l->data});
+      });
+    }
+  }
+  std::vector<std::string> keys() const {
+    std::vector<std::string> out;
+    for (auto& e : entries) out.push_back(e.key);
+    return out;
+  }
+  void clear() { entries.clear(); }
+};
+
+class SceneTest : public ::testing::Test {
+ protected:
+  static constexpr float kFrame = 1.f / 60;
+
+  void SetUp() override {
+    eng::FileUtils& files = eng::FileUtils::get();
+    savedRoot_ = files.getResourceRoot();
+    savedPaths_ = files.getSearchPaths();
+    res.write("android/sound/cut.mp3", "x");
+    files.setResourceRoot(res.path());
+    files.setSearchPaths({"studio/", "android/"});
+    eng::Engine::get().reset();
+    eng::Engine::get().setDrawEnabled(false);
+    eng::Engine::get().eventDispatcher().setEnabled(true);
+    eng::AudioEngine::get().setBackend(nullptr);
+    eng::AudioEngine::get().onEffectStarted = [this](const std::string& path) { sounds.push_back(path); };
+    scene = eng::Scene::create();
+    eng::Engine::get().runWithScene(scene);
+    step(1);
+  }
+  void TearDown() override {
+    eng::AudioEngine::get().onEffectStarted = nullptr;
+    eng::Engine::get().reset();
+    step(1);  // drains the autorelease pool
+    eng::FileUtils::get().setResourceRoot(savedRoot_);
+    eng::FileUtils::get().setSearchPaths(savedPaths_);
+  }
+
+  static void step(int frames) {
+    for (int i = 0; i < frames; ++i) eng::Engine::get().frame(kFrame);
+  }
+  static void wait(float seconds) { step(int(seconds * 60 + 0.5f)); }
+  static eng::EventDispatcher& fingers() { return eng::Engine::get().eventDispatcher(); }
+
+  TempDir res;
+  std::vector<std::string> sounds;
+  eng::Ptr<eng::Scene> scene;
+
+ private:
+  std::string savedRoot_;
+  std::vector<std::string> savedPaths_;
+};

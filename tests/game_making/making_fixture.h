@@ -1,0 +1,113 @@
+#pragma once
+// A clean engine on a 640 x 960 frame running one scene, a scratch resource folder searched first,
+// recorded audio, and a scripted finger; for the pour component and the making-step base.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CMVisibleRect.h"
+#include "audio/audio_engine.h"
+#include "base/ptr.h"
+#include "core/engine.h"
+#include "core/node.h"
+#include "core/scene.h"
+#include "events/event_dispatcher.h"
+#include "platform/file_utils.h"
+#include "render/texture_cache.h"
+#include "temp_dir.h"
+
+namespace making_test {
+
+class MakingTest : public testing::Test {
+ protected:
+  static constexpr float kFrame = 1.f / 60;
+
+  void SetUp() override {
+    eng::FileUtils& files = eng::FileUtils::get();
+    savedRoot_ = files.getResourceRoot();
+    savedPaths_ = files.getSearchPaths();
+    files.setResourceRoot(dir_.path());
+    files.setSearchPaths({"studio/", "android/"});
+
+    auto backend = std::make_unique<eng::RecordingAudioBackend>();
+    audio = backend.get();
+    eng::AudioEngine::get().setBackend(std::move(backend));
+
+    eng::Engine& engine = eng::Engine::get();
+    engine.reset();
+    engine.setDrawEnabled(false);
+    engine.eventDispatcher().setEnabled(true);
+    engine.eventDispatcher().setAccelerometerEnabled(true);
+    engine.setFrameSize(eng::Size(640, 960));
+    CMVisibleRect::setupVisibleRect(640, 960);
+    scene = eng::Scene::create();
+    engine.runWithScene(scene.get());
+    step(2);
+  }
+
+  void TearDown() override {
+    scene.reset();
+    eng::Engine::get().reset();
+    step(1);  // drains the autorelease pool
+    eng::TextureCache::get().removeUnused();
+    eng::FileUtils& files = eng::FileUtils::get();
+    files.setResourceRoot(savedRoot_);
+    files.setSearchPaths(savedPaths_);
+  }
+
+  static void step(int frames = 1) {
+    for (int i = 0; i < frames; ++i) eng::Engine::get().frame(kFrame);
+  }
+  static void run(float seconds) { step(int(seconds * 60 + 0.5f)); }
+
+  void resource(const std::string& rel, const std::string& content) { dir_.write(rel, content); }
+  // A sound file that exists (the recording back end never decodes it).
+  void sound(const std::string& path) { resource("android/" + path, "mp3"); }
+  int played(const std::string& path) const {
+    int n = 0;
+    for (auto& call : audio->callsOf("playEffect")) n += call.path.find(path) != std::string::npos;
+    return n;
+  }
+
+  static eng::EventDispatcher& events() { return eng::Engine::get().eventDispatcher(); }
+  static void down(eng::Vec2 p, int id = 1) {
+    events().touchBegan(id, p);
+    step();
+  }
+  static void move(eng::Vec2 p, int id = 1) {
+    events().touchMoved(id, p);
+    step();
+  }
+  static void up(eng::Vec2 p, int id = 1) {
+    events().touchEnded(id, p);
+    step();
+  }
+  // Down at `from`, then moves in `steps` even steps to `to` (the finger stays down).
+  static void slide(eng::Vec2 from, eng::Vec2 to, int steps = 4) {
+    down(from);
+    for (int i = 1; i <= steps; ++i) move(from + (to - from) * (float(i) / steps));
+  }
+  static void tilt(double x) {
+    eng::Acceleration a;
+    a.x = x, a.y = 0, a.z = -1;
+    events().dispatchAcceleration(a);
+    step();
+  }
+
+  eng::Ptr<eng::Scene> scene;
+  eng::RecordingAudioBackend* audio = nullptr;
+
+ private:
+  TempDir dir_;
+  std::string savedRoot_;
+  std::vector<std::string> savedPaths_;
+};
+
+// The world position of a node's centre.
+inline eng::Vec2 centreOf(const eng::Node* node) {
+  return node->convertToWorldSpace(node->getContentSize().toVec2() * 0.5f);
+}
+
+}  // namespace making_test
