@@ -191,8 +191,9 @@ void AddSprinkle::dropSprinkles(int h) {
     // Landing above the finger would make it fly up: such a sprinkle is left out.
     if (sprite->getPositionY() < float(landing)) continue;
     addChild(sprite.get());
-    sprite->runAction(eng::sequence(
-        {eng::delay(float(group) * kGroupDelay), eng::show(),
-         eng::easeIn(eng::moveTo(kFallTime, eng::Vec2(sprite->getPositionX(), float(landing))), kFallEaseRate)}));
+    sprite->runAction(
+        eng::sequence({eng::delay(float(group) * kGroupDelay), eng::show(),
+                       eng::easeIn(eng::moveTo(kFallTime, eng::Vec2(sprite->getPositionX(), float(landing))),
+                                   kFallEaseRate)}));
   }
 }

@@ -20,10 +20,10 @@
 class AddSprinkle : public eng::Node {
  public:
   static constexpr int kSprinklesPerTap = 15;
-  static constexpr int kEdgeMargin = 10;      // columns skipped at the food's left edge
-  static constexpr int kSpanTrim = 11;        // and trimmed from the usable width
-  static constexpr int kSurfaceDepth = 120;   // how far below the top a high tap may land
-  static constexpr int kGroupSize = 4;        // sprinkles that start falling together
+  static constexpr int kEdgeMargin = 10;     // columns skipped at the food's left edge
+  static constexpr int kSpanTrim = 11;       // and trimmed from the usable width
+  static constexpr int kSurfaceDepth = 120;  // how far below the top a high tap may land
+  static constexpr int kGroupSize = 4;       // sprinkles that start falling together
   static constexpr float kGroupDelay = 0.15f;
   static constexpr float kFallTime = 0.6f;
   static constexpr float kFallEaseRate = 1.2f;

@@ -40,7 +40,8 @@ MultiSprite* MultiSprite::create(const std::string& path) {
 
 MultiSprite* MultiSprite::createWithTex(eng::Texture* texture) {
   return finish(new MultiSprite(), [&](MultiSprite* s) {
-    return texture && s->initWithTexture(texture, eng::Rect(eng::Vec2(), texture->size())) && s->initDefaults();
+    return texture && s->initWithTexture(texture, eng::Rect(eng::Vec2(), texture->size())) &&
+           s->initDefaults();
   });
 }
 
@@ -123,7 +124,8 @@ void MultiSprite::resetSprite() {
 // --- fingers -----------------------------------------------------------------------------------
 
 bool MultiSprite::tracked(eng::Touch* touch) const {
-  return std::any_of(touches_.begin(), touches_.end(), [touch](const eng::Ptr<eng::Touch>& t) { return t.get() == touch; });
+  return std::any_of(touches_.begin(), touches_.end(),
+                     [touch](const eng::Ptr<eng::Touch>& t) { return t.get() == touch; });
 }
 
 void MultiSprite::forget(eng::Touch* touch) {
@@ -133,7 +135,7 @@ void MultiSprite::forget(eng::Touch* touch) {
 }
 
 bool MultiSprite::onTouchBegan(eng::Touch* touch) {
-  if (!touch) return false;
+  if (!touch || !isVisible()) return false;  // as every EventSprite: a hidden picture takes no finger
   const eng::Vec2 local = convertToNodeSpace(touch->getLocation());
   if (!focusRect_.containsPoint(local) && touches_.empty()) return false;
   if (touches_.size() >= size_t(kMaxFingers)) return true;  // a third finger is held but changes nothing
@@ -176,7 +178,8 @@ void MultiSprite::moveOneFinger(eng::Touch* touch) {
       if (samples_.empty()) {
         const eng::Vec2 half = getContentSize().toVec2() * 0.5f;
         const float halfLength = half.length();
-        if (halfLength > 0 && (convertToNodeSpace(t) - half).length() / halfLength < kMoveRadius) mode_ = kModeMove;
+        if (halfLength > 0 && (convertToNodeSpace(t) - half).length() / halfLength < kMoveRadius)
+          mode_ = kModeMove;
       }
       if (samples_.size() < kSampleCount) samples_.push_back(t);
       if (samples_.size() == kSampleCount && mode_ == kModeUndecided) {

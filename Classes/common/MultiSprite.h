@@ -48,7 +48,7 @@ class MultiSprite : public EventSprite {
 
   void setFocusrect(const eng::Rect& rect) { focusRect_ = rect; }
   const eng::Rect& getFocusrect() const { return focusRect_; }
-  void setMoveRect(const eng::Rect& rect) { moveRect_ = rect; }      // kept, not consulted
+  void setMoveRect(const eng::Rect& rect) { moveRect_ = rect; }   // kept, not consulted
   void setCenterPoint(eng::Vec2 point) { centerPoint_ = point; }  // kept, not consulted
   int getGestureMode() const { return mode_; }
   size_t getTrackedFingers() const { return touches_.size(); }

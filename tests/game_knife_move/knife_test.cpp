@@ -249,3 +249,40 @@ TEST_F(KnifeTest, TheScreenMayDropTheKnifeFromItsCutCallback) {
   wait(0.5f);
   EXPECT_EQ(knife->getComponent("CutComponent"), nullptr);
 }
+
+// Cut points are in the knife's parent space, the drop area in the world; a knife without a blade
+// still cuts.
+TEST_F(SceneTest, ABladelessKnifeInAnOffsetLayerCutsInItsParentsSpace) {
+  eng::Node* layer = eng::Node::create();
+  layer->setPosition({100, 50});
+  scene->addChild(layer);
+  eng::Node* knife = eng::Node::create();
+  knife->setContentSize({100, 60});
+  knife->setAnchorPoint({0.5f, 0.5f});
+  knife->setPosition({0, 50});  // (100, 100) on screen
+  layer->addChild(knife);
+  auto* cut = dynCreate<CutComponent>();
+  cut->setTarget(VexRect::create({300, 300, 200, 200}));
+  cut->setCutPoints({{250, 350}, {250, 250}});  // vertical, downwards: (350, 400) to (350, 300) on screen
+  knife->addComponent(cut);
+  EventLog log;
+  log.listen(cut, {ComponentEvents::kMoveToTarget, ComponentEvents::kCutCount, ComponentEvents::kCutEnd});
+
+  fingers().touchBegan(1, {100, 100});
+  step(1);
+  fingers().touchMoved(1, {250, 250});
+  step(1);
+  fingers().touchMoved(1, {400, 400});
+  step(1);
+  wait(0.1f);
+  EXPECT_TRUE(knife->getPosition().fuzzyEquals({250, 350}, 1e-3f));
+  fingers().touchMoved(1, {410, 350});  // 50 down on screen: 50 along the line
+  step(1);
+  EXPECT_TRUE(knife->getPosition().fuzzyEquals({250, 300}, 1e-3f));
+  fingers().touchMoved(1, {410, 290});
+  step(1);
+  EXPECT_EQ(log.keys(), (Keys{"move_to_target", "cut_count", "cut_end"}));
+  EXPECT_TRUE(knife->getPosition().fuzzyEquals({250, 240}, 1e-3f));
+  fingers().touchEnded(1, {410, 290});
+  step(1);
+}

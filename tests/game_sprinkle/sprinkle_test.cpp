@@ -156,7 +156,8 @@ TEST(PicHelpTest, OutlinesPerColumn) {
 TEST_F(SprinkleTest, MeasuresTheParentAtItsOriginAndPutsItBack) {
   eng::Sprite* food = addBlockFood();
   // A hidden child is left out of the outline; the tool is measured with its parent.
-  eng::Sprite* hidden = eng::Sprite::createWithTexture(eng::Texture::create(blockPicture(10, 10, 0, 10, 0, 10)));
+  eng::Sprite* hidden =
+      eng::Sprite::createWithTexture(eng::Texture::create(blockPicture(10, 10, 0, 10, 0, 10)));
   hidden->setAnchorPoint(eng::Vec2());
   hidden->setPosition(0, 0);
   hidden->setVisible(false);
@@ -214,7 +215,7 @@ TEST_F(SprinkleTest, TapAreaIsTheFoodWidthUpToTheScreenTop) {
     eng::Vec2 local;
     bool taken;
   };
-  const Case cases[] = {{{100, 400}, true}, {{0, 0}, true},     {{199, 709}, true},
+  const Case cases[] = {{{100, 400}, true}, {{0, 0}, true},      {{199, 709}, true},
                         {{-1, 400}, false}, {{200, 400}, false}, {{100, -1}, false}};
   for (const Case& c : cases) {
     eng::Ptr<eng::Touch> touch(eng::Touch::create(1, food->convertToWorldSpace(c.local)));

@@ -80,8 +80,8 @@ void CutComponent::runSaw(eng::Vec2 start, eng::Vec2 end) const {
   eng::Node* blade = inner();
   if (!blade) return;
   eng::Vec2 saw = sawVector(start, end);
-  blade->runAction(eng::repeatForever(
-      eng::sequence({eng::moveBy(kSawStroke, saw * -1.f), eng::moveBy(kSawStroke, saw)})));
+  blade->runAction(
+      eng::repeatForever(eng::sequence({eng::moveBy(kSawStroke, saw * -1.f), eng::moveBy(kSawStroke, saw)})));
   eng::Engine::get().actionManager().pauseTarget(blade);
 }
 
@@ -98,14 +98,14 @@ void CutComponent::dragMoved() {
   owner->setCascadeOpacityEnabled(false);
   owner->setOpacity(0);
   if (eng::Node* blade = inner()) blade->setVisible(true);
-  owner->runAction(eng::sequence({eng::moveTo(kToFirstLine, cutPoints_[0]), eng::call([self = eng::Ptr<CutComponent>(this)] { self->armLine(); })}));
+  owner->runAction(eng::sequence({eng::moveTo(kToFirstLine, cutPoints_[0]),
+                                  eng::call([self = eng::Ptr<CutComponent>(this)] { self->armLine(); })}));
 }
 
 void CutComponent::armLine() {
   if (cutPoints_.size() < 2 || !getOwner()) return;
   eng::Vec2 start = cutPoints_[0], end = cutPoints_[1];
   cutPos_ = start;
-  retiredLine_ = nullptr;
   if (!lineComponent_) {
     lineComponent_ = makeLineComponent();
     if (!lineComponent_) return;
@@ -150,9 +150,13 @@ void CutComponent::completeCut() {
   if (eng::Node* blade = inner()) blade->stopAllActions();
   cutPoints_.erase(cutPoints_.begin(), cutPoints_.begin() + 2);
   ++cutCount_;
-  retiredLine_ = lineComponent_;
+  // The line is still inside its own touch handler: it is let go at the end of the frame, even
+  // if the screen drops this component (and with it the last other reference) in a callback.
+  eng::Ptr<TouchLineComonent> done = std::move(lineComponent_);
   lineComponent_ = nullptr;
-  removeComponent(retiredLine_.get());
+  done->retain();
+  done->autorelease();
+  removeComponent(done.get());
   dispatcherEventWithData(ComponentEvents::kCutCount, cutCount_);
   if (cutPoints_.size() < 2) {
     dispatcherEvent(ComponentEvents::kCutEnd);
@@ -162,5 +166,6 @@ void CutComponent::completeCut() {
   if (!owner) return;
   if (eng::Node* blade = inner()) blade->setPosition(owner->getContentSize().toVec2() * 0.5f);
   runSaw(cutPoints_[0], cutPoints_[1]);
-  owner->runAction(eng::sequence({eng::moveTo(kToNextLine, cutPoints_[0]), eng::call([self = eng::Ptr<CutComponent>(this)] { self->armLine(); })}));
+  owner->runAction(eng::sequence({eng::moveTo(kToNextLine, cutPoints_[0]),
+                                  eng::call([self = eng::Ptr<CutComponent>(this)] { self->armLine(); })}));
 }

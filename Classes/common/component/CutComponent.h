@@ -17,12 +17,12 @@ class TouchMoveComponent;
 class CutComponent : public VexComponent {
   DYN_DECLARE_CLASS(CutComponent)
 
-  static constexpr const char* kInnerName = "inner";   // the blade picture, a child of the knife
+  static constexpr const char* kInnerName = "inner";  // the blade picture, a child of the knife
   static constexpr const char* kCutSound = "sound/cut.mp3";
-  static constexpr float kToFirstLine = 0.05f;         // seconds from the drop to the first line
-  static constexpr float kToNextLine = 0.2f;           // seconds between lines
-  static constexpr float kSawDistance = 40.f;          // points of one blade stroke
-  static constexpr float kSawStroke = 0.2f;            // seconds of one stroke each way
+  static constexpr float kToFirstLine = 0.05f;  // seconds from the drop to the first line
+  static constexpr float kToNextLine = 0.2f;    // seconds between lines
+  static constexpr float kSawDistance = 40.f;   // points of one blade stroke
+  static constexpr float kSawStroke = 0.2f;     // seconds of one stroke each way
 
   ~CutComponent() override;
   bool init() override;
@@ -58,8 +58,5 @@ class CutComponent : public VexComponent {
   eng::Vec2 cutPos_;
   int cutCount_ = 0;
   eng::Ptr<TouchLineComonent> lineComponent_;
-  // The line just finished; kept alive until the next one is armed because it is still inside its
-  // own touch handler when the cut completes.
-  eng::Ptr<TouchLineComonent> retiredLine_;
   eng::Ptr<TouchMoveComponent> moveComponent_;
 };

@@ -1,5 +1,6 @@
 #include "component/TouchLineComonent.h"
 
+#include "base/ptr.h"
 #include "core/node.h"
 #include "events/touch.h"
 
@@ -17,6 +18,7 @@ void TouchLineComonent::touchMoveLis(eng::Touch* touch) {
   float lengthSq = direction_.dot(direction_);
   // Without a direction there is no line to move along: report no movement rather than NaN.
   float t = lengthSq > 0 ? delta.dot(direction_) / lengthSq : 0.f;
+  eng::Ptr<eng::Ref> self(this);  // a listener may drop the component
   dispatcherEventWithData(ComponentEvents::kTouchMove, direction_ * t);
   setMoved(touch->getDelta().length() > kMoveSlop);
 }
