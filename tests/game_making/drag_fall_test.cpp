@@ -28,11 +28,13 @@ std::string kitchen(const std::string& tracks) {
           "components": [ { "type": "Audio", "file": "sound/pour.mp3", "loop": true } ] } ] } ] },
   "timeline": { "duration": 60, "speed": 60,
     "animations": [ { "name": "pouring", "start": 40, "end": 40 }, { "name": "pourEnd", "start": 50, "end": 50 } ],
-    "tracks": [ )" + tracks + R"( ] }
+    "tracks": [ )" +
+         tracks + R"( ] }
 })";
 }
 
-const char* kPourPose = R"({ "node": "jug", "property": "position", "frames": [ { "frame": 40, "value": [400, 600] } ] })";
+const char* kPourPose =
+    R"({ "node": "jug", "property": "position", "frames": [ { "frame": 40, "value": [400, 600] } ] })";
 
 class DragFallTest : public MakingTest {
  protected:
@@ -164,7 +166,8 @@ TEST_F(DragFallTest, PictureSwitchHidesNoshadeOrMovingOrTheContainerItself) {
     SCOPED_TRACE(c.hidden);
     DragFall* pour = open(kPourPose);
     for (const char* name : {"noshade", "moving"}) {
-      if ((std::string(name) == "noshade" && !c.noshade) || (std::string(name) == "moving" && !c.moving)) continue;
+      if ((std::string(name) == "noshade" && !c.noshade) || (std::string(name) == "moving" && !c.moving))
+        continue;
       eng::Node* n = eng::Node::create();
       n->setName(name);
       jug->addChild(n);
@@ -270,7 +273,7 @@ TEST_F(DragFallTest, AComponentTakenOffBeforeTheContainerLeavesIsNotCalledLater)
   DragFall* pour = open(kPourPose);
   eng::Ptr<eng::Node> keep = file.root;
   jug->removeComponent(pour);
-  step(2);  // the pool frees the component
+  step(2);                        // the pool frees the component
   file.root->removeFromParent();  // the exit callback is gone with it
   SUCCEED();
 }

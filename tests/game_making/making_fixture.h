@@ -63,6 +63,7 @@ class MakingTest : public testing::Test {
   static void run(float seconds) { step(int(seconds * 60 + 0.5f)); }
 
   void resource(const std::string& rel, const std::string& content) { dir_.write(rel, content); }
+  std::string scratch(const std::string& rel) const { return dir_.path() + rel; }
   // A sound file that exists (the recording back end never decodes it).
   void sound(const std::string& path) { resource("android/" + path, "mp3"); }
   int played(const std::string& path) const {

@@ -79,7 +79,8 @@ void DragFall::onReach(OperateListner* listener) {
   }
   eng::FiniteAction* toPose =
       frameStatus_ ? frameStatus_->createAction(moveToTargetTime_, fallingAnimation) : nullptr;
-  owner->runAction(eng::sequence({toPose, eng::call([self = eng::Ptr<DragFall>(this)] { self->pouring(); })}));
+  owner->runAction(
+      eng::sequence({toPose, eng::call([self = eng::Ptr<DragFall>(this)] { self->pouring(); })}));
 }
 
 void DragFall::moveToGravityPose() {
@@ -122,7 +123,8 @@ void DragFall::moveToGravityPose() {
   moves.push_back(eng::call([this, keep = eng::Ptr<DragFall>(this)] {
     if (!tilt_) return;
     tilt_->setEnabled(true);
-    tilt_->addListners(ComponentEvents::kAccleRoteEnd, [this](VexComponent*, OperateListner* l) { onTipped(l); });
+    tilt_->addListners(ComponentEvents::kAccleRoteEnd,
+                       [this](VexComponent*, OperateListner* l) { onTipped(l); });
   }));
   owner->runAction(eng::sequence(moves));
 }
@@ -135,12 +137,13 @@ void DragFall::onTipped(OperateListner* listener) {
   bool hasPourEnd = frameStatus_ && !frameStatus_->searchFrame(kPourEndAnimation).empty();
   if (hasPourEnd) {
     // Pour while sliding into the end pose, then a little sway as the last drops run out.
-    eng::FiniteAction* sway = eng::group({eng::sequence({eng::moveBy(1, {-30, 0}), eng::moveBy(1, {40, 0})}),
-                                          eng::rotateBy(2, -10)});
-    owner->runAction(eng::sequence(
-        {eng::call([self = eng::Ptr<DragFall>(this)] { self->pouring(); }), frameStatus_->createAction(1, kPourEndAnimation), sway}));
+    eng::FiniteAction* sway = eng::group(
+        {eng::sequence({eng::moveBy(1, {-30, 0}), eng::moveBy(1, {40, 0})}), eng::rotateBy(2, -10)});
+    owner->runAction(eng::sequence({eng::call([self = eng::Ptr<DragFall>(this)] { self->pouring(); }),
+                                    frameStatus_->createAction(1, kPourEndAnimation), sway}));
   } else {
-    owner->runAction(eng::sequence({eng::rotateTo(0.6f, pourAngle_), eng::call([self = eng::Ptr<DragFall>(this)] { self->pouring(); })}));
+    owner->runAction(eng::sequence({eng::rotateTo(0.6f, pourAngle_),
+                                    eng::call([self = eng::Ptr<DragFall>(this)] { self->pouring(); })}));
   }
 }
 

@@ -73,7 +73,7 @@ class DragFall : public VexComponent {
   bool needGravity_ = false;
   bool autoRemoveFrameStatus_ = true;
   float pourAngle_ = 0;
-  MoveHideShade* drag_ = nullptr;             // held by the sub-component table
-  TouchAccleRoteComponent* tilt_ = nullptr;   // held by the sub-component table
-  eng::Node* exitHookOwner_ = nullptr;        // the owner whose exit callback we installed
+  MoveHideShade* drag_ = nullptr;            // held by the sub-component table
+  TouchAccleRoteComponent* tilt_ = nullptr;  // held by the sub-component table
+  eng::Node* exitHookOwner_ = nullptr;       // the owner whose exit callback we installed
 };

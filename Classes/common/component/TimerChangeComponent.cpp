@@ -1,7 +1,7 @@
 #include "component/TimerChangeComponent.h"
 
-#include "actions/actions.h"
 #include "actions/action_manager.h"
+#include "actions/actions.h"
 #include "base/log.h"
 #include "core/engine.h"
 #include "core/node.h"
@@ -9,7 +9,8 @@
 
 DYN_IMPLEMENT_CLASS(TimerChangeComponent)
 
-TimerChangeComponent::~TimerChangeComponent() { removeFrames(); }
+// The frames stay with their parent: the owner may be the one being destroyed right now.
+TimerChangeComponent::~TimerChangeComponent() = default;
 
 void TimerChangeComponent::onAdd() {
   VexComponent::onAdd();
@@ -85,8 +86,9 @@ void TimerChangeComponent::changeUpdate(float) {
     frames_[index_ - 1]->runAction(eng::fadeTo(kFadeTime, 0));
   }
   frame->setOpacity(kFadeFromOpacity);
-  frame->runAction(eng::sequence(
-      {eng::fadeTo(kFadeTime, 255), eng::call([keep = eng::Ptr<TimerChangeComponent>(this)] { keep->checkEnd(); })}));
+  frame->runAction(
+      eng::sequence({eng::fadeTo(kFadeTime, 255),
+                     eng::call([keep = eng::Ptr<TimerChangeComponent>(this)] { keep->checkEnd(); })}));
   dispatcherEventWithData(ComponentEvents::kFrameChange, index_);
 }
 
