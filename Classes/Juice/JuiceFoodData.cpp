@@ -8,8 +8,8 @@
 #include "render/sprite_frame_cache.h"
 
 std::string JuiceFoodData::flavor = "apple";
-std::vector<std::string> JuiceFoodData::flavorNames = {"apple",  "blueberry", "pineapple",  "mango",
-                                                       "kiwi",   "lemon",     "peach",      "orange",
+std::vector<std::string> JuiceFoodData::flavorNames = {"apple",  "blueberry",  "pineapple", "mango",
+                                                       "kiwi",   "lemon",      "peach",     "orange",
                                                        "banana", "strawberry", "grape",     "raspberry"};
 std::map<std::string, JuiceFoodData::NodeList> JuiceFoodData::decorations;
 

@@ -14,8 +14,8 @@ class JuiceFoodData {
  public:
   using NodeList = std::vector<eng::Ptr<eng::Node>>;
 
-  static std::string flavor;                     // the fruit of the juice being made
-  static std::vector<std::string> flavorNames;   // the fruits offered, in display order
+  static std::string flavor;                           // the fruit of the juice being made
+  static std::vector<std::string> flavorNames;         // the fruits offered, in display order
   static std::map<std::string, NodeList> decorations;  // decoration nodes on the glass, by category
 
   static const char* const kCutFruitScreen;  // where a fruit goes when no route names it

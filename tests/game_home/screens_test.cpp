@@ -12,6 +12,7 @@
 #include "ChooseLayer.h"
 #include "FoodData.h"
 #include "HomeLayer.h"
+#include "Juice/JuiceChooseLayer.h"
 #include "LoadingLayer.h"
 #include "MainScene.h"
 #include "MyDialog.h"
@@ -290,6 +291,11 @@ TEST_F(ScreensTest, ChoosingADishCelebratesWithItsMusicAndOnlyTheSaladGoesThroug
     EXPECT_EQ(gateSeen, throughGate[i]);
     EXPECT_EQ(SoundPlayer::getInstance()->getCurrentMusic(), ChooseLayer::kMusic[i]);
     wait(4);  // a gate without adverts gives up after 3 s
+    if (dish == "Juice") {
+      // The juice has its own first screen: the chooser gave way to it.
+      EXPECT_NE(dynamic_cast<JuiceChooseLayer*>(runningScreen()), nullptr);
+      continue;
+    }
     // The dish's own screens are still to come: the chooser stays and can be used again.
     EXPECT_EQ(runningScreen(), chooser);
     EXPECT_TRUE(input().isEnabled());

@@ -1,0 +1,114 @@
+#include "JuiceChooseLayer.h"
+
+#include "ActionHelper.h"
+#include "Juice/JuiceFoodData.h"
+#include "MainScene.h"
+#include "RegistHelp.h"
+#include "SoundPlayer.h"
+#include "base/log.h"
+#include "particles/particle_system.h"
+#include "render/sprite.h"
+
+DYN_IMPLEMENT_CLASS(JuiceChooseLayer)
+REGIST_SCREEN(JuiceChooseLayer)
+
+JuiceChooseLayer* JuiceChooseLayer::create() { return dynamic_cast<JuiceChooseLayer*>(createObject()); }
+
+eng::Scene* JuiceChooseLayer::createScene() { return MainScene::sceneWith(create()); }
+
+bool JuiceChooseLayer::init() {
+  if (!BaseStepLayer::init()) return false;
+  for (const std::string& fruit : JuiceFoodData::getAllFlavor())
+    fruitIcons_.push_back(kIconFolder + fruit + ".png");
+  catagores_ = {"flavor"};
+  if (eng::Sprite* ring = eng::Sprite::create(kHighlight)) setSelectMarker(ring);
+  if (!loadStudioLayer(kSceneFile)) {
+    ENG_LOGW("JuiceChooseLayer: %s could not be loaded", kSceneFile);
+    return true;
+  }
+  if (eng::Node* finger = studioLayer_->getNodeByName("finger")) {
+    if (prompt_ && prompt_->getParent() == this) prompt_->removeFromParent();  // the hand made by the base
+    prompt_ = finger;
+  }
+  buildStrip();
+  return true;
+}
+
+void JuiceChooseLayer::buildStrip() {
+  eng::Node* iconBg = studioLayer_->getNodeByName("icon_bg");
+  if (!iconBg) {
+    ENG_LOGW("JuiceChooseLayer: no icon_bg in %s", kSceneFile);
+    return;
+  }
+  Orla::MyScollView* strip =
+      Orla::MyScollView::create(iconBg->getContentSize().width - kStripWidthInset, kStripHeight);
+  if (!strip) return;
+  strip->setDirection(eng::ScrollArea::Direction::Horizontal);
+  strip->setAnchorPoint({0.5f, 0.5f});
+  strip->setPosition(iconBg->getContentSize().toVec2() * 0.5f);
+  strip->setMarginLeft(kStripMargin);
+  strip->setSpace(kStripSpace);
+  iconBg->addChild(strip);
+  itemList_ = strip;
+}
+
+void JuiceChooseLayer::onEnterTransitionDidFinish() {
+  BaseDecorationLayer::onEnterTransitionDidFinish();
+  creatIcon(0);
+  SoundPlayer::getInstance()->playEffect(kFlyInSound);
+  showCatagore();
+}
+
+std::vector<std::string> JuiceChooseLayer::getIconPath(const std::string&) { return fruitIcons_; }
+
+void JuiceChooseLayer::touchEnd(eng::Widget*) {}
+
+void JuiceChooseLayer::freeClick(Orla::EventSprite* item, unsigned index, Orla::MyScollView* list) {
+  const std::vector<std::string>& fruits = JuiceFoodData::getAllFlavor();
+  if (index >= fruits.size()) {
+    ENG_LOGW("JuiceChooseLayer: no fruit at %u", index);
+    return;
+  }
+  lockChoice(item, list);
+  if (studioLayer_) studioLayer_->setIsChange(true);
+  SoundPlayer::getInstance()->playEffect(kChooseSound);
+  JuiceFoodData::setFlavor(fruits[index]);
+  celebrate(item);
+  ActionHelper::delayFunc(kHideDelay, this, [this] { hideCatagore(); });
+  ActionHelper::delayFunc(kNextDelay, this, [this] { openNext(); });
+}
+
+// One fruit per juice: nothing in the strip answers a finger any more.
+void JuiceChooseLayer::lockChoice(Orla::EventSprite* item, Orla::MyScollView* list) {
+  if (item) item->setEnable(false);
+  if (!list) return;
+  list->setTouchEnabled(false);
+  for (auto& each : list->getItems()) each->setEnable(false);
+}
+
+void JuiceChooseLayer::celebrate(Orla::EventSprite* item) {
+  eng::Node* iconBg = studioLayer_ ? studioLayer_->getNodeByName("icon_bg") : nullptr;
+  if (!item || !iconBg) return;
+  eng::ParticleSystem* sparkle = eng::ParticleSystem::create(kChooseParticle);
+  if (!sparkle) return;
+  eng::Vec2 centre = item->convertToWorldSpace(item->getContentSize().toVec2() * 0.5f);
+  sparkle->setPosition(iconBg->convertToNodeSpace(centre));
+  sparkle->setAutoRemoveOnFinish(true);
+  iconBg->addChild(sparkle);
+}
+
+void JuiceChooseLayer::openNext() {
+  std::string next = JuiceFoodData::getChooseNext();
+  if (MainScene::replaceScreenByName(next)) return;
+  // Without the next screen the locked strip would leave nothing to do; offer the fruits again.
+  ENG_LOGW("JuiceChooseLayer: no screen %s; the fruits are offered again", next.c_str());
+  unlockChoice();
+}
+
+void JuiceChooseLayer::unlockChoice() {
+  if (studioLayer_) studioLayer_->setIsChange(false);
+  if (!itemList_) return;
+  itemList_->setTouchEnabled(true);
+  creatIcon(0);
+  showCatagore();
+}

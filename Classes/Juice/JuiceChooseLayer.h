@@ -1,0 +1,54 @@
+#pragma once
+// The juice's first screen: a strip of the twelve fruits. Tapping one makes it the flavour, the
+// strip locks and slides away, and the screen the flavour needs (cutting, or tapping the berries
+// into the bowl) takes over by itself.
+#include <string>
+#include <vector>
+
+#include "BaseDecorationLayer.h"
+
+namespace eng {
+class Scene;
+}
+
+class JuiceChooseLayer : public BaseDecorationLayer {
+  DYN_DECLARE_CLASS(JuiceChooseLayer)
+
+  static constexpr const char* kSceneFile = "Juice/ChooseLayer.csb";
+  static constexpr const char* kIconFolder = "PNG/juice/choosefruit/";
+  static constexpr const char* kHighlight = "PNG/juice/choosefruit/bg_up.png";
+  static constexpr const char* kChooseSound = "sound/choose.mp3";
+  static constexpr const char* kFlyInSound = "sound/general/ingredients_fly_in.mp3";
+  static constexpr const char* kChooseParticle = "particles/washEnd.plist";
+  static constexpr float kStripHeight = 99;
+  static constexpr float kStripWidthInset = 15;  // the strip is this much narrower than icon_bg
+  static constexpr float kStripMargin = 30;
+  static constexpr float kStripSpace = 30;
+  static constexpr float kHideDelay = 1.0f;  // seconds after the tap
+  static constexpr float kNextDelay = 2.0f;
+
+  static JuiceChooseLayer* create();
+  static eng::Scene* createScene();
+
+  bool init() override;
+  void onEnterTransitionDidFinish() override;
+  // The fruit icons, whatever the category: there is only "flavor".
+  std::vector<std::string> getIconPath(const std::string& category) override;
+  void freeClick(Orla::EventSprite* item, unsigned index, Orla::MyScollView* list) override;
+  // No button of this screen does anything (the shared ones have global handlers).
+  void touchEnd(eng::Widget* widget) override;
+
+  const std::vector<std::string>& getFruitIcons() const { return fruitIcons_; }
+
+ protected:
+  JuiceChooseLayer() = default;
+
+ private:
+  void buildStrip();
+  void lockChoice(Orla::EventSprite* item, Orla::MyScollView* list);
+  void celebrate(Orla::EventSprite* item);
+  void openNext();
+  void unlockChoice();
+
+  std::vector<std::string> fruitIcons_;
+};
