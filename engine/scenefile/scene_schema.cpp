@@ -140,12 +140,29 @@ bool isByte(const json& v) {
   return v.is_number_integer() && v.get<int64_t>() >= 0 && v.get<int64_t>() <= 255;
 }
 
+// The place of a fault as a reader writes it: the pointer to the third child's type becomes
+// "root.children[2].type"; the whole document is "(top)".
+std::string place(const std::string& pointer) {
+  std::string out;
+  size_t i = 0;
+  while (i < pointer.size()) {
+    size_t j = pointer.find('/', i + 1);
+    std::string part = pointer.substr(i + 1, (j == std::string::npos ? pointer.size() : j) - i - 1);
+    bool index = !part.empty() && part.find_first_not_of("0123456789") == std::string::npos;
+    if (index) out += "[" + part + "]";
+    else out += (out.empty() ? "" : ".") + part;
+    if (j == std::string::npos) break;
+    i = j;
+  }
+  return out.empty() ? "(top)" : out;
+}
+
 class Checker {
  public:
   explicit Checker(SchemaError& e) : err_(e) {}
 
   bool fail(const std::string& where, const std::string& what) {
-    err_.where = where.empty() ? "/" : where;
+    err_.where = place(where);
     err_.what = what;
     return false;
   }

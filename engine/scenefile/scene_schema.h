@@ -7,7 +7,7 @@
 namespace eng {
 
 struct SchemaError {
-  std::string where;  // JSON pointer, e.g. "/root/children/2/type"
+  std::string where;  // the place, e.g. "root.children[2].type"
   std::string what;
 };
 
