@@ -179,8 +179,9 @@ void JuiceMakeIce::frostDoor() {
   Node* frost = node("iceDoor");
   Node* door = node("oven_close");
   if (!frost) return;
-  frost->setLocalZOrder(-1);
   if (door) NodeTreeHelper::reAddNode(frost, door);
+  if (Node* parent = frost->getParent()) parent->reorderChild(frost, -1);
+  else frost->setLocalZOrder(-1);
   for (Node* crystal : frost->getChildren()) {
     crystal->setRotation(float(std::rand() % 90));
     crystal->setOpacity(0);
@@ -506,7 +507,8 @@ void JuiceMakeIce::iceDone() {
       ActionHelper::delayFunc(1.8f, this, [this] { openFruitChoice(); });
       return;
     }
-    inOven->setLocalZOrder(1);
+    if (Node* parent = inOven->getParent()) parent->reorderChild(inOven, 1);
+    else inOven->setLocalZOrder(1);
     inOven->runAction(eng::sequence({eng::scaleTo(1.2f, 1.5f, 1.7f), eng::call(celebrate), eng::delay(1.8f),
                                      eng::call([this] { openFruitChoice(); })}));
     Vec2 centre = inOven->getParent() ? inOven->getParent()->getContentSize().toVec2() * 0.5f : Vec2();

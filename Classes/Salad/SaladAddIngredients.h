@@ -33,6 +33,7 @@ class SaladAddIngredients : public BaseMakeLayer {
   static constexpr const char* kCondimentSound = "sound/ingredients_fly_in.mp3";
   static constexpr const char* kSpillSound = "sound/Spill corn kernal.mp3";
   static constexpr const char* kEatScreen = "SaladEatLayer";
+  static constexpr const char* kModuleName = "Salad";  // the dish, and the name of its picture
   static constexpr int kPieceCount = 30;
   static constexpr int kMaxVariants = 8;
   static constexpr float kFillDelay = 1.25f;
@@ -42,6 +43,7 @@ class SaladAddIngredients : public BaseMakeLayer {
   static const std::vector<std::string> kCondiments;  // "oil", "salt", "garlic", "basil"
 
   static SaladAddIngredients* create();
+  ~SaladAddIngredients() override;
   // A scene with a physics world, which the falling pieces need.
   static eng::Scene* createScene();
 
@@ -102,6 +104,7 @@ class SaladAddIngredients : public BaseMakeLayer {
   bool pepperFinished_ = false;
   bool finishing_ = false;
   bool spoonShown_ = false;
+  bool skipped_ = false;  // Next was pressed: nothing of the dressing comes any more
   eng::Ptr<eng::ClippingNode> bowlClipping_;
   std::vector<eng::Ptr<eng::Sprite>> pieces_;
   std::vector<std::string> pieceNames_;  // the ingredient of each piece, same order

@@ -1,0 +1,408 @@
+#include "Sandwich/SandwichFryLayer.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "ActionHelper.h"
+#include "MainScene.h"
+#include "NodeTreeHelper.h"
+#include "RegistHelp.h"
+#include "Sandwich/SandwichFoodData.h"
+#include "SoundPlayer.h"
+#include "actions/actions.h"
+#include "base/log.h"
+#include "component/ComponentEvents.h"
+#include "component/DragFall.h"
+#include "component/FrameStatus.h"
+#include "component/MoveHideShade.h"
+#include "component/TouchMoveComponent.h"
+#include "component/VexRect.h"
+#include "core/engine.h"
+#include "particleLayer.h"
+#include "particles/particle_system.h"
+#include "render/sprite.h"
+#include "ui/widget.h"
+
+DYN_IMPLEMENT_CLASS(SandwichFryLayer)
+REGIST_SCREEN(SandwichFryLayer)
+
+namespace {
+std::string numbered(const char* pattern, int i) {
+  char name[32];
+  std::snprintf(name, sizeof name, pattern, i);
+  return name;
+}
+
+void setPicture(eng::Node* node, const std::string& path) {
+  if (auto* sprite = dynamic_cast<eng::Sprite*>(node)) {
+    if (!sprite->setTexture(path)) ENG_LOGW("SandwichFryLayer: no picture %s", path.c_str());
+  }
+}
+}  // namespace
+
+SandwichFryLayer* SandwichFryLayer::create() { return dynamic_cast<SandwichFryLayer*>(createObject()); }
+
+eng::Scene* SandwichFryLayer::createScene() { return MainScene::sceneWith(create()); }
+
+std::string SandwichFryLayer::fillingPicture(int stage) {
+  return kFillingFolder + SandwichFoodData::getFlavor() + std::to_string(stage) + ".png";
+}
+
+SandwichFryLayer::~SandwichFryLayer() {
+  // Leaving in the middle of the pour must not leave the whole game without touch.
+  if (pouring_) eng::Engine::get().eventDispatcher().setEnabled(true);
+}
+
+eng::Node* SandwichFryLayer::node(const std::string& name) const {
+  return studioLayer_ ? studioLayer_->getNodeByName(name) : nullptr;
+}
+
+eng::Vec2 SandwichFryLayer::worldOf(const std::string& name) const {
+  eng::Node* n = node(name);
+  if (!n || !n->getParent()) return {};
+  return n->getParent()->convertToWorldSpace(n->getPosition());
+}
+
+eng::Rect SandwichFryLayer::worldBox(const std::string& name) const {
+  eng::Node* n = node(name);
+  if (!n || !n->getParent()) return {};
+  eng::Rect box = n->getBoundingBox();
+  eng::Vec2 a = n->getParent()->convertToWorldSpace(box.origin);
+  eng::Vec2 b = n->getParent()->convertToWorldSpace(box.origin + box.size.toVec2());
+  return {eng::Vec2(std::min(a.x, b.x), std::min(a.y, b.y)),
+          eng::Size(std::max(a.x, b.x) - std::min(a.x, b.x), std::max(a.y, b.y) - std::min(a.y, b.y))};
+}
+
+// The finger glides from one node to another and fades, again and again.
+void SandwichFryLayer::hint(const std::string& from, const std::string& to) {
+  if (!prompt_ || !prompt_->getParent() || !node(from) || !node(to)) return;
+  eng::Node* parent = prompt_->getParent();
+  ActionHelper::runBezierMoveHideAction(prompt_.get(), parent->convertToNodeSpace(worldOf(from)),
+                                        parent->convertToNodeSpace(worldOf(to)), kHintTime);
+}
+
+bool SandwichFryLayer::init() {
+  if (!BaseStepLayer::init()) return false;
+  progress_ = 0;
+  if (!loadStudioLayer(kSceneFile)) {
+    ENG_LOGW("SandwichFryLayer: %s could not be loaded", kSceneFile);
+    return true;
+  }
+  if (eng::Node* finger = node("finger")) {
+    if (prompt_ && prompt_->getParent() == this) prompt_->removeFromParent();  // the hand made by the base
+    prompt_ = finger;
+  }
+  for (const char* name : {"plate", "plate1", "oil", "plate1_bacon0", "plate1_bacon1", "plate1_bacon2", "fire",
+                           "pot", "oilInPot", "oven_1"})
+    if (eng::Node* n = node(name)) n->setVisible(false);
+  NodeTreeHelper::visitAllNode(studioLayer_.get(), [](eng::Node* n) {
+    if (auto* particles = dynamic_cast<eng::ParticleSystem*>(n)) {
+      particles->setPositionType(eng::ParticleSystem::PositionType::Free);
+      particles->stop();
+    }
+  });
+  if (auto* button = dynamic_cast<eng::Widget*>(node("btn"))) button->setEnabled(false);
+  return true;
+}
+
+void SandwichFryLayer::onEnterTransitionDidFinish() {
+  BaseStepLayer::onEnterTransitionDidFinish();
+  eng::Engine::get().eventDispatcher().setAccelerometerEnabled(true);
+  SoundPlayer::getInstance()->playEffect(kFlyInSound);
+  eng::Node* stove = node("oven_1");
+  if (!stove) {
+    bringPan();
+    return;
+  }
+  ActionHelper::showBezier(stove, stove->getPosition(), ActionHelper::Left, [this] { bringPan(); }, kFlyInTime);
+  stove->setVisible(true);
+}
+
+void SandwichFryLayer::bringPan() {
+  ActionHelper::delayFunc(kBottleDelay, this, [this] { bringBottle(); });
+  eng::Node* pot = node("pot");
+  if (!pot || !pot->getParent()) {
+    armSwitch();
+    return;
+  }
+  eng::Vec2 home = pot->getPosition();
+  eng::Vec2 corner = convertToWorldSpace(eng::Vec2(getContentSize().width + 40, -40));
+  pot->setRotation(180);
+  pot->setPosition(pot->getParent()->convertToNodeSpace(corner));
+  pot->runAction(eng::sequence({eng::easeExpoOut(eng::moveTo(kPanTime, home)), eng::call([this] { armSwitch(); })}));
+  pot->runAction(eng::easeExpoOut(eng::rotateBy(kPanTime, -180)));
+  pot->setVisible(true);
+}
+
+void SandwichFryLayer::armSwitch() {
+  if (auto* button = dynamic_cast<eng::Widget*>(node("btn"))) button->setEnabled(true);
+  eng::Node* arrow = node("down");
+  if (prompt_ && prompt_->getParent() && arrow) {
+    prompt_->stopAllActions();
+    eng::Vec2 at = worldOf("down") - eng::Vec2(0, kFingerBelowArrow);
+    prompt_->setPosition(prompt_->getParent()->convertToNodeSpace(at));
+    prompt_->runAction(ActionHelper::createUpDownPrompt());
+    prompt_->setVisible(true);
+  }
+  if (arrow) {
+    arrow->stopAllActions();
+    arrow->setScale(0);
+    arrow->runAction(eng::repeatForever(eng::sequence({eng::delay(0.3f), eng::scaleTo(0.5f, 1), eng::delay(0.1f),
+                                                       eng::call([arrow] { arrow->setScale(0.3f); })})));
+    arrow->setVisible(true);
+  }
+}
+
+void SandwichFryLayer::bringBottle() {
+  eng::Node* oil = node("oil");
+  if (!oil) return;
+  SoundPlayer::getInstance()->playEffect(kFlyInSound);
+  ActionHelper::showBezier(
+      oil, oil->getPosition(), ActionHelper::Right,
+      [this] {
+        eng::Node* bottle = node("oil");
+        if (!bottle || oilFall_) return;
+        oilFall_ = dynCreate<DragFall>();
+        if (!oilFall_) return;
+        oilFall_->setNeedGravity(true);
+        oilFall_->setTargetRect(worldBox("fire"));
+        eng::Ptr<FrameStatus> poses = FrameStatus::create(bottle->getName());
+        poses->setSearchAction(studioLayer_->getAction());
+        oilFall_->setFrameStatus(poses.get());
+        if (MoveHideShade* drag = oilFall_->getDragComponent())
+          drag->addListners(ComponentEvents::kTouchMove, [this](VexComponent*, OperateListner*) { onBottleReach(); });
+        oilFall_->addListners(ComponentEvents::kFallStart, [this](VexComponent*, OperateListner*) { onPourStart(); });
+        bottle->addComponent(oilFall_.get());
+      },
+      kFlyInTime);
+  oil->setVisible(true);
+}
+
+void SandwichFryLayer::touchEnd(eng::Widget* widget) {
+  if (!widget || widget->getName() != "btn") return;
+  widget->setTouchEnabled(false);
+  if (eng::Node* arrow = node("down")) {
+    arrow->stopAllActions();
+    arrow->setVisible(false);
+  }
+  stopPrompt();
+  if (eng::Node* fire = node("fire")) {
+    fire->setVisible(true);
+    fire->runAction(eng::repeatForever(eng::sequence({eng::scaleTo(1, 0.97f), eng::scaleTo(1, 1)})));
+    fire->runAction(eng::repeatForever(eng::sequence({eng::fadeTo(1, 190), eng::fadeTo(1, 255)})));
+  }
+  if (progress_++ == 1) {
+    showPlate();
+    return;
+  }
+  stopPrompt();
+  hint("oil", "fire");
+}
+
+void SandwichFryLayer::onBottleReach() {
+  MoveHideShade* drag = oilFall_ ? oilFall_->getDragComponent() : nullptr;
+  if (!drag || !drag->checkInlimit()) return;
+  if (progress_ == 1) stopPrompt();
+  eng::Node* tiltHint = node("gravityPrompt");
+  if (!tiltHint) return;
+  eng::Action* swing = eng::repeatForever(eng::sequence(
+      {eng::show(), eng::call([tiltHint] { tiltHint->setRotation(0); }), eng::rotateTo(0.5f, -30), eng::delay(0.2f),
+       eng::call([tiltHint] { tiltHint->setRotation(0); }), eng::rotateTo(0.5f, -30), eng::hide(),
+       eng::delay(2.5f)}));
+  swing->setTag(kGravityPromptTag);
+  tiltHint->runAction(swing);
+}
+
+void SandwichFryLayer::onPourStart() {
+  if (pouring_) return;
+  if (eng::Node* tiltHint = node("gravityPrompt")) tiltHint->removeFromParent();
+  eng::Node* oilInPot = node("oilInPot");
+  if (!oilInPot) {
+    pourEnd();  // nothing to watch: the pour is over at once, and touch never goes off
+    return;
+  }
+  pouring_ = true;
+  eng::Engine::get().eventDispatcher().setEnabled(false);
+  oilInPot->runAction(eng::sequence({eng::call([oilInPot] {
+                                       oilInPot->setScale(0.2f);
+                                       oilInPot->setOpacity(0);
+                                     }),
+                                     eng::delay(0.8f),
+                                     eng::group({eng::show(), eng::fadeTo(1.6f, 255), eng::scaleTo(1.6f, 1)}),
+                                     eng::call([this] { pourEnd(); })}));
+}
+
+void SandwichFryLayer::pourEnd() {
+  if (oilFall_) oilFall_->dispatcherEvent(ComponentEvents::kFallEnd);
+  ++progress_;
+  pouring_ = false;
+  eng::Engine::get().eventDispatcher().setEnabled(true);
+  if (eng::Node* oil = node("oil")) {
+    oil->runAction(eng::sequence({eng::delay(0.9f), eng::rotateTo(0.6f, 0), eng::call([oil] {
+                                    ActionHelper::hide(oil, ActionHelper::Right, nullptr, true, 0.8f);
+                                  })}));
+  }
+  if (progress_ == 2) showPlate();
+}
+
+void SandwichFryLayer::showPlate() {
+  if (auto* particles = dynamic_cast<eng::ParticleSystem*>(node("Particle_1"))) {
+    particles->reset();
+    particles->start();
+  }
+  ActionHelper::delayFunc(0.5f, this, [this] {
+    SoundPlayer::getInstance()->playEffect(kFlyInSound);
+    for (int i = 0; i < kSliceCount; ++i) setPicture(node(numbered("plate_bacon%d", i)), fillingPicture(0));
+    eng::Node* plate = node("plate");
+    if (!plate) return;
+    ActionHelper::showBackInOut(plate, plate->getPosition(), ActionHelper::Left, [this] { prepared(); }, 1.1f);
+    plate->setRotation(200);
+    plate->runAction(eng::easeBackInOut(eng::rotateTo(0.75f, 360)));
+    plate->setVisible(true);
+  });
+}
+
+// The raw plate has arrived: every slice can be dragged into the pan.
+void SandwichFryLayer::prepared() {
+  stopPrompt();
+  hint("plate", "oilInPot");
+  for (int i = 0; i < kSliceCount; ++i) {
+    eng::Node* slice = node(numbered("plate_bacon%d", i));
+    if (!slice) continue;
+    setPicture(slice, fillingPicture(0));
+    eng::Ptr<TouchMoveComponent> drag = dynCreate<TouchMoveComponent>();
+    if (!drag) continue;
+    drag->setTarget(VexRect::create(worldBox("oilInPot")));
+    drag->setMoveType(TouchMoveComponent::kMoveBackToStart);
+    TouchMoveComponent* raw = drag.get();
+    drag->addListners(ComponentEvents::kTouchEnd,
+                      [this, raw](VexComponent*, OperateListner* l) { sliceIntoPan(raw, l); });
+    slice->addComponent(drag.get());
+    sliceDrags_.push_back(drag);
+  }
+}
+
+void SandwichFryLayer::sliceIntoPan(TouchMoveComponent* drag, OperateListner* listener) {
+  eng::Node* slice = drag ? drag->getOwner() : nullptr;
+  if (!slice) return;
+  if (sliceDrags_.size() == 1) {
+    ActionHelper::delayFunc(0.4f, this, [this] {
+      if (eng::Node* plate = node("plate")) ActionHelper::hide(plate, ActionHelper::Left, nullptr, true, 0.8f);
+    });
+  }
+  if (loopSoundId_ == -1) loopSoundId_ = SoundPlayer::getInstance()->playEffectLoop(kFrySound);
+  stopPrompt();
+  drag->removeListner(listener);
+  for (auto& each : sliceDrags_) each->setEnabled(false);  // one slice in the pan at a time
+
+  slice->runAction(eng::scaleTo(kSliceMoveTime, 1));
+  slice->runAction(eng::rotateTo(kSliceMoveTime, 1));
+  eng::Vec2 target = slice->getPosition();
+  if (node("oilInPot") && slice->getParent())
+    target = slice->getParent()->convertToNodeSpace(worldOf("oilInPot"));
+  std::vector<eng::FiniteAction*> steps = {eng::moveTo(kSliceMoveTime, target),
+                                           eng::call([this, drag] { sliceInPan(drag); })};
+  for (int stage = 0; stage < 3; ++stage) {
+    std::string picture = fillingPicture(stage);
+    steps.push_back(eng::call([slice, picture] { setPicture(slice, picture); }));
+    steps.push_back(eng::delay(kFryStepTime));
+  }
+  steps.push_back(eng::call([this, drag] { sliceFried(drag); }));
+  slice->runAction(eng::sequence(steps));
+}
+
+void SandwichFryLayer::sliceInPan(TouchMoveComponent* drag) {
+  eng::Node* slice = drag->getOwner();
+  eng::Node* oilInPot = node("oilInPot");
+  if (!slice) return;
+  if (oilInPot) {
+    // Beneath the oil's own picture, so the slice sits in the oil.
+    slice->setLocalZOrder(-1);
+    NodeTreeHelper::reAddNode(slice, oilInPot);
+  }
+  drag->setOrnagnalPos(slice->getPosition());
+  slice->resume();
+  slice->runAction(eng::repeatForever(ActionHelper::createShakeAction(5, 0.1f)));
+  slice->runAction(eng::repeatForever(eng::rotateBy(1, 15)));
+}
+
+void SandwichFryLayer::sliceFried(TouchMoveComponent* drag) {
+  eng::Node* slice = drag->getOwner();
+  if (!slice) return;
+  SoundPlayer::getInstance()->playEffect(kDingSound);
+  slice->stopAllActions();
+  drag->setEnabled(true);
+  drag->setTarget(VexRect::create(worldBox("plate1")));
+  stopPrompt();
+  hint("oilInPot", "plate1");
+  eng::Node* plate1 = node("plate1");
+  if (plate1 && !plate1->isVisible()) {
+    SoundPlayer::getInstance()->playEffect(kFlyInSound);
+    ActionHelper::showBezier(plate1, plate1->getPosition(), ActionHelper::Right, nullptr, kFlyInTime);
+    plate1->setVisible(true);
+  }
+  drag->addListners(ComponentEvents::kTouchEnd,
+                    [this, drag](VexComponent*, OperateListner* l) { sliceOntoPlate(drag, l); });
+}
+
+void SandwichFryLayer::sliceOntoPlate(TouchMoveComponent* drag, OperateListner* listener) {
+  eng::Ptr<TouchMoveComponent> keep(drag);
+  eng::Ptr<eng::Node> slice(drag->getOwner());
+  if (!slice) return;
+  drag->setEnabled(false);
+  drag->removeListner(listener);
+  if (loopSoundId_ != -1) {
+    SoundPlayer::getInstance()->stopEffectLoop(loopSoundId_);
+    loopSoundId_ = -1;
+  }
+  // The places fill in order, whichever raw slice this was.
+  const long k = kSliceCount - long(sliceDrags_.size());
+  char name[32];
+  std::snprintf(name, sizeof name, "plate1_bacon%ld", k);
+  eng::Node* place = node(name);
+  if (place) setPicture(place, fillingPicture(2));
+  if (eng::Node* plate1 = node("plate1")) NodeTreeHelper::reAddNode(slice.get(), plate1);
+  stopPrompt();
+
+  eng::Vec2 target = slice->getPosition();
+  if (place && place->getParent() && slice->getParent())
+    target = slice->getParent()->convertToNodeSpace(place->getParent()->convertToWorldSpace(place->getPosition()));
+  eng::Ptr<eng::Node> placeKeep(place);
+  slice->runAction(eng::sequence({eng::moveTo(kSliceMoveTime, target), eng::call([this, keep, placeKeep] {
+                                    slicePlaced(keep.get(), placeKeep.get());
+                                  })}));
+  if (place) {
+    slice->runAction(eng::rotateTo(kSliceMoveTime, place->getRotation()));
+    slice->runAction(eng::scaleTo(kSliceMoveTime, place->getScaleX(), place->getScaleY()));
+  }
+  sliceDrags_.erase(std::remove(sliceDrags_.begin(), sliceDrags_.end(), keep), sliceDrags_.end());
+}
+
+void SandwichFryLayer::slicePlaced(TouchMoveComponent* drag, eng::Node* place) {
+  for (auto& each : sliceDrags_) each->setEnabled(true);
+  if (eng::Node* slice = drag ? drag->getOwner() : nullptr) slice->removeFromParent();
+  if (place) place->setVisible(true);
+  if (!sliceDrags_.empty()) return;
+  eng::Node* plate1 = node("plate1");
+  if (!plate1 || !plate1->getParent()) {
+    leave();
+    return;
+  }
+  plate1->setLocalZOrder(1);
+  plate1->runAction(eng::sequence({eng::scaleTo(1, 1.25f), eng::call([this] {
+                                     if (particleLayer* party = particleLayer::create()) addChild(party, kCelebrateZOrder);
+                                   }),
+                                   eng::delay(1.8f), eng::call([this] { leave(); })}));
+  plate1->runAction(eng::jumpTo(1, plate1->getParent()->getContentSize().toVec2() * 0.5f, 200, 1));
+}
+
+void SandwichFryLayer::leave() {
+  if (left_) return;
+  auto* next = dynamic_cast<BaseStepLayer*>(DynObject::createDynObject(kNextScreen));
+  if (!next) {
+    ENG_LOGW("SandwichFryLayer: no screen %s", kNextScreen);
+    return;
+  }
+  left_ = true;
+  MainScene::replaceScreen(next, MainScene::Transition::PageTurn, MainScene::kPageTurnLong);
+}

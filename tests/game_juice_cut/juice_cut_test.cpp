@@ -1,0 +1,500 @@
+// The cutting step on small scratch scenes (and on the built ones where ZORVIK_RESOURCES is set):
+// what shows at creation, the board, bowl, slices and knife arriving on the clock, the cuts and
+// what each does, dragging slices into the bowl or back, several fruits one after the other, the
+// end into the blender's physics scene, and fruit scenes without slices.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BaseStepLayer.h"
+#include "CMVisibleRect.h"
+#include "DynClassInfo.h"
+#include "DynObject.h"
+#include "Juice/JuiceCutFruitLayer.h"
+#include "Juice/JuiceFoodData.h"
+#include "StudioLayer.h"
+#include "audio/audio_engine.h"
+#include "base/ptr.h"
+#include "component/CutComponent.h"
+#include "component/TouchMoveComponent.h"
+#include "core/engine.h"
+#include "core/scene.h"
+#include "events/event_dispatcher.h"
+#include "particleLayer.h"
+#include "platform/file_utils.h"
+#include "render/sprite.h"
+#include "render/sprite_frame_cache.h"
+#include "render/texture_cache.h"
+#include "temp_dir.h"
+
+namespace {
+
+// Stands in for the blender screen while it is not built: a bare step screen under its name.
+class BlenderStandIn : public BaseStepLayer {
+ public:
+  static DynObject* make() {
+    auto* screen = new BlenderStandIn();
+    if (!screen->init()) {
+      delete screen;
+      return nullptr;
+    }
+    screen->autorelease();
+    return screen;
+  }
+  DynClassInfo* getClassInfo() const override { return &info; }
+  static DynClassInfo info;
+};
+DynClassInfo BlenderStandIn::info("JuiceBlenderLayer", &BlenderStandIn::make);
+
+constexpr float kLineTop = 700, kLineBottom = 500;
+float cutX(int c) { return 400.f - 40.f * c; }  // cuts go from right to left
+
+const char* kMainScene = R"({"version": 1, "root": {"type": "node", "name": "root", "size": [640, 960], "children": [
+  {"type": "node", "name": "bowl_shadow", "size": [200, 40], "position": [320, 120]},
+  {"type": "node", "name": "bowl", "size": [200, 100], "anchor": [0.5, 0.5], "position": [320, 200]},
+  {"type": "node", "name": "optionLayer", "size": [640, 960]}]}})";
+
+// A bowl with `fruits` x `slices` landing places food<m><i> before its front wall.
+std::string bowlScene(int fruits, int slices) {
+  std::string places;
+  for (int m = 0; m < fruits; ++m)
+    for (int i = 0; i < slices; ++i)
+      places += R"({"type": "node", "name": "food)" + std::to_string(m) + std::to_string(i) +
+                R"(", "size": [20, 40], "anchor": [0.5, 0.5], "position": [)" + std::to_string(40 + 20 * i) +
+                R"(, 60], "scale": 0.5, "rotation": 30},)";
+  return R"({"version": 1, "root": {"type": "node", "name": "root", "size": [640, 960], "children": [
+    {"type": "node", "name": "bowl", "size": [200, 100], "children": [)" +
+         places + R"({"type": "node", "name": "bowlUp", "size": [200, 100]}]}]}})";
+}
+
+// `slices` slices side by side (food0 on the right), the knife resting at (560, 300), one cut
+// between each two neighbours; `knifeScale` -1 makes the knife face left.
+std::string fruitScene(int slices, int knifeScale = 1) {
+  std::string children = R"({"type": "node", "name": "board", "size": [400, 300], "anchor": [0.5, 0.5], "position": [320, 600]},)";
+  for (int i = 0; i < slices; ++i)
+    children += R"({"type": "node", "name": "food)" + std::to_string(i) +
+                R"(", "size": [40, 200], "anchor": [0.5, 0.5], "position": [)" + std::to_string(420 - 40 * i) +
+                R"(, 600]},)";
+  children += R"({"type": "node", "name": "knife", "size": [100, 20], "anchor": [0.5, 0.5], "position": [560, 300], "scale": [)" +
+              std::to_string(knifeScale) + R"(, 1], "children": [{"type": "node", "name": "inner", "size": [100, 20]}]},
+    {"type": "node", "name": "finger", "visible": false})";
+  std::string animations, frames = R"({"frame": 0, "value": [560, 300]})";
+  for (int k = 0; k < 2 * (slices - 1); ++k) {
+    int frame = 10 + 10 * k;
+    animations += std::string(k ? "," : "") + R"({"name": "cut)" + std::to_string(k) + R"(", "start": )" +
+                  std::to_string(frame) + R"(, "end": )" + std::to_string(frame + 5) + "}";
+    frames += R"(,{"frame": )" + std::to_string(frame) + R"(, "value": [)" + std::to_string(int(cutX(k / 2))) + ", " +
+              std::to_string(int(k % 2 ? kLineBottom : kLineTop)) + "]}";
+  }
+  return R"({"version": 1, "root": {"type": "node", "name": "root", "size": [640, 960], "children": [)" + children +
+         R"(]}, "timeline": {"duration": 200, "speed": 60, "animations": [)" + animations +
+         R"(], "tracks": [{"node": "knife", "property": "position", "frames": [)" + frames + "]}]}}";
+}
+
+class JuiceCutTest : public testing::Test {
+ protected:
+  static constexpr float kFrame = 1.f / 60;
+
+  void SetUp() override {
+    eng::FileUtils& files = eng::FileUtils::get();
+    savedRoot_ = files.getResourceRoot();
+    savedPaths_ = files.getSearchPaths();
+    std::vector<std::string> paths = {"studio/", "android/"};
+    if (const char* game = std::getenv("ZORVIK_RESOURCES"); game && *game) {
+      paths.push_back(std::string(game) + "/studio/");
+      paths.push_back(std::string(game) + "/android/");
+    }
+    files.setResourceRoot(dir_.path());
+    files.setSearchPaths(paths);
+    auto backend = std::make_unique<eng::RecordingAudioBackend>();
+    audio_ = backend.get();
+    eng::AudioEngine::get().setBackend(std::move(backend));
+    eng::SpriteFrameCache::get().clear();
+
+    eng::Engine& engine = eng::Engine::get();
+    engine.reset();
+    engine.setDrawEnabled(false);
+    engine.eventDispatcher().setEnabled(true);
+    engine.setFrameSize(eng::Size(640, 960));
+    CMVisibleRect::setupVisibleRect(640, 960);
+    scene_ = eng::Scene::create();
+    engine.runWithScene(scene_.get());
+    step(2);
+
+    savedFlavor_ = JuiceFoodData::getFlavor();
+    DynObject::Register(&BlenderStandIn::info);  // the real blender wins when it is built
+    dir_.write("studio/Juice/CutFruitLayer.csb", kMainScene);
+  }
+
+  void TearDown() override {
+    screen.reset();
+    scene_.reset();
+    JuiceFoodData::setFlavor(savedFlavor_);
+    eng::Engine::get().eventDispatcher().setEnabled(true);
+    eng::Engine::get().reset();
+    step(1);
+    eng::SpriteFrameCache::get().clear();
+    eng::TextureCache::get().removeUnused();
+    eng::FileUtils& files = eng::FileUtils::get();
+    files.setResourceRoot(savedRoot_);
+    files.setSearchPaths(savedPaths_);
+  }
+
+  static bool gameResources() {
+    const char* game = std::getenv("ZORVIK_RESOURCES");
+    return game && *game;
+  }
+  static void step(int frames = 1) {
+    for (int i = 0; i < frames; ++i) eng::Engine::get().frame(kFrame);
+  }
+  static void run(float seconds) { step(int(seconds * 60 + 0.5f)); }
+  static eng::EventDispatcher& fingers() { return eng::Engine::get().eventDispatcher(); }
+  int effects(const std::string& path) const {
+    int n = 0;
+    for (auto& call : audio_->callsOf("playEffect")) {
+      const std::string& full = call.path;
+      n += full.size() >= path.size() && full.compare(full.size() - path.size(), path.size(), path) == 0;
+    }
+    return n;
+  }
+
+  // Scratch scenes for `flavor`: `slices` slices per fruit, a bowl for `fruits` fruits.
+  void scratch(const std::string& flavor, int slices, int fruits, int knifeScale = 1) {
+    dir_.write("studio/Juice/cutLayer/Cut" + flavor + ".csb", fruitScene(slices, knifeScale));
+    dir_.write("studio/Juice/cutLayer/" + flavor + ".csb", bowlScene(fruits, slices));
+  }
+  void write(const std::string& path, const std::string& text) { dir_.write(path, text); }
+
+  // The screen for `flavor` on the running scene; `arrive` runs it until the knife is ready.
+  // The screen for `flavor`, made but not yet on the scene (its entry runs once it is added).
+  JuiceCutFruitLayer* make(const std::string& flavor) {
+    JuiceFoodData::setFlavor(flavor);
+    screen = JuiceCutFruitLayer::create();
+    return screen.get();
+  }
+  void enter() { scene_->addChild(screen.get()); }
+  JuiceCutFruitLayer* open(const std::string& flavor, bool arrive = true) {
+    if (!make(flavor)) return nullptr;
+    enter();
+    if (arrive) run(1.2f + 0.5f + 1.3f);  // board, pause, knife
+    return screen.get();
+  }
+  eng::Node* mainNode(const std::string& name) const { return screen->getStudioLayer()->getNodeByName(name); }
+  eng::Node* fruitNode(const std::string& name) const { return screen->getFruitScene()->getNodeByName(name); }
+  eng::Node* knife() const { return screen->getKnife(); }
+  eng::Vec2 world(eng::Node* n) const { return n->getParent()->convertToWorldSpace(n->getPosition()); }
+
+  void moveFingerTo(eng::Vec2 to, float stepLength = 10) {
+    eng::Vec2 from = finger_;
+    int steps = std::max(1, int((to - from).length() / stepLength));
+    for (int i = 1; i <= steps; ++i) {
+      finger_ = from + (to - from) * (float(i) / steps);
+      fingers().touchMoved(1, finger_);
+      step(1);
+    }
+  }
+  void press(eng::Vec2 at) {
+    finger_ = at;
+    fingers().touchBegan(1, at);
+    step(1);
+  }
+  void lift() {
+    fingers().touchEnded(1, finger_);
+    step(1);
+  }
+  // Drags the knife onto the board and makes every cut, each with a fresh finger.
+  void cutAll(int cuts) {
+    press(world(knife()));
+    moveFingerTo({320, 600});
+    run(0.1f);
+    for (int c = 0; c < cuts; ++c) {
+      if (c > 0) {
+        lift();
+        run(0.3f);
+        press(world(knife()));
+      }
+      moveFingerTo(finger_ + eng::Vec2(0, -(kLineTop - kLineBottom) - 20));
+    }
+    lift();
+  }
+  void drag(eng::Node* piece, eng::Vec2 to) {
+    press(world(piece));
+    moveFingerTo(to);
+    lift();
+  }
+  static std::string runningStep() {
+    eng::Scene* running = eng::Engine::get().getRunningScene();
+    if (!running) return "";
+    for (eng::Node* child : running->getChildren())
+      if (auto* step = dynamic_cast<BaseStepLayer*>(child)) return step->getClassInfo()->className;
+    return "";
+  }
+
+  eng::Ptr<JuiceCutFruitLayer> screen;
+  eng::RecordingAudioBackend* audio_ = nullptr;
+
+ private:
+  TempDir dir_;
+  eng::Ptr<eng::Scene> scene_;
+  eng::Vec2 finger_;
+  std::string savedRoot_;
+  std::vector<std::string> savedPaths_;
+  std::string savedFlavor_;
+};
+
+TEST_F(JuiceCutTest, AtCreationTheFruitWaitsHiddenAndTheBowlHasItsLandingPlaces) {
+  struct Case {
+    int knifeScale;
+    std::vector<int> pieceZ;
+  };
+  for (const Case& c : {Case{1, {0, 1, 2, 3}}, Case{-1, {4, 3, 2, 1}}}) {
+    SCOPED_TRACE(c.knifeScale);
+    scratch("pear", 4, 1, c.knifeScale);
+    ASSERT_TRUE(make("pear"));
+    EXPECT_EQ(screen->getCutPaths(), std::vector<std::string>{"Juice/cutLayer/Cutpear.csb"});
+    EXPECT_EQ(screen->getStudioLayer()->getLocalZOrder(), 1);
+    ASSERT_EQ(screen->getPieces().size(), 4u);
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_FALSE(screen->getPieces()[i]->isVisible()) << i;
+      EXPECT_EQ(screen->getPieces()[i]->getLocalZOrder(), c.pieceZ[i]) << i;
+    }
+    EXPECT_EQ(knife()->getLocalZOrder(), 5);
+    EXPECT_FALSE(knife()->isVisible());
+    EXPECT_FALSE(fruitNode("board")->isVisible());
+    EXPECT_FALSE(mainNode("bowl")->isVisible());
+    EXPECT_EQ(mainNode("bowl_shadow")->getOpacity(), 0);
+    // The bowl scene's children now live in the main bowl; only the front wall shows.
+    EXPECT_EQ(mainNode("bowlUp")->getParent(), mainNode("bowl"));
+    EXPECT_TRUE(mainNode("bowlUp")->isVisible());
+    EXPECT_EQ(mainNode("food03")->getParent(), mainNode("bowl"));
+    EXPECT_FALSE(mainNode("food03")->isVisible());
+    EXPECT_EQ(screen->getPrompt(), fruitNode("finger"));
+    EXPECT_EQ(screen->getFruitNumber(), 0);
+    screen.reset();
+  }
+}
+
+TEST_F(JuiceCutTest, BoardBowlSlicesAndKnifeArriveOnTheClockAndNoTouchCountsMeanwhile) {
+  if (!gameResources()) GTEST_SKIP() << "needs the built pictures and sounds (ZORVIK_RESOURCES)";
+  scratch("pear", 4, 1);
+  ASSERT_TRUE(make("pear"));
+  eng::Vec2 boardAt = fruitNode("board")->getPosition(), bowlAt = mainNode("bowl")->getPosition();
+  enter();
+  step(2);
+  EXPECT_EQ(effects("sound/general/ingredients_fly_in.mp3"), 1);
+  EXPECT_TRUE(fruitNode("board")->isVisible());
+  EXPECT_TRUE(mainNode("bowl")->isVisible());
+  run(0.85f);
+  EXPECT_TRUE(mainNode("bowl")->getPosition().fuzzyEquals(bowlAt, 0.5f));
+  run(0.25f);
+  EXPECT_EQ(mainNode("bowl_shadow")->getOpacity(), 255);
+  EXPECT_TRUE(fruitNode("board")->getPosition().fuzzyEquals(boardAt, 0.5f));
+  // The slices fly in with the input switched off.
+  step(2);
+  EXPECT_EQ(effects("sound/general/ingredients_fly_in.mp3"), 2);
+  for (auto& piece : screen->getPieces()) EXPECT_TRUE(piece->isVisible());
+  EXPECT_FALSE(fingers().isEnabled());
+  run(0.5f);
+  EXPECT_TRUE(fingers().isEnabled());
+  EXPECT_EQ(effects("sound/general/ingredients_fly_in.mp3"), 3);  // the knife flies in
+  EXPECT_TRUE(knife()->isVisible());
+  std::vector<eng::Vec2> points = {{400, 700}, {400, 500}, {360, 700}, {360, 500}, {320, 700}, {320, 500}};
+  EXPECT_EQ(screen->getCutPoints(), points);
+  EXPECT_FALSE(screen->getCutComponent());
+  run(1.3f);
+  EXPECT_TRUE(knife()->getPosition().fuzzyEquals({560, 300}, 0.5f));
+  ASSERT_TRUE(screen->getCutComponent());
+  EXPECT_EQ(screen->getCutComponent()->getOwner(), knife());
+  ASSERT_EQ(screen->getGuideLines().size(), 3u);
+  EXPECT_TRUE(screen->getGuideLines()[0]->isVisible());
+  EXPECT_FALSE(screen->getGuideLines()[1]->isVisible());
+  EXPECT_TRUE(screen->getGuideLines()[0]->getPosition().fuzzyEquals({400 - 12, 600 + 9}, 0.01f));
+  EXPECT_EQ(knife()->getLocalZOrder(), 0);
+}
+
+TEST_F(JuiceCutTest, EachCutMovesAGuideLineAndASliceAndTheLastSendsTheKnifeAway) {
+  if (!gameResources()) GTEST_SKIP() << "needs the built pictures and sounds (ZORVIK_RESOURCES)";
+  scratch("pear", 4, 1);
+  ASSERT_TRUE(open("pear"));
+  std::vector<float> x0;
+  for (auto& piece : screen->getPieces()) x0.push_back(piece->getPositionX());
+  auto lines = screen->getGuideLines();
+  press(world(knife()));
+  moveFingerTo({320, 600});
+  run(0.1f);
+  moveFingerTo({320, 380});
+  run(0.25f);
+  EXPECT_FALSE(lines[0]->getParent());
+  EXPECT_TRUE(lines[1]->isVisible());
+  EXPECT_NEAR(screen->getPieces()[0]->getPositionX(), x0[0] + 40, 0.01f);  // 20 x (4 - 1 - 1)
+  EXPECT_EQ(knife()->getLocalZOrder(), 1);
+  lift();
+  run(0.1f);
+  press(world(knife()));
+  moveFingerTo(world(knife()) + eng::Vec2(0, -220));
+  run(0.25f);
+  EXPECT_NEAR(screen->getPieces()[1]->getPositionX(), x0[1] + 20, 0.01f);
+  lift();
+  run(0.1f);
+  press(world(knife()));
+  moveFingerTo(world(knife()) + eng::Vec2(0, -220));
+  lift();
+  // The third and last cut: the last slice moves left, a sparkle, the knife leaves.
+  EXPECT_EQ(effects("sound/cut.mp3"), 3);
+  EXPECT_EQ(effects("sound/general/draw_success.mp3"), 1);
+  EXPECT_EQ(knife()->getLocalZOrder(), 5);
+  run(0.25f);
+  EXPECT_NEAR(screen->getPieces()[3]->getPositionX(), x0[3] - 20, 0.01f);
+  EXPECT_NEAR(screen->getPieces()[2]->getPositionX(), x0[2], 0.01f);
+  for (auto& line : lines) EXPECT_FALSE(line->getParent());
+  EXPECT_FALSE(screen->getPieces()[0]->getComponent("TouchMoveComponent"));
+  run(0.3f);
+  for (auto& piece : screen->getPieces()) EXPECT_FALSE(piece->getComponents().empty());
+  run(0.3f);
+  EXPECT_GT(world(knife()).x, 640);
+}
+
+TEST_F(JuiceCutTest, ASliceDroppedBesideTheBowlGoesBackAndOneInsideJumpsOntoItsPlace) {
+  if (!gameResources()) GTEST_SKIP() << "needs the built pictures and sounds (ZORVIK_RESOURCES)";
+  scratch("pear", 4, 1);
+  ASSERT_TRUE(open("pear"));
+  cutAll(3);
+  run(0.6f);
+  eng::Node* piece = screen->getPieces()[1].get();
+  eng::Vec2 home = piece->getPosition();
+  drag(piece, {100, 850});
+  run(0.3f);
+  EXPECT_TRUE(piece->getPosition().fuzzyEquals(home, 0.5f));
+  EXPECT_FALSE(mainNode("food01")->isVisible());
+
+  eng::Ptr<eng::Node> keep(piece);
+  drag(piece, world(mainNode("bowl")));
+  EXPECT_FALSE(screen->getPrompt()->isVisible());
+  run(0.13f + 0.3f);
+  EXPECT_EQ(effects("sound/general/ingredients_fly_in.mp3"), 4);  // after its delay of 0.13 s
+  EXPECT_TRUE(piece->getParent());
+  run(0.35f);
+  EXPECT_FALSE(piece->getParent());
+  EXPECT_TRUE(mainNode("food01")->isVisible());
+  EXPECT_FALSE(mainNode("food00")->isVisible());
+  // The others can still be dragged back and forth.
+  eng::Node* other = screen->getPieces()[0].get();
+  drag(other, {100, 850});
+  run(0.3f);
+  EXPECT_FALSE(other->getComponents().empty());
+}
+
+TEST_F(JuiceCutTest, FourFruitsInARowTheLastSliceFinishingEachAndTheKnifeWaitingWhereItWas) {
+  scratch("strawberry", 2, 4);
+  ASSERT_TRUE(open("strawberry"));
+  ASSERT_EQ(screen->getCutPaths().size(), 4u);
+  for (int m = 0; m < 4; ++m) {
+    SCOPED_TRACE(m);
+    EXPECT_EQ(screen->getFruitNumber(), m);
+    cutAll(1);
+    run(0.9f);  // the knife has left
+    eng::Vec2 knifeAt = knife()->getPosition();
+    eng::Ptr<StudioLayer> before = screen->getFruitScene();
+    // The highest slice alone finishes the fruit; the other leaves with its scene.
+    drag(screen->getPieces()[1].get(), world(mainNode("bowl")));
+    run(0.13f + 0.6f + 0.05f);
+    EXPECT_TRUE(mainNode("food" + std::to_string(m) + "1")->isVisible());
+    EXPECT_FALSE(mainNode("food" + std::to_string(m) + "0")->isVisible());
+    if (m == 3) break;
+    EXPECT_NE(screen->getFruitScene(), before.get());
+    EXPECT_FALSE(before->getParent());
+    EXPECT_TRUE(knife()->isVisible());
+    EXPECT_TRUE(knife()->getPosition().fuzzyEquals(knifeAt, 0.01f));  // off the right edge, where it went
+    run(0.5f + 0.25f);
+    EXPECT_TRUE(knife()->getPosition().fuzzyEquals({400, 700}, 0.5f));  // straight to the first cut
+    run(0.1f);
+  }
+  EXPECT_TRUE(screen->getCutPaths().empty());
+}
+
+TEST_F(JuiceCutTest, TheLastFruitInTheBowlSendsTheBoardAwayAndTheBowlOnToTheBlender) {
+  if (!gameResources()) GTEST_SKIP() << "needs the built pictures and sounds (ZORVIK_RESOURCES)";
+  scratch("pear", 2, 1);
+  ASSERT_TRUE(open("pear"));
+  cutAll(1);
+  run(0.6f);
+  eng::Node* left = screen->getPieces()[0].get();
+  drag(screen->getPieces()[1].get(), world(mainNode("bowl")));
+  run(0.13f + 0.6f + 0.05f + 0.8f);
+  EXPECT_LT(world(fruitNode("board")).x, 0);
+  EXPECT_LT(world(left).x, 0);  // the slice left on the board goes with it
+  EXPECT_FALSE(mainNode("bowl_shadow")->isVisible());
+  run(0.95f);
+  EXPECT_NEAR(mainNode("bowl")->getScale(), 1.25f, 0.01f);
+  EXPECT_TRUE(mainNode("bowl")->getPosition().fuzzyEquals({320, 480}, 1));
+  particleLayer* party = nullptr;
+  for (eng::Node* child : screen->getChildren())
+    if (auto* p = dynamic_cast<particleLayer*>(child)) party = p;
+  ASSERT_TRUE(party);
+  EXPECT_EQ(party->getLocalZOrder(), 10);
+  run(1.6f);
+  EXPECT_EQ(runningStep(), "JuiceCutFruitLayer");  // the celebration lasts 1.8 s
+  run(0.3f + 1.9f);
+  EXPECT_EQ(runningStep(), "JuiceBlenderLayer");
+  ASSERT_TRUE(eng::Engine::get().getRunningScene());
+  EXPECT_TRUE(eng::Engine::get().getRunningScene()->getPhysicsWorld());
+}
+
+TEST_F(JuiceCutTest, WithoutSlicesOrScenesNothingIsCutAndTheInputStaysOn) {
+  scratch("pear", 0, 1);
+  ASSERT_TRUE(open("pear"));
+  EXPECT_TRUE(screen->getPieces().empty());
+  EXPECT_TRUE(fingers().isEnabled());
+  EXPECT_FALSE(screen->getCutComponent());
+  EXPECT_FALSE(knife()->isVisible());
+  screen->removeFromParent();
+  screen.reset();
+  // No fruit scene and no bowl scene at all: an empty screen that does nothing.
+  ASSERT_TRUE(open("nothing"));
+  EXPECT_FALSE(screen->getFruitScene());
+  EXPECT_TRUE(fingers().isEnabled());
+  screen->touchEnd(nullptr);
+  run(1);
+  EXPECT_EQ(runningStep(), "JuiceCutFruitLayer");
+}
+
+TEST_F(JuiceCutTest, LeavingWhileTheSlicesFlyInGivesTheInputBack) {
+  scratch("pear", 4, 1);
+  ASSERT_TRUE(open("pear", false));
+  run(1.2f);
+  ASSERT_FALSE(fingers().isEnabled());
+  screen->removeFromParent();
+  EXPECT_TRUE(fingers().isEnabled());
+}
+
+TEST_F(JuiceCutTest, EveryCutFruitHasItsBuiltScenes) {
+  if (!gameResources()) GTEST_SKIP() << "needs the built scenes (ZORVIK_RESOURCES)";
+  eng::FileUtils& files = eng::FileUtils::get();
+  std::vector<std::string> paths = files.getSearchPaths();
+  paths.erase(paths.begin());
+  files.setSearchPaths(paths);
+  for (const std::string& fruit : JuiceFoodData::getAllFlavor()) {
+    if (fruit == "blueberry" || fruit == "grape") continue;
+    SCOPED_TRACE(fruit);
+    ASSERT_TRUE(open(fruit));
+    JuiceFoodData::setFlavor(fruit);
+    size_t n = screen->getPieces().size();
+    EXPECT_GE(n, 2u);
+    EXPECT_EQ(screen->getCutPoints().size(), 2 * (n - 1));
+    int fruits = int(JuiceFoodData::getCutPath().size());
+    for (int m = 0; m < fruits; ++m)
+      for (size_t i = 0; i < n; ++i)
+        EXPECT_TRUE(mainNode("food" + std::to_string(m) + std::to_string(i))) << m << i;
+    // The knife rests off the board and its cuts lie on it.
+    eng::Rect board = fruitNode("board")->getBoundingBox();
+    EXPECT_FALSE(board.containsPoint(knife()->getPosition()));
+    for (eng::Vec2 p : screen->getCutPoints()) EXPECT_TRUE(board.containsPoint(p)) << p.x << "," << p.y;
+    screen->removeFromParent();
+    screen.reset();
+  }
+}
+
+}  // namespace

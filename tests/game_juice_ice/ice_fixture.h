@@ -1,0 +1,127 @@
+#pragma once
+// A clean engine on a 640 x 960 frame running one scene, a scratch resource folder searched first
+// (then the game's built resources), recorded audio, and a scripted finger and accelerometer.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CMVisibleRect.h"
+#include "FilePathUtil.h"
+#include "audio/audio_engine.h"
+#include "base/ptr.h"
+#include "core/engine.h"
+#include "core/scene.h"
+#include "events/event_dispatcher.h"
+#include "platform/file_utils.h"
+#include "render/sprite_frame_cache.h"
+#include "render/texture_cache.h"
+#include "temp_dir.h"
+
+namespace ice_test {
+
+class IceTest : public testing::Test {
+ protected:
+  static constexpr float kFrame = 1.f / 60;
+
+  void SetUp() override {
+    eng::FileUtils& files = eng::FileUtils::get();
+    savedRoot_ = files.getResourceRoot();
+    savedPaths_ = files.getSearchPaths();
+    std::vector<std::string> paths = {"studio/", "android/"};
+    if (gameResources()) {
+      std::string game = std::getenv("ZORVIK_RESOURCES");
+      paths.push_back(game + "/studio/");
+      paths.push_back(game + "/android/");
+    }
+    files.setResourceRoot(dir_.path());
+    files.setSearchPaths(paths);
+
+    auto backend = std::make_unique<eng::RecordingAudioBackend>();
+    audio = backend.get();
+    eng::AudioEngine::get().setBackend(std::move(backend));
+
+    FilePathUtil::clearCache();
+    eng::SpriteFrameCache::get().clear();
+    eng::Engine& engine = eng::Engine::get();
+    engine.reset();
+    engine.setDrawEnabled(false);
+    engine.eventDispatcher().setEnabled(true);
+    engine.eventDispatcher().setAccelerometerEnabled(false);
+    engine.setFrameSize(eng::Size(640, 960));
+    CMVisibleRect::setupVisibleRect(640, 960);
+    scene = eng::Scene::create();
+    engine.runWithScene(scene.get());
+    step(2);
+  }
+
+  void TearDown() override {
+    scene.reset();
+    eng::Engine::get().reset();
+    step(1);  // drains the autorelease pool
+    eng::Engine::get().eventDispatcher().setAccelerometerEnabled(false);
+    FilePathUtil::clearCache();
+    eng::SpriteFrameCache::get().clear();
+    eng::TextureCache::get().removeUnused();
+    eng::FileUtils& files = eng::FileUtils::get();
+    files.setResourceRoot(savedRoot_);
+    files.setSearchPaths(savedPaths_);
+  }
+
+  static void step(int frames = 1) {
+    for (int i = 0; i < frames; ++i) eng::Engine::get().frame(kFrame);
+  }
+  static void run(float seconds) { step(int(seconds * 60 + 0.5f)); }
+
+  static bool gameResources() {
+    const char* game = std::getenv("ZORVIK_RESOURCES");
+    return game && *game;
+  }
+
+  void resource(const std::string& rel, const std::string& content) { dir_.write(rel, content); }
+
+  // How often the effect started (the backend is given the full path).
+  int effects(const std::string& path, bool loop = false) const {
+    int n = 0;
+    for (auto& call : audio->callsOf("playEffect")) {
+      const std::string& full = call.path;
+      n += call.loop == loop && full.size() >= path.size() + 1 &&
+           full.compare(full.size() - path.size(), path.size(), path) == 0 &&
+           full[full.size() - path.size() - 1] == '/';
+    }
+    return n;
+  }
+
+  static eng::EventDispatcher& events() { return eng::Engine::get().eventDispatcher(); }
+  // A finger from `from` to `to` in small moves, then up.
+  static void drag(eng::Vec2 from, eng::Vec2 to, int moves = 20) {
+    events().touchBegan(1, from);
+    step();
+    for (int i = 1; i <= moves; ++i) {
+      events().touchMoved(1, from + (to - from) * (float(i) / float(moves)));
+      step();
+    }
+    events().touchEnded(1, to);
+    step();
+  }
+  // One accelerometer sample (sideways tilt x, in g), then one frame.
+  static void tilt(double x) {
+    eng::Acceleration a;
+    a.x = x;
+    a.z = -0.8;
+    events().dispatchAcceleration(a);
+    step();
+  }
+
+  eng::Ptr<eng::Scene> scene;
+  eng::RecordingAudioBackend* audio = nullptr;
+
+ private:
+  TempDir dir_;
+  std::string savedRoot_;
+  std::vector<std::string> savedPaths_;
+};
+
+}  // namespace ice_test

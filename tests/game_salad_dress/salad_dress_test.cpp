@@ -1,0 +1,419 @@
+// The salad dressing screen on its built scene: the pieces raining into the bowl, the four pours,
+// the lemon, the pepper (progress only while shaking), Next, the stirring and the finish.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BaseStepLayer.h"
+#include "CMVisibleRect.h"
+#include "FoodData.h"
+#include "Salad/SaladAddIngredients.h"
+#include "Salad/SaladFoodData.h"
+#include "audio/audio_engine.h"
+#include "base/ptr.h"
+#include "component/DragFall.h"
+#include "component/TouchMoveComponent.h"
+#include "component/TouchNodeComponent.h"
+#include "core/engine.h"
+#include "core/scene.h"
+#include "events/event_dispatcher.h"
+#include "physics/physics_body.h"
+#include "physics/physics_world.h"
+#include "platform/file_utils.h"
+#include "render/clipping_node.h"
+#include "render/sprite.h"
+#include "render/texture_cache.h"
+#include "temp_dir.h"
+#include "ui/widget.h"
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+// --- the timing and choice rules, without a scene -------------------------------------------
+
+TEST(SaladPieces, SixWavesOfFiveAFiftiethApart) {
+  struct Case {
+    int index;
+    float delay;
+  };
+  for (Case c : {Case{0, 0.f}, Case{1, 0.05f}, Case{4, 0.2f}, Case{5, 0.4f}, Case{7, 0.5f}, Case{29, 2.2f}})
+    EXPECT_NEAR(SaladAddIngredients::pieceDelay(c.index), c.delay, 1e-5) << c.index;
+}
+
+TEST(SaladPieces, IngredientsTakeTurns) {
+  const Names one = {"kiwi"};
+  for (int i : {0, 13, 29}) EXPECT_EQ(SaladAddIngredients::pieceIngredient(i, one), "kiwi");
+  const Names& all = SaladFoodData::getAllFlavor();
+  for (int i : {0, 14, 28}) EXPECT_EQ(SaladAddIngredients::pieceIngredient(i, all), "banana") << i;
+  EXPECT_EQ(SaladAddIngredients::pieceIngredient(15, all), "blueberry");
+  EXPECT_EQ(SaladAddIngredients::pieceIngredient(3, {}), "");
+}
+
+TEST(SaladPieces, BodyRadiusIsAFifthOfTheDiagonalButAtLeast25) {
+  EXPECT_FLOAT_EQ(SaladAddIngredients::pieceRadius(eng::Size(60, 80)), 25);   // 0.2 x 100 = 20
+  EXPECT_FLOAT_EQ(SaladAddIngredients::pieceRadius(eng::Size(90, 120)), 30);  // 0.2 x 150
+}
+
+// --- the screen -------------------------------------------------------------------------------
+
+class SaladDressTest : public testing::Test {
+ protected:
+  static constexpr float kFrame = 1.f / 60;
+
+  void SetUp() override {
+    const char* game = std::getenv("ZORVIK_RESOURCES");
+    if (!game || !*game) GTEST_SKIP() << "needs the built scene (ZORVIK_RESOURCES)";
+    eng::FileUtils& files = eng::FileUtils::get();
+    savedRoot_ = files.getResourceRoot();
+    savedPaths_ = files.getSearchPaths();
+    savedWritable_ = files.getWritablePath();
+    files.setResourceRoot(dir_.path());
+    files.setSearchPaths({"studio/", "android/", std::string(game) + "/studio/", std::string(game) + "/android/"});
+    files.setWritablePath(dir_.path() + "writable/");
+    savedChoice_ = SaladFoodData::getChooseFlavors();
+    savedModule_ = FoodData::getModuleName();
+    FoodData::setModuleName("Salad");
+
+    auto backend = std::make_unique<eng::RecordingAudioBackend>();
+    audio = backend.get();
+    eng::AudioEngine::get().setBackend(std::move(backend));
+    eng::Engine& engine = eng::Engine::get();
+    engine.reset();
+    engine.setDrawEnabled(false);
+    engine.eventDispatcher().setEnabled(true);
+    engine.setFrameSize(eng::Size(640, 960));
+    CMVisibleRect::setupVisibleRect(640, 960);
+    eng::installPhysics();
+    scene = eng::Scene::createWithPhysics();
+    engine.runWithScene(scene.get());
+    step(2);
+    active_ = true;
+  }
+
+  void TearDown() override {
+    if (!active_) return;
+    screen.reset();
+    scene.reset();
+    eng::Engine::get().reset();
+    step(1);
+    eng::TextureCache::get().removeUnused();
+    eng::FileUtils& files = eng::FileUtils::get();
+    files.setResourceRoot(savedRoot_);
+    files.setSearchPaths(savedPaths_);
+    files.setWritablePath(savedWritable_);
+    SaladFoodData::setChooseFlavors(savedChoice_);
+    FoodData::setModuleName(savedModule_);
+  }
+
+  static void step(int frames = 1) {
+    for (int i = 0; i < frames; ++i) eng::Engine::get().frame(kFrame);
+  }
+  static void run(float seconds) { step(int(seconds * 60 + 0.5f)); }
+  static eng::EventDispatcher& events() { return eng::Engine::get().eventDispatcher(); }
+  static void tap(eng::Vec2 p) {
+    events().touchBegan(1, p);
+    step();
+    events().touchEnded(1, p);
+    step();
+  }
+  static eng::Vec2 centreOf(const eng::Node* n) { return n->convertToWorldSpace(n->getContentSize().toVec2() * 0.5f); }
+
+  int effects(const std::string& path) const {
+    int n = 0;
+    for (auto& call : audio->callsOf("playEffect"))
+      n += call.path.size() >= path.size() && call.path.compare(call.path.size() - path.size(), path.size(), path) == 0;
+    return n;
+  }
+
+  SaladAddIngredients* open() {
+    screen = SaladAddIngredients::create();
+    if (!screen) return nullptr;
+    scene->addChild(screen.get());
+    step(2);
+    return screen.get();
+  }
+  eng::Node* node(const std::string& name) const { return screen->getStudioLayer()->getNodeByName(name); }
+  DragFall* pourOf(const std::string& name) const {
+    eng::Node* n = node(name);
+    return n ? dynamic_cast<DragFall*>(n->getComponent("DragFall")) : nullptr;
+  }
+  // Opens the screen and waits until the condiments have arrived (and the pieces lie still).
+  SaladAddIngredients* openDressing() {
+    if (!open()) return nullptr;
+    run(5.5f + 3 * 0.45f + 1.4f);
+    return screen.get();
+  }
+  void pourAll() {
+    for (const char* name : {"oil", "salt", "garlic", "basil"}) {
+      DragFall* pour = pourOf(name);
+      ASSERT_NE(pour, nullptr) << name;
+      pour->pouring();
+      run(6);
+    }
+  }
+  void pressNext() {
+    auto* next = dynamic_cast<eng::Widget*>(node("btn_next"));
+    ASSERT_NE(next, nullptr);
+    screen->touchEnd(next);
+  }
+
+  eng::Ptr<eng::Scene> scene;
+  eng::Ptr<SaladAddIngredients> screen;
+  eng::RecordingAudioBackend* audio = nullptr;
+  TempDir dir_;
+
+ private:
+  bool active_ = false;
+  std::string savedRoot_, savedWritable_, savedModule_;
+  std::vector<std::string> savedPaths_;
+  Names savedChoice_;
+};
+
+TEST_F(SaladDressTest, StartsWithTheDressingHiddenAndNothingPoured) {
+  screen = SaladAddIngredients::create();
+  ASSERT_TRUE(screen);
+  for (const char* name : {"basil", "bowl", "bowlUp", "lenmon", "spoon1", "btn_next", "salt", "papper", "oil", "garlic"})
+    EXPECT_FALSE(node(name)->isVisible()) << name;
+  EXPECT_FALSE(screen->getPoured());
+  EXPECT_EQ(screen->getBowlClipping(), nullptr);
+}
+
+TEST_F(SaladDressTest, ThirtyPiecesOfThePicksRainIntoTheBowlAndSettle) {
+  SaladFoodData::setChooseFlavors(SaladFoodData::getAllFlavor());
+  ASSERT_TRUE(open());
+  run(1.2f);
+  EXPECT_EQ(screen->getBowlClipping(), nullptr);
+  run(0.1f);
+  eng::ClippingNode* clipping = screen->getBowlClipping();
+  ASSERT_NE(clipping, nullptr);
+  EXPECT_EQ(clipping->getParent(), node("mixLayer"));
+  EXPECT_EQ(clipping->getLocalZOrder(), -1);
+  EXPECT_EQ(effects("sound/Spill corn kernal.mp3"), 1);
+  run(2.3f);
+  ASSERT_EQ(screen->getPieces().size(), 30u);
+  const Names& all = SaladFoodData::getAllFlavor();
+  for (int i : {0, 14, 28}) EXPECT_EQ(screen->getPieceNames()[i], "banana");
+  EXPECT_EQ(screen->getPieceNames()[13], all[13]);
+  for (auto& piece : screen->getPieces()) {
+    eng::PhysicsBody* body = piece->getPhysicsBody();
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->getCategoryBitmask(), 2u);
+    EXPECT_EQ(body->getCollisionBitmask(), 56u);
+  }
+  // They come to rest on the bowl wall instead of falling through it.
+  run(4);
+  eng::Node* bowl = node("bowl");
+  float bowlBottom = bowl->convertToWorldSpace({0, 0}).y;
+  float bowlLeft = bowl->convertToWorldSpace({0, 0}).x;
+  float bowlRight = bowl->convertToWorldSpace(bowl->getContentSize().toVec2()).x;
+  int inBowl = 0;
+  for (auto& piece : screen->getPieces()) {
+    eng::Vec2 at = piece->convertToWorldSpace(piece->getContentSize().toVec2() * 0.5f);
+    inBowl += at.y > bowlBottom && at.x > bowlLeft && at.x < bowlRight;
+  }
+  EXPECT_GE(inBowl, 27);  // a hard bounce may throw one over the rim
+}
+
+TEST_F(SaladDressTest, OnePickFillsAllPiecesAndUnknownPicksGiveNone) {
+  SaladFoodData::setChooseFlavors({"kiwi"});
+  ASSERT_TRUE(open());
+  run(4);
+  ASSERT_EQ(screen->getPieces().size(), 30u);
+  for (auto& name : screen->getPieceNames()) EXPECT_EQ(name, "kiwi");
+  screen->removeFromParent();
+  screen.reset();
+  step(2);
+
+  SaladFoodData::setChooseFlavors({"nosuchleaf", "kiwi"});
+  ASSERT_TRUE(open());
+  run(4);
+  EXPECT_EQ(screen->getPieces().size(), 15u);  // every other piece has no scene; the screen goes on
+}
+
+TEST_F(SaladDressTest, CondimentsArriveThenTheFingerShowsTheWayAndThePiecesFreeze) {
+  ASSERT_TRUE(open());
+  run(5.4f);
+  EXPECT_FALSE(node("btn_next")->isVisible());
+  run(0.2f);
+  EXPECT_TRUE(node("btn_next")->isVisible());
+  for (const char* name : {"oil", "salt", "garlic", "basil"}) {
+    ASSERT_NE(pourOf(name), nullptr) << name;
+    EXPECT_FALSE(pourOf(name)->isEnabled()) << name;
+    EXPECT_TRUE(pourOf(name)->getNeedGravity()) << name;
+  }
+  run(3 * 0.45f + 1.4f);
+  for (const char* name : {"oil", "salt", "garlic", "basil"}) EXPECT_TRUE(pourOf(name)->isEnabled()) << name;
+  EXPECT_TRUE(screen->getPrompt()->isVisible());
+  for (auto& piece : screen->getPieces()) EXPECT_FALSE(piece->getPhysicsBody()->isEnabled());
+}
+
+TEST_F(SaladDressTest, APourBlocksTouchUntilItsInBowlAnimationEnds) {
+  ASSERT_TRUE(openDressing());
+  eng::Node* inBowl = node("oilInbowl");
+  ASSERT_FALSE(inBowl->isVisible());
+  pourOf("oil")->pouring();
+  step();
+  EXPECT_TRUE(screen->getPoured());
+  EXPECT_FALSE(events().isEnabled());
+  run(2.8f);  // 0.7 s, then 2.2 s of the oil spreading in the bowl
+  EXPECT_EQ(screen->getFallCount(), 0);
+  run(0.2f);
+  EXPECT_EQ(screen->getFallCount(), 1);
+  EXPECT_TRUE(inBowl->isVisible());
+  EXPECT_EQ(inBowl->getOpacity(), 255);
+  EXPECT_FLOAT_EQ(inBowl->getScale(), 1);
+  run(0.7f);  // hidden after 0.6 s, which switches touch back on
+  EXPECT_TRUE(events().isEnabled());
+}
+
+TEST_F(SaladDressTest, APourWithoutItsInBowlNodeEndsByItselfAfterTwoSeconds) {
+  ASSERT_TRUE(openDressing());
+  node("saltInbowl")->setName("");
+  pourOf("salt")->pouring();
+  run(1.9f);
+  EXPECT_EQ(screen->getFallCount(), 0);
+  run(0.2f);
+  EXPECT_EQ(screen->getFallCount(), 1);
+}
+
+TEST_F(SaladDressTest, AfterTheFourPoursTheLemonTakesOneSqueezeThenThePepperComes) {
+  ASSERT_TRUE(openDressing());
+  pourAll();
+  eng::Node* lemon = node("lenmon");
+  ASSERT_TRUE(lemon->isVisible());
+  run(1.3f);
+  ASSERT_NE(screen->getLemonTap(), nullptr);
+  auto* sprite = dynamic_cast<eng::Sprite*>(lemon);
+  ASSERT_NE(sprite, nullptr);
+  const eng::SpriteFrame* whole = sprite->getSpriteFrame();
+  tap(centreOf(lemon));
+  EXPECT_FALSE(screen->getLemonTap()->isEnabled());
+  EXPECT_FALSE(events().isEnabled());
+  EXPECT_NE(sprite->getSpriteFrame(), whole);
+  EXPECT_EQ(effects("sound/squeak.mp3"), 1);
+  run(1.6f);
+  EXPECT_TRUE(events().isEnabled());
+  tap(centreOf(lemon));  // already squeezed
+  EXPECT_EQ(effects("sound/squeak.mp3"), 1);
+  EXPECT_TRUE(node("papper")->isVisible());
+}
+
+TEST_F(SaladDressTest, ThePepperCountsOnlyShakingTimeThenTheSpoonComes) {
+  ASSERT_TRUE(openDressing());
+  pourAll();
+  run(1.3f);
+  tap(centreOf(node("lenmon")));
+  run(1.5f + 1.2f);
+  TouchMoveComponent* drag = screen->getPepperDrag();
+  ASSERT_NE(drag, nullptr);
+  eng::Node* pepper = node("papper");
+  eng::Vec2 at = centreOf(pepper);
+  auto shake = [&](float seconds) {
+    events().touchBegan(2, at);
+    step();
+    for (int i = 0; i < int(seconds * 60); ++i) {
+      events().touchMoved(2, at + eng::Vec2(i % 2 ? 30.f : -30.f, 0));
+      step();
+    }
+  };
+  shake(3);
+  events().touchEnded(2, at);
+  step();
+  run(4);  // lifted: no progress
+  EXPECT_FALSE(node("spoon1")->isVisible());
+  shake(1);
+  for (float dx : {0.f, 1.f}) {  // the finger comes to rest
+    events().touchMoved(2, at + eng::Vec2(dx, 0));
+    step();
+  }
+  run(3);  // held down but still: no progress after the resting delay
+  EXPECT_FALSE(node("spoon1")->isVisible());
+  shake(1.2f);
+  events().touchEnded(2, at);
+  step();
+  EXPECT_FALSE(drag->isEnabled());
+  run(0.8f);
+  EXPECT_TRUE(node("spoon1")->isVisible());
+}
+
+TEST_F(SaladDressTest, NextBeforeAnyPourFinishesAtOnceWithoutTheSpoon) {
+  FoodData::setModuleName("Sandwich");  // opened on its own, another dish may be current
+  ASSERT_TRUE(openDressing());
+  pressNext();
+  EXPECT_FALSE(node("btn_next")->isVisible());
+  EXPECT_FALSE(events().isEnabled());
+  run(0.9f);
+  EXPECT_TRUE(events().isEnabled());
+  EXPECT_TRUE(screen->isFinishing());
+  EXPECT_FALSE(node("spoon1")->isVisible());
+  std::string writable = eng::FileUtils::get().getWritablePath();
+  EXPECT_TRUE(eng::FileUtils::get().isFileExist(writable + "Salad.png"));
+  EXPECT_FALSE(eng::FileUtils::get().isFileExist(writable + "Sandwich.png"));
+}
+
+TEST_F(SaladDressTest, NextBeforeTheCondimentsArriveKeepsThemAway) {
+  ASSERT_TRUE(open());
+  run(5.6f);
+  pressNext();
+  run(3);
+  for (const char* name : {"oil", "salt", "garlic", "basil"}) {
+    ASSERT_NE(pourOf(name), nullptr);
+    EXPECT_FALSE(pourOf(name)->isEnabled()) << name;
+  }
+  EXPECT_TRUE(screen->isFinishing());
+  EXPECT_FALSE(node("spoon1")->isVisible());
+}
+
+TEST_F(SaladDressTest, NextAfterOnePourBringsTheSpoonAndSevenSecondsOfStirringFinish) {
+  ASSERT_TRUE(openDressing());
+  pourOf("garlic")->pouring();
+  run(2);
+  pressNext();
+  run(0.9f);
+  EXPECT_FALSE(screen->isFinishing());
+  eng::Node* spoon = node("spoon1");
+  EXPECT_TRUE(spoon->isVisible());
+  run(1);
+  TouchMoveComponent* move = screen->getSpoonMove();
+  ASSERT_NE(move, nullptr);
+  // Stirring outside the bowl makes no progress.
+  eng::Vec2 start = centreOf(spoon);
+  events().touchBegan(3, start);
+  step();
+  for (int i = 0; i < 240; ++i) {
+    events().touchMoved(3, start + eng::Vec2(60.f + (i % 2) * 10, 300));
+    step();
+  }
+  EXPECT_FALSE(screen->isFinishing());
+  // In the bowl it counts; 7 s of it finish the salad.
+  eng::Node* limit = node("spoonLImit");
+  eng::Vec2 bowlCentre = centreOf(limit);
+  eng::Vec2 finger = start + eng::Vec2(60.f + 10, 300);
+  eng::Vec2 probe = spoon->convertToWorldSpace(
+      eng::Vec2(spoon->getContentSize().width * 0.16f, spoon->getContentSize().height * 0.15f));
+  eng::Vec2 inside = finger + (bowlCentre - probe);
+  for (int i = 0; i < 7.5 * 60; ++i) {
+    events().touchMoved(3, inside + eng::Vec2(i % 2 ? 20.f : -20.f, 0));
+    step();
+  }
+  events().touchEnded(3, bowlCentre);
+  step();
+  EXPECT_TRUE(screen->isFinishing());
+  EXPECT_TRUE(eng::FileUtils::get().isFileExist(eng::FileUtils::get().getWritablePath() + "Salad.png"));
+}
+
+TEST_F(SaladDressTest, AdvertsFreezeAndThawThePieces) {
+  ASSERT_TRUE(open());
+  run(3.5f);
+  ASSERT_FALSE(screen->getPieces().empty());
+  events().dispatchCustomEvent("ADS_SHOW");
+  for (auto& piece : screen->getPieces()) EXPECT_FALSE(piece->getPhysicsBody()->isEnabled());
+  events().dispatchCustomEvent("ADS_CLOSE");
+  for (auto& piece : screen->getPieces()) EXPECT_TRUE(piece->getPhysicsBody()->isEnabled());
+}
+
+}  // namespace
