@@ -240,8 +240,13 @@ void JuiceCutFruitLayer::startCut() {
   eng::Node* board = fruitNode("board");
   eng::Node* parent = knife ? knife->getParent() : nullptr;
   const int cuts = int(cutPoints_.size()) / 2;
-  if (!knife || !board || !parent || cuts == 0) {
-    ENG_LOGW("JuiceCutFruitLayer: no cut for this fruit");
+  if (!knife || !board || !parent) {
+    ENG_LOGW("JuiceCutFruitLayer: no knife or board for this fruit");
+    return;
+  }
+  if (cuts == 0) {
+    // A single slice has nothing to cut; it goes straight to the bowl rather than wait forever.
+    onCutEnd();
     return;
   }
   const bool left = knifeFacesLeft();

@@ -74,6 +74,14 @@ eng::Sprite* firstSprite(Node* root) {
   return nullptr;
 }
 
+// A step of another node's sequence: `child` fades in, and the sequence waits for it.
+FiniteAction* fadeInChild(const eng::Ptr<Node>& child, float seconds) {
+  return eng::sequence({eng::call([child, seconds] {
+                          if (child) child->runAction(eng::fadeTo(seconds, 255));
+                        }),
+                        eng::delay(seconds)});
+}
+
 eng::ParticleSystem* particlesOf(Node* node) {
   return node ? dynamic_cast<eng::ParticleSystem*>(node->getChildByName("particle")) : nullptr;
 }
@@ -354,10 +362,8 @@ void SaladAddIngredients::startFall(VexComponent* sender, OperateListner* listen
   if (name == "salt") {
     poured->runAction(eng::jumpBy(0.8f, {0, 0}, 70, 2));
     eng::Ptr<Node> fallEnd = poured->getChildByName("fallEnd");
-    inBowlAnimation = eng::sequence({eng::delay(0.8f), eng::call([fallEnd] {
-                                       if (fallEnd) fallEnd->runAction(eng::fadeTo(1, 255));
-                                     }),
-                                     eng::show(), eng::group({eng::fadeTo(0.5f, 255), eng::scaleTo(0.5f, 1)})});
+    inBowlAnimation = eng::sequence({eng::delay(0.8f), fadeInChild(fallEnd, 1), eng::show(),
+                                     eng::group({eng::fadeTo(0.5f, 255), eng::scaleTo(0.5f, 1)})});
   } else if (name == "basil" || name == "garlic") {
     if (eng::Ptr<Node> inner = poured->getChildByName(name + "Inner")) {
       if (Node* parent = inner->getParent()) parent->reorderChild(inner.get(), 1);
@@ -373,10 +379,8 @@ void SaladAddIngredients::startFall(VexComponent* sender, OperateListner* listen
     inBowlAnimation = eng::delay(0.7f);
   } else {
     eng::Ptr<Node> fallEnd = poured->getChildByName("fallEnd");
-    inBowlAnimation = eng::sequence({eng::delay(0.7f), eng::call([fallEnd] {
-                                       if (fallEnd) fallEnd->runAction(eng::fadeTo(2.2f, 255));
-                                     }),
-                                     eng::show(), eng::group({eng::fadeTo(2.2f, 255), eng::scaleTo(2.2f, 1)})});
+    inBowlAnimation = eng::sequence({eng::delay(0.7f), fadeInChild(fallEnd, 2.2f), eng::show(),
+                                     eng::group({eng::fadeTo(2.2f, 255), eng::scaleTo(2.2f, 1)})});
   }
   inBowl->runAction(eng::sequence(
       {eng::call([keepPoured] {

@@ -210,6 +210,7 @@ void SandwichFryLayer::onBottleReach() {
        eng::call([tiltHint] { tiltHint->setRotation(0); }), eng::rotateTo(0.5f, -30), eng::hide(),
        eng::delay(2.5f)}));
   swing->setTag(kGravityPromptTag);
+  tiltHint->stopActionByTag(kGravityPromptTag);  // one swing, however often the drag reports
   tiltHint->runAction(swing);
 }
 

@@ -461,6 +461,20 @@ TEST_F(JuiceCutTest, WithoutSlicesOrScenesNothingIsCutAndTheInputStaysOn) {
   EXPECT_EQ(runningStep(), "JuiceCutFruitLayer");
 }
 
+TEST_F(JuiceCutTest, AOneSliceFruitHasNoCutAndGoesStraightToTheBowl) {
+  scratch("pear", 1, 1);
+  ASSERT_TRUE(open("pear"));
+  EXPECT_TRUE(screen->getCutPoints().empty());
+  EXPECT_FALSE(screen->getCutComponent());
+  run(0.6f);
+  eng::Node* piece = screen->getPieces()[0].get();
+  eng::Ptr<eng::Node> keep(piece);
+  drag(piece, world(mainNode("bowl")));
+  run(0.7f);
+  EXPECT_TRUE(mainNode("food00")->isVisible());
+  EXPECT_FALSE(piece->getParent());
+}
+
 TEST_F(JuiceCutTest, LeavingWhileTheSlicesFlyInGivesTheInputBack) {
   scratch("pear", 4, 1);
   ASSERT_TRUE(open("pear", false));

@@ -259,7 +259,7 @@ TEST_F(SaladDressTest, APourBlocksTouchUntilItsInBowlAnimationEnds) {
   step();
   EXPECT_TRUE(screen->getPoured());
   EXPECT_FALSE(events().isEnabled());
-  run(2.8f);  // 0.7 s, then 2.2 s of the oil spreading in the bowl
+  run(5);  // 0.7 s, 2.2 s of the stream's end showing, 2.2 s of the oil spreading in the bowl
   EXPECT_EQ(screen->getFallCount(), 0);
   run(0.2f);
   EXPECT_EQ(screen->getFallCount(), 1);
@@ -414,6 +414,21 @@ TEST_F(SaladDressTest, AdvertsFreezeAndThawThePieces) {
   for (auto& piece : screen->getPieces()) EXPECT_FALSE(piece->getPhysicsBody()->isEnabled());
   events().dispatchCustomEvent("ADS_CLOSE");
   for (auto& piece : screen->getPieces()) EXPECT_TRUE(piece->getPhysicsBody()->isEnabled());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SaladDressTest, WithoutItsSceneTheScreenStaysEmptyAndNothingBreaks) {
+  eng::FileUtils::get().setSearchPaths({"studio/", "android/"});  // the scratch folder only
+  ASSERT_TRUE(open());
+  StudioLayer* layer = screen->getStudioLayer();
+  EXPECT_TRUE(!layer || !layer->getNodeByName("bowl"));
+  run(20);
+  EXPECT_EQ(screen->getBowlClipping(), nullptr);
+  EXPECT_TRUE(screen->getPieces().empty());
+  EXPECT_TRUE(events().isEnabled());
 }
 
 }  // namespace
