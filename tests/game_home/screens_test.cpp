@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ChooseLayer.h"
+#include "DynObject.h"
 #include "FoodData.h"
 #include "HomeLayer.h"
 #include "Juice/JuiceChooseLayer.h"
@@ -291,9 +292,10 @@ TEST_F(ScreensTest, ChoosingADishCelebratesWithItsMusicAndOnlyTheSaladGoesThroug
     EXPECT_EQ(gateSeen, throughGate[i]);
     EXPECT_EQ(SoundPlayer::getInstance()->getCurrentMusic(), ChooseLayer::kMusic[i]);
     wait(4);  // a gate without adverts gives up after 3 s
-    if (dish == "Juice") {
-      // The juice has its own first screen: the chooser gave way to it.
-      EXPECT_NE(dynamic_cast<JuiceChooseLayer*>(runningScreen()), nullptr);
+    if (DynObject::findClassInfo(ChooseLayer::kDishScreens[i])) {
+      // The dish has its own first screen: the chooser gave way to it.
+      EXPECT_NE(runningScreen(), chooser);
+      if (dish == "Juice") EXPECT_NE(dynamic_cast<JuiceChooseLayer*>(runningScreen()), nullptr);
       continue;
     }
     // The dish's own screens are still to come: the chooser stays and can be used again.
