@@ -1,0 +1,114 @@
+#include "Sandwich/SandwichChooseLayer.h"
+
+#include <algorithm>
+
+#include "ActionHelper.h"
+#include "MainScene.h"
+#include "RegistHelp.h"
+#include "Sandwich/SandwichFoodData.h"
+#include "Sandwich/SandwichFryLayer.h"
+#include "SoundPlayer.h"
+#include "actions/actions.h"
+#include "base/log.h"
+#include "core/engine.h"
+#include "particleLayer.h"
+#include "ui/widget.h"
+
+DYN_IMPLEMENT_CLASS(SandwichChooseLayer)
+REGIST_SCREEN(SandwichChooseLayer)
+
+SandwichChooseLayer* SandwichChooseLayer::create() {
+  return dynamic_cast<SandwichChooseLayer*>(createObject());
+}
+
+eng::Scene* SandwichChooseLayer::createScene() { return MainScene::sceneWith(create()); }
+
+SandwichChooseLayer::~SandwichChooseLayer() {
+  // Going away during the celebration must not leave the whole game without touch.
+  if (touchOff_) eng::Engine::get().eventDispatcher().setEnabled(true);
+}
+
+eng::Node* SandwichChooseLayer::node(const std::string& name) const {
+  return studioLayer_ ? studioLayer_->getNodeByName(name) : nullptr;
+}
+
+bool SandwichChooseLayer::init() {
+  if (!BaseStepLayer::init()) return false;
+  if (!loadStudioLayer(kSceneFile)) {
+    ENG_LOGW("SandwichChooseLayer: %s could not be loaded", kSceneFile);
+    return true;
+  }
+  if (eng::Node* finger = node("finger")) {
+    if (prompt_ && prompt_->getParent() == this) prompt_->removeFromParent();  // the hand made by the base
+    prompt_ = finger;
+  }
+  for (const std::string& filling : SandwichFoodData::getAllFlavor())
+    if (eng::Node* button = node(filling)) button->setVisible(false);
+  return true;
+}
+
+void SandwichChooseLayer::onEnterTransitionDidFinish() {
+  BaseStepLayer::onEnterTransitionDidFinish();
+  if (!studioLayer_) return;
+  studioLayer_->setIsChange(true);
+  const int count = int(SandwichFoodData::getAllFlavor().size());
+  for (int k = 0; k < count; ++k) {
+    if (k == 0) dropIn(k);
+    else ActionHelper::delayFunc(k * kDropGap, this, [this, k] { dropIn(k); });
+  }
+}
+
+void SandwichChooseLayer::dropIn(int k) {
+  const auto& fillings = SandwichFoodData::getAllFlavor();
+  const bool last = k + 1 == int(fillings.size());
+  SoundPlayer::getInstance()->playEffect(kFlyInSound);
+  eng::Node* button = node(fillings[k]);
+  if (!button) {
+    // A missing button must not keep the others blocked for ever.
+    ENG_LOGW("SandwichChooseLayer: no button %s", fillings[k].c_str());
+    if (last && studioLayer_ && !picked_) studioLayer_->setIsChange(false);
+    return;
+  }
+  eng::Ptr<eng::Node> keep(button);
+  ActionHelper::showBackOut(button, button->getPosition(), ActionHelper::Top, [this, keep, last] {
+    keep->runAction(ActionHelper::getScaleBtnAction());
+    if (last && studioLayer_ && !picked_) studioLayer_->setIsChange(false);
+  }, kDropTime);
+  button->setVisible(true);
+}
+
+void SandwichChooseLayer::touchEnd(eng::Widget* widget) {
+  if (!widget || picked_ || !studioLayer_) return;
+  const std::string name = widget->getName();
+  const auto& fillings = SandwichFoodData::getAllFlavor();
+  if (std::find(fillings.begin(), fillings.end(), name) == fillings.end()) return;
+  picked_ = true;
+  widget->setLocalZOrder(1);
+  studioLayer_->setIsChange(true);
+  eng::Engine::get().eventDispatcher().setEnabled(false);
+  touchOff_ = true;
+  SandwichFoodData::setFlavor(name);
+
+  widget->stopAllActions();  // the idle pulse
+  widget->runAction(eng::scaleTo(kPickTime, kPickScale));
+  // Timed on the screen: the button's own actions may be touched by its press animation.
+  runAction(eng::sequence({eng::delay(kPickTime), eng::call([this] {
+                             if (particleLayer* party = particleLayer::create()) addChild(party, kCelebrateZOrder);
+                           }),
+                           eng::delay(kCelebrateTime), eng::call([this] { leave(); })}));
+  if (eng::Node* parent = widget->getParent()) {
+    eng::Vec2 centre = parent->convertToNodeSpace(convertToWorldSpace(getContentSize().toVec2() * 0.5f));
+    widget->runAction(eng::jumpTo(kPickTime, centre, kJumpHeight, 1));
+  }
+}
+
+void SandwichChooseLayer::leave() {
+  eng::Engine::get().eventDispatcher().setEnabled(true);
+  touchOff_ = false;
+  SandwichFryLayer* next = SandwichFryLayer::create();
+  if (!next) {
+    ENG_LOGW("SandwichChooseLayer: the frying step could not be made");
+    return;
+  }
+  MainScene::replaceScreen(next, MainScene::Transition::PageTurn, MainScene::kPageTurnShort);
+}

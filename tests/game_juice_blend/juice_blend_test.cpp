@@ -1,0 +1,389 @@
+// The blending step on its built scene: what shows at creation, the blender and the containers
+// flying in, the ice and fruit pours (each ends once, though the ice reports its end twice), the
+// lid dropped on the jug, hold-to-blend on the clock (brief releases, split holds, the ice that
+// melts on its own time), adverts freezing the physics, and the end into the pouring screen.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "AdLoadingLayerBase.h"
+#include "BaseStepLayer.h"
+#include "CMVisibleRect.h"
+#include "DynClassInfo.h"
+#include "DynObject.h"
+#include "Juice/JuiceBlenderLayer.h"
+#include "Juice/JuiceFoodData.h"
+#include "NodeTreeHelper.h"
+#include "audio/audio_engine.h"
+#include "base/ptr.h"
+#include "component/ComponentEvents.h"
+#include "component/DragFall.h"
+#include "component/TouchMoveComponent.h"
+#include "component/TouchNodeComponent.h"
+#include "core/engine.h"
+#include "core/scene.h"
+#include "events/event_dispatcher.h"
+#include "physics/physics_body.h"
+#include "physics/physics_world.h"
+#include "platform/file_utils.h"
+#include "render/sprite.h"
+#include "render/sprite_frame_cache.h"
+#include "render/texture_cache.h"
+
+namespace {
+
+// Stands in for the pouring screen while it is not built: a bare step screen under its name.
+class PouringStandIn : public BaseStepLayer {
+ public:
+  static DynObject* make() {
+    auto* screen = new PouringStandIn();
+    if (!screen->init()) {
+      delete screen;
+      return nullptr;
+    }
+    screen->autorelease();
+    return screen;
+  }
+  DynClassInfo* getClassInfo() const override { return &info; }
+  static DynClassInfo info;
+};
+DynClassInfo PouringStandIn::info("JuiceFallLayer", &PouringStandIn::make);
+
+class JuiceBlendTest : public testing::Test {
+ protected:
+  static constexpr float kFrame = 1.f / 60;
+
+  void SetUp() override {
+    const char* game = std::getenv("ZORVIK_RESOURCES");
+    if (!game || !*game) GTEST_SKIP() << "needs the built scenes (ZORVIK_RESOURCES)";
+    eng::FileUtils& files = eng::FileUtils::get();
+    savedRoot_ = files.getResourceRoot();
+    savedPaths_ = files.getSearchPaths();
+    files.setSearchPaths({std::string(game) + "/studio/", std::string(game) + "/android/"});
+    auto backend = std::make_unique<eng::RecordingAudioBackend>();
+    audio_ = backend.get();
+    eng::AudioEngine::get().setBackend(std::move(backend));
+    eng::SpriteFrameCache::get().clear();
+
+    eng::Engine& engine = eng::Engine::get();
+    engine.reset();
+    engine.setDrawEnabled(false);
+    engine.eventDispatcher().setEnabled(true);
+    engine.setFrameSize(eng::Size(640, 960));
+    CMVisibleRect::setupVisibleRect(640, 960);
+    eng::installPhysics();
+    scene_ = eng::Scene::createWithPhysics();
+    engine.runWithScene(scene_.get());
+    step(2);
+    savedFlavor_ = JuiceFoodData::getFlavor();
+    JuiceFoodData::setFlavor("apple");
+    DynObject::Register(&PouringStandIn::info);  // the real pouring screen wins when it is built
+    ready_ = true;
+  }
+
+  void TearDown() override {
+    if (!ready_) return;
+    screen.reset();
+    scene_.reset();
+    JuiceFoodData::setFlavor(savedFlavor_);
+    eng::Engine::get().reset();
+    step(1);
+    eng::SpriteFrameCache::get().clear();
+    eng::TextureCache::get().removeUnused();
+    eng::FileUtils& files = eng::FileUtils::get();
+    files.setResourceRoot(savedRoot_);
+    files.setSearchPaths(savedPaths_);
+  }
+
+  static void step(int frames = 1) {
+    for (int i = 0; i < frames; ++i) eng::Engine::get().frame(kFrame);
+  }
+  static void run(float seconds) { step(int(seconds * 60 + 0.5f)); }
+  static eng::EventDispatcher& events() { return eng::Engine::get().eventDispatcher(); }
+
+  JuiceBlenderLayer* open(bool arrive = true) {
+    screen = JuiceBlenderLayer::create();
+    if (!screen) return nullptr;
+    scene_->addChild(screen.get());
+    if (arrive) run(2.3f);  // the blender, then the ice (0.9 s + 1.25 s)
+    return screen.get();
+  }
+  eng::Node* node(const std::string& name) const { return screen->getStudioLayer()->getNodeByName(name); }
+  static eng::Vec2 world(eng::Node* n) { return n->getParent()->convertToWorldSpace(n->getPosition()); }
+  DragFall* pourOf(const std::string& name) const {
+    eng::Node* n = node(name);
+    return n ? dynamic_cast<DragFall*>(n->getComponent("DragFall")) : nullptr;
+  }
+  // Tips the container `name` over the jug, as the drag-and-pour component does at the end of a drag.
+  void tip(const std::string& name) {
+    DragFall* pour = pourOf(name);
+    ASSERT_NE(pour, nullptr) << name;
+    pour->dispatcherEvent(ComponentEvents::kFallStart);
+  }
+  // Both pours, up to the lid waiting to be dragged.
+  void pourBoth() {
+    tip("ice");
+    run(1.8f + 0.9f + 0.8f + 0.1f);  // the pour, the pause, leaving
+    run(1.4f);                       // the fruit flies in
+    tip("fruit");
+    run(2.7f + 0.9f + 0.8f + 0.1f);
+    run(1.2f);  // the lid comes in
+  }
+  void dropLid() {
+    eng::Node* lid = node("lid");
+    eng::Node* limit = node("limit");
+    eng::Vec2 from = world(lid);
+    eng::Vec2 to = limit->getParent()->convertToWorldSpace(limit->getPosition() + limit->getContentSize().toVec2() * 0.5f);
+    events().touchBegan(1, from);
+    step();
+    for (int i = 1; i <= 10; ++i) {
+      events().touchMoved(1, from + (to - from) * (i / 10.f));
+      step();
+    }
+    events().touchEnded(1, to);
+    step();
+  }
+  void toBlending() {
+    pourBoth();
+    dropLid();
+    run(0.8f + 0.8f + 0.1f);  // the lid's jump, the blender's
+  }
+  eng::Vec2 buttonCentre() const { return world(node("btn")); }
+  void press() {
+    events().touchBegan(2, buttonCentre());
+    step();
+  }
+  void release() {
+    events().touchEnded(2, buttonCentre());
+    step();
+  }
+  int loops(const std::string& path) const {
+    int n = 0;
+    for (auto& call : audio_->callsOf("playEffect"))
+      n += call.loop && call.path.size() >= path.size() &&
+           call.path.compare(call.path.size() - path.size(), path.size(), path) == 0;
+    return n;
+  }
+  static std::string runningStep() {
+    eng::Scene* running = eng::Engine::get().getRunningScene();
+    if (!running) return "";
+    for (eng::Node* child : running->getChildren())
+      if (auto* s = dynamic_cast<BaseStepLayer*>(child)) return s->getClassInfo()->className;
+    return "";
+  }
+  eng::Ptr<JuiceBlenderLayer> screen;
+  eng::RecordingAudioBackend* audio_ = nullptr;
+  eng::Ptr<eng::Scene> scene_;
+
+ private:
+  std::string savedRoot_;
+  std::vector<std::string> savedPaths_;
+  std::string savedFlavor_;
+  bool ready_ = false;
+};
+
+TEST_F(JuiceBlendTest, AtCreationTheThingsWaitHiddenAndTheButtonIsOff) {
+  screen = JuiceBlenderLayer::create();  // not on the scene yet: the entry has not run
+  ASSERT_TRUE(screen);
+  for (const char* name : {"ice", "blender", "lid", "fruit"}) EXPECT_FALSE(node(name)->isVisible()) << name;
+  EXPECT_EQ(screen->getFallThings(), (std::vector<std::string>{"ice", "fruit"}));
+  EXPECT_EQ(screen->getPrompt(), node("finger"));
+  auto* btn = dynamic_cast<eng::Widget*>(node("btn"));
+  ASSERT_NE(btn, nullptr);
+  EXPECT_FALSE(btn->isEnabled());
+}
+
+TEST_F(JuiceBlendTest, OnEntryTheBlenderArrivesWithItsWallsAndTheIceBecomesPourable) {
+  ASSERT_TRUE(open(false));
+  run(1.0f);
+  EXPECT_TRUE(node("blender")->isVisible());
+  EXPECT_TRUE(node("ice")->isVisible());  // sent at 0.9 s
+  EXPECT_EQ(screen->getFallThings(), std::vector<std::string>{"fruit"});
+  EXPECT_EQ(pourOf("ice"), nullptr);  // not before it arrives
+  run(1.3f);
+  EXPECT_EQ(node("container")->getParent(), node("blender")->getParent());
+  EXPECT_EQ(node("container")->getLocalZOrder(), 4);
+  EXPECT_EQ(node("cupUp")->getLocalZOrder(), 5);
+  ASSERT_NE(pourOf("ice"), nullptr);
+  EXPECT_TRUE(pourOf("ice")->getNeedGravity());
+  eng::PhysicsBody* wall = nullptr;
+  for (eng::Node* child : node("cup")->getChildren())
+    if (child->getPhysicsBody()) wall = child->getPhysicsBody();
+  ASSERT_NE(wall, nullptr);
+  EXPECT_FALSE(wall->isDynamic());
+  EXPECT_EQ(wall->getCategoryBitmask(), 56u);
+  EXPECT_EQ(wall->getCollisionBitmask(), 56u);
+  EXPECT_EQ(wall->getGroup(), -1);
+  eng::PhysicsWorld* physics = scene_->getPhysicsWorld();
+  ASSERT_NE(physics, nullptr);
+  EXPECT_EQ(physics->getGravity(), eng::Vec2(0, -250));
+}
+
+TEST_F(JuiceBlendTest, TheIceFallsCubeByCubeAndItsPourEndsOnceThoughReportedTwice) {
+  ASSERT_TRUE(open());
+  tip("ice");
+  run(0.1f);
+  EXPECT_EQ(node("ice0"), nullptr);  // the first cube goes at once, the others 0.3 s apart
+  EXPECT_NE(node("ice3"), nullptr);
+  run(1.0f);
+  for (const char* cube : {"ice0", "ice1", "ice2", "ice3"}) EXPECT_EQ(node(cube), nullptr) << cube;
+  int falling = 0;
+  for (eng::Node* child : node("container")->getChildren()) falling += dynamic_cast<eng::Sprite*>(child) != nullptr;
+  EXPECT_EQ(falling, 4);
+  run(0.7f);  // both reports are in: the last cube down (1.6 s) and the fixed 1.7 s
+  EXPECT_EQ(screen->getFallCount(), 1);
+  run(0.9f + 0.8f + 0.1f);
+  EXPECT_EQ(node("ice"), nullptr);
+  EXPECT_TRUE(node("fruit")->isVisible());
+  EXPECT_TRUE(screen->getFallThings().empty());
+  run(2.0f);
+  EXPECT_EQ(screen->getFallCount(), 1);
+  EXPECT_FALSE(node("lid")->isVisible());  // the fruit is still to come
+}
+
+TEST_F(JuiceBlendTest, TheFruitPiecesGetBodiesAndMoveIntoTheJugWhenTipped) {
+  ASSERT_TRUE(open());
+  tip("ice");
+  run(3.6f);
+  eng::Node* bowl = node("fruit");
+  std::vector<eng::Node*> pieces;
+  for (eng::Node* child : bowl->getChildren())
+    if (child->getName().rfind("fruit", 0) == 0 && child->getName() != "fruitBowlUp") pieces.push_back(child);
+  ASSERT_EQ(pieces.size(), 6u);  // the apple's six pieces, named in order
+  for (int i = 0; i < 6; ++i) EXPECT_NE(bowl->getChildByName("fruit" + std::to_string(i)), nullptr) << i;
+  for (eng::Node* piece : pieces) {
+    ASSERT_NE(piece->getPhysicsBody(), nullptr) << piece->getName();
+    EXPECT_EQ(piece->getPhysicsBody()->getCategoryBitmask(), 1u);
+    EXPECT_GE(piece->getLocalZOrder(), 1);
+    EXPECT_LE(piece->getLocalZOrder(), 5);
+  }
+  EXPECT_EQ(node("fruitBowlUp")->getLocalZOrder(), 6);
+  run(1.4f);
+  tip("fruit");
+  EXPECT_EQ(bowl->getParent(), node("cup"));
+  EXPECT_EQ(node("fruitBowlUp")->getParent(), node("cupUp"));
+  for (eng::Node* piece : pieces) {
+    EXPECT_EQ(piece->getParent(), node("container"));
+    EXPECT_EQ(piece->getPhysicsBody()->getCategoryBitmask(), 8u);
+    EXPECT_EQ(piece->getPhysicsBody()->getCollisionBitmask(), 8u);
+  }
+  run(0.9f);
+  EXPECT_NEAR(bowl->getRotation(), -100, 0.5f);
+  run(1.9f);  // 2.7 s: the pour ends and the front goes back into the bowl
+  EXPECT_EQ(screen->getFallCount(), 2);
+  EXPECT_EQ(node("fruitBowlUp")->getParent(), bowl);
+  run(0.9f + 0.8f + 0.1f);
+  EXPECT_EQ(node("fruit"), nullptr);
+  EXPECT_TRUE(node("lid")->isVisible());
+}
+
+TEST_F(JuiceBlendTest, TheLidOnTheJugLiftsTheBlenderAndArmsTheButtonWithEverythingPaused) {
+  ASSERT_TRUE(open());
+  pourBoth();
+  ASSERT_NE(screen->getLidDrag(), nullptr);
+  const float blenderY = node("blender")->getPositionY();
+  dropLid();
+  EXPECT_FALSE(screen->getLidDrag()->isEnabled());
+  run(1.7f);
+  EXPECT_NEAR(node("blender")->getPositionX(), 320, 0.5f);
+  EXPECT_NEAR(node("blender")->getPositionY(), blenderY + 120, 0.5f);
+  auto* btn = dynamic_cast<eng::Widget*>(node("btn"));
+  EXPECT_TRUE(btn->isEnabled());
+  ASSERT_NE(screen->getButtonTouch(), nullptr);
+  EXPECT_TRUE(node("finger")->isVisible());
+  ASSERT_FALSE(screen->getBlendNodes().empty());
+  run(5);  // nothing advances while the button is not held
+  EXPECT_FALSE(screen->isBlendEnded());
+}
+
+TEST_F(JuiceBlendTest, BlendingAdvancesOnlyWhileHeldAndEndsInThePouringScreen) {
+  struct Case {
+    const char* name;
+    std::vector<float> holds;  // held, released, held, ... seconds
+    bool ends;
+  };
+  const std::vector<Case> cases = {
+      {"one long hold", {12.3f}, true},
+      {"six, a pause, six", {6.1f, 4, 6.1f}, true},
+      {"eleven seconds is not enough", {5.5f, 3, 5.5f}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    ASSERT_TRUE(open());
+    toBlending();
+    for (size_t i = 0; i < c.holds.size(); ++i) {
+      if (i % 2 == 0) press();
+      run(c.holds[i]);
+      if (i % 2 == 0 && !screen->isBlendEnded()) release();
+    }
+    run(0.2f);
+    EXPECT_EQ(screen->isBlendEnded(), c.ends);
+    if (!c.ends) continue;
+    EXPECT_EQ(screen->getButtonTouch(), nullptr);
+    EXPECT_EQ(screen->getBlenderSound(), -1);
+    EXPECT_EQ(node("container")->getParent(), node("cup"));
+    EXPECT_EQ(node("cup")->getLocalZOrder(), 10);
+    run(1 + 1.8f + 1.9f);
+    EXPECT_EQ(runningStep(), "JuiceFallLayer");
+  }
+}
+
+TEST_F(JuiceBlendTest, AQuickReleaseKeepsTheBlenderRunningAndALongOneStopsIt) {
+  ASSERT_TRUE(open());
+  toBlending();
+  press();
+  run(1);
+  EXPECT_NE(screen->getBlenderSound(), -1);
+  release();
+  run(0.5f);
+  press();
+  run(1);
+  EXPECT_EQ(loops(JuiceBlenderLayer::kBlenderSound), 1);  // not restarted
+  EXPECT_TRUE(audio_->callsOf("stopEffect").empty());
+  release();
+  run(1.1f);
+  EXPECT_EQ(screen->getBlenderSound(), -1);
+  EXPECT_FALSE(audio_->callsOf("stopEffect").empty());
+  EXPECT_TRUE(node("finger")->isVisible());
+  press();
+  EXPECT_EQ(loops(JuiceBlenderLayer::kBlenderSound), 2);
+}
+
+TEST_F(JuiceBlendTest, TheIceMeltsOnItsOwnClockWhetherHeldOrNot) {
+  ASSERT_TRUE(open());
+  toBlending();
+  eng::Node* ice = screen->getMeltingIce();
+  ASSERT_NE(ice, nullptr);
+  run(2.1f);
+  EXPECT_EQ(ice->getOpacity(), 255);
+  run(10);
+  EXPECT_LT(ice->getOpacity(), 255);
+  run(2);
+  EXPECT_EQ(ice->getOpacity(), 0);
+  EXPECT_FALSE(screen->isBlendEnded());
+}
+
+TEST_F(JuiceBlendTest, AnAdvertFreezesTheFallingPiecesUntilItCloses) {
+  ASSERT_TRUE(open());
+  tip("ice");
+  run(3.6f);
+  run(1.4f);
+  tip("fruit");
+  run(0.2f);
+  eng::Node* piece = node("fruit0");
+  ASSERT_NE(piece, nullptr);
+  events().dispatchCustomEvent(AdLoadingLayerBase::ADS_SHOW);
+  EXPECT_FALSE(piece->getPhysicsBody()->isEnabled());
+  const eng::Vec2 frozen = piece->getPosition();
+  run(1);
+  EXPECT_EQ(piece->getPosition(), frozen);
+  events().dispatchCustomEvent(AdLoadingLayerBase::ADS_CLOSE);
+  EXPECT_TRUE(piece->getPhysicsBody()->isEnabled());
+}
+
+}  // namespace
