@@ -1,0 +1,269 @@
+// The vegetable choice on the built scene and pictures (ZORVIK_RESOURCES): the intro on the clock,
+// dragging ingredients into the basket or back to the shelf, the Next button, leaving once, and the
+// screen that follows the choice. Without the built resources only the robustness case runs.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BaseStepLayer.h"
+#include "CMVisibleRect.h"
+#include "DynClassInfo.h"
+#include "MoveSprite.h"
+#include "MyGridView.h"
+#include "Salad/SaladChooseLayer.h"
+#include "Salad/SaladFoodData.h"
+#include "StudioLayer.h"
+#include "audio/audio_engine.h"
+#include "base/ptr.h"
+#include "core/engine.h"
+#include "core/scene.h"
+#include "events/event_dispatcher.h"
+#include "platform/file_utils.h"
+#include "render/sprite.h"
+#include "render/sprite_frame_cache.h"
+#include "render/texture_cache.h"
+#include "temp_dir.h"
+
+namespace {
+
+class SaladChooseTest : public testing::Test {
+ protected:
+  static constexpr float kFrame = 1.f / 60;
+
+  void SetUp() override {
+    eng::FileUtils& files = eng::FileUtils::get();
+    savedRoot_ = files.getResourceRoot();
+    savedPaths_ = files.getSearchPaths();
+    std::vector<std::string> paths = {"studio/", "android/"};
+    if (gameResources()) {
+      paths.push_back(std::string(std::getenv("ZORVIK_RESOURCES")) + "/studio/");
+      paths.push_back(std::string(std::getenv("ZORVIK_RESOURCES")) + "/android/");
+    }
+    files.setResourceRoot(dir_.path());
+    files.setSearchPaths(paths);
+    auto backend = std::make_unique<eng::RecordingAudioBackend>();
+    audio_ = backend.get();
+    eng::AudioEngine::get().setBackend(std::move(backend));
+    eng::SpriteFrameCache::get().clear();
+    eng::Engine& engine = eng::Engine::get();
+    engine.reset();
+    engine.setDrawEnabled(false);
+    engine.eventDispatcher().setEnabled(true);
+    engine.setFrameSize(eng::Size(640, 960));
+    CMVisibleRect::setupVisibleRect(640, 960);
+    scene_ = eng::Scene::create();
+    engine.runWithScene(scene_.get());
+    step(2);
+    savedChoice_ = SaladFoodData::getChooseFlavors();
+  }
+
+  void TearDown() override {
+    screen.reset();
+    scene_.reset();
+    SaladFoodData::setChooseFlavors(savedChoice_);
+    eng::Engine::get().eventDispatcher().setEnabled(true);
+    eng::Engine::get().reset();
+    step(1);
+    eng::SpriteFrameCache::get().clear();
+    eng::TextureCache::get().removeUnused();
+    eng::FileUtils& files = eng::FileUtils::get();
+    files.setResourceRoot(savedRoot_);
+    files.setSearchPaths(savedPaths_);
+  }
+
+  static bool gameResources() {
+    const char* game = std::getenv("ZORVIK_RESOURCES");
+    return game && *game;
+  }
+  static void step(int frames = 1) {
+    for (int i = 0; i < frames; ++i) eng::Engine::get().frame(kFrame);
+  }
+  static void run(float seconds) { step(int(seconds * 60 + 0.5f)); }
+  static eng::EventDispatcher& fingers() { return eng::Engine::get().eventDispatcher(); }
+  int effects(const std::string& path) const {
+    int n = 0;
+    for (auto& call : audio_->callsOf("playEffect")) {
+      const std::string& full = call.path;
+      n += full.size() >= path.size() && full.compare(full.size() - path.size(), path.size(), path) == 0;
+    }
+    return n;
+  }
+
+  // The screen on the running scene; `arrive` runs the intro until the basket is in and touch is on.
+  SaladChooseLayer* open(bool arrive = true) {
+    screen = SaladChooseLayer::create();
+    if (!screen) return nullptr;
+    scene_->addChild(screen.get());
+    if (arrive) run(2.5f + 1.25f + 0.2f);
+    return screen.get();
+  }
+  eng::Node* node(const std::string& name) const { return screen->getStudioLayer()->getNodeByName(name); }
+  static eng::Vec2 world(eng::Node* n) { return n->getParent()->convertToWorldSpace(n->getPosition()); }
+  eng::Vec2 limitCentre() const {
+    eng::Node* limit = node("limit");
+    return limit->getParent()->convertToWorldSpace(limit->getBoundingBox().origin +
+                                                    limit->getBoundingBox().size.toVec2() * 0.5f);
+  }
+  Orla::EventSprite* item(const std::string& name) const {
+    const auto& all = SaladFoodData::getAllFlavor();
+    int tag = int(std::find(all.begin(), all.end(), name) - all.begin());
+    for (auto& each : screen->getShelfList()->getItems())
+      if (each->getTag() == tag) return each.get();
+    return nullptr;
+  }
+  void drag(eng::Vec2 from, eng::Vec2 to) {
+    fingers().touchBegan(1, from);
+    step(1);
+    const int steps = 20;
+    for (int i = 1; i <= steps; ++i) {
+      fingers().touchMoved(1, from + (to - from) * (float(i) / steps));
+      step(1);
+    }
+    fingers().touchEnded(1, to);
+    step(1);
+  }
+  void pick(const std::string& name) { drag(world(item(name)), limitCentre()); }
+  static std::string runningStep() {
+    eng::Scene* running = eng::Engine::get().getRunningScene();
+    if (!running) return "";
+    for (eng::Node* child : running->getChildren())
+      if (auto* s = dynamic_cast<BaseStepLayer*>(child)) return s->getClassInfo()->className;
+    return "";
+  }
+
+  eng::Ptr<SaladChooseLayer> screen;
+  eng::RecordingAudioBackend* audio_ = nullptr;
+
+  eng::Ptr<eng::Scene> scene_;
+
+ private:
+  TempDir dir_;
+  std::string savedRoot_;
+  std::vector<std::string> savedPaths_;
+  std::vector<std::string> savedChoice_;
+};
+
+#define NEED_GAME() \
+  if (!gameResources()) GTEST_SKIP() << "needs the built resources"
+
+TEST_F(SaladChooseTest, IntroKeepsTouchOffUntilTheBasketArrivesAndPopsTheShelfRowByRow) {
+  NEED_GAME();
+  screen = SaladChooseLayer::create();
+  ASSERT_TRUE(screen);
+  EXPECT_FALSE(node("shelf")->isVisible());
+  EXPECT_FALSE(node("basket")->isVisible());
+  EXPECT_FALSE(node("btn_next")->isVisible());
+  scene_->addChild(screen.get());  // the entry runs now
+  step(2);
+  EXPECT_FALSE(fingers().isEnabled());
+  ASSERT_EQ(screen->getShelfList()->getItems().size(), 14u);
+  for (auto& each : screen->getShelfList()->getItems()) EXPECT_EQ(each->getScale(), 0.f);
+  run(2.4f);
+  EXPECT_FALSE(fingers().isEnabled());
+  EXPECT_EQ(effects("sound/box.mp3"), 3);  // rows land 0.3 s apart after the shelf's 0.9 s
+  run(1.5f);
+  // Five rows: one fly-in and one box sound each, besides the shelf's and the basket's fly-ins.
+  EXPECT_EQ(effects("sound/box.mp3"), 5);
+  EXPECT_TRUE(fingers().isEnabled());
+  EXPECT_TRUE(node("basket")->isVisible());
+  EXPECT_EQ(effects("sound/general/ingredients_fly_in.mp3"), 1 + 5 + 1);
+  run(1.0f);
+  for (auto& each : screen->getShelfList()->getItems()) EXPECT_NEAR(each->getScale(), 1.f, 0.05f);
+  EXPECT_TRUE(node("finger")->isVisible());  // the hint runs from the shelf to the basket
+}
+
+TEST_F(SaladChooseTest, DraggingIntoTheBasketPicksOnceAndOutsideReturnsToTheShelf) {
+  NEED_GAME();
+  ASSERT_TRUE(open());
+  Orla::EventSprite* kiwi = item("kiwi");
+  ASSERT_TRUE(kiwi);
+  eng::Vec2 home = kiwi->getPosition();
+  drag(world(kiwi), {600, 940});  // far from the basket
+  EXPECT_TRUE(screen->getPicked().empty());
+  run(0.3f);
+  EXPECT_EQ(kiwi->getOpacity(), 255);
+  EXPECT_EQ(kiwi->getPosition(), home);
+  EXPECT_FALSE(node("tempSprite")->isVisible());
+
+  pick("kiwi");
+  EXPECT_EQ(screen->getPicked(), std::vector<std::string>{"kiwi"});
+  EXPECT_FALSE(kiwi->isEnable());
+  EXPECT_FALSE(node("tempSprite")->isVisible());
+  ASSERT_TRUE(screen->getBasketClip());
+  EXPECT_EQ(screen->getBasketClip()->getParent(), node("basket"));
+  EXPECT_EQ(screen->getBasketClip()->getChildren().size(), 1u);
+  EXPECT_EQ(effects("sound/add.mp3"), 1);
+  run(0.7f);
+  eng::Node* food = screen->getBasketClip()->getChildren().front();
+  EXPECT_GE(food->getPosition().y, 24.f);
+  EXPECT_LT(food->getPosition().x, node("basket")->getContentSize().width);
+  // The disabled icon answers no finger: the same ingredient cannot go in twice.
+  drag(world(kiwi), limitCentre());
+  EXPECT_EQ(screen->getPicked().size(), 1u);
+  EXPECT_EQ(screen->getBasketClip()->getChildren().size(), 1u);
+}
+
+TEST_F(SaladChooseTest, NextButtonComesWithTheThirdPickOnlyAndLeavesOnce) {
+  NEED_GAME();
+  ASSERT_TRUE(open());
+  eng::Node* next = node("btn_next");
+  pick("banana");
+  pick("kiwi");
+  EXPECT_FALSE(next->isVisible());
+  pick("lettuce");
+  EXPECT_TRUE(next->isVisible());
+  EXPECT_TRUE(next->getNumberOfRunningActions() > 0);
+  run(1.2f);
+  pick("orange");
+  EXPECT_EQ(next->getNumberOfRunningActions(), 0u);  // not brought in again
+  EXPECT_EQ(screen->getPicked(), (std::vector<std::string>{"banana", "kiwi", "lettuce", "orange"}));
+
+  screen->gotoNext();
+  screen->gotoNext();
+  EXPECT_TRUE(screen->isLeaving());
+  EXPECT_EQ(SaladFoodData::getChooseFlavors(), screen->getPicked());
+  run(1.0f + 1.8f + 1.3f + 0.2f);
+  EXPECT_EQ(runningStep(), "SaladCutFruitLayer");
+}
+
+TEST_F(SaladChooseTest, OnlyWholeIngredientsGoStraightToTheBowl) {
+  NEED_GAME();
+  ASSERT_TRUE(open());
+  for (const char* name : {"blueberry", "broccoli", "grape"}) pick(name);
+  screen->touchEnd(nullptr);  // no widget: ignored
+  EXPECT_FALSE(screen->isLeaving());
+  screen->gotoNext();
+  run(1.0f + 1.8f + 1.3f + 0.2f);
+  EXPECT_EQ(SaladFoodData::getChooseFlavors(), (std::vector<std::string>{"blueberry", "broccoli", "grape"}));
+  EXPECT_EQ(runningStep(), "SaladTouchFallLayer");
+}
+
+TEST_F(SaladChooseTest, AllFourteenLeaveByThemselvesOnce) {
+  NEED_GAME();
+  ASSERT_TRUE(open());
+  for (const std::string& name : SaladFoodData::getAllFlavor()) pick(name);
+  EXPECT_EQ(screen->getPicked().size(), 14u);
+  EXPECT_FALSE(screen->isLeaving());
+  run(0.65f);
+  EXPECT_TRUE(screen->isLeaving());
+  screen->gotoNext();  // Next in the same moment
+  EXPECT_EQ(SaladFoodData::getChooseFlavors().size(), 14u);
+  run(1.0f + 1.8f + 1.3f + 0.2f);
+  EXPECT_EQ(runningStep(), "SaladCutFruitLayer");
+}
+
+TEST_F(SaladChooseTest, WithoutTheSceneFileTheScreenStillOpensAndTouchComesBack) {
+  eng::FileUtils::get().setSearchPaths({"studio/"});  // nothing there
+  ASSERT_TRUE(open(false));
+  run(4.0f);
+  EXPECT_TRUE(fingers().isEnabled());
+  screen->gotoNext();
+  run(3.0f);
+  EXPECT_TRUE(screen->isLeaving());
+}
+
+}  // namespace
