@@ -294,11 +294,11 @@ TEST_F(SaladDressTest, AfterTheFourPoursTheLemonTakesOneSqueezeThenThePepperCome
   EXPECT_FALSE(screen->getLemonTap()->isEnabled());
   EXPECT_FALSE(events().isEnabled());
   EXPECT_NE(sprite->getSpriteFrame(), whole);
-  EXPECT_EQ(effects("sound/squeak.mp3"), 1);
+  EXPECT_EQ(effects("sound/salad/squeeze.mp3"), 1);
   run(1.6f);
   EXPECT_TRUE(events().isEnabled());
   tap(centreOf(lemon));  // already squeezed
-  EXPECT_EQ(effects("sound/squeak.mp3"), 1);
+  EXPECT_EQ(effects("sound/salad/squeeze.mp3"), 1);
   EXPECT_TRUE(node("papper")->isVisible());
 }
 
