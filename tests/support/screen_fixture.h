@@ -1,0 +1,162 @@
+#pragma once
+// A clean engine on a 640 x 960 frame running one scene, a scratch resource folder searched first
+// (then the game's built resources), recorded audio, a system host that answers folder counts, and
+// a scripted finger.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CMVisibleRect.h"
+#include "FilePathUtil.h"
+#include "NativeEntryPoints.h"
+#include "audio/audio_engine.h"
+#include "base/ptr.h"
+#include "core/engine.h"
+#include "core/scene.h"
+#include "events/event_dispatcher.h"
+#include "platform/file_utils.h"
+#include "platform/host_object.h"
+#include "render/image.h"
+#include "render/sprite_frame_cache.h"
+#include "render/texture_cache.h"
+#include "temp_dir.h"
+
+namespace screen_test {
+
+// The system-function host: listAssetFiles answers from a table; the rest does nothing.
+class FolderHost : public eng::HostObject {
+ public:
+  static eng::Ptr<FolderHost> make() {
+    eng::Ptr<FolderHost> host(new FolderHost());
+    host->release();  // the holder keeps the only reference
+    return host;
+  }
+  bool hasMethod(const std::string& name, const std::string& signature) const override {
+    static const std::map<std::string, std::string> methods = {
+        {"cacheMoreGame", "()V"},
+        {"showMoreGame", "()V"},
+        {"listAssetFiles", "(Ljava/lang/String;)I"},
+        {"getSdCardPath", "()Ljava/lang/String;"},
+        {"refreshDCIM", "(Ljava/lang/String;)V"},
+        {"sendEmailAndFilePic", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V"}};
+    auto it = methods.find(name);
+    return it != methods.end() && it->second == signature;
+  }
+  eng::HostValue call(const std::string& name, const std::string&,
+                      const std::vector<eng::HostValue>& args) override {
+    if (name == "getSdCardPath") return std::string();
+    if (name != "listAssetFiles" || args.empty()) return eng::HostValue();
+    auto it = counts.find(std::get<std::string>(args.at(0)));
+    return int32_t(it == counts.end() ? 0 : it->second);
+  }
+  std::map<std::string, int> counts;
+};
+
+class ScreenTest : public testing::Test {
+ protected:
+  static constexpr float kFrame = 1.f / 60;
+
+  void SetUp() override {
+    eng::FileUtils& files = eng::FileUtils::get();
+    savedRoot_ = files.getResourceRoot();
+    savedPaths_ = files.getSearchPaths();
+    std::vector<std::string> paths = {"studio/", "android/"};
+    if (gameResources()) {
+      std::string game = std::getenv("ZORVIK_RESOURCES");
+      paths.push_back(game + "/studio/");
+      paths.push_back(game + "/android/");
+    }
+    files.setResourceRoot(dir_.path());
+    files.setSearchPaths(paths);
+
+    auto backend = std::make_unique<eng::RecordingAudioBackend>();
+    audio = backend.get();
+    eng::AudioEngine::get().setBackend(std::move(backend));
+
+    FilePathUtil::clearCache();
+    eng::SpriteFrameCache::get().clear();
+    host = FolderHost::make();
+    Java_com_common_android_jni_ToviSystemFunction_nativeInit(host.get());
+
+    eng::Engine& engine = eng::Engine::get();
+    engine.reset();
+    engine.setDrawEnabled(false);
+    engine.eventDispatcher().setEnabled(true);
+    engine.setFrameSize(eng::Size(640, 960));
+    CMVisibleRect::setupVisibleRect(640, 960);
+    scene = eng::Scene::create();
+    engine.runWithScene(scene.get());
+    step(2);
+  }
+
+  void TearDown() override {
+    scene.reset();
+    eng::Engine::get().reset();
+    step(1);  // drains the autorelease pool
+    Java_com_common_android_jni_ToviSystemFunction_nativeInit(nullptr);
+    FilePathUtil::clearCache();
+    eng::SpriteFrameCache::get().clear();
+    eng::TextureCache::get().removeUnused();
+    eng::FileUtils& files = eng::FileUtils::get();
+    files.setResourceRoot(savedRoot_);
+    files.setSearchPaths(savedPaths_);
+  }
+
+  static void step(int frames = 1) {
+    for (int i = 0; i < frames; ++i) eng::Engine::get().frame(kFrame);
+  }
+  static void run(float seconds) { step(int(seconds * 60 + 0.5f)); }
+
+  static bool gameResources() {
+    const char* game = std::getenv("ZORVIK_RESOURCES");
+    return game && *game;
+  }
+
+  // A plain picture of that size under the scratch "android/" folder.
+  void picture(const std::string& path, int width, int height) {
+    std::string full = dir_.write("android/" + path, "");
+    eng::Image image(width, height);
+    image.clear(240, 160, 60, 255);
+    EXPECT_TRUE(image.save(full)) << path;
+  }
+  void resource(const std::string& rel, const std::string& content) { dir_.write(rel, content); }
+
+  // How often the effect started (the backend is given the full path).
+  int effects(const std::string& path) const {
+    int n = 0;
+    for (auto& call : audio->callsOf("playEffect")) {
+      const std::string& full = call.path;
+      n += full.size() >= path.size() + 1 &&
+           full.compare(full.size() - path.size(), path.size(), path) == 0 &&
+           full[full.size() - path.size() - 1] == '/';
+    }
+    return n;
+  }
+
+  static eng::EventDispatcher& events() { return eng::Engine::get().eventDispatcher(); }
+  static void tap(eng::Vec2 p, int id = 1) {
+    events().touchBegan(id, p);
+    step();
+    events().touchEnded(id, p);
+    step();
+  }
+
+  eng::Ptr<eng::Scene> scene;
+  eng::Ptr<FolderHost> host;
+  eng::RecordingAudioBackend* audio = nullptr;
+
+ private:
+  TempDir dir_;
+  std::string savedRoot_;
+  std::vector<std::string> savedPaths_;
+};
+
+inline eng::Vec2 centreOf(const eng::Node* node) {
+  return node->convertToWorldSpace(node->getContentSize().toVec2() * 0.5f);
+}
+
+}  // namespace screen_test
