@@ -116,12 +116,13 @@ class ScreenTest : public testing::Test {
     return game && *game;
   }
 
-  // A plain picture of that size under the scratch "android/" folder.
-  void picture(const std::string& path, int width, int height) {
+  // A plain picture of that size under the scratch "android/" folder; returns its resource path.
+  std::string picture(const std::string& path, int width, int height) {
     std::string full = dir_.write("android/" + path, "");
     eng::Image image(width, height);
     image.clear(240, 160, 60, 255);
     EXPECT_TRUE(image.save(full)) << path;
+    return path;
   }
   void resource(const std::string& rel, const std::string& content) { dir_.write(rel, content); }
 
@@ -137,12 +138,28 @@ class ScreenTest : public testing::Test {
     return n;
   }
 
+  // The scripted finger: one event, then one frame.
   static eng::EventDispatcher& events() { return eng::Engine::get().eventDispatcher(); }
-  static void tap(eng::Vec2 p, int id = 1) {
+  static void down(eng::Vec2 p, int id = 1) {
     events().touchBegan(id, p);
     step();
+  }
+  static void move(eng::Vec2 p, int id = 1) {
+    events().touchMoved(id, p);
+    step();
+  }
+  static void up(eng::Vec2 p, int id = 1) {
     events().touchEnded(id, p);
     step();
+  }
+  static void tap(eng::Vec2 p, int id = 1) {
+    down(p, id);
+    up(p, id);
+  }
+  // Down at `from`, then moves in `steps` even steps to `to` (finger stays down).
+  static void slide(eng::Vec2 from, eng::Vec2 to, int steps = 4) {
+    down(from);
+    for (int i = 1; i <= steps; ++i) move(from + (to - from) * (float(i) / steps));
   }
 
   eng::Ptr<eng::Scene> scene;
