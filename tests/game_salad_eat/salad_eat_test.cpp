@@ -278,10 +278,10 @@ TEST_F(SaladEatTest, NextRecordsTheSaladAndOpensTheChooserOrTheTray) {
     screen->touchEnd(widget("btn_next"));
     EXPECT_NE(std::find(FoodData::madeModules.begin(), FoodData::madeModules.end(), "Salad"), FoodData::madeModules.end());
     run(1.5f);
-    if (c.tray)
-      EXPECT_NE(runningScreen<TrayStandIn>(), nullptr);
-    else
-      EXPECT_NE(runningScreen<ChooseLayer>(), nullptr);
+    // The tray may be the real one or the stand-in: either way, the screen of that name.
+    BaseStepLayer* next = runningScreen<BaseStepLayer>();
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->getClassInfo()->className, c.tray ? "DecorationLayer" : "ChooseLayer");
     EXPECT_TRUE(screen->getEatSprites().empty());  // left: the eat sprites are gone
     screen.reset();
     scene = eng::Scene::create();

@@ -1,0 +1,519 @@
+#include "Sandwich/SandwichDecorationLayer.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "ActionHelper.h"
+#include "AdLoadingLayerBase.h"
+#include "FoodData.h"
+#include "MainScene.h"
+#include "MultiSprite.h"
+#include "RegistHelp.h"
+#include "Sandwich/SandwichFoodData.h"
+#include "SoundPlayer.h"
+#include "StudioLayer.h"
+#include "Vex_adLoadingLayer.h"
+#include "actions/actions.h"
+#include "base/log.h"
+#include "component/ComponentEvents.h"
+#include "component/OperateListner.h"
+#include "component/TouchLineComonent.h"
+#include "component/VexPolygon.h"
+#include "core/engine.h"
+#include "core/scene.h"
+#include "events/event_dispatcher.h"
+#include "particles/particle_system.h"
+#include "platform/file_utils.h"
+#include "render/progress_bar.h"
+#include "render/render_target.h"
+#include "render/sprite.h"
+#include "render/texture_cache.h"
+#include "ui/check_box.h"
+#include "ui/scroll_panel.h"
+
+DYN_IMPLEMENT_CLASS(SandwichDecorationLayer)
+REGIST_SCREEN(SandwichDecorationLayer)
+
+namespace {
+
+const char* const kCategories[] = {"cheese", "meat", "others", "vegetable", "stick"};
+
+eng::Vec2 worldCentre(eng::Node* node) { return node->convertToWorldSpace(node->getContentSize().toVec2() * 0.5f); }
+eng::Vec2 worldPos(eng::Node* node) {
+  return node->getParent() ? node->getParent()->convertToWorldSpace(node->getPosition()) : node->getPosition();
+}
+// Re-parents keeping the place on screen.
+void moveInto(eng::Node* child, eng::Node* parent, int z = 0) {
+  eng::Ptr<eng::Node> keep(child);
+  eng::Vec2 world = worldPos(child);
+  child->removeFromParent(false);
+  parent->addChild(child, z);
+  child->setPosition(parent->convertToNodeSpace(world));
+}
+
+}  // namespace
+
+SandwichDecorationLayer* SandwichDecorationLayer::create() {
+  return dynamic_cast<SandwichDecorationLayer*>(createObject());
+}
+
+eng::Scene* SandwichDecorationLayer::createScene() { return MainScene::sceneWith(create()); }
+
+eng::Node* SandwichDecorationLayer::node(const std::string& name) const {
+  return studioLayer_ ? studioLayer_->getNodeByName(name) : nullptr;
+}
+
+void SandwichDecorationLayer::setInput(bool on) {
+  eng::Engine::get().eventDispatcher().setEnabled(on);
+  inputOff_ = !on;
+}
+
+Orla::MyScollView* SandwichDecorationLayer::makeStrip(eng::Node* bg) {
+  if (!bg) return nullptr;
+  Orla::MyScollView* strip = Orla::MyScollView::create(bg->getContentSize().width - 25, 93);
+  if (!strip) return nullptr;
+  strip->setDirection(eng::ScrollArea::Direction::Horizontal);
+  strip->setAnchorPoint({0.5f, 0.5f});
+  strip->setPosition(bg->getContentSize().toVec2() * 0.5f);
+  strip->setMarginLeft(10);
+  strip->setSpace(20);
+  bg->addChild(strip);
+  return strip;
+}
+
+bool SandwichDecorationLayer::init() {
+  if (!BaseStepLayer::init()) return false;
+  for (const char* c : kCategories) catagores_.push_back(c);
+  if (eng::Sprite* ring = eng::Sprite::create(kHighlight)) setSelectMarker(ring);
+  SandwichFoodData::clearDecoration();
+  if (!loadStudioLayer(kSceneFile)) {
+    ENG_LOGW("SandwichDecorationLayer: %s could not be loaded", kSceneFile);
+    return true;
+  }
+  if (eng::Node* finger = node("finger")) {
+    if (prompt_ && prompt_->getParent() == this) prompt_->removeFromParent();
+    prompt_ = finger;
+  }
+  if (Orla::MyScollView* strip = makeStrip(node("icon_bg"))) {
+    itemList_ = strip;
+    firstList_ = strip;
+  }
+  for (const char* name : {"btn_next", "btn_reset", "plate", "icon_bg", "stickBg", "ya", "down", "btn_next1"})
+    if (eng::Node* n = node(name)) n->setVisible(false);
+  for (size_t i = 0; i + 1 < catagores_.size(); ++i)
+    if (eng::Node* box = node(catagores_[i])) box->setScale(0);
+  if (auto* panel = dynamic_cast<eng::ScrollPanel*>(node("ScrollView"))) panel->setScrollBarOpacity(0);
+  if (eng::Node* plate = node("plate")) platePos_ = plate->getPosition();
+  boxes_.selectCallback = [this](eng::CheckBox* box, int index) { select(box, index); };
+  boxes_.unselectCallback = [this](eng::CheckBox* box, int index) { unSelect(box, index); };
+  return true;
+}
+
+void SandwichDecorationLayer::onEnterTransitionDidFinish() {
+  BaseDecorationLayer::onEnterTransitionDidFinish();
+  if (!studioLayer_) return;
+  if (eng::Node* categories = node("ScrollView")) boxes_.setContainer(categories);
+  eng::Node* plate = node("plate");
+  eng::Node* container = node("eatContainer");
+  if (!firstEntry_) {
+    if (container)
+      for (eng::Node* child : container->getChildren())
+        if (auto* filling = dynamic_cast<Orla::EventSprite*>(child)) filling->setEnable(true);
+    if (plate) {
+      plate->setPosition(platePos_);
+      plate->setVisible(true);
+    }
+    if (firstList_) itemList_ = firstList_;
+    if (eng::Node* ui = node("uiLayer")) ui->setVisible(true);
+    return;
+  }
+  SoundPlayer::getInstance()->playEffect(kEntryVoice);
+  setInput(false);
+  if (plate && container) {
+    SoundPlayer::getInstance()->playEffect(kFlyInSound);
+    ActionHelper::showBezier(plate, plate->getPosition(), ActionHelper::Left, [this, plate, container] {
+      SoundPlayer::getInstance()->playEffect(kFlyInSound);
+      std::vector<std::string> bread = SandwichFoodData::getDecorations();
+      eng::Sprite* bottom = bread.empty() ? nullptr : eng::Sprite::create(bread[0]);
+      if (!bottom) {
+        ENG_LOGW("SandwichDecorationLayer: no bottom slice picture");
+        return;
+      }
+      container->addChild(bottom);
+      eng::Vec2 target = container->convertToNodeSpace(worldCentre(plate) + eng::Vec2(0, 20));
+      ActionHelper::showBezier(bottom, target, ActionHelper::Right, nullptr, 1.25f);
+      bottom->runAction(eng::easeExpoOut(eng::rotateBy(0.65f, 360)));
+    }, 1.25f);
+    plate->setVisible(true);
+  }
+  ActionHelper::delayFunc(0.4f, this, [this] {
+    const int n = int(catagores_.size()) - 1;
+    int k = 0;
+    for (int i = 0; i < n; ++i) {
+      eng::Node* box = node(catagores_[i]);
+      if (!box) continue;
+      box->runAction(eng::sequence({eng::delay(k * 0.15f), eng::easeExpoOut(eng::scaleTo(0.3f, 1)),
+                                    ActionHelper::getScaleBtnAction()}));
+      ++k;
+    }
+    setInput(true);
+  });
+}
+
+void SandwichDecorationLayer::onExit() {
+  if (inputOff_) setInput(true);  // the input is global; never leave it switched off
+  BaseDecorationLayer::onExit();
+}
+
+void SandwichDecorationLayer::select(eng::CheckBox*, int index) {
+  if (eng::Node* iconBg = node("icon_bg")) iconBg->setVisible(true);
+  creatIcon(index);
+  showCatagore();
+}
+
+void SandwichDecorationLayer::unSelect(eng::CheckBox*, int) { hideCatagore(); }
+
+std::vector<std::string> SandwichDecorationLayer::getIconPath(const std::string& category) {
+  return SandwichFoodData::getIconPath(category);
+}
+
+Orla::MyBaseAdapter* SandwichDecorationLayer::createAdapter(const std::string& category) {
+  return Orla::MyBaseAdapter::create(getIconPath(category));
+}
+
+void SandwichDecorationLayer::freeClick(Orla::EventSprite* item, unsigned index, Orla::MyScollView*) {
+  const std::string category = currentCatagore_;
+  if (category == SandwichFoodData::kStickCategory) {
+    flyStick(item, index);
+    return;
+  }
+  eng::Node* container = node("eatContainer");
+  if (!container) return;
+  if (index == 0) {
+    std::vector<eng::Ptr<eng::Node>> found;
+    for (eng::Node* child : container->getChildren())
+      if (child->getName() == category + "dec") found.emplace_back(child);
+    for (auto& each : found) each->removeFromParent();
+    if (container->getChildren().size() == 1) {
+      for (const char* name : {"btn_next", "btn_reset"})
+        if (eng::Node* n = node(name)) n->setVisible(false);
+    }
+    return;
+  }
+  placeFilling(item, category, index);
+}
+
+void SandwichDecorationLayer::placeFilling(Orla::EventSprite* item, const std::string& category, unsigned index) {
+  SoundPlayer::getInstance()->playEffect(kChooseSound);
+  stopPrompt();
+  std::vector<std::string> pictures = SandwichFoodData::getDecorationPath(category, int(index) - 1);
+  eng::Node* plate = node("plate");
+  Orla::MultiSprite* filling = pictures.empty() ? nullptr : Orla::MultiSprite::create(pictures.front());
+  if (!filling || !plate || !item) {
+    ENG_LOGW("SandwichDecorationLayer: no filling %s %u", category.c_str(), index);
+    return;
+  }
+  playVoice();
+  setInput(false);
+  std::vector<eng::Vec2> area;
+  for (eng::Vec2 p : {eng::Vec2(-125, 220), eng::Vec2(-125, -10), eng::Vec2(125, -10), eng::Vec2(125, 220)})
+    area.push_back(plate->convertToWorldSpace(p));
+  filling->setLimit(VexPolygon::create(area));
+  filling->setPolygon(VexPolygon::create({filling->getContentSize().toVec2() * 0.5f}));
+  eng::Size size = filling->getContentSize();
+  filling->setFocusrect(eng::Rect(-15, -15, size.width + 30, size.height + 30));
+  filling->setSwallowTouches(true);
+  filling->setName(category + "dec");
+  eng::Vec2 end = worldPos(plate) + eng::Vec2(float(-25 + std::rand() % 50), float(25 + std::rand() % 50));
+  filling->setScale(0.2f);
+  filling->setPosition(convertToNodeSpace(worldCentre(item)));
+  addChild(filling, 1);
+  eng::Ptr<Orla::MultiSprite> keep(filling);
+  filling->runAction(eng::scaleTo(0.7f, 1));
+  filling->runAction(eng::sequence({eng::moveTo(0.7f, convertToNodeSpace(end)), eng::call([this, keep] {
+    setInput(true);
+    SoundPlayer::getInstance()->playEffect(kLandSound);
+    addParicle(worldPos(keep.get()));
+    if (eng::Node* container = node("eatContainer")) moveInto(keep.get(), container);
+    eng::Node* next = node("btn_next");
+    if (next && !next->isVisible()) {
+      ActionHelper::showBackInOut(next, next->getPosition(), ActionHelper::Right, nullptr, 1.1f);
+      next->setVisible(true);
+    }
+    eng::Node* reset = node("btn_reset");
+    if (reset && !reset->isVisible()) {
+      ActionHelper::showBackInOut(reset, reset->getPosition(), ActionHelper::Left, nullptr, 1.1f);
+      reset->setVisible(true);
+    }
+  })}));
+}
+
+void SandwichDecorationLayer::showbreadUp() {
+  eng::Node* container = node("eatContainer");
+  eng::Node* plate = node("plate");
+  if (!container || !plate) return;
+  topStop_ = kTopStopMin;
+  for (eng::Node* child : container->getChildren()) {
+    auto* filling = dynamic_cast<Orla::MultiSprite*>(child);
+    if (!filling) continue;
+    filling->setEnable(false);
+    topStop_ = std::max(topStop_, filling->getPositionY() + 20);
+  }
+  if (eng::Node* ui = node("uiLayer")) ui->setVisible(false);
+  if (eng::Node* next = node("btn_next")) next->setVisible(false);
+  if (eng::Node* reset = node("btn_reset")) reset->setVisible(false);
+  plate->runAction(eng::sequence({eng::moveTo(0.4f, {320, plate->getPositionY() - 90}), eng::call([this, container, plate] {
+    std::vector<std::string> bread = SandwichFoodData::getDecorations();
+    eng::Sprite* top = bread.size() < 2 ? nullptr : eng::Sprite::create(bread[1]);
+    if (!top) {
+      ENG_LOGW("SandwichDecorationLayer: no top slice picture");
+      return;
+    }
+    top->setName("breadUp");
+    container->addChild(top, 600);
+    breadUp_ = top;
+    SoundPlayer::getInstance()->playEffect(kFlyInSound);
+    top->runAction(eng::easeExpoOut(eng::rotateBy(0.65f, 360)));
+    eng::Vec2 target = container->convertToNodeSpace(worldCentre(plate) + eng::Vec2(0, 310));
+    ActionHelper::showBezier(top, target, ActionHelper::Left, [this, top] {
+      if (eng::Node* ya = node("ya")) {
+        ya->setVisible(true);
+        ya->runAction(ActionHelper::createUpDownPrompt());
+      }
+      TouchLineComonent* drag = dynCreate<TouchLineComonent>();
+      if (!drag) return;
+      drag->setDirection({0, 1});
+      drag->addListners(ComponentEvents::kTouchMove, [this](VexComponent*, OperateListner* l) {
+        moveBreadUp(l->data.value<eng::Vec2>());
+      });
+      top->addComponent(drag);
+    }, 1.25f);
+  })}));
+}
+
+void SandwichDecorationLayer::moveBreadUp(eng::Vec2 movement) {
+  if (!breadUp_ || topDone_) return;
+  eng::Vec2 next = breadUp_->getPosition() + movement;
+  eng::Vec2 corner = next + breadUp_->getContentSize().toVec2() * 0.5f;
+  if (breadUp_->getParent() && breadUp_->getParent()->convertToWorldSpace(corner).y > eng::Engine::get().getWinSize().height)
+    return;
+  if (next.y < topStop_) {
+    topDone_ = true;
+    for (auto& c : breadUp_->getComponents()) c->setEnabled(false);
+    if (eng::Node* plate = node("plate")) addParicle(worldPos(plate));
+    if (eng::Node* ya = node("ya")) {
+      ya->stopAllActions();
+      ya->setVisible(false);
+    }
+    showStick();
+    return;
+  }
+  breadUp_->setPosition(next);
+}
+
+void SandwichDecorationLayer::showStick() {
+  SandwichFoodData::clearDecoration();
+  hideCatagore();
+  boxes_.resetState();
+  eng::Node* bg = node("stickBg");
+  if (Orla::MyScollView* strip = makeStrip(bg)) itemList_ = strip;
+  creatIcon(int(catagores_.size()) - 1);
+  if (!bg) return;
+  ActionHelper::showBackInOut(bg, bg->getPosition(), ActionHelper::Bottom, [this] {
+    if (!itemList_) return;
+    Orla::MyScollView* list = itemList_.get();
+    list->getContainer()->runAction(eng::sequence({eng::moveBy(0.5f, {400, 0}), eng::call([list] {
+      for (auto& item : list->getItems()) item->runAction(ActionHelper::getScaleBtnAction());
+    })}));
+  }, 1.1f);
+  bg->setVisible(true);
+}
+
+void SandwichDecorationLayer::flyStick(Orla::EventSprite* item, unsigned index) {
+  if (!breadUp_ || !item) return;
+  if (eng::Node* next = node("btn_next1")) next->setVisible(false);
+  std::vector<std::string> pictures = SandwichFoodData::getDecorationPath(SandwichFoodData::kStickCategory, int(index));
+  eng::Sprite* picture = pictures.empty() ? nullptr : eng::Sprite::create(pictures.front());
+  eng::ProgressBar* bar = picture ? eng::ProgressBar::create(picture) : nullptr;
+  if (!bar) {
+    ENG_LOGW("SandwichDecorationLayer: no stick %u", index);
+    return;
+  }
+  playVoice();
+  setInput(false);
+  bar->setType(eng::ProgressBar::Type::Bar);
+  bar->setMidpoint({0.5f, 1});
+  bar->setBarChangeRate({0, 1});
+  bar->setPercentage(100);
+  const float stickHeight = picture->getContentSize().height;
+  eng::Vec2 target = worldPos(breadUp_.get()) + eng::Vec2(0, 130 - breadUp_->getContentSize().height / 2 + stickHeight / 2);
+  bar->setPosition(convertToNodeSpace(worldCentre(item)));
+  bar->setScale(0.2f);
+  addChild(bar, 1);
+  eng::Ptr<eng::ProgressBar> keep(bar);
+  bar->runAction(eng::rotateBy(0.5f, 720));
+  bar->runAction(eng::scaleTo(0.5f, 1));
+  bar->runAction(eng::sequence({eng::moveTo(0.5f, convertToNodeSpace(target)), eng::call([this, keep] {
+    stick_ = keep;
+    stickArrived();
+  })}));
+}
+
+void SandwichDecorationLayer::stickArrived() {
+  eng::Vec2 at = worldPos(stick_.get());
+  if (prompt_ && prompt_->getParent()) {
+    eng::Vec2 from = prompt_->getParent()->convertToNodeSpace(at);
+    ActionHelper::runMoveHideAction(prompt_.get(), from + eng::Vec2(0, 30), from - eng::Vec2(0, 30), 0.8f);
+  }
+  setInput(true);
+  SoundPlayer::getInstance()->playEffect(kLandSound);
+  addParicle(at);
+  if (eng::Node* old = breadUp_->getChildByName("stickdec")) old->removeFromParent();
+  moveInto(stick_.get(), breadUp_.get());
+  stickRest_ = stick_->getPosition();
+  stickDone_ = false;
+  TouchLineComonent* drag = dynCreate<TouchLineComonent>();
+  if (drag) {
+    drag->setDirection({0, 1});
+    drag->addListners(ComponentEvents::kTouchMove, [this](VexComponent*, OperateListner* l) {
+      moveStick(l->data.value<eng::Vec2>());
+    });
+    stick_->addComponent(drag);
+  }
+  stick_->setName("stickdec");
+}
+
+void SandwichDecorationLayer::moveStick(eng::Vec2 movement) {
+  if (!stick_ || stickDone_ || movement.y > 0) return;
+  float y = stick_->getPositionY() + movement.y;
+  const float floor = stickRest_.y - kStickTravel;
+  if (y < floor) {
+    y = floor;
+    stickDone_ = true;
+    BaseDecorationLayer::stopPrompt();
+    for (auto& c : stick_->getComponents()) c->setEnabled(false);
+    stick_->setPosition({stick_->getPositionX(), floor});
+    addParicle(worldCentre(stick_.get()));
+    if (eng::Node* next = node("btn_next1")) {
+      ActionHelper::showBackInOut(next, next->getPosition(), ActionHelper::Right, nullptr, 1.1f);
+      next->setVisible(true);
+    }
+  } else {
+    stick_->setPositionY(y);
+  }
+  const float height = stick_->getSprite() ? stick_->getSprite()->getContentSize().height : 1;
+  stick_->setPercentage(100 - (stickRest_.y - y) * 100 / (height > 0 ? height : 1));
+}
+
+void SandwichDecorationLayer::finish() {
+  eng::Node* plate = node("plate");
+  eng::Node* container = node("eatContainer");
+  if (stick_ && plate) {
+    eng::Vec2 world = worldPos(stick_.get());
+    eng::Ptr<eng::ProgressBar> keep = stick_;
+    keep->removeFromParent(false);
+    keep->setPosition(plate->convertToNodeSpace(world));
+    SandwichFoodData::addDecoration(SandwichFoodData::kStickCategory, keep.get());
+    stick_.reset();
+  }
+  if (eng::Node* next = node("btn_next1")) next->setVisible(false);
+  if (eng::Node* bg = node("stickBg")) {
+    bg->removeAllChildren();
+    bg->setVisible(false);
+  }
+  if (container) {
+    eng::FileUtils& files = eng::FileUtils::get();
+    const std::string file = FoodData::getModuleName() + ".png";
+    eng::TextureCache::get().removeByKey(files.getWritablePath() + file);
+    eng::Size size = container->getContentSize();
+    eng::Ptr<eng::RenderTarget> target = eng::RenderTarget::create(int(size.width), int(size.height));
+    if (target) {
+      eng::Vec2 was = container->getPosition();
+      container->setPosition({0, 0});
+      target->beginWithClear(0, 0, 0, 0);
+      target->drawNode(container);
+      target->end();
+      container->setPosition(was);
+      if (!target->saveToFile(file)) ENG_LOGW("SandwichDecorationLayer: %s could not be saved", file.c_str());
+    }
+  }
+  eng::Ptr<SandwichDecorationLayer> self(this);
+  AdLoadingLayerBase::loadingDoneCallback = [self] { self->openEating(); };
+  // A full-screen advert already showing opens nothing, so no continuation is left behind.
+  if (!Vex_adLoadingLayer::openGate()) AdLoadingLayerBase::loadingDoneCallback = nullptr;
+  if (eng::Node* ui = node("uiLayer")) ui->setVisible(false);
+  firstEntry_ = false;
+  if (breadUp_) {
+    breadUp_->removeFromParent();
+    breadUp_.reset();
+  }
+  if (plate) plate->setVisible(false);
+}
+
+void SandwichDecorationLayer::openEating() {
+  eng::Engine::get().popToRootScene();
+  AdLoadingLayerBase::loadingDoneCallback = nullptr;
+  auto* eat = dynamic_cast<BaseStepLayer*>(DynObject::createDynObject(kEatScreen));
+  if (!eat) {
+    ENG_LOGW("SandwichDecorationLayer: no screen %s", kEatScreen);
+    return;
+  }
+  MainScene::pushScreen(eat, MainScene::kFadeShort);
+}
+
+void SandwichDecorationLayer::touchEnd(eng::Widget* widget) {
+  BaseDecorationLayer::touchEnd(widget);
+  if (!widget) return;
+  const std::string& name = widget->getName();
+  if (name == "top") boxes_.preScolll();
+  else if (name == "bottom") boxes_.nextScoll();
+  else if (name == "btn_next") showbreadUp();
+  else if (name == "btn_next1") finish();
+}
+
+void SandwichDecorationLayer::reset() {
+  SoundPlayer::getInstance()->playEffect(kResetSound);
+  MainScene::replaceScreen(SandwichDecorationLayer::create(), MainScene::Transition::None, 0);
+}
+
+void SandwichDecorationLayer::addParicle(eng::Vec2 position) {
+  SoundPlayer::getInstance()->playEffect(kSparkleSound);
+  eng::ParticleSystem* sparkle = eng::ParticleSystem::create(kSparkle);
+  if (!sparkle) return;
+  sparkle->setBlendFunc({eng::BlendFactor::OneMinusSrcAlpha, eng::BlendFactor::OneMinusSrcAlpha});
+  sparkle->setPosition(convertToNodeSpace(position));
+  sparkle->setAutoRemoveOnFinish(true);
+  addChild(sparkle, 30);
+}
+
+void SandwichDecorationLayer::showTouchPrompt() {
+  eng::Node* down = node("down");
+  if (prompt_ && down && prompt_->getParent() && studioLayer_) {
+    prompt_->setPosition(prompt_->getParent()->convertToNodeSpace(studioLayer_->getPosinWord("down")));
+    prompt_->stopAllActions();
+    prompt_->runAction(ActionHelper::createUpDownPrompt());
+    prompt_->setVisible(true);
+  }
+  if (!down) return;
+  down->stopAllActions();
+  down->setScale(0);
+  down->setVisible(true);
+  down->runAction(eng::repeatForever(eng::sequence(
+      {eng::delay(0.3f), eng::scaleTo(0.5f, 1), eng::delay(0.1f), eng::call([d = down] { d->setScale(0.3f); })})));
+}
+
+void SandwichDecorationLayer::stopPrompt() {
+  BaseDecorationLayer::stopPrompt();
+  if (eng::Node* down = node("down")) {
+    down->stopAllActions();
+    down->setVisible(false);
+  }
+}
+
+void SandwichDecorationLayer::playVoice() {
+  if (voiceCount_ % kVoiceEvery == 0) {
+    voiceCount_ = 0;
+    SoundPlayer::getInstance()->playEffect(std::rand() % 2 ? kYummyVoice : kTastyVoice);
+  }
+  ++voiceCount_;
+}

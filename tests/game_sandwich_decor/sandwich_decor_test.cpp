@@ -1,0 +1,351 @@
+// The sandwich decoration step on the built scene and pictures (ZORVIK_RESOURCES; skipped
+// without them): what creation hides, fillings flying onto the slice and the "none" icon, where
+// the top slice stops, the stick replaced, pushed and locked, the voice, finishing and coming back.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "AdLoadingLayerBase.h"
+#include "BaseStepLayer.h"
+#include "CMVisibleRect.h"
+#include "DynClassInfo.h"
+#include "DynObject.h"
+#include "FoodData.h"
+#include "MultiSprite.h"
+#include "NativeEntryPoints.h"
+#include "Sandwich/SandwichDecorationLayer.h"
+#include "Sandwich/SandwichFoodData.h"
+#include "StudioLayer.h"
+#include "audio/audio_engine.h"
+#include "base/ptr.h"
+#include "common/FilePathUtil.h"
+#include "core/engine.h"
+#include "core/scene.h"
+#include "events/event_dispatcher.h"
+#include "platform/file_utils.h"
+#include "platform/host_object.h"
+#include "render/progress_bar.h"
+#include "render/sprite_frame_cache.h"
+#include "render/texture_cache.h"
+#include "temp_dir.h"
+
+namespace {
+
+// The system bridge's folder count, answered from the built resources (the icon strips count them).
+class FolderHost : public eng::HostObject {
+ public:
+  explicit FolderHost(std::string root) : root_(std::move(root)) {}
+  bool hasMethod(const std::string&, const std::string&) const override { return true; }
+  eng::HostValue call(const std::string& name, const std::string&, const std::vector<eng::HostValue>& args) override {
+    int32_t n = 0;
+    if (name != "listAssetFiles" || args.empty()) return n;
+    const std::string folder = std::get<std::string>(args[0]);
+    for (const char* under : {"/", "/android/", "/studio/"}) {
+      std::error_code error;
+      for (auto it = std::filesystem::directory_iterator(root_ + under + folder, error);
+           !error && it != std::filesystem::directory_iterator(); ++it)
+        ++n;
+      if (n) break;
+    }
+    return n;
+  }
+
+ private:
+  std::string root_;
+};
+
+class SandwichDecorTest : public testing::Test {
+ protected:
+  static constexpr float kFrame = 1.f / 60;
+
+  void SetUp() override {
+    const char* game = std::getenv("ZORVIK_RESOURCES");
+    if (!game || !*game) GTEST_SKIP() << "needs the built resources";
+    eng::FileUtils& files = eng::FileUtils::get();
+    savedRoot_ = files.getResourceRoot();
+    savedPaths_ = files.getSearchPaths();
+    savedWritable_ = files.getWritablePath();
+    files.setResourceRoot(game);
+    files.setSearchPaths({"studio/", "android/"});
+    files.setWritablePath(dir_.path() + "/writable/");
+    savedModule_ = FoodData::getModuleName();
+    FoodData::setModuleName("Sandwich");
+    FilePathUtil::clearCache();
+    host_ = eng::Ptr<FolderHost>(new FolderHost(game));
+    host_->release();
+    Java_com_common_android_jni_ToviSystemFunction_nativeInit(host_.get());
+    auto backend = std::make_unique<eng::RecordingAudioBackend>();
+    audio_ = backend.get();
+    eng::AudioEngine::get().setBackend(std::move(backend));
+    eng::SpriteFrameCache::get().clear();
+    eng::Engine& engine = eng::Engine::get();
+    engine.reset();
+    engine.setDrawEnabled(false);
+    engine.eventDispatcher().setEnabled(true);
+    engine.setFrameSize(eng::Size(640, 960));
+    CMVisibleRect::setupVisibleRect(640, 960);
+    scene_ = eng::Scene::create();
+    engine.runWithScene(scene_.get());
+    step(2);
+    restored_ = true;
+  }
+
+  void TearDown() override {
+    if (!restored_) return;
+    screen.reset();
+    scene_.reset();
+    AdLoadingLayerBase::loadingDoneCallback = nullptr;
+    SandwichFoodData::clearDecoration();
+    eng::Engine::get().eventDispatcher().setEnabled(true);
+    eng::Engine::get().reset();
+    step(1);
+    eng::SpriteFrameCache::get().clear();
+    eng::TextureCache::get().removeUnused();
+    eng::FileUtils& files = eng::FileUtils::get();
+    files.setResourceRoot(savedRoot_);
+    files.setSearchPaths(savedPaths_);
+    files.setWritablePath(savedWritable_);
+    FoodData::setModuleName(savedModule_);
+    Java_com_common_android_jni_ToviSystemFunction_nativeInit(nullptr);
+    FilePathUtil::clearCache();
+  }
+
+  static void step(int frames = 1) {
+    for (int i = 0; i < frames; ++i) eng::Engine::get().frame(kFrame);
+  }
+  static void run(float seconds) { step(int(seconds * 60 + 0.5f)); }
+  static bool inputOn() { return eng::Engine::get().eventDispatcher().isEnabled(); }
+  int effects(const std::string& path) const {
+    int n = 0;
+    for (auto& call : audio_->callsOf("playEffect")) n += call.path.find(path) != std::string::npos;
+    return n;
+  }
+
+  SandwichDecorationLayer* open() {
+    screen = SandwichDecorationLayer::create();
+    if (!screen) return nullptr;
+    scene_->addChild(screen.get());
+    run(4);
+    return screen.get();
+  }
+  eng::Node* node(const std::string& name) const { return screen->getStudioLayer()->getNodeByName(name); }
+  int indexOf(const std::string& category) const {
+    const auto& all = screen->getCatagores();
+    for (size_t i = 0; i < all.size(); ++i)
+      if (all[i] == category) return int(i);
+    return -1;
+  }
+  // Opens the category and taps item k of its strip; the flight is played to the end.
+  void choose(const std::string& category, unsigned k) {
+    screen->select(nullptr, indexOf(category));
+    run(0.1f);
+    tapItem(k);
+    run(0.8f);
+  }
+  void tapItem(unsigned k) {
+    const auto& items = screen->getItemList()->getItems();
+    ASSERT_LT(k, items.size());
+    screen->freeClick(items[k].get(), k, screen->getItemList());
+  }
+  int named(const std::string& name) const {
+    int n = 0;
+    for (eng::Node* child : node("eatContainer")->getChildren()) n += child->getName() == name;
+    return n;
+  }
+  eng::Node* breadUp() const {
+    for (eng::Node* child : node("eatContainer")->getChildren())
+      if (child->getName() == "breadUp") return child;
+    return nullptr;
+  }
+  // Next, then the top slice pushed down until it rests.
+  void closeTop() {
+    screen->showbreadUp();
+    run(2.0f);
+    ASSERT_TRUE(breadUp());
+    for (int i = 0; i < 100 && !node("stickBg")->isVisible(); ++i) screen->moveBreadUp({0, -10});
+    run(2.0f);
+  }
+  eng::ProgressBar* stick() const {
+    eng::Node* top = breadUp();
+    return top ? dynamic_cast<eng::ProgressBar*>(top->getChildByName("stickdec")) : nullptr;
+  }
+
+  eng::Ptr<SandwichDecorationLayer> screen;
+  eng::Ptr<eng::Scene> scene_;
+  eng::RecordingAudioBackend* audio_ = nullptr;
+  std::string savedRoot_, savedWritable_, savedModule_;
+  std::vector<std::string> savedPaths_;
+  bool restored_ = false;
+  eng::Ptr<FolderHost> host_;
+  TempDir dir_;
+};
+
+TEST_F(SandwichDecorTest, CreationHidesTheScreenAndForgetsOldDecorations) {
+  SandwichFoodData::addDecoration("stick", eng::Node::create());
+  screen = SandwichDecorationLayer::create();
+  ASSERT_TRUE(screen && screen->getStudioLayer());
+  EXPECT_EQ(SandwichFoodData::getDecoration("stick"), nullptr);
+  EXPECT_EQ(screen->getCatagores(), (std::vector<std::string>{"cheese", "meat", "others", "vegetable", "stick"}));
+  for (const char* name : {"btn_next", "btn_reset", "plate", "icon_bg"}) EXPECT_FALSE(node(name)->isVisible()) << name;
+  EXPECT_FLOAT_EQ(node("cheese")->getScale(), 0);
+  EXPECT_TRUE(screen->isFirstEntry());
+  EXPECT_EQ(screen->getVoiceCount(), 0);
+}
+
+TEST_F(SandwichDecorTest, EntryBringsThePlateAndSliceAndThenTheCategories) {
+  screen = SandwichDecorationLayer::create();
+  scene_->addChild(screen.get());
+  step(2);
+  EXPECT_FALSE(inputOn());
+  EXPECT_TRUE(node("plate")->isVisible());
+  run(4);
+  EXPECT_TRUE(inputOn());
+  EXPECT_EQ(node("eatContainer")->getChildren().size(), 1u);  // the bottom slice
+  EXPECT_NEAR(node("vegetable")->getScale(), 1, 0.01);
+  EXPECT_EQ(effects("decoration page.mp3"), 1);
+  EXPECT_EQ(effects("ingredients_fly_in.mp3"), 2);
+}
+
+// A filling flies (touch off) and lands on the sandwich as a movable picture named after its
+// category; "none" takes the category away and, with the sandwich bare, the buttons go again.
+TEST_F(SandwichDecorTest, FillingsLandAndNoneRemovesThem) {
+  ASSERT_TRUE(open());
+  screen->select(nullptr, indexOf("cheese"));
+  run(0.1f);
+  tapItem(1);
+  step(2);
+  EXPECT_FALSE(inputOn());
+  run(0.8f);
+  EXPECT_TRUE(inputOn());
+  ASSERT_EQ(named("cheesedec"), 1);
+  EXPECT_TRUE(node("btn_next")->isVisible());
+  EXPECT_TRUE(node("btn_reset")->isVisible());
+  choose("meat", 2);
+  choose("meat", 1);
+  EXPECT_EQ(named("meatdec"), 2);
+
+  choose("meat", 0);
+  EXPECT_EQ(named("meatdec"), 0);
+  EXPECT_TRUE(node("btn_next")->isVisible());  // the cheese is still there
+  choose("cheese", 0);
+  EXPECT_FALSE(node("btn_next")->isVisible());
+  EXPECT_FALSE(node("btn_reset")->isVisible());
+  choose("vegetable", 3);
+  EXPECT_TRUE(node("btn_next")->isVisible());
+  EXPECT_GE(effects("decoration_others.mp3"), 4);
+}
+
+TEST_F(SandwichDecorTest, TheVoicePlaysOnTheFirstCallAndEveryEighth) {
+  ASSERT_TRUE(open());
+  auto voices = [&] { return effects("tasty.mp3") + effects("yummy.mp3"); };
+  const struct { int calls; int expected; } table[] = {{1, 1}, {8, 1}, {9, 2}, {17, 3}};
+  int made = 0;
+  for (auto c : table) {
+    while (made < c.calls) {
+      screen->playVoice();
+      ++made;
+    }
+    EXPECT_EQ(voices(), c.expected) << c.calls;
+  }
+}
+
+// The slice stops at 300 over low fillings, else 20 above the highest; it never moves up past
+// the top of the screen.
+TEST_F(SandwichDecorTest, TheTopSliceStopsAboveTheHighestFilling) {
+  const struct { float fillingY; float stop; } table[] = {{-1, 300}, {250, 300}, {400, 420}};
+  for (auto c : table) {
+    SCOPED_TRACE(c.fillingY);
+    ASSERT_TRUE(open());
+    choose("cheese", 1);
+    if (c.fillingY >= 0) {
+      for (eng::Node* child : node("eatContainer")->getChildren())
+        if (child->getName() == "cheesedec") child->setPositionY(c.fillingY);
+    } else {
+      choose("cheese", 0);
+    }
+    screen->showbreadUp();
+    run(2.0f);
+    EXPECT_FLOAT_EQ(screen->getTopStop(), c.stop);
+    eng::Node* top = breadUp();
+    ASSERT_TRUE(top);
+    EXPECT_TRUE(node("ya")->isVisible());
+    const eng::Vec2 before = top->getPosition();
+    screen->moveBreadUp({0, 2000});
+    EXPECT_EQ(top->getPosition(), before);
+    while (!node("stickBg")->isVisible()) screen->moveBreadUp({0, -5});
+    EXPECT_GE(top->getPositionY(), c.stop);
+    EXPECT_FALSE(node("ya")->isVisible());
+    screen.get()->removeFromParent();
+    screen.reset();
+    SandwichFoodData::clearDecoration();
+    run(0.1f);
+  }
+}
+
+// A second stick replaces the first; pulling up does nothing; it locks exactly 60 below where it
+// rested, the bar showing only the part above the bread; then Next appears.
+TEST_F(SandwichDecorTest, TheStickIsReplacedPushedAndLocked) {
+  ASSERT_TRUE(open());
+  choose("cheese", 1);
+  closeTop();
+  ASSERT_TRUE(node("stickBg")->isVisible());
+  EXPECT_EQ(screen->getCurrentCatagore(), "stick");
+  tapItem(0);
+  run(0.7f);
+  eng::ProgressBar* first = stick();
+  ASSERT_TRUE(first);
+  tapItem(1);
+  run(0.7f);
+  eng::ProgressBar* second = stick();
+  ASSERT_TRUE(second);
+  EXPECT_NE(first, second);
+  int sticks = 0;
+  for (eng::Node* child : breadUp()->getChildren()) sticks += child->getName() == "stickdec";
+  EXPECT_EQ(sticks, 1);
+
+  const eng::Vec2 rest = screen->getStickRest();
+  screen->moveStick({0, 30});
+  EXPECT_EQ(second->getPosition(), rest);
+  const float height = second->getSprite()->getContentSize().height;
+  screen->moveStick({0, -20});
+  EXPECT_FLOAT_EQ(second->getPositionY(), rest.y - 20);
+  EXPECT_NEAR(second->getPercentage(), 100 - 20 * 100 / height, 0.01);
+  EXPECT_FALSE(node("btn_next1")->isVisible());
+  screen->moveStick({0, -100});
+  EXPECT_FLOAT_EQ(second->getPositionY(), rest.y - 60);
+  EXPECT_NEAR(second->getPercentage(), 100 - 60 * 100 / height, 0.01);
+  EXPECT_TRUE(node("btn_next1")->isVisible());
+  screen->moveStick({0, -10});
+  EXPECT_FLOAT_EQ(second->getPositionY(), rest.y - 60);  // locked
+}
+
+// Finishing keeps the stick (in the plate's space), saves the picture, and leaves the screen ready
+// for coming back: the fillings movable again and the plate where it was.
+TEST_F(SandwichDecorTest, FinishingKeepsTheStickAndComingBackRestoresTheScreen) {
+  ASSERT_TRUE(open());
+  const eng::Vec2 platePos = node("plate")->getPosition();
+  choose("cheese", 1);
+  closeTop();
+  tapItem(0);
+  run(0.7f);
+  screen->moveStick({0, -100});
+  screen->finish();
+  EXPECT_FALSE(screen->isFirstEntry());
+  EXPECT_NE(SandwichFoodData::getDecoration("stick"), nullptr);
+  EXPECT_EQ(SandwichFoodData::getDecoration("stick")->getParent(), nullptr);
+  EXPECT_EQ(breadUp(), nullptr);
+  EXPECT_FALSE(node("plate")->isVisible());
+  EXPECT_TRUE(std::filesystem::exists(eng::FileUtils::get().getWritablePath() + "Sandwich.png"));
+
+  screen->onEnterTransitionDidFinish();
+  EXPECT_TRUE(node("plate")->isVisible());
+  EXPECT_EQ(node("plate")->getPosition(), platePos);
+  for (eng::Node* child : node("eatContainer")->getChildren())
+    if (auto* filling = dynamic_cast<Orla::MultiSprite*>(child)) EXPECT_TRUE(filling->isEnable());
+}
+
+}  // namespace

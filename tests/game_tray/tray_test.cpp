@@ -1,0 +1,337 @@
+// The meal tray on the built scene and pictures (ZORVIK_RESOURCES; skipped without them): the
+// dishes set out from their sources (or absent), plate with and without a front part, extras in
+// their box, fruit pieces accumulating, the "none" items, and Next saving the tray picture and
+// opening the tray eating screen.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "AdLoadingLayerBase.h"
+#include "BaseStepLayer.h"
+#include "CMVisibleRect.h"
+#include "DynClassInfo.h"
+#include "DynObject.h"
+#include "FoodData.h"
+#include "Juice/JuiceFoodData.h"
+#include "NativeEntryPoints.h"
+#include "Sandwich/SandwichFoodData.h"
+#include "StudioLayer.h"
+#include "Tray/DecorationLayer.h"
+#include "audio/audio_engine.h"
+#include "base/ptr.h"
+#include "common/FilePathUtil.h"
+#include "core/engine.h"
+#include "core/scene.h"
+#include "events/event_dispatcher.h"
+#include "platform/file_utils.h"
+#include "platform/host_object.h"
+#include "render/image.h"
+#include "render/sprite.h"
+#include "render/sprite_frame_cache.h"
+#include "render/texture_cache.h"
+#include "temp_dir.h"
+#include "ui/widget.h"
+
+namespace {
+
+// The system bridge's folder count, answered from the built resources (the icon strips count them).
+class FolderHost : public eng::HostObject {
+ public:
+  explicit FolderHost(std::string root) : root_(std::move(root)) {}
+  bool hasMethod(const std::string&, const std::string&) const override { return true; }
+  eng::HostValue call(const std::string& name, const std::string&, const std::vector<eng::HostValue>& args) override {
+    int32_t n = 0;
+    if (name != "listAssetFiles" || args.empty()) return n;
+    const std::string folder = std::get<std::string>(args[0]);
+    for (const char* under : {"/", "/android/", "/studio/"}) {
+      std::error_code error;
+      for (auto it = std::filesystem::directory_iterator(root_ + under + folder, error);
+           !error && it != std::filesystem::directory_iterator(); ++it)
+        ++n;
+      if (n) break;
+    }
+    return n;
+  }
+
+ private:
+  std::string root_;
+};
+
+// Stands in for the tray eating screen while it is not built: a bare step screen under its name.
+class EatStandIn : public BaseStepLayer {
+ public:
+  static DynObject* make() {
+    auto* screen = new EatStandIn();
+    if (!screen->init()) {
+      delete screen;
+      return nullptr;
+    }
+    screen->autorelease();
+    return screen;
+  }
+  DynClassInfo* getClassInfo() const override { return &info; }
+  static DynClassInfo info;
+};
+DynClassInfo EatStandIn::info("EatLayer", &EatStandIn::make);
+
+class TrayTest : public testing::Test {
+ protected:
+  static constexpr float kFrame = 1.f / 60;
+
+  void SetUp() override {
+    const char* game = std::getenv("ZORVIK_RESOURCES");
+    if (!game || !*game) GTEST_SKIP() << "needs the built resources";
+    game_ = game;
+    eng::FileUtils& files = eng::FileUtils::get();
+    savedRoot_ = files.getResourceRoot();
+    savedPaths_ = files.getSearchPaths();
+    savedWritable_ = files.getWritablePath();
+    files.setResourceRoot(game);
+    files.setSearchPaths({"studio/", "android/"});
+    files.setWritablePath(dir_.path() + "writable/");
+    std::filesystem::create_directories(dir_.path() + "writable/");
+    FilePathUtil::clearCache();
+    DynObject::Register(&EatStandIn::info);  // the real eating screen wins when it is built
+    host_ = eng::Ptr<FolderHost>(new FolderHost(game));
+    host_->release();
+    Java_com_common_android_jni_ToviSystemFunction_nativeInit(host_.get());
+    auto backend = std::make_unique<eng::RecordingAudioBackend>();
+    audio_ = backend.get();
+    eng::AudioEngine::get().setBackend(std::move(backend));
+    eng::SpriteFrameCache::get().clear();
+    eng::Engine& engine = eng::Engine::get();
+    engine.reset();
+    engine.setDrawEnabled(false);
+    engine.eventDispatcher().setEnabled(true);
+    engine.setFrameSize(eng::Size(640, 960));
+    CMVisibleRect::setupVisibleRect(640, 960);
+    scene_ = eng::Scene::create();
+    engine.runWithScene(scene_.get());
+    step(2);
+    savedFlavor_ = JuiceFoodData::getFlavor();
+    JuiceFoodData::setFlavor("apple");
+    restored_ = true;
+  }
+
+  void TearDown() override {
+    if (!restored_) return;
+    screen.reset();
+    scene_.reset();
+    JuiceFoodData::clearDecoration();
+    SandwichFoodData::clearDecoration();
+    FoodData::clearDecoration();
+    JuiceFoodData::setFlavor(savedFlavor_);
+    AdLoadingLayerBase::loadingDoneCallback = nullptr;
+    eng::Engine::get().eventDispatcher().setEnabled(true);
+    eng::Engine::get().reset();
+    step(1);
+    eng::SpriteFrameCache::get().clear();
+    eng::TextureCache::get().removeUnused();
+    eng::FileUtils& files = eng::FileUtils::get();
+    files.setResourceRoot(savedRoot_);
+    files.setSearchPaths(savedPaths_);
+    files.setWritablePath(savedWritable_);
+    Java_com_common_android_jni_ToviSystemFunction_nativeInit(nullptr);
+    FilePathUtil::clearCache();
+  }
+
+  static void step(int frames = 1) {
+    for (int i = 0; i < frames; ++i) eng::Engine::get().frame(kFrame);
+  }
+  static void run(float seconds) { step(int(seconds * 60 + 0.5f)); }
+  static bool inputOn() { return eng::Engine::get().eventDispatcher().isEnabled(); }
+  // A dish picture as the dish screens leave it in the writable directory.
+  void leaveDishPicture(const std::string& file) {
+    std::filesystem::copy_file(eng::FileUtils::get().fullPathForFilename("PNG/kitchen/plate.png"), dir_.path() + "writable/" + file,
+                               std::filesystem::copy_options::overwrite_existing);
+  }
+
+  DecorationLayer* open() {
+    screen = DecorationLayer::create();
+    if (!screen) return nullptr;
+    scene_->addChild(screen.get());
+    run(4);
+    return screen.get();
+  }
+  eng::Node* node(const std::string& name) const { return screen->getStudioLayer()->getNodeByName(name); }
+  int indexOf(const std::string& category) const {
+    const auto& all = screen->getCatagores();
+    for (size_t i = 0; i < all.size(); ++i)
+      if (all[i] == category) return int(i);
+    return -1;
+  }
+  void choose(const std::string& category, unsigned k) {
+    screen->select(nullptr, indexOf(category));
+    run(0.1f);
+    const auto& items = screen->getItemList()->getItems();
+    ASSERT_LT(k, items.size());
+    screen->freeClick(items[k].get(), k, screen->getItemList());
+  }
+  int namedOnTray(const std::string& name) const {
+    int n = 0;
+    for (eng::Node* child : node("eatContainer")->getChildren()) n += child->getName() == name;
+    return n;
+  }
+
+  eng::Ptr<DecorationLayer> screen;
+  eng::Ptr<eng::Scene> scene_;
+  eng::RecordingAudioBackend* audio_ = nullptr;
+  TempDir dir_;
+  std::string game_, savedRoot_, savedWritable_, savedFlavor_;
+  std::vector<std::string> savedPaths_;
+  bool restored_ = false;
+  eng::Ptr<FolderHost> host_;
+};
+
+TEST_F(TrayTest, CreationClearsTheTrayDecorationsAndHidesTheScreen) {
+  FoodData::addDecoration("plate", eng::Node::create());
+  screen = DecorationLayer::create();
+  ASSERT_TRUE(screen && screen->getStudioLayer());
+  EXPECT_TRUE(FoodData::getDecoration("plate").empty());
+  for (const char* name : {"btn_next", "btn_reset", "fruitPos", "icon_bg", "plateDec", "box", "decBg"})
+    EXPECT_FALSE(node(name)->isVisible()) << name;
+  EXPECT_EQ(screen->getCatagores(), (std::vector<std::string>{"plate", "extras", "fruit", "candy", "sprinkle"}));
+}
+
+TEST_F(TrayTest, EntryPlacesTheDishesThatExistAndTurnsTouchOnAtTheEnd) {
+  struct Case { bool salad, sandwich, juiceDecor; };
+  for (Case c : {Case{true, true, true}, Case{false, false, false}}) {
+    SCOPED_TRACE(c.salad);
+    std::filesystem::remove(dir_.path() + "writable/Salad.png");
+    std::filesystem::remove(dir_.path() + "writable/Sandwich.png");
+    JuiceFoodData::clearDecoration();
+    if (c.salad) leaveDishPicture("Salad.png");
+    if (c.sandwich) leaveDishPicture("Sandwich.png");
+    if (c.juiceDecor) {
+      eng::Sprite* straw = eng::Sprite::create("PNG/juice/4/straw/0.png");
+      ASSERT_TRUE(straw);
+      straw->setScale(0.7f);
+      straw->setPosition({12, 34});
+      JuiceFoodData::addDecoration("straw", straw);
+      JuiceFoodData::addDecoration("fruit", eng::Sprite::create("PNG/juice/4/fruit/0.png"));
+    }
+    screen = DecorationLayer::create();
+    scene_->addChild(screen.get());
+    run(1);
+    EXPECT_FALSE(inputOn());
+    EXPECT_TRUE(node("plateDec")->isVisible());
+    EXPECT_EQ(node("saladeatContainer")->getChildren().size(), c.salad ? 1u : 0u);
+    EXPECT_EQ(node("sandwicheatContainer")->getChildren().size(), c.sandwich ? 1u : 0u);
+    EXPECT_EQ(node("strawDec")->isVisible(), c.juiceDecor);
+    if (c.juiceDecor) {
+      EXPECT_FLOAT_EQ(node("strawDec")->getScale(), 0.7f);
+      EXPECT_FLOAT_EQ(node("strawDec")->getPosition().x, 12);
+    }
+    EXPECT_EQ(node("fruitDec")->getChildren().size(), c.juiceDecor ? 1u : 0u);
+    EXPECT_EQ(node("JuiceeatContainer")->getChildren().size(), 3u);  // straw + fruit slots + the glass
+    run(3);
+    EXPECT_TRUE(inputOn());
+    EXPECT_TRUE(node("btn_next")->isVisible());
+    EXPECT_TRUE(node("icon_bg")->isVisible());
+    EXPECT_NEAR(node("plate")->getScale(), 1, 0.01);
+    screen->removeFromParent();
+    screen.reset();
+  }
+}
+
+TEST_F(TrayTest, PlateWithAndWithoutFrontPartAndTheNoneItem) {
+  ASSERT_TRUE(open());
+  choose("plate", 1);  // plate 0: no front part
+  step(2);
+  EXPECT_FALSE(inputOn());
+  run(1.2f);
+  EXPECT_TRUE(inputOn());
+  ASSERT_EQ(FoodData::getDecoration("plate").size(), 1u);
+  EXPECT_EQ(FoodData::getDecoration("plate")[0].get(), node("plateDec"));
+  EXPECT_FALSE(node("plateUp")->isVisible());
+  EXPECT_TRUE(FoodData::getDecoration("plateUp").empty());
+
+  choose("plate", 3);  // plate 2 has a front part
+  run(1.2f);
+  EXPECT_TRUE(node("plateUp")->isVisible());
+  ASSERT_EQ(FoodData::getDecoration("plateUp").size(), 1u);
+  EXPECT_EQ(FoodData::getDecoration("plate").size(), 1u);
+
+  choose("plate", 0);
+  EXPECT_FALSE(node("plateUp")->isVisible());
+  EXPECT_TRUE(FoodData::getDecoration("plate").empty());
+  EXPECT_TRUE(FoodData::getDecoration("plateUp").empty());
+  EXPECT_TRUE(node("plateDec")->isVisible());  // the first plate is shown again
+}
+
+TEST_F(TrayTest, ExtrasLandInTheBoxAreKeptAndRemoved) {
+  ASSERT_TRUE(open());
+  choose("extras", 2);
+  run(1.2f);
+  EXPECT_TRUE(inputOn());
+  EXPECT_TRUE(node("box")->isVisible());
+  EXPECT_TRUE(node("extrasDec")->isVisible());
+  ASSERT_EQ(FoodData::getDecoration("extras").size(), 1u);
+  choose("extras", 0);
+  EXPECT_FALSE(node("box")->isVisible());
+  EXPECT_TRUE(FoodData::getDecoration("extras").empty());
+}
+
+TEST_F(TrayTest, FruitPiecesAccumulateApartAndNoneRemovesThemAll) {
+  ASSERT_TRUE(open());
+  std::srand(7);
+  for (int i = 0; i < 3; ++i) {
+    choose("fruit", 1 + i % 2);
+    run(1.2f);
+  }
+  EXPECT_TRUE(inputOn());
+  EXPECT_EQ(namedOnTray("fruitdec"), 3);
+  EXPECT_TRUE(FoodData::getDecoration("fruit").empty());  // not kept
+  choose("fruit", 0);
+  EXPECT_EQ(namedOnTray("fruitdec"), 0);
+}
+
+TEST_F(TrayTest, NextSavesTheTrayPictureWithItsMarginAndOpensEating) {
+  ASSERT_TRUE(open());
+  eng::Node* tray = node("eatContainer");
+  const eng::Vec2 position = tray->getPosition();
+  ASSERT_TRUE(screen->saveTrayPicture());
+  EXPECT_EQ(tray->getPosition(), position);
+  eng::Image picture;
+  ASSERT_TRUE(picture.load(dir_.path() + "writable/fileImage.png"));
+  EXPECT_EQ(picture.width(), int(tray->getContentSize().width) + 150);
+  EXPECT_EQ(picture.height(), int(tray->getContentSize().height) + 150);
+
+  screen->openEating();
+  step(2);
+  EXPECT_TRUE(AdLoadingLayerBase::loadingDoneCallback == nullptr);
+}
+
+
+TEST_F(TrayTest, TheSandwichStickMovesOntoTheTraysSandwichPlate) {
+  eng::Ptr<eng::Node> oldPlate(eng::Node::create());
+  eng::Node* stick = eng::Sprite::create("PNG/juice/4/straw/0.png");
+  ASSERT_TRUE(stick);
+  stick->setVisible(false);
+  oldPlate->addChild(stick);
+  SandwichFoodData::addDecoration("stick", stick);
+  ASSERT_TRUE(open());
+  EXPECT_EQ(stick->getParent(), node("sandwichplate"));
+  EXPECT_TRUE(stick->isVisible());
+  EXPECT_TRUE(oldPlate->getChildren().empty());
+}
+
+// After Next the screen stays below the eating screen; coming back only shows Next again and
+// does not set the dishes out a second time.
+TEST_F(TrayTest, ComingBackShowsOnlyNextAgain) {
+  leaveDishPicture("Salad.png");
+  ASSERT_TRUE(open());
+  screen->touchEnd(dynamic_cast<eng::Widget*>(node("btn_next")));
+  EXPECT_FALSE(screen->isFirstEntry());
+  node("btn_next")->setVisible(false);
+  screen->onEnterTransitionDidFinish();
+  run(2);
+  EXPECT_TRUE(node("btn_next")->isVisible());
+  EXPECT_EQ(node("saladeatContainer")->getChildren().size(), 1u);
+}
+
+}  // namespace
