@@ -108,7 +108,7 @@ void SandwichCutLayer::startCut() {
 }
 
 void SandwichCutLayer::onKnifeMove(eng::Vec2 movement) {
-  if (cut_) return;  // no more input once the cut is made
+  if (cut_ || !line_) return;  // no input before the knife is armed nor after the cut
   eng::Node* knife = getKnife();
   if (!knife) return;
   if (eng::Node* line = breadNode("line")) {

@@ -230,7 +230,13 @@ void SandwichDecorationLayer::placeFilling(Orla::EventSprite* item, const std::s
   addChild(filling, 1);
   eng::Ptr<Orla::MultiSprite> keep(filling);
   filling->runAction(eng::scaleTo(0.7f, 1));
-  filling->runAction(eng::sequence({eng::moveTo(0.7f, convertToNodeSpace(end)), eng::call([this, keep] {
+  // A high arc from the icon: it leaves towards the screen's corner and drops onto the slice.
+  const eng::Size win = eng::Engine::get().getWinSize();
+  const eng::Vec2 centre(win.width / 2, win.height / 2);
+  eng::CubicCurve arc{convertToNodeSpace({0, 0}),
+                      convertToNodeSpace({(centre.x + end.x) / 2, std::max(550.f, centre.y + 300)}),
+                      convertToNodeSpace(end)};
+  filling->runAction(eng::sequence({eng::curveTo(0.7f, arc), eng::call([this, keep] {
     setInput(true);
     SoundPlayer::getInstance()->playEffect(kLandSound);
     addParicle(worldPos(keep.get()));

@@ -73,7 +73,7 @@ class SandwichCutTest : public SandwichTest {
   eng::Ptr<SandwichCutLayer> screen;
 };
 
-TEST_F(SandwichCutTest, SetUpHidesThePlateAndLoadsTheBreadOnlyOnEntry) {
+TEST_F(SandwichCutTest, SetUpHidesThePlateAndTheKnifeIsDeadUntilArmed) {
   screen = SandwichCutLayer::create();
   ASSERT_TRUE(screen);
   ASSERT_TRUE(node("plate"));
@@ -81,6 +81,13 @@ TEST_F(SandwichCutTest, SetUpHidesThePlateAndLoadsTheBreadOnlyOnEntry) {
   EXPECT_TRUE(screen->getFinger());
   EXPECT_FALSE(screen->getBreadLayer());
   EXPECT_FALSE(screen->getKnifeComponent());
+  // A move reported before the knife is armed changes nothing.
+  scene->addChild(screen.get());
+  run(1.0f);
+  eng::Vec2 before = bread("knife")->getPosition();
+  screen->onKnifeMove({0, -500});
+  EXPECT_FALSE(screen->isCut());
+  EXPECT_EQ(bread("knife")->getPosition(), before);
 }
 
 TEST_F(SandwichCutTest, PlateThenKnifeArriveAndTheLineBlinks) {

@@ -334,4 +334,22 @@ TEST_F(TrayTest, ComingBackShowsOnlyNextAgain) {
   EXPECT_EQ(node("saladeatContainer")->getChildren().size(), 1u);
 }
 
+TEST_F(TrayTest, ResetStartsAFreshUndecoratedTray) {
+  ASSERT_TRUE(open());
+  choose("extras", 1);
+  run(1.2f);
+  ASSERT_EQ(FoodData::getDecoration("extras").size(), 1u);
+  screen->reset();
+  step(2);
+  EXPECT_TRUE(FoodData::getDecoration("extras").empty());
+  eng::Scene* running = eng::Engine::get().getRunningScene();
+  ASSERT_TRUE(running);
+  DecorationLayer* fresh = nullptr;
+  for (eng::Node* child : running->getChildren())
+    if (auto* found = dynamic_cast<DecorationLayer*>(child)) fresh = found;
+  ASSERT_TRUE(fresh);
+  EXPECT_NE(fresh, screen.get());
+  EXPECT_TRUE(fresh->isFirstEntry());
+}
+
 }  // namespace
