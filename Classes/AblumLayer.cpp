@@ -38,6 +38,25 @@ int64_t nowMs() {
 
 AblumLayer* AblumLayer::create() { return create(kDefaultScene); }
 
+AblumLayer* AblumLayer::showSnapshotOf(eng::Node* screen, eng::Node* hidden, int z) {
+  if (!screen) return nullptr;
+  const bool wasVisible = hidden && hidden->isVisible();
+  if (hidden) hidden->setVisible(false);
+  eng::Size size = eng::Engine::get().getVisibleSize();
+  eng::Ptr<eng::RenderTarget> target(eng::RenderTarget::create(int(size.width), int(size.height)));
+  if (target) {
+    target->beginWithClear(0, 0, 0, 0);
+    target->drawNode(screen);
+    target->end();
+  }
+  if (hidden) hidden->setVisible(wasVisible);
+  AblumLayer* album = target ? AblumLayer::create() : nullptr;
+  if (!album) return nullptr;
+  screen->addChild(album, z);
+  album->setRender(target.get());
+  return album;
+}
+
 AblumLayer* AblumLayer::create(const std::string& scenePath) {
   AblumLayer* layer = new (std::nothrow) AblumLayer();
   if (!layer) return nullptr;

@@ -37,6 +37,9 @@ class AblumLayer : public BaseStepLayer {
 
   static AblumLayer* create();
   static AblumLayer* create(const std::string& scenePath);
+  // The eating screens' photo: draws `screen` (with `hidden` left out, if given) into a picture of
+  // the visible size and opens the overlay on it at `z`. Null when no photo could be made.
+  static AblumLayer* showSnapshotOf(eng::Node* screen, eng::Node* hidden, int z);
   bool init() override;
   ~AblumLayer() override;
 

@@ -171,25 +171,12 @@ void SandwichEatLayer::checkEnd() {
 
 void SandwichEatLayer::saveAbumle() {
   setInput(false);
-  eng::Node* ui = node("uiLayer");
-  if (ui) ui->setVisible(false);
-  eng::Size size = eng::Engine::get().getVisibleSize();
-  eng::Ptr<eng::RenderTarget> target(eng::RenderTarget::create(int(size.width), int(size.height)));
-  if (target) {
-    target->beginWithClear(0, 0, 0, 0);
-    target->drawNode(this);
-    target->end();
-  }
-  if (ui) ui->setVisible(true);
-  AblumLayer* album = target ? AblumLayer::create() : nullptr;
-  if (!album) {
+  if (!AblumLayer::showSnapshotOf(this, node("uiLayer"), kAlbumZOrder)) {
     // No photo to show: the screen stays usable rather than locked.
     ENG_LOGW("SandwichEatLayer: no photo could be taken");
     setInput(true);
     return;
   }
-  addChild(album, kAlbumZOrder);
-  album->setRender(target.get());
   SoundPlayer::getInstance()->playEffect(kPopUpSound);
 }
 
