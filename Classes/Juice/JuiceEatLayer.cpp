@@ -212,14 +212,10 @@ void JuiceEatLayer::touchEnd(eng::Widget* widget) {
 }
 
 void JuiceEatLayer::eatAgain() {
-  AdLoadingLayerBase::loadingDoneCallback = [] {
+  Vex_adLoadingLayer::moveOnThroughGate([] {
     AdLoadingLayerBase::loadingDoneCallback = nullptr;
     MainScene::replaceScreen(JuiceEatLayer::create(), MainScene::Transition::None, 0);
-  };
-  if (!Vex_adLoadingLayer::openGate()) {
-    // A full-screen advert is showing already; nothing opens, so no continuation is left behind.
-    AdLoadingLayerBase::loadingDoneCallback = nullptr;
-  }
+  });
 }
 
 void JuiceEatLayer::goNext() {

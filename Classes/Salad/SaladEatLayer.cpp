@@ -166,14 +166,10 @@ void SaladEatLayer::touchEnd(eng::Widget* widget) {
 }
 
 void SaladEatLayer::eatAgain() {
-  AdLoadingLayerBase::loadingDoneCallback = [] {
+  Vex_adLoadingLayer::moveOnThroughGate([] {
     AdLoadingLayerBase::loadingDoneCallback = nullptr;
     MainScene::replaceScreen(SaladEatLayer::create(), MainScene::Transition::None, 0);
-  };
-  if (!Vex_adLoadingLayer::openGate()) {
-    // A full-screen advert is showing already; nothing opens, so no continuation is left behind.
-    AdLoadingLayerBase::loadingDoneCallback = nullptr;
-  }
+  });
 }
 
 void SaladEatLayer::goNext() {

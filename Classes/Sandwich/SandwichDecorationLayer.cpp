@@ -444,9 +444,7 @@ void SandwichDecorationLayer::finish() {
     }
   }
   eng::Ptr<SandwichDecorationLayer> self(this);
-  AdLoadingLayerBase::loadingDoneCallback = [self] { self->openEating(); };
-  // A full-screen advert already showing opens nothing, so no continuation is left behind.
-  if (!Vex_adLoadingLayer::openGate()) AdLoadingLayerBase::loadingDoneCallback = nullptr;
+  Vex_adLoadingLayer::moveOnThroughGate([self] { self->openEating(); });
   if (eng::Node* ui = node("uiLayer")) ui->setVisible(false);
   firstEntry_ = false;
   if (breadUp_) {

@@ -198,14 +198,10 @@ void SandwichEatLayer::touchEnd(eng::Widget* widget) {
 }
 
 void SandwichEatLayer::eatAgain() {
-  AdLoadingLayerBase::loadingDoneCallback = [] {
+  Vex_adLoadingLayer::moveOnThroughGate([] {
     AdLoadingLayerBase::loadingDoneCallback = nullptr;
     MainScene::replaceScreen(SandwichEatLayer::create(), MainScene::Transition::None, 0);
-  };
-  if (!Vex_adLoadingLayer::openGate()) {
-    // A full-screen advert is showing already; nothing opens, so no continuation is left behind.
-    AdLoadingLayerBase::loadingDoneCallback = nullptr;
-  }
+  });
 }
 
 void SandwichEatLayer::goNext() {

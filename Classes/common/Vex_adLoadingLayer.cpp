@@ -88,6 +88,13 @@ void Vex_adLoadingLayer::fillLoadingBar() {
                              steps));
 }
 
+bool Vex_adLoadingLayer::moveOnThroughGate(std::function<void()> next) {
+  AdLoadingLayerBase::loadingDoneCallback = std::move(next);
+  if (openGate()) return true;
+  AdLoadingLayerBase::loadingDoneCallback = nullptr;
+  return false;
+}
+
 bool Vex_adLoadingLayer::openGate() {
   if (AdsManager::getInstance()->isFullScreenShowing()) return false;
   eng::Scene* running = eng::Engine::get().getRunningScene();
