@@ -29,6 +29,7 @@ enum class StepKind {
 struct Step {
   StepKind kind = StepKind::Wait;
   int line = 0;                // 1-based line in the script
+  std::string source;          // the script's file when a run joins several (the tour); else empty
   std::string name;            // NODE, screen NAME, shot NAME or PATH
   std::string target;          // drag-to TARGET
   double x = 0, y = 0, z = 0;  // tap-at/drag point, tilt sample; pinch factor and turn degrees in x

@@ -2,7 +2,9 @@
 
 #include <cstdio>
 
-#include "autoplay_script.h"
+#include <algorithm>
+#include <filesystem>
+
 #include "game_session.h"
 #include "headless_runner.h"
 #include "host_paths.h"
@@ -15,10 +17,47 @@
 namespace host {
 
 namespace {
+bool parseInto(const std::string& text, const std::string& name, std::vector<Step>& steps) {
+  ScriptError error;
+  std::vector<Step> parsed;
+  if (!parseScript(text, parsed, error)) {
+    std::fprintf(stderr, "%s:%d: syntax error: %s\n", name.c_str(), error.line, error.message.c_str());
+    return false;
+  }
+  for (Step& step : parsed) step.source = name, steps.push_back(std::move(step));
+  return true;
+}
+
+// The tour: every tour/*.script of the resources, in the order of their names, played as one.
+bool loadTour(const HostOptions& options, std::vector<Step>& steps) {
+  namespace fs = std::filesystem;
+  fs::path folder = fs::path(resolveResourceRoot(options.resources)) / "tour";
+  std::vector<fs::path> files;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+    if (it->path().extension() == ".script") files.push_back(it->path());
+  if (files.empty()) {
+    std::fprintf(stderr, "zorvik: no tour scripts in %s\n", folder.string().c_str());
+    return false;
+  }
+  std::sort(files.begin(), files.end());
+  for (const fs::path& file : files) {
+    std::string text;
+    std::string name = "tour/" + file.filename().string();
+    if (!readWholeFile(file.string(), text)) {
+      std::fprintf(stderr, "zorvik: cannot read %s\n", name.c_str());
+      return false;
+    }
+    if (!parseInto(text, name, steps)) return false;
+  }
+  return true;
+}
+
 bool loadSteps(const HostOptions& options, std::vector<Step>& steps, std::string& name) {
   std::string text;
   if (options.autoplay) {
-    name = "autoplay", text = autoplayScript();
+    name = "autoplay";
+    return loadTour(options, steps);
   } else if (!options.script.empty()) {
     name = options.script == "-" ? "stdin" : options.script;
     if (!readWholeFile(options.script, text)) {

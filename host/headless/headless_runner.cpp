@@ -273,13 +273,8 @@ int HeadlessRunner::runSteps(const std::vector<Step>& steps, const std::string& 
     if (ended_) return 0;
     std::string error;
     if (!runStep(step, error)) {
-      if (quietStop_) {
-        std::fprintf(stderr, "%s:%d: autoplay stops here: %s\n", scriptName.c_str(), step.line,
-                     error.c_str());
-        return 0;
-      }
-      std::fprintf(stderr, "%s:%d: %s: %s\n", scriptName.c_str(), step.line, stepName(step.kind),
-                   error.c_str());
+      const std::string& source = step.source.empty() ? scriptName : step.source;
+      std::fprintf(stderr, "%s:%d: %s: %s\n", source.c_str(), step.line, stepName(step.kind), error.c_str());
       return 1;
     }
   }

@@ -27,9 +27,8 @@ class HeadlessRunner {
 
   // scriptName is used in failure messages ("NAME:LINE: ...").
   int run(const std::vector<Step>& steps, const std::string& scriptName);
-  // --autoplay: a failing step ends the run with a note and exit 0 ("as far as the game goes"),
-  // and every new screen gets its picture once its entrance has had time to play.
-  void setAutoplay(bool on) { quietStop_ = autoShots_ = on; }
+  // --autoplay: every new screen gets its picture once its entrance has had time to play.
+  void setAutoplay(bool on) { autoShots_ = on; }
   // Long enough for the entrance animations of the shell screens (the home title takes 3.5 s).
   static constexpr double kAutoShotDelay = 3.5;
   // Host duties run before each frame.
@@ -60,7 +59,7 @@ class HeadlessRunner {
   std::string screen_;
   const void* screenIdentity_ = nullptr;
   std::vector<std::string> soundsSinceExpect_;
-  bool ended_ = false, quietStop_ = false, autoShots_ = false;
+  bool ended_ = false, autoShots_ = false;
   std::string pendingShot_;
   int shotCountdown_ = 0, shotsTaken_ = 0;
 };
