@@ -48,6 +48,7 @@ constexpr double kUnderMedian = 10, kOverMedian = 6;
 constexpr double kShortestTune = 40;
 // Edges: a short ramp at each end of every sound that is not a loop.
 constexpr double kFadeIn = 0.004, kFadeOut = 0.015;
+constexpr double kTail = 0.03;
 constexpr double kLoopBlend = 0.3;  // seconds blended across a loop point
 constexpr int kTunePasses = 3;      // the loop is cut from the middle pass, tails and all
 
@@ -230,6 +231,10 @@ Made makeSound(const SoundRecipe& r, const Options& o, std::atomic<int>& written
   if (pcm::measure(a).peakDb <= -199) throw std::runtime_error(r.where + ": " + r.output + " is silent");
   if (!r.loop && !r.isMusic()) pcm::fadeEdges(a, kFadeIn, kFadeOut);
   pcm::normalise(a, r.isMusic() ? kMusicRms : r.loop ? kLoopRms : kEffectRms, kPeakCap);
+  const Made sound{a.seconds(), pcm::measure(a)};
+  // A little silence after a one-shot: a decoder that drops the last frame then drops nothing
+  // that sounds (it would cut the sound off with a click).
+  if (!r.loop && !r.isMusic()) a.samples.resize(a.samples.size() + size_t(kTail * a.rate) * size_t(a.channels), 0.f);
   std::string wav = tmp + ".final.wav", mp3 = tmp + ".mp3", back = tmp + ".back.wav";
   writeFile(wav, pcm::wavBytes(a));
   // Fixed bit rate and no ID3 tags: the same WAV gives the same MP3 bytes. The encoder's info
@@ -247,9 +252,9 @@ Made makeSound(const SoundRecipe& r, const Options& o, std::atomic<int>& written
   pcm::Audio heard = pcm::readWav(readFile(back), back);
   written += writeIfChanged(o.out + "/" + r.output, bytes);
   for (const auto& f : {wav, mp3, back}) fs::remove(f);
-  // Loudness of the sound itself (a gapless decoder drops the encoder's padding, and on the
-  // shortest sounds that silence would lower the figure); peaks as decoded, which can overshoot.
-  Made result{a.seconds(), pcm::measure(a)};
+  // Length and loudness of the sound itself (without the silences around it, which on the
+  // shortest sounds would lower the figure); peaks as decoded, which can overshoot.
+  Made result = sound;
   result.level.peakDb = std::max(result.level.peakDb, pcm::measure(heard).peakDb);
   return result;
 }
