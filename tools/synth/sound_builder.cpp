@@ -1,7 +1,6 @@
 // Builds every sound of the sound recipe file into MP3s and lists them with their loudness:
 //   zorvik_sounds --tunes DIR --soundfont SF2 --out DIR [--list FILE] [--work DIR] [--jobs N] RECIPE
 // Recipe lines: PATH.mp3 = [loop] sox EFFECTS...            (sox synthesizes from silence)
-//               PATH.mp3 = [loop] say VOICE SPEED PITCH TEXT... [| SOX EFFECTS...]   (espeak-ng)
 //               PATH.mp3 = [loop] flite VOICE PACE PITCH RANGE TEXT... [| SOX EFFECTS...]
 //               PATH.mp3 = tune NAME          (NAME.tune played by the soundfont renderer)
 // Every effect is brought to one loudness; a `loop` is cut to loop without a seam and sits a
@@ -196,11 +195,6 @@ pcm::Audio makeAudio(const SoundRecipe& r, const Options& o, const std::string& 
   std::string wav = tmp + ".wav";
   if (r.kind == "sox") {
     run(join(join(join(kSox, {"-n"}), kMonoWav), join({wav}, r.args)), r.where);
-  } else if (r.kind == "say") {
-    if (r.args.size() < 4) throw std::runtime_error(r.where + ": want 'say VOICE SPEED PITCH TEXT...'");
-    std::string spoken = tmp + ".voice.wav";
-    speak(r, {"espeak-ng", "-v", r.args[0], "-s", r.args[1], "-p", r.args[2], "-w", spoken, textFrom(r.args, 3)},
-          spoken, wav);
   } else if (r.kind == "flite") {
     // Pace (1 as recorded, larger is slower), mean pitch and pitch range in Hz.
     if (r.args.size() < 5) throw std::runtime_error(r.where + ": want 'flite VOICE PACE PITCH RANGE TEXT...'");
