@@ -305,4 +305,39 @@ TEST(Pcm, ALoopRunsOnFromItsEndIntoItsStartWithoutAClickOrADip) {
   EXPECT_THROW(pcm::seamlessLoop(s, size_t(2 * s.rate), size_t(s.rate), blend, false), std::runtime_error);
 }
 
+TEST(Pcm, TheReviewNamesEverySoundOutOfLineWithTheEffects) {
+  auto effect = [](const char* name, double rms, double peak) { return pcm::Reviewed{name, {rms, peak}, false}; };
+  auto music = [](const char* name, double rms, double peak) { return pcm::Reviewed{name, {rms, peak}, true}; };
+  // Median of the effects only: -18 (music far under it neither counts nor is flagged). One more
+  // effect, however loud or quiet, leaves the median at -18.
+  const std::vector<pcm::Reviewed> base = {effect("a", -18, -6), effect("b", -17, -6), effect("c", -19, -6),
+                                           effect("d", -18, -6), music("tune", -40, -8)};
+  EXPECT_DOUBLE_EQ(pcm::effectsMedian(base), -18);
+  EXPECT_TRUE(pcm::outOfLine(base, {}).empty());
+  EXPECT_DOUBLE_EQ(pcm::effectsMedian({effect("a", -20, -6), effect("b", -10, -6)}), -15);
+  EXPECT_EQ(pcm::effectsMedian({music("tune", -20, -6)}), -200);
+
+  struct Case {
+    pcm::Reviewed added;
+    std::string problem;  // empty: in line
+  };
+  const std::vector<Case> cases = {
+      {effect("hum", -27.9, -20), ""},  // a loop 10 dB under is allowed
+      {effect("pour", -28.5, -20), "pour: RMS -28.5 dB, more than 10.0 dB under the effects' median -18.0 dB"},
+      {effect("click", -12.5, -3), ""},
+      {effect("click", -11.5, -3), "click: RMS -11.5 dB, more than 6.0 dB over the effects' median -18.0 dB"},
+      {effect("camera", -18, -0.5), "camera: peaks at -0.5 dB, over -1.0 dB"},
+      {music("tune", -25, 0), "tune: peaks at 0.0 dB, over -1.0 dB"},
+  };
+  for (const Case& c : cases) {
+    std::vector<pcm::Reviewed> sounds = base;
+    sounds.push_back(c.added);
+    std::vector<std::string> problems = pcm::outOfLine(sounds, {});
+    if (c.problem.empty())
+      EXPECT_TRUE(problems.empty()) << c.added.name << ": " << (problems.empty() ? "" : problems[0]);
+    else
+      EXPECT_EQ(problems, std::vector<std::string>{c.problem});
+  }
+}
+
 }  // namespace

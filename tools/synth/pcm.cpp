@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 
@@ -140,6 +141,38 @@ double largestStep(const Audio& a, bool looped) {
     if (looped && n > 1) step = std::max(step, double(std::fabs(a.samples[c] - a.samples[(n - 1) * ch + c])));
   }
   return step;
+}
+
+double effectsMedian(const std::vector<Reviewed>& sounds) {
+  std::vector<double> rms;
+  for (const Reviewed& r : sounds)
+    if (!r.music) rms.push_back(r.level.rmsDb);
+  if (rms.empty()) return -200;
+  std::sort(rms.begin(), rms.end());
+  size_t mid = rms.size() / 2;
+  return rms.size() % 2 ? rms[mid] : (rms[mid - 1] + rms[mid]) / 2;
+}
+
+std::vector<std::string> outOfLine(const std::vector<Reviewed>& sounds, const Band& band) {
+  const double median = effectsMedian(sounds);
+  std::vector<std::string> problems;
+  auto db = [](double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f dB", v);
+    return std::string(text);
+  };
+  for (const Reviewed& r : sounds) {
+    if (r.level.peakDb > band.peakLimit)
+      problems.push_back(r.name + ": peaks at " + db(r.level.peakDb) + ", over " + db(band.peakLimit));
+    if (r.music) continue;
+    if (r.level.rmsDb < median - band.under)
+      problems.push_back(r.name + ": RMS " + db(r.level.rmsDb) + ", more than " + db(band.under) +
+                         " under the effects' median " + db(median));
+    if (r.level.rmsDb > median + band.over)
+      problems.push_back(r.name + ": RMS " + db(r.level.rmsDb) + ", more than " + db(band.over) +
+                         " over the effects' median " + db(median));
+  }
+  return problems;
 }
 
 }  // namespace pcm

@@ -44,4 +44,19 @@ Audio seamlessLoop(const Audio& audio, size_t from, size_t frames, size_t blend,
 // the last frame back to the first when `looped` (a click shows as a jump far above the rest).
 double largestStep(const Audio& audio, bool looped);
 
+// One finished sound as the loudness review sees it.
+struct Reviewed {
+  std::string name;
+  Level level;
+  bool music = false;  // left out of the effects' median and of their band
+};
+struct Band {
+  double peakLimit = -1;        // no sound peaks above it
+  double under = 10, over = 6;  // an effect's RMS stays this close to the effects' median
+};
+// The median RMS of the effects (-200 when there are none).
+double effectsMedian(const std::vector<Reviewed>& sounds);
+// One line for every sound out of line, naming it and what is wrong.
+std::vector<std::string> outOfLine(const std::vector<Reviewed>& sounds, const Band& band);
+
 }  // namespace pcm

@@ -255,31 +255,22 @@ Made makeSound(const SoundRecipe& r, const Options& o, std::atomic<int>& written
 
 // Fails naming every sound that is out of line, and writes the list of every sound.
 void review(const std::vector<SoundRecipe>& recipes, const std::vector<Made>& made, const std::string& listFile) {
-  std::vector<double> effects;
-  for (size_t i = 0; i < recipes.size(); ++i)
-    if (!recipes[i].isMusic()) effects.push_back(made[i].level.rmsDb);
-  double median = -200;
-  if (!effects.empty()) {
-    std::sort(effects.begin(), effects.end());
-    median = effects[effects.size() / 2];
-  }
-  std::string problems;
+  std::vector<pcm::Reviewed> sounds;
+  for (size_t i = 0; i < recipes.size(); ++i) sounds.push_back({recipes[i].output, made[i].level, recipes[i].isMusic()});
   std::ostringstream list;
   list << "# Every sound of the game: length, loudness (RMS, dBFS) and peak (dBFS, as decoded from the MP3).\n"
-       << "# Effects' median RMS " << std::lround(median * 10) / 10.0 << " dB.\n";
+       << "# Effects' median RMS " << std::lround(pcm::effectsMedian(sounds) * 10) / 10.0 << " dB.\n";
   for (size_t i = 0; i < recipes.size(); ++i) {
     const SoundRecipe& r = recipes[i];
-    const Made& m = made[i];
     char line[512];
-    std::snprintf(line, sizeof line, "%-44s %7.2f s  RMS %6.1f dB  peak %5.1f dB  %s\n", r.output.c_str(), m.seconds,
-                  m.level.rmsDb, m.level.peakDb, r.isMusic() ? "music" : r.loop ? "loop" : "effect");
+    std::snprintf(line, sizeof line, "%-44s %7.2f s  RMS %6.1f dB  peak %5.1f dB  %s\n", r.output.c_str(),
+                  made[i].seconds, made[i].level.rmsDb, made[i].level.peakDb,
+                  r.isMusic() ? "music" : r.loop ? "loop" : "effect");
     list << line;
-    if (m.level.peakDb > kPeakLimit) problems += "\n  " + r.output + ": peaks at " + std::to_string(m.level.peakDb) + " dB";
-    if (!r.isMusic() &&
-        (m.level.rmsDb < median - kUnderMedian || m.level.rmsDb > median + kOverMedian))
-      problems += "\n  " + r.output + ": RMS " + std::to_string(m.level.rmsDb) + " dB, far from the median";
   }
   if (!listFile.empty()) writeIfChanged(listFile, list.str());
+  std::string problems;
+  for (const std::string& p : pcm::outOfLine(sounds, {kPeakLimit, kUnderMedian, kOverMedian})) problems += "\n  " + p;
   if (!problems.empty()) throw std::runtime_error("sounds out of line:" + problems);
 }
 
