@@ -154,7 +154,7 @@ int velocity(double beat, size_t index, bool isKit, int key) {
   int v = inBar < 1e-6 ? 100 : std::fabs(inBar - 2) < 1e-6 ? 92 : std::fabs(inBar - std::round(inBar)) < 1e-6 ? 86 : 76;
   static const int wobble[] = {0, -4, 3, -2, 5, -5, 2, -1, 4, -3, 1, -6};
   v += wobble[index % 12];
-  if (isKit && (key == 42 || key == 70 || key == 54)) v -= 18;  // hats and shakers sit back
+  if (isKit && (key == 42 || key == 70 || key == 54)) v -= 26;  // hats and shakers sit well back
   return std::clamp(v, 1, 127);
 }
 
