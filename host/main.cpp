@@ -24,6 +24,10 @@ int main(int argc, char** argv) {
     std::fputs(host::usageText().c_str(), stdout);
     return 0;
   }
+  if (options.version) {
+    std::fputs(host::versionText().c_str(), stdout);
+    return 0;
+  }
   if (options.headless) {
 #ifdef ZORVIK_HOST_HAS_HEADLESS
     return host::runHeadless(options);

@@ -48,7 +48,14 @@ bool GameSession::start(std::string& error) {
     optionError_ = true;
     return error = "bad value '" + options_.resources + "' for --resources: no such folder", false;
   }
-  files.setResourceRoot(resolveResourceRoot(options_.resources));
+  std::string resources = resolveResourceRoot(options_.resources);
+  // Without its scenes the game would run blank and end as if all went well.
+  if (!hasGameScenes(resources)) {
+    optionError_ = true;
+    return error = "no game scenes in '" + resources + "' (studio/*.csb); give the built resources with --resources DIR",
+           false;
+  }
+  files.setResourceRoot(resources);
   if (!options_.data.empty()) {
     writable_ = options_.data;
   } else if (options_.headless) {

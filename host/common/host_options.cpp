@@ -6,6 +6,10 @@
 #include <functional>
 #include <map>
 
+#ifndef ZORVIK_VERSION
+#define ZORVIK_VERSION "unknown"
+#endif
+
 namespace host {
 
 const std::vector<DeviceProfile>& deviceProfiles() {
@@ -75,12 +79,19 @@ bool parseOptions(const std::vector<std::string>& args, HostOptions& out, std::s
          if (v == "demo") return out.ads = AdsMode::Demo, true;
          return false;
        }},
+      {"--parental-gate",
+       [&](const std::string& v) {
+         if (v != "on" && v != "off") return false;
+         out.parentalGate = v == "on";
+         return true;
+       }},
       {"--quit-after",
        [&](const std::string& v) { return parseNumber(v, out.quitAfter) && out.quitAfter >= 0; }},
   };
   const std::map<std::string, bool*> flags = {
       {"--headless", &out.headless},          {"--autoplay", &out.autoplay}, {"--dev", &out.dev},
-      {"--physics-debug", &out.physicsDebug}, {"--help", &out.help},         {"-h", &out.help}};
+      {"--physics-debug", &out.physicsDebug}, {"--help", &out.help},         {"-h", &out.help},
+      {"--version", &out.version},            {"--mute", &out.mute}};
   for (size_t i = 0; i < args.size(); ++i) {
     std::string name = args[i], value;
     bool inlineValue = false;
@@ -119,11 +130,18 @@ bool parseOptions(const std::vector<std::string>& args, HostOptions& out, std::s
   return true;
 }
 
+std::string versionText() { return std::string("zorvik ") + ZORVIK_VERSION + "\n"; }
+
 std::string usageText() {
   return "usage: zorvik [options]\n"
          "  --device WxH|phone|tall-phone|tablet   frame size (default 720x1280)\n"
-         "  --resources DIR     built resources (default: the build tree's)\n"
-         "  --data DIR          writable folder (headless default: a fresh temporary one)\n"
+         "  --resources DIR     built resources (default: found beside the program, installed\n"
+         "                      in ../share/zorvik or in the build tree's Resources)\n"
+         "  --data DIR          where saves and pictures go (window default: ~/.local/share/zorvik,\n"
+         "                      or $XDG_DATA_HOME/zorvik; headless: a fresh temporary one)\n"
+         "  --mute              no sound and no music this run\n"
+         "  --parental-gate on|off   the grown-ups' question before a web page, more games or a\n"
+         "                      mail opens (on by default; the choice is remembered)\n"
          "  --seed N            fixes the random generator\n"
          "  --ads none|demo     adverts: none (default) or a 2 s demo card\n"
          "  --dev               open the developer screen list\n"
@@ -133,7 +151,12 @@ std::string usageText() {
          "  --headless          no window: virtual clock, trace on standard output\n"
          "  --script FILE       headless script ('-' = standard input)\n"
          "  --shots DIR         where `shot` writes its pictures (default ./shots)\n"
-         "  --autoplay          headless: play as far as the game goes, one picture per screen\n";
+         "  --autoplay          headless: play as far as the game goes, one picture per screen\n"
+         "  --version           print the version\n"
+         "\n"
+         "In the window, the album's pictures go to your pictures folder ($XDG_PICTURES_DIR, else\n"
+         "~/Pictures) in Zorvik/; F12 screenshots go to the pictures folder itself; the game's saves\n"
+         "(settings, finished dishes) stay in the data folder above.\n";
 }
 
 }  // namespace host
