@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "audio/audio_engine.h"
 #include "base/log.h"
 #include "base/ref.h"
 #include "core/application.h"
@@ -68,6 +69,11 @@ bool GameSession::start(std::string& error) {
   }
   writable_ = files.getWritablePath();
   eng::Storage::get().reload();  // the store lives in the writable folder just chosen
+  if (options_.parentalGate) {
+    if (!zorvikSetParentalGate) return optionError_ = true, error = "this build has no parental gate", false;
+    zorvikSetParentalGate(*options_.parentalGate);
+  }
+  eng::AudioEngine::get().setMuted(options_.mute);
 
   eng::Engine& engine = eng::Engine::get();
   engine.setFrameSize(eng::Size(float(options_.deviceWidth), float(options_.deviceHeight)));
