@@ -61,10 +61,14 @@ bool HomeLayer::isMusicOn() { return SoundPlayer::getInstance()->getMusicV() > 0
 
 void HomeLayer::showSwitches() {
   if (!studioLayer_) return;
-  if (auto* sound = studioLayer_->getNodeByName<eng::Button>("btn_sound"))
-    sound->setNormalPicture(isSoundOn() ? "ui/btn_sound.png" : "ui/btn_sound_off.png");
-  if (auto* music = studioLayer_->getNodeByName<eng::Button>("btn_music"))
-    music->setNormalPicture(isMusicOn() ? "ui/btn_music.png" : "ui/btn_music_off.png");
+  auto show = [this](const char* name, bool on, const char* onPicture, const char* offPicture) {
+    auto* button = studioLayer_->getNodeByName<eng::Button>(name);
+    if (!button) return;
+    button->setNormalPicture(on ? onPicture : offPicture);
+    button->setPressedPicture(on ? onPicture : offPicture);
+  };
+  show("btn_sound", isSoundOn(), "ui/btn_sound.png", "ui/btn_sound_off.png");
+  show("btn_music", isMusicOn(), "ui/btn_music.png", "ui/btn_music_off.png");
 }
 
 void HomeLayer::setSoundOn(bool on) {
