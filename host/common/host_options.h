@@ -23,6 +23,7 @@ struct HostOptions {
   bool physicsDebug = false;
   double quitAfter = -1;  // seconds; negative: run until the game or the player ends it
   bool help = false;
+  bool listScreens = false;  // print the registered screens' names and stop
   bool version = false;
   bool mute = false;  // no sound and no music this run; the game's own switches stay as they are
   // --parental-gate on|off: stored in the game's settings, so it holds for later runs too.
