@@ -139,6 +139,10 @@ void SoundPlayer::initVolume() {
   eng::Storage& store = eng::Storage::get();
   soundV_ = store.getFloat(kSoundKey, kDefaultSound);
   musicV_ = store.getFloat(kMusicKey, kDefaultMusic);
+  // Sounds played past the player (button clicks, scene sounds) obey the stored volumes too.
+  eng::AudioEngine& audio = eng::AudioEngine::get();
+  audio.setEffectsVolume(soundV_);
+  audio.setBackgroundMusicVolume(musicV_);
 }
 
 void SoundPlayer::flushVolume() {
