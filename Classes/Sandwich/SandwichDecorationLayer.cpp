@@ -265,9 +265,9 @@ void SandwichDecorationLayer::showbreadUp() {
     filling->setEnable(false);
     topStop_ = std::max(topStop_, filling->getPositionY() + 20);
   }
+  // Only the button layer goes: Next and Reset are there again when the player comes back to add more.
   if (eng::Node* ui = node("uiLayer")) ui->setVisible(false);
-  if (eng::Node* next = node("btn_next")) next->setVisible(false);
-  if (eng::Node* reset = node("btn_reset")) reset->setVisible(false);
+  topDone_ = false;  // a second sandwich after coming back gets its own top slice push
   plate->runAction(eng::sequence({eng::moveTo(0.4f, {320, plate->getPositionY() - 90}), eng::call([this, container, plate] {
     std::vector<std::string> bread = SandwichFoodData::getDecorations();
     eng::Sprite* top = bread.size() < 2 ? nullptr : eng::Sprite::create(bread[1]);
