@@ -34,6 +34,8 @@
 #include "render/sprite_frame_cache.h"
 #include "render/texture_cache.h"
 #include "temp_dir.h"
+#include "ui/scroll_panel.h"
+#include "ui/widget.h"
 
 namespace {
 
@@ -239,6 +241,23 @@ TEST_F(SandwichDecorTest, FillingsLandAndNoneRemovesThem) {
   choose("vegetable", 3);
   EXPECT_TRUE(node("btn_next")->isVisible());
   EXPECT_GE(effects("decoration_others.mp3"), 4);
+}
+
+// The categories stand in a column: the arrows move it by one box, down to the last one and back.
+TEST_F(SandwichDecorTest, TheArrowsMoveTheCategoryColumn) {
+  ASSERT_TRUE(open());
+  auto* column = dynamic_cast<eng::ScrollPanel*>(node("ScrollView"));
+  auto* down = dynamic_cast<eng::Widget*>(node("bottom"));
+  auto* up = dynamic_cast<eng::Widget*>(node("top"));
+  ASSERT_TRUE(column && down && up);
+  EXPECT_GT(screen->getCategoryList().getStep(), 0);
+  EXPECT_NEAR(column->getPercentVertical(), 0, 0.5f);
+  screen->touchEnd(down);
+  run(0.5f);
+  EXPECT_GT(column->getPercentVertical(), 50);  // one box on: the last category is in view
+  screen->touchEnd(up);
+  run(0.5f);
+  EXPECT_NEAR(column->getPercentVertical(), 0, 0.5f);
 }
 
 TEST_F(SandwichDecorTest, TheVoicePlaysOnTheFirstCallAndEveryEighth) {
