@@ -139,6 +139,7 @@ void SandwichDecorationLayer::onEnterTransitionDidFinish() {
         ENG_LOGW("SandwichDecorationLayer: no bottom slice picture");
         return;
       }
+      bottom->setName("breadDown");
       container->addChild(bottom);
       eng::Vec2 target = container->convertToNodeSpace(worldCentre(plate) + eng::Vec2(0, 20));
       ActionHelper::showBezier(bottom, target, ActionHelper::Right, nullptr, 1.25f);
