@@ -165,6 +165,14 @@ void EventDispatcher::purge() {
   removedInList_ = 0;
 }
 
+void EventDispatcher::releaseInput() {
+  if (holds_ == 0) {
+    ENG_LOGW("EventDispatcher: input released more often than held");
+    return;
+  }
+  --holds_;
+}
+
 size_t EventDispatcher::listenerCount() const { return listeners_.size() - removedInList_; }
 
 // --- ordering -------------------------------------------------------------------------
@@ -217,7 +225,7 @@ void EventDispatcher::touchBegan(int id, Vec2 p) {
   claims_.erase(id);  // stale claims of a finger lost while disabled
   Ptr<Touch> touch(Touch::create(id, p));
   touches_[id] = touch;
-  if (!enabled_) return;
+  if (!isEnabled()) return;
   ++dispatching_;
   for (auto& l : ordered(Listener::Type::Touch)) {
     auto* tl = static_cast<TouchListener*>(l.get());
@@ -244,7 +252,7 @@ void EventDispatcher::touchPhase(int phase, int id, Vec2 p) {
   }
   ++dispatching_;
   for (auto& tl : claimers) {
-    if (!enabled_ || !deliverable(tl.get())) continue;  // also one removed by an earlier callback
+    if (!isEnabled() || !deliverable(tl.get())) continue;  // also one removed by an earlier callback
     auto f = phase == kMoved ? tl->onMoved : phase == kEnded ? tl->onEnded : tl->onCancelled;
     if (f) f(touch);
   }
@@ -266,7 +274,7 @@ void EventDispatcher::cancelAllTouches() {
 // --- keys, tilt, custom events ----------------------------------------------------------------
 
 void EventDispatcher::dispatchKey(KeyCode key, bool pressed) {
-  if (!enabled_) return;
+  if (!isEnabled()) return;
   ++dispatching_;
   for (auto& l : ordered(Listener::Type::Keyboard)) {
     auto* kl = static_cast<KeyboardListener*>(l.get());
@@ -279,7 +287,7 @@ void EventDispatcher::dispatchKey(KeyCode key, bool pressed) {
 }
 
 void EventDispatcher::dispatchAcceleration(const Acceleration& a) {
-  if (!enabled_ || !accelOn_) return;
+  if (!isEnabled() || !accelOn_) return;
   ++dispatching_;
   for (auto& l : ordered(Listener::Type::Acceleration)) {
     auto* al = static_cast<AccelerationListener*>(l.get());

@@ -124,7 +124,14 @@ class EventDispatcher : public Ref {
   // Disabling drops all input (touches, keys, tilt) until enabled again; fingers are still tracked
   // so that they end cleanly. Custom events are not input and keep flowing.
   void setEnabled(bool e) { enabled_ = e; }
-  bool isEnabled() const { return enabled_; }
+  // Input reaches listeners: enabled and nobody holds it back.
+  bool isEnabled() const { return enabled_ && holds_ == 0; }
+  // Holds counted by their takers (a screen's scripted animation, a transition): input flows again
+  // only once every hold is released, so one taker's end cannot let input through another's.
+  void holdInput() { ++holds_; }
+  void releaseInput();
+  int inputHolds() const { return holds_; }
+  void clearInputHolds() { holds_ = 0; }  // the engine's reset
 
   // Fingers: the host calls these with design-space points; ids are the host's finger ids.
   void touchBegan(int id, Vec2 p);
@@ -165,6 +172,7 @@ class EventDispatcher : public Ref {
   // go to them without working out the delivery order again.
   std::unordered_map<int, std::vector<Ptr<TouchListener>>> claims_;
   bool enabled_ = true, accelOn_ = false;
+  int holds_ = 0;
   int dispatching_ = 0;
   uint64_t counter_ = 0;
 };

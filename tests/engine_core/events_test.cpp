@@ -362,4 +362,19 @@ TEST_F(EventsTest, RemovingManyListenedNodesLeavesTheRestWorking) {
   EXPECT_EQ(log, (Log{"keeper began", "keeper moved", "keeper ended"}));
 }
 
+TEST_F(EventsTest, InputFlowsOnlyOnceEveryHoldIsReleased) {
+  touchable("cup", 0);
+  d.holdInput();
+  d.holdInput();  // a screen and a transition
+  d.releaseInput();
+  tap();
+  EXPECT_TRUE(log.empty()) << "one hold is still taken";
+  EXPECT_FALSE(d.isEnabled());
+  d.releaseInput();
+  d.releaseInput();  // one too many: logged, and the count stays at zero
+  EXPECT_EQ(d.inputHolds(), 0);
+  tap();
+  EXPECT_EQ(log, (Log{"cup began", "cup moved", "cup ended"}));
+}
+
 }  // namespace eng::testing
