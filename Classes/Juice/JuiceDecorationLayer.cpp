@@ -441,11 +441,9 @@ void JuiceDecorationLayer::touchEnd(eng::Widget* widget) {
   if (!widget || widget->getName() != "btn_next") return;
   if (studioLayer_) studioLayer_->setIsChange(true);
   eng::Ptr<JuiceDecorationLayer> self(this);
+  // Kept even while a full-screen advert shows: the gate of that advert runs it when it is done.
   AdLoadingLayerBase::loadingDoneCallback = [self] { self->openEating(); };
-  if (!Vex_adLoadingLayer::openGate()) {
-    // A full-screen advert is showing already; nothing opens, so no continuation is left behind.
-    AdLoadingLayerBase::loadingDoneCallback = nullptr;
-  }
+  Vex_adLoadingLayer::openGate();
   firstEntry_ = false;
 }
 

@@ -42,6 +42,8 @@ bool JuiceEatLayer::init() {
     return true;  // an empty screen; nothing to drink
   }
   if (eng::Node* cup = node("cupDown")) cup->setVisible(false);
+  // The title slides in when the glass lands; until then it is not there at all.
+  if (eng::Node* title = node("title")) title->setVisible(false);
   for (const char* name : kSlideButtons)
     if (eng::Node* button = node(name)) button->setVisible(false);
   return true;
@@ -212,10 +214,12 @@ void JuiceEatLayer::touchEnd(eng::Widget* widget) {
 }
 
 void JuiceEatLayer::eatAgain() {
-  Vex_adLoadingLayer::moveOnThroughGate([] {
+  // Kept even while a full-screen advert shows: the gate of that advert runs it when it is done.
+  AdLoadingLayerBase::loadingDoneCallback = [] {
     AdLoadingLayerBase::loadingDoneCallback = nullptr;
     MainScene::replaceScreen(JuiceEatLayer::create(), MainScene::Transition::None, 0);
-  });
+  };
+  Vex_adLoadingLayer::openGate();
 }
 
 void JuiceEatLayer::goNext() {

@@ -262,13 +262,7 @@ void JuiceFallLayer::openDecoration() {
     }
     MainScene::replaceScreen(screen, MainScene::Transition::PageTurn, MainScene::kPageTurnLong);
   };
-  if (!AdsManager::getInstance()->isFullScreenShowing()) {
-    if (eng::Scene* running = eng::Engine::get().getRunningScene()) {
-      eng::Action* open = eng::call(AdLoadingLayerBase::showLoading<Vex_adLoadingLayer>(false, nullptr, 9999));
-      AdLoadingLayerBase::setPendingShowAction(open);
-      running->runAction(open);
-    }
-  }
+  Vex_adLoadingLayer::openGate();  // does nothing while a full-screen advert shows
   if (next_) next_->setEnabled(false);
 }
 
