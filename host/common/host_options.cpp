@@ -6,6 +6,8 @@
 #include <functional>
 #include <map>
 
+#include "script.h"
+
 namespace host {
 
 const std::vector<DeviceProfile>& deviceProfiles() {
@@ -76,7 +78,7 @@ bool parseOptions(const std::vector<std::string>& args, HostOptions& out, std::s
          return false;
        }},
       {"--quit-after",
-       [&](const std::string& v) { return parseNumber(v, out.quitAfter) && out.quitAfter >= 0; }},
+       [&](const std::string& v) { return parseNumber(v, out.quitAfter) && out.quitAfter >= 0 && out.quitAfter <= kMaxSeconds; }},
   };
   const std::map<std::string, bool*> flags = {
       {"--headless", &out.headless},          {"--autoplay", &out.autoplay}, {"--dev", &out.dev},
