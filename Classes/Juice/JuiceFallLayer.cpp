@@ -76,6 +76,7 @@ bool JuiceFallLayer::init() {
 
   next_ = eng::Button::create(kNextPicture);
   if (next_) {
+    next_->setName("btn_next");  // scripts find it by name
     next_->setVisible(false);
     addChild(next_.get(), kNextZOrder);
     CMVisibleRect::setPosition(next_.get(), 10, 10, BorderType::Right, BorderType::Top);

@@ -17,7 +17,9 @@ EventSprite* MyBaseAdapter::getItem(unsigned index) {
     ENG_LOGE("MyBaseAdapter: no item %u (%zu pictures)", index, filePaths.size());
     return nullptr;
   }
-  return EventSprite::create(filePaths[index]);
+  EventSprite* item = EventSprite::create(filePaths[index]);
+  if (item) item->setName("item" + std::to_string(index));  // scripts tap a strip's items by name
+  return item;
 }
 
 }  // namespace Orla
