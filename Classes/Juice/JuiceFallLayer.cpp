@@ -107,6 +107,7 @@ void JuiceFallLayer::bringCup() {
     const Vec2 centre = centreOf(front);
     if (eng::ClippingNode* clip =
             clippedPicture("PNG/juice/3/mix_" + JuiceFoodData::getFlavor() + "1.png", centre, &juice)) {
+      clip->setName("juiceInBigCup");  // scripts check it stays inside the cup
       front->addChild(clip, -1);
       if (juice) {
         juice->setName(kJuiceName);
