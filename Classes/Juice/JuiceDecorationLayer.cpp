@@ -52,7 +52,10 @@ void JuiceDecorationLayer::setInput(bool on) {
 
 bool JuiceDecorationLayer::init() {
   if (!BaseStepLayer::init()) return false;
-  if (eng::Sprite* ring = eng::Sprite::create(kHighlight)) setSelectMarker(ring);
+  if (eng::Sprite* ring = eng::Sprite::create(kHighlight)) {
+    ring->setName("select_marker");
+    setSelectMarker(ring);
+  }
   // A new decoration screen always starts with an undecorated glass.
   JuiceFoodData::clearDecoration();
   if (!loadStudioLayer(kSceneFile)) {
