@@ -46,6 +46,8 @@ bool JuiceEatLayer::init() {
   if (eng::Node* title = node("title")) title->setVisible(false);
   for (const char* name : kSlideButtons)
     if (eng::Node* button = node(name)) button->setVisible(false);
+  holdHint_ = IdleHint::create(IdleHint::Kind::Hold);
+  if (holdHint_) addChild(holdHint_.get());
   return true;
 }
 
@@ -157,6 +159,7 @@ void JuiceEatLayer::buildDrink() {
   drink->setDistance(kDrinkDistance);
   drink->setSpeed(kDrinkSpeed);
   drink->endCallback = [this](Orla::ShadeSprite* shade) {
+    if (holdHint_) holdHint_->stop();
     if (eng::Sprite* source = shade->getSrcSprite()) source->setVisible(false);
     if (touch_) {
       touch_->stopSound();
@@ -169,6 +172,9 @@ void JuiceEatLayer::buildDrink() {
 
 void JuiceEatLayer::onCupLanded() {
   setInput(true);
+  eng::Node* area = node("toucNode");
+  if (holdHint_ && area && !drinks_.empty() && !drinks_.front()->isEnded())
+    holdHint_->wait(area->convertToWorldSpace(area->getContentSize().toVec2() * 0.5f));
   if (eng::Node* shadow = node("cupDown_shadow")) shadow->runAction(eng::fadeIn(kShadowFade));
   if (eng::Node* title = node("title")) ActionHelper::showTitle(title, ActionHelper::Top);
 }

@@ -84,6 +84,8 @@ bool JuiceFallLayer::init() {
       if (phase == eng::TouchPhase::Ended) openDecoration();
     });
   }
+  tipHint_ = IdleHint::create(IdleHint::Kind::Tilt);
+  if (tipHint_) addChild(tipHint_.get());
   return true;
 }
 
@@ -134,8 +136,14 @@ void JuiceFallLayer::cupArrived() {
 
 // --- the pour ----------------------------------------------------------------------------------
 
+void JuiceFallLayer::moveToTarget(VexComponent* sender, OperateListner* listener) {
+  BaseMakeLayer::moveToTarget(sender, listener);
+  if (tipHint_) tipHint_->waitToTip(dynamic_cast<DragFall*>(sender));
+}
+
 void JuiceFallLayer::startFall(VexComponent* sender, OperateListner* listener) {
   BaseMakeLayer::startFall(sender, listener);
+  if (tipHint_) tipHint_->stop();
   // The pour happens once: a component that reports a second start must not pour a second glass.
   if (poured_ || !sender) return;
   poured_ = true;
