@@ -99,26 +99,49 @@ std::vector<double> blurredAlpha(const Canvas& c, int radius) {
   return a;
 }
 
-// Chamfer distance (pixels) from every pixel to the nearest pixel outside the picture's silhouette.
-std::vector<double> distanceInside(const Canvas& c) {
-  int w = c.width, h = c.height;
+// Chamfer distance (pixels) from every pixel to the nearest pixel where `source` is true.
+std::vector<double> chamfer(const std::vector<bool>& source, int w, int h) {
   const double big = 1e9, a = 1.0, d = 1.4142;
   std::vector<double> dist(size_t(w) * h);
-  for (size_t i = 0; i < dist.size(); ++i) dist[i] = (c.pixels[i] >> 24) >= 128 ? big : 0;
-  auto at = [&](int x, int y) { return x < 0 || y < 0 || x >= w || y >= h ? 0.0 : dist[size_t(y) * w + x]; };
+  for (size_t i = 0; i < dist.size(); ++i) dist[i] = source[i] ? 0 : big;
+  auto at = [&](int x, int y) { return x < 0 || y < 0 || x >= w || y >= h ? big : dist[size_t(y) * w + x]; };
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       double& v = dist[size_t(y) * w + x];
-      if (v == 0) continue;
       v = std::min({v, at(x - 1, y) + a, at(x, y - 1) + a, at(x - 1, y - 1) + d, at(x + 1, y - 1) + d});
     }
   for (int y = h - 1; y >= 0; --y)
     for (int x = w - 1; x >= 0; --x) {
       double& v = dist[size_t(y) * w + x];
-      if (v == 0) continue;
       v = std::min({v, at(x + 1, y) + a, at(x, y + 1) + a, at(x + 1, y + 1) + d, at(x - 1, y + 1) + d});
     }
   return dist;
+}
+
+// Distance from every pixel to the nearest pixel outside the picture's silhouette (the canvas's
+// border counts as outside).
+std::vector<double> distanceInside(const Canvas& c) {
+  int w = c.width, h = c.height;
+  std::vector<bool> outside(size_t(w) * h);
+  for (size_t i = 0; i < outside.size(); ++i) outside[i] = (c.pixels[i] >> 24) < 128;
+  std::vector<double> dist = chamfer(outside, w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      double edge = std::min({x + 1, y + 1, w - x, h - y});
+      dist[size_t(y) * w + x] = std::min(dist[size_t(y) * w + x], edge);
+    }
+  return dist;
+}
+
+// The body of the picture: its silhouette without parts thinner than 2 * `radius` (a leaf, a stem,
+// a calyx), which a knife does not open. A morphological opening by `radius`.
+std::vector<bool> bodyOf(const std::vector<double>& inside, int w, int h, double radius) {
+  std::vector<bool> core(inside.size());
+  for (size_t i = 0; i < inside.size(); ++i) core[i] = inside[i] >= radius;
+  std::vector<double> near = chamfer(core, w, h);
+  std::vector<bool> body(inside.size());
+  for (size_t i = 0; i < inside.size(); ++i) body[i] = inside[i] > 0 && near[i] <= radius;
+  return body;
 }
 
 Rgb mix(Rgb a, Rgb b, double t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
@@ -188,12 +211,14 @@ Canvas paintFace(const Canvas& piece, const Canvas& whole, const CutFace& f, ToC
   double cx = (b.x0 + b.x1) / 2.0, cy = (b.y0 + b.y1) / 2.0, r = size / 2;
   double band = 0.24 * size, rim = std::max(2.0, 0.035 * size), fade = std::max(2.0, 0.05 * size);
   std::vector<double> inside = distanceInside(whole);
+  std::vector<bool> body = bodyOf(inside, whole.width, whole.height, 0.07 * size);
   Canvas out = piece;
   for (int y = 0; y < piece.height; ++y)
     for (int x = 0; x < piece.width; ++x) {
       uint32_t& p = out.at(x, y);
       Px v = unpack(p);
       if (v.a <= 0) continue;
+      if (!body[size_t(y) * piece.width + x]) continue;
       double cut = toCut(x + 0.5, y + 0.5);
       double depth = inside[size_t(y) * piece.width + x];
       double t = std::clamp((band - cut) / fade, 0.0, 1.0) * std::clamp((depth - rim) / 1.5, 0.0, 1.0);
