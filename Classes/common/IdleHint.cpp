@@ -16,8 +16,8 @@ constexpr float kAbovePose = 170;  // the tilt hint's height above a container's
 // The tilt hint rocks like a phone being tipped; the finger presses up and down.
 eng::Action* hintMotion(IdleHint::Kind kind) {
   if (kind == IdleHint::Kind::Hold) return ActionHelper::createUpDownPrompt();
-  return eng::repeatForever(eng::sequence({eng::rotateTo(0.5f, -30), eng::delay(0.2f), eng::rotateTo(0.3f, 0),
-                                           eng::delay(0.5f)}));
+  return eng::repeatForever(
+      eng::sequence({eng::rotateTo(0.5f, -30), eng::delay(0.2f), eng::rotateTo(0.3f, 0), eng::delay(0.5f)}));
 }
 }  // namespace
 

@@ -16,7 +16,8 @@ struct Rgb {
 const Rgb kBackdrop{255, 196, 61}, kCard{255, 255, 255}, kInk{90, 58, 46}, kBar{94, 198, 245};
 
 void fill(eng::Image& image, int x0, int y0, int x1, int y1, Rgb c) {
-  x0 = std::max(x0, 0), y0 = std::max(y0, 0), x1 = std::min(x1, image.width()), y1 = std::min(y1, image.height());
+  x0 = std::max(x0, 0), y0 = std::max(y0, 0), x1 = std::min(x1, image.width()),
+  y1 = std::min(y1, image.height());
   for (int y = y0; y < y1; ++y) {
     uint8_t* p = image.row(y) + size_t(x0) * 4;
     for (int x = x0; x < x1; ++x, p += 4) p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = 255;
@@ -74,8 +75,8 @@ void paintAdvertCard(eng::Image& frame, float secondsLeft, float totalSeconds, c
   const int centre = cardX + cardW / 2;
   text(frame, *title, "ADVERT", centre, cardY + cardH / 4 + big / 2, kInk);
   text(frame, *body, "This card stands for an advert.", centre, cardY + cardH / 2, kInk);
-  text(frame, *body, "Back to the game in " + std::to_string(advertSecondsShown(secondsLeft)) + " s",
-       centre, cardY + cardH / 2 + small * 2, kInk);
+  text(frame, *body, "Back to the game in " + std::to_string(advertSecondsShown(secondsLeft)) + " s", centre,
+       cardY + cardH / 2 + small * 2, kInk);
 }
 
 }  // namespace host

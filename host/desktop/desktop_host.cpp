@@ -9,10 +9,10 @@
 #include <memory>
 #include <system_error>
 
+#include "advert_card.h"
 #include "base/log.h"
 #include "core/application.h"
 #include "core/engine.h"
-#include "advert_card.h"
 #include "desktop_input.h"
 #include "events/event_dispatcher.h"
 #include "game_session.h"

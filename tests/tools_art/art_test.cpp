@@ -215,7 +215,8 @@ TEST(ArtCuts, ACutFaceShowsFleshAlongTheCutAndSkinElsewhere) {
     art::Canvas plain, faced;
     int nearX, farX;  // a column next to the cut and one far from any cut, on the kept side
   } cases[] = {
-      {"half", art::cutAlong(whole, 0.5, 0, 0.5, 1, false), art::cutAlong(whole, 0.5, 0, 0.5, 1, false, face), 43, 14},
+      {"half", art::cutAlong(whole, 0.5, 0, 0.5, 1, false), art::cutAlong(whole, 0.5, 0, 0.5, 1, false, face),
+       43, 14},
       {"end strip", art::sliceStrip(whole, 4, 0, 0), art::sliceStrip(whole, 4, 0, 0, face), 0, 0},
   };
   auto greenish = [](uint32_t p) { return ((p >> 8) & 255) > 2 * ((p >> 16) & 255) && (p >> 24) > 200; };
@@ -241,7 +242,8 @@ TEST(ArtCuts, ACutFaceShowsFleshAlongTheCutAndSkinElsewhere) {
     if ((end.at(x, 55) >> 24) > 200) left = x;
   ASSERT_LT(left, end.width);
   EXPECT_FALSE(greenish(end.at(left + 1, 55)));
-  for (const char* bad : {"face:00ff00:stripes", "face:zz0000", "face:00ff00:core:0000ff:extra", "flesh:00ff00"})
+  for (const char* bad :
+       {"face:00ff00:stripes", "face:zz0000", "face:00ff00:core:0000ff:extra", "flesh:00ff00"})
     EXPECT_THROW(art::parseCutFace(bad), std::runtime_error) << bad;
 }
 

@@ -144,7 +144,9 @@ std::vector<bool> bodyOf(const std::vector<double>& inside, int w, int h, double
   return body;
 }
 
-Rgb mix(Rgb a, Rgb b, double t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
+Rgb mix(Rgb a, Rgb b, double t) {
+  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
+}
 
 // How much of the pattern covers a point at (dx, dy) from the fruit's centre, r its radius: 0..1.
 double patternAt(const CutFace& f, double dx, double dy, double r, Rgb& colour) {
@@ -287,7 +289,8 @@ Canvas cutAlong(const Canvas& src, double x0, double y0, double x1, double y1, b
                     ax - dx * far + nx * far,
                     ay - dy * far + ny * far};
   Canvas piece = clipped(src, poly, 4);
-  return paintFace(piece, src, face, [&](double x, double y) { return std::fabs((x - ax) * nx + (y - ay) * ny); });
+  return paintFace(piece, src, face,
+                   [&](double x, double y) { return std::fabs((x - ax) * nx + (y - ay) * ny); });
 }
 
 Canvas sliceStrip(const Canvas& src, int count, int index, double angleDeg, const CutFace& face) {
