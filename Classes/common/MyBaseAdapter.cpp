@@ -1,5 +1,7 @@
 #include "MyBaseAdapter.h"
 
+#include <string>
+
 #include "EventSprite.h"
 #include "base/log.h"
 
@@ -18,7 +20,7 @@ EventSprite* MyBaseAdapter::getItem(unsigned index) {
     return nullptr;
   }
   EventSprite* item = EventSprite::create(filePaths[index]);
-  if (item) item->setName("item" + std::to_string(index));  // scripts tap a strip's items by name
+  if (item) item->setName("item" + std::to_string(index));  // scripts tap an item by its place
   return item;
 }
 
