@@ -86,6 +86,7 @@ class SaladAddIngredients : public BaseMakeLayer {
   void fillBowl();
   void makeBowlWall();
   void makePiece(int index);
+  void settlePieces();
   void setBodiesEnabled(bool on);
   void showDragHint();
   void onLemonTap();
@@ -108,6 +109,8 @@ class SaladAddIngredients : public BaseMakeLayer {
   eng::Ptr<eng::ClippingNode> bowlClipping_;
   std::vector<eng::Ptr<eng::Sprite>> pieces_;
   std::vector<std::string> pieceNames_;  // the ingredient of each piece, same order
+  std::vector<int> stillChecks_;         // how many looks in a row each piece has been still
+  std::vector<eng::Vec2> lastSeen_;      // where each piece was at the last look
   eng::Ptr<TouchNodeComponent> lemonTap_;
   eng::Ptr<TouchMoveComponent> pepperDrag_;
   eng::Ptr<TouchMoveComponent> spoonMove_;

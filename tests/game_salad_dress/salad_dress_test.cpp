@@ -20,6 +20,7 @@
 #include "core/engine.h"
 #include "core/scene.h"
 #include "events/event_dispatcher.h"
+#include "particles/particle_system.h"
 #include "physics/physics_body.h"
 #include "physics/physics_world.h"
 #include "platform/file_utils.h"
@@ -202,7 +203,7 @@ TEST_F(SaladDressTest, ThirtyPiecesOfThePicksRainIntoTheBowlAndSettle) {
     eng::PhysicsBody* body = piece->getPhysicsBody();
     ASSERT_NE(body, nullptr);
     EXPECT_EQ(body->getCategoryBitmask(), 2u);
-    EXPECT_EQ(body->getCollisionBitmask(), 56u);
+    EXPECT_EQ(body->getCollisionBitmask(), 56u | 2u);  // the wall, and the other pieces: they heap up
   }
   // They come to rest on the bowl wall instead of falling through it.
   run(4);
@@ -216,6 +217,46 @@ TEST_F(SaladDressTest, ThirtyPiecesOfThePicksRainIntoTheBowlAndSettle) {
     inBowl += at.y > bowlBottom && at.x > bowlLeft && at.x < bowlRight;
   }
   EXPECT_GE(inBowl, 27);  // a hard bounce may throw one over the rim
+}
+
+// When the last condiment lands every body stops; a piece still rolling would stay halfway up the
+// wall in the saved salad. So by then each piece lies still, inside the bowl, for any seed and mix.
+TEST_F(SaladDressTest, EveryPieceLiesStillInTheBowlWhenTheBodiesStop) {
+  struct Case {
+    unsigned seed;
+    Names picks;
+  };
+  const Names& all = SaladFoodData::getAllFlavor();
+  std::vector<Case> cases;
+  for (unsigned seed = 1; seed <= 12; ++seed) cases.push_back({seed, all});
+  cases.push_back({3, {"lettuce"}});                         // the biggest pieces, thirty of them
+  cases.push_back({4, {"blueberry", "broccoli", "grape"}});  // the whole ones only
+  cases.push_back({5, {"banana", "kiwi", "radish"}});
+  const float lastCondimentIn = 5.5f + 3 * 0.45f + 1.25f;
+  for (const Case& c : cases) {
+    SaladFoodData::setChooseFlavors(c.picks);
+    std::srand(c.seed);
+    ASSERT_TRUE(open());
+    run(lastCondimentIn - 0.6f);
+    ASSERT_EQ(screen->getPieces().size(), 30u);
+    std::vector<eng::Vec2> before;
+    for (auto& piece : screen->getPieces()) before.push_back(piece->getPosition());
+    run(0.5f);
+    eng::Node* bowl = node("bowl");
+    eng::Rect inside(bowl->convertToWorldSpace({0, 0}), bowl->getContentSize());
+    for (size_t i = 0; i < before.size(); ++i) {
+      eng::Sprite* piece = screen->getPieces()[i].get();
+      EXPECT_LT((piece->getPosition() - before[i]).length(), 0.5f)
+          << "seed " << c.seed << ": piece " << i << " (" << screen->getPieceNames()[i] << ") still moving";
+      eng::Vec2 centre = piece->convertToWorldSpace(piece->getContentSize().toVec2() * 0.5f);
+      EXPECT_TRUE(inside.containsPoint(centre)) << "seed " << c.seed << ": piece " << i << " outside the bowl";
+    }
+    run(0.2f);
+    for (auto& piece : screen->getPieces()) EXPECT_FALSE(piece->getPhysicsBody()->isEnabled());
+    screen->removeFromParent();
+    screen.reset();
+    step(2);
+  }
 }
 
 TEST_F(SaladDressTest, OnePickFillsAllPiecesAndUnknownPicksGiveNone) {
@@ -300,6 +341,19 @@ TEST_F(SaladDressTest, AfterTheFourPoursTheLemonTakesOneSqueezeThenThePepperCome
   tap(centreOf(lemon));  // already squeezed
   EXPECT_EQ(effects("sound/salad/squeeze.mp3"), 1);
   EXPECT_TRUE(node("papper")->isVisible());
+}
+
+TEST_F(SaladDressTest, ThePepperSpillsNothingUntilItIsShaken) {
+  ASSERT_TRUE(openDressing());
+  pourAll();
+  run(1.3f);
+  tap(centreOf(node("lenmon")));
+  auto* grains = dynamic_cast<eng::ParticleSystem*>(node("papper")->getChildByName("particle"));
+  ASSERT_NE(grains, nullptr);
+  for (int i = 0; i < 30; ++i) {  // the squeeze, then the pepper's whole flight and a rest after it
+    run(0.1f);
+    ASSERT_EQ(grains->getParticleCount(), 0u) << "after " << (i + 1) * 0.1f << " s";
+  }
 }
 
 TEST_F(SaladDressTest, ThePepperCountsOnlyShakingTimeThenTheSpoonComes) {
