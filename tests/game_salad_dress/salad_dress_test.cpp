@@ -25,6 +25,8 @@
 #include "physics/physics_world.h"
 #include "platform/file_utils.h"
 #include "render/clipping_node.h"
+#include "render/image.h"
+#include "render/render_target.h"
 #include "render/sprite.h"
 #include "render/texture_cache.h"
 #include "temp_dir.h"
@@ -458,6 +460,39 @@ TEST_F(SaladDressTest, NextAfterOnePourBringsTheSpoonAndSevenSecondsOfStirringFi
   step();
   EXPECT_TRUE(screen->isFinishing());
   EXPECT_TRUE(eng::FileUtils::get().isFileExist(eng::FileUtils::get().getWritablePath() + "Salad.png"));
+}
+
+// The saved salad is what the player made: a full bowl (at least a quarter of the picture) with
+// the poured dressing lying on it, not the pieces alone.
+TEST_F(SaladDressTest, TheSavedSaladIsAFullBowlWithItsDressing) {
+  SaladFoodData::setChooseFlavors(SaladFoodData::getAllFlavor());
+  std::srand(5);
+  ASSERT_TRUE(openDressing());
+  pourAll();
+  // The pieces alone, drawn as the picture is framed.
+  eng::Ptr<eng::RenderTarget> piecesOnly = eng::RenderTarget::create(640, 472);
+  ASSERT_TRUE(piecesOnly);
+  eng::ClippingNode* clipping = screen->getBowlClipping();
+  clipping->setPosition({50, 50});
+  piecesOnly->drawNode(clipping);
+  clipping->setPosition({0, 0});
+  screen->endAllStep();
+  eng::Image saved;
+  ASSERT_TRUE(saved.load(eng::FileUtils::get().getWritablePath() + "Salad.png"));
+  ASSERT_EQ(saved.width(), 640);
+  ASSERT_EQ(saved.height(), 472);
+  size_t opaque = 0;
+  for (int y = 0; y < saved.height(); ++y)
+    for (int x = 0; x < saved.width(); ++x) opaque += (saved.pixel(x, y) >> 24) >= 128;
+  EXPECT_GE(double(opaque) / (640.0 * 472.0), 0.25);
+  const eng::Image& pieces = piecesOnly->image();
+  for (const char* name : {"oilInbowl", "saltInbowl", "garlicInbowl", "basilInbowl"}) {
+    eng::Node* dressing = node(name);
+    ASSERT_TRUE(dressing->isVisible()) << name;
+    eng::Vec2 at = dressing->getPosition() + eng::Vec2(50, 50);  // layer space, framed
+    int x = int(at.x), y = 472 - int(at.y);
+    EXPECT_NE(saved.pixel(x, y), pieces.pixel(x, y)) << name << " is missing from the saved salad";
+  }
 }
 
 TEST_F(SaladDressTest, AdvertsFreezeAndThawThePieces) {
