@@ -296,6 +296,7 @@ void SaladAddIngredients::makePiece(int index) {
   }
   eng::Sprite* piece = eng::Sprite::createWithSpriteFrame(found->getSpriteFrame());
   if (!piece) return;
+  piece->setName(kPieceName);
   pieces_.push_back(piece);
   pieceNames_.push_back(name);
   piece->setRotation(float(std::rand() % 360));
