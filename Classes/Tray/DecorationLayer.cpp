@@ -10,6 +10,7 @@
 #include "MainScene.h"
 #include "RegistHelp.h"
 #include "Sandwich/SandwichFoodData.h"
+#include "Tray/DishPicture.h"
 #include "SoundPlayer.h"
 #include "StudioLayer.h"
 #include "Vex_adLoadingLayer.h"
@@ -39,16 +40,6 @@ eng::Vec2 worldCentre(eng::Node* node) { return node->convertToWorldSpace(node->
 eng::Vec2 centreOf(eng::Node* node) { return node->getContentSize().toVec2() * 0.5f; }
 
 // A picture of the writable directory, or null (logged) when the dish left none.
-eng::Sprite* writtenPicture(const std::string& file) {
-  const std::string path = eng::FileUtils::get().getWritablePath() + file;
-  if (!eng::FileUtils::get().isFileExist(path)) {
-    ENG_LOGW("DecorationLayer: no %s; that dish stays off the tray", file.c_str());
-    return nullptr;
-  }
-  // The dish may have been made again since the picture was last read.
-  eng::TextureCache::get().removeByKey(path);
-  return eng::Sprite::create(path);
-}
 
 }  // namespace
 
@@ -147,7 +138,7 @@ void DecorationLayer::onEnterTransitionDidFinish() {
 
 void DecorationLayer::placeDishes() {
   if (eng::Node* holder = node("saladeatContainer")) {
-    if (eng::Sprite* salad = writtenPicture(kSaladPicture)) {
+    if (eng::Sprite* salad = loadDishPicture(kSaladPicture, holder->getContentSize())) {
       salad->setPosition(centreOf(holder));
       holder->addChild(salad);
     }
@@ -161,7 +152,7 @@ void DecorationLayer::placeDishes() {
     }
   }
   if (eng::Node* holder = node("sandwicheatContainer")) {
-    if (eng::Sprite* sandwich = writtenPicture(kSandwichPicture)) {
+    if (eng::Sprite* sandwich = loadDishPicture(kSandwichPicture)) {
       sandwich->setPosition(centreOf(holder));
       holder->addChild(sandwich);
     }

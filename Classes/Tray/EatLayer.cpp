@@ -9,6 +9,7 @@
 #include "MainScene.h"
 #include "RegistHelp.h"
 #include "Sandwich/SandwichFoodData.h"
+#include "Tray/DishPicture.h"
 #include "SoundPlayer.h"
 #include "StudioLayer.h"
 #include "actions/actions.h"
@@ -72,12 +73,6 @@ static eng::SpriteFrame* pictureOf(eng::Node* decoration) {
   return sprite ? sprite->getSpriteFrame() : nullptr;
 }
 
-static eng::Sprite* loadWritable(const char* name) {
-  const std::string path = eng::FileUtils::get().getWritablePath() + name;
-  eng::Sprite* sprite = eng::Sprite::create(path);
-  if (!sprite) ENG_LOGW("EatLayer: no picture at %s; that part of the tray is left out", path.c_str());
-  return sprite;
-}
 
 EatSprite* EatLayer::addEatSprite(eng::Node* host, eng::Sprite* picture, const char* bitePicture,
                                   const char* biteSound, int z) {
@@ -123,8 +118,9 @@ void EatLayer::initFood() {
     }
   }
 
-  addEatSprite(node("eatContainer"), loadWritable(kTrayPicture), kBitePicture, kBiteSound);
-  addEatSprite(node("saladeatContainer"), loadWritable(kSaladPicture), kBitePicture2, kBiteSound);
+  addEatSprite(node("eatContainer"), loadDishPicture(kTrayPicture), kBitePicture, kBiteSound);
+  if (eng::Node* holder = node("saladeatContainer"))
+    addEatSprite(holder, loadDishPicture(kSaladPicture, holder->getContentSize()), kBitePicture2, kBiteSound);
 
   eng::Node* stick = SandwichFoodData::getDecoration("stick");
   eng::Node* plate = node("sandwichplate");
@@ -134,7 +130,7 @@ void EatLayer::initFood() {
     stick->setVisible(true);
     plate->addChild(stick);
   }
-  sandwich_ = addEatSprite(node("sandwicheatContainer"), loadWritable(kSandwichPicture), kBitePicture2, kBiteSound);
+  sandwich_ = addEatSprite(node("sandwicheatContainer"), loadDishPicture(kSandwichPicture), kBitePicture2, kBiteSound);
   if (sandwich_) {
     EatSprite* sandwich = sandwich_;
     sandwich_->biteCallback = [this, sandwich] {
