@@ -81,8 +81,8 @@ constexpr uint64_t kMaxDeflateRatio = 1032;
 // Whether a declared size may be decoded; one log line when not.
 bool withinBudget(uint64_t w, uint64_t h, const char* kind) {
   if (w == 0 || h == 0 || w > uint64_t(kMaxSide) || h > uint64_t(kMaxSide) || w * h > kMaxPixels) {
-    ENG_LOGW("%s picture of %llu x %llu pixels refused: over the budget of %llu pixels", kind,
-             (unsigned long long)w, (unsigned long long)h, (unsigned long long)kMaxPixels);
+    ENG_LOGW("%s picture of %llu x %llu pixels refused: over the budget of %llu pixels, %d a side", kind,
+             (unsigned long long)w, (unsigned long long)h, (unsigned long long)kMaxPixels, kMaxSide);
     return false;
   }
   return true;
