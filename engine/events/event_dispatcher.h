@@ -45,6 +45,7 @@ class Listener : public Ref {
   friend class EventDispatcher;
   Type type_;
   bool enabled_ = true, paused_ = false, registered_ = false, removed_ = false;
+  bool listed_ = false;  // in the dispatcher's list (a removed one stays there until the purge)
   Node* node_ = nullptr;  // scene-graph priority when set
   int fixedPriority_ = 0;
   uint64_t order_ = 0;
@@ -64,7 +65,6 @@ class TouchListener : public Listener {
   TouchListener() : Listener(Type::Touch) {}
   friend class EventDispatcher;
   bool swallow_ = false;
-  std::vector<int> claimed_;  // finger ids
 };
 
 class KeyboardListener : public Listener {
@@ -153,9 +153,17 @@ class EventDispatcher : public Ref {
   void touchPhase(int phase, int id, Vec2 p);
   void add(Listener* l, Node* node, int priority);
   void forNodes(Node* node, bool recursive, const std::function<void(Listener*)>& f);
+  void markRemoved(Listener* l);
+  void unclaim(Listener* l);
 
   std::vector<Ptr<Listener>> listeners_;
+  size_t removedInList_ = 0;
+  // Scene-graph listeners by their node, so a node's cleanup does not walk every listener.
+  std::unordered_map<const Node*, std::vector<Listener*>> byNode_;
   std::unordered_map<int, Ptr<Touch>> touches_;
+  // The listeners that claimed each finger, in the order they claimed it: a finger's moves and end
+  // go to them without working out the delivery order again.
+  std::unordered_map<int, std::vector<Ptr<TouchListener>>> claims_;
   bool enabled_ = true, accelOn_ = false;
   int dispatching_ = 0;
   uint64_t counter_ = 0;

@@ -6,6 +6,8 @@
 #include <functional>
 #include <map>
 
+#include "script.h"
+
 namespace host {
 
 const std::vector<DeviceProfile>& deviceProfiles() {
@@ -76,11 +78,12 @@ bool parseOptions(const std::vector<std::string>& args, HostOptions& out, std::s
          return false;
        }},
       {"--quit-after",
-       [&](const std::string& v) { return parseNumber(v, out.quitAfter) && out.quitAfter >= 0; }},
+       [&](const std::string& v) { return parseNumber(v, out.quitAfter) && out.quitAfter >= 0 && out.quitAfter <= kMaxSeconds; }},
   };
   const std::map<std::string, bool*> flags = {
       {"--headless", &out.headless},          {"--autoplay", &out.autoplay}, {"--dev", &out.dev},
-      {"--physics-debug", &out.physicsDebug}, {"--help", &out.help},         {"-h", &out.help}};
+      {"--physics-debug", &out.physicsDebug}, {"--help", &out.help},         {"-h", &out.help},
+      {"--list-screens", &out.listScreens}};
   for (size_t i = 0; i < args.size(); ++i) {
     std::string name = args[i], value;
     bool inlineValue = false;
@@ -128,6 +131,7 @@ std::string usageText() {
          "  --ads none|demo     adverts: none (default) or a 2 s demo card\n"
          "  --dev               open the developer screen list\n"
          "  --screen NAME       open this registered screen first\n"
+         "  --list-screens      print the names of the registered screens\n"
          "  --physics-debug     draw physics shapes\n"
          "  --quit-after S      end cleanly after S seconds\n"
          "  --headless          no window: virtual clock, trace on standard output\n"

@@ -23,6 +23,7 @@ struct HostOptions {
   bool physicsDebug = false;
   double quitAfter = -1;  // seconds; negative: run until the game or the player ends it
   bool help = false;
+  bool listScreens = false;  // print the registered screens' names and stop
 };
 
 // Named frame sizes for --device, besides plain WxH.

@@ -66,6 +66,7 @@ TEST(HostOptions, RejectsBadOptionsWithAReason) {
       {{"--seed", "99999999999"}, "bad value"},
       {{"--ads", "many"}, "bad value 'many' for --ads"},
       {{"--quit-after", "-1"}, "bad value"},
+      {{"--quit-after", "1e308"}, "bad value"},
       {{"--headless=yes"}, "unknown option"},
       {{"--script", "s.txt"}, "need --headless"},
       {{"--headless", "--script", "s", "--autoplay"}, "exclude each other"},
