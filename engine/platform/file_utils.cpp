@@ -112,7 +112,8 @@ void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
 }
 
 void FileUtils::setResourceRoot(const std::string& dir) {
-  root_ = withSlash(dir);
+  // Absolute, so a found path is never searched for again as if it were a resource name.
+  root_ = absoluteFolder(dir);
   cache_.clear();
 }
 

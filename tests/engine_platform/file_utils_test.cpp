@@ -117,7 +117,7 @@ TEST_F(FileUtilsTest, WritablePathDefaultsToDataHomeAndCanBeOverridden) {
 
 // A relative writable folder is made absolute once: files in it are found as they are, never
 // through the search paths (which would miss them, or find a resource of the same name).
-TEST_F(FileUtilsTest, RelativeWritablePathIsMadeAbsoluteOnce) {
+TEST_F(FileUtilsTest, RelativeWritableAndResourceFoldersAreMadeAbsoluteOnce) {
   std::string saved = std::filesystem::current_path().string();
   std::filesystem::current_path(res.path());
   fu.setWritablePath("data/./sub/");
@@ -129,6 +129,12 @@ TEST_F(FileUtilsTest, RelativeWritablePathIsMadeAbsoluteOnce) {
   std::string text;
   ASSERT_TRUE(fu.readText(writable + "both.png", text));
   EXPECT_EQ(text, "saved");
+
+  // The resource root as well: what a lookup finds is a path that reads as it is.
+  std::filesystem::current_path(res.path() + "..");
+  fu.setResourceRoot(std::filesystem::path(res.path()).parent_path().filename().string());
+  std::filesystem::current_path("/");
+  EXPECT_EQ(fu.fullPathForFilename("PNG/x.png"), res.path() + "android/PNG/x.png");
   std::filesystem::current_path(saved);
 }
 
