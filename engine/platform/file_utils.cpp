@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -52,6 +53,7 @@ std::string defaultFolder(const char* xdgVariable, const char* underHome) {
 }
 
 constexpr const char* kTemporaryMark = ".tmp-";
+constexpr int kLeftoverDepth = 3;
 
 // The temporary file of a write: "<final name>.tmp-<pid>-<n>", so a later start can tell a
 // killed writer's leftover from a live one's.
@@ -60,7 +62,8 @@ std::string temporaryName(const std::string& absPath, unsigned n) {
 }
 
 // Whether a file name is a temporary a write left behind: ours carry a writer that is gone (or
-// this process, which has no write running at start); the six-letter kind came from older builds.
+// this process, which has no write running at start); the six-letter kind came from older builds,
+// and only of the kinds of file the game writes.
 bool isLeftoverTemporary(const std::string& name) {
   size_t at = name.rfind(kTemporaryMark);
   if (at == std::string::npos || at == 0) return false;
@@ -75,7 +78,11 @@ bool isLeftoverTemporary(const std::string& name) {
     if (pid == long(::getpid())) return true;
     return ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
   }
-  return tail.size() == 6 &&
+  auto endsWith = [&name, at](const char* ext) {
+    size_t n = std::strlen(ext);
+    return at >= n && name.compare(at - n, n, ext) == 0;
+  };
+  return tail.size() == 6 && (endsWith(".json") || endsWith(".png") || endsWith(".jpg")) &&
          std::all_of(tail.begin(), tail.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
 }
 
@@ -207,7 +214,7 @@ bool FileUtils::readText(const std::string& path, std::string& out) const {
 bool FileUtils::writeBytesAtomically(const std::string& absPath, const void* data, size_t size) const {
   std::string dir = absPath.substr(0, absPath.find_last_of('/') + 1);
   if (!dir.empty() && !createDirectory(dir)) return false;
-  static unsigned counter = 0;
+  static std::atomic<unsigned> counter{0};
   std::string tmpl;
   int fd = -1;
   // A name taken means an old leftover of a process with our number: take the next one.
@@ -288,9 +295,12 @@ std::string FileUtils::getCachePath() const {
 int FileUtils::removeLeftoverTemporaries(const std::string& absDir) const {
   int removed = 0;
   std::error_code ec;
-  // Symbolic links are neither followed nor removed: only what our writes made is touched.
+  // Symbolic links are neither followed nor removed: only what our writes made is touched. Our
+  // files lie at most three folders down (cache/shareCache/share/); a data folder given by mistake
+  // as a whole home folder is not combed through.
   for (fs::recursive_directory_iterator it(absDir, fs::directory_options::skip_permission_denied, ec), end;
        !ec && it != end; it.increment(ec)) {
+    if (it.depth() >= kLeftoverDepth) it.disable_recursion_pending();
     std::error_code statError;
     if (it->symlink_status(statError).type() != fs::file_type::regular) continue;
     if (!isLeftoverTemporary(it->path().filename().string())) continue;

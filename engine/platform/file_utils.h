@@ -49,8 +49,8 @@ class FileUtils {
   void setCachePath(const std::string& dir);
   std::string getCachePath() const;
 
-  // Removes the temporary files that writes killed half-way left in a folder and its subfolders
-  // (not those of a write still running in another process). Returns how many were removed.
+  // Removes the temporary files that writes killed half-way left in a folder and its subfolders,
+  // three levels down (not those of a write still running in another process). Returns how many.
   int removeLeftoverTemporaries(const std::string& absDir) const;
 
   // Forgets cached lookups (files added or removed behind our back).

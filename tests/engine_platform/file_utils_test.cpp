@@ -175,6 +175,9 @@ TEST_F(FileUtilsTest, LeftoverTemporariesOfWritersThatAreGoneAreRemoved) {
       {"sub/Salad.png.tmp-" + dead + "-12", true},    // in a subfolder
       {"storage.json.tmp-" + self + "-3", true},      // this process has no write running at start
       {"storage.json.tmp-Ab3xYz", true},              // the kind older builds left
+      {"cache/shareCache/share/1.png.tmp-Ab3xYz", true},
+      {"a/b/c/d/Salad.png.tmp-" + dead + "-2", false},  // deeper than the game writes
+      {"notes.txt.tmp-Ab3xYz", false},                // not a kind of file the game writes
       {"storage.json.tmp-" + live + "-1", false},     // a save still running in another process
       {"storage.json", false},
       {"notes.tmp-file.txt", false},
@@ -185,7 +188,7 @@ TEST_F(FileUtilsTest, LeftoverTemporariesOfWritersThatAreGoneAreRemoved) {
   for (auto& c : cases) res.write("w/" + c.name, "x");
   std::filesystem::create_symlink(res.path() + "w/storage.json.tmp-" + live + "-1",
                                   res.path() + "w/link.tmp-" + dead + "-5");
-  EXPECT_EQ(fu.removeLeftoverTemporaries(res.path() + "w"), 4);
+  EXPECT_EQ(fu.removeLeftoverTemporaries(res.path() + "w"), 5);
   for (auto& c : cases) EXPECT_EQ(std::filesystem::exists(res.path() + "w/" + c.name), !c.removed) << c.name;
   EXPECT_TRUE(std::filesystem::is_symlink(res.path() + "w/link.tmp-" + dead + "-5")) << "links are not ours";
   EXPECT_EQ(fu.removeLeftoverTemporaries(res.path() + "missing"), 0);
