@@ -27,6 +27,10 @@ int main(int argc, char** argv) {
     std::fputs(host::usageText().c_str(), stdout);
     return 0;
   }
+  if (options.version) {
+    std::fputs(host::versionText().c_str(), stdout);
+    return 0;
+  }
   if (options.listScreens) {
     if (!zorvikScreenNames) return std::fprintf(stderr, "zorvik: this build has no screens\n"), 1;
     for (const std::string& name : zorvikScreenNames()) std::printf("%s\n", name.c_str());
