@@ -15,6 +15,7 @@
 #include "base/log.h"
 #include "core/engine.h"
 #include "events/event_dispatcher.h"
+#include "platform/file_utils.h"
 #include "render/clipping_node.h"
 #include "render/render_target.h"
 #include "render/sprite.h"
@@ -218,16 +219,15 @@ void AblumLayer::saveToAlbum() {
 }
 
 std::string AblumLayer::newSharePath() {
-  std::string storage = FileUtility::getStoragePath();
-  if (storage.empty()) {
-    // Never the root of the file system.
-    ENG_LOGW("AblumLayer: no storage path for the share picture");
+  // A cache, not the player's pictures: nothing here is kept.
+  std::string base = FileUtility::getCachePath() + "/" + "shareCache";
+  std::string folder = base + "/" + "share" + "/";
+  if (!FileUtility::createDirectory(folder)) {
+    ENG_LOGW("AblumLayer: no folder for the share picture");
     return {};
   }
-  std::string base = storage + "/" + "shareCache";
-  FileUtility::createDirectory(base);
-  FileUtility::createDirectory(base + "/" + "share");
-  std::string folder = base + "/" + "share" + "/";
+  // Only the share being made is in flight: the pictures of earlier shares go.
+  for (const std::string& old : eng::FileUtils::get().listFiles(folder)) eng::FileUtils::get().removeFile(folder + old);
   char name[32];
   std::snprintf(name, sizeof name, "%" PRId64, nowMs());
   return folder + name + ".png";

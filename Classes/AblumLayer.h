@@ -51,8 +51,8 @@ class AblumLayer : public BaseStepLayer {
 
   void touchEnd(eng::Widget* widget) override;
   void onPermissionGrantedResult(int requestCode, bool granted);
-  // "<storage>/shareCache/share/<ms since the epoch>.png"; the folders are made. Empty when the
-  // device gives no storage path.
+  // "<cache>/shareCache/share/<ms since the epoch>.png"; the folders are made and earlier share
+  // pictures removed. Empty when the folder cannot be made.
   std::string newSharePath();
 
   void onEnterTransitionDidFinish() override;

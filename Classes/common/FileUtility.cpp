@@ -1,28 +1,19 @@
 #include "FileUtility.h"
 
-#include <sys/stat.h>
-#include <sys/types.h>
-
-#include <cerrno>
-
-#include "base/log.h"
+#include "platform/file_utils.h"
 #include "systemfunction/android/ToviSystemFunction.h"
 
-std::string FileUtility::getStoragePath() {
-  std::string path = ToviSystemFunction().getSDCardPath();
+namespace {
+std::string withoutSlash(std::string path) {
   while (path.size() > 1 && path.back() == '/') path.pop_back();
   return path;
 }
+}  // namespace
+
+std::string FileUtility::getStoragePath() { return withoutSlash(ToviSystemFunction().getSDCardPath()); }
+
+std::string FileUtility::getCachePath() { return withoutSlash(eng::FileUtils::get().getCachePath()); }
 
 bool FileUtility::createDirectory(const std::string& path) {
-  if (path.empty()) return false;
-  mode_t old = ::umask(0);
-  int rc = ::mkdir(path.c_str(), 0777);
-  int err = errno;
-  ::umask(old);
-  if (rc == 0) return true;
-  struct stat st {};
-  if (err == EEXIST && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return true;
-  ENG_LOGW("cannot create the folder \"%s\"", path.c_str());
-  return false;
+  return !path.empty() && eng::FileUtils::get().createDirectory(path);
 }

@@ -1,10 +1,13 @@
 #include "platform/file_utils.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -30,12 +33,57 @@ bool existsAs(const std::string& path, bool wantDirectory) {
   return wantDirectory ? S_ISDIR(st.st_mode) : !S_ISDIR(st.st_mode);
 }
 
-std::string defaultWritablePath() {
-  const char* xdg = std::getenv("XDG_DATA_HOME");
+// Absolute, with '/' at the end; "" stays "".
+std::string absoluteFolder(const std::string& dir) {
+  if (dir.empty()) return dir;
+  std::error_code ec;
+  fs::path abs = fs::absolute(dir, ec);
+  if (ec) return withSlash(dir);
+  std::string text = abs.lexically_normal().string();
+  return withSlash(text);
+}
+
+// $XDG_<kind>_HOME/zorvik/, else ~/<underHome>/zorvik/, else the temporary folder's zorvik/.
+std::string defaultFolder(const char* xdgVariable, const char* underHome) {
+  const char* xdg = std::getenv(xdgVariable);
   if (xdg && *xdg == '/') return withSlash(xdg) + "zorvik/";
   const char* home = std::getenv("HOME");
-  if (home && *home) return withSlash(home) + ".local/share/zorvik/";
+  if (home && *home) return absoluteFolder(withSlash(home) + underHome + "zorvik/");
   return withSlash(fs::temp_directory_path().string()) + "zorvik/";
+}
+
+constexpr const char* kTemporaryMark = ".tmp-";
+constexpr int kLeftoverDepth = 3;
+
+// The temporary file of a write: "<final name>.tmp-<pid>-<n>", so a later start can tell a
+// killed writer's leftover from a live one's.
+std::string temporaryName(const std::string& absPath, unsigned n) {
+  return absPath + kTemporaryMark + std::to_string(long(::getpid())) + "-" + std::to_string(n);
+}
+
+// Whether a file name is a temporary a write left behind: ours carry a writer that is gone (or
+// this process, which has no write running at start); the six-letter kind came from older builds,
+// and only of the kinds of file the game writes.
+bool isLeftoverTemporary(const std::string& name) {
+  size_t at = name.rfind(kTemporaryMark);
+  if (at == std::string::npos || at == 0) return false;
+  std::string tail = name.substr(at + std::strlen(kTemporaryMark));
+  size_t dash = tail.find('-');
+  auto digits = [](const std::string& t) {
+    return !t.empty() && t.size() < 19 && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  if (dash != std::string::npos && digits(tail.substr(0, dash)) && digits(tail.substr(dash + 1))) {
+    long pid = std::atol(tail.substr(0, dash).c_str());
+    if (pid <= 0) return true;
+    if (pid == long(::getpid())) return true;
+    return ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+  }
+  auto endsWith = [&name, at](const char* ext) {
+    size_t n = std::strlen(ext);
+    return at >= n && name.compare(at - n, n, ext) == 0;
+  };
+  return tail.size() == 6 && (endsWith(".json") || endsWith(".png") || endsWith(".jpg")) &&
+         std::all_of(tail.begin(), tail.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
 }
 
 bool writeAll(int fd, const char* data, size_t size) {
@@ -71,7 +119,8 @@ void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
 }
 
 void FileUtils::setResourceRoot(const std::string& dir) {
-  root_ = withSlash(dir);
+  // Absolute, so a found path is never searched for again as if it were a resource name.
+  root_ = absoluteFolder(dir);
   cache_.clear();
 }
 
@@ -109,10 +158,16 @@ bool FileUtils::isFileExist(const std::string& path) const { return !fullPathFor
 bool FileUtils::isDirectoryExist(const std::string& path) const { return !resolve(path, true).empty(); }
 
 bool FileUtils::createDirectory(const std::string& absPath) const {
-  std::error_code ec;
-  fs::create_directories(absPath, ec);
+  if (absPath.empty()) return false;
+  // One level at a time, so every parent made on the way gets the same 0755.
+  int err = 0;
+  for (size_t end = absPath.find('/', 1);; end = absPath.find('/', end + 1)) {
+    std::string level = absPath.substr(0, end);
+    if (!level.empty() && ::mkdir(level.c_str(), 0755) != 0 && errno != EEXIST) err = errno;
+    if (end == std::string::npos || end + 1 >= absPath.size()) break;
+  }
   if (existsAs(absPath, true)) return true;
-  ENG_LOGW("cannot create directory %s: %s", absPath.c_str(), ec.message().c_str());
+  ENG_LOGW("cannot create directory %s: %s", absPath.c_str(), std::strerror(err ? err : EEXIST));
   return false;
 }
 
@@ -159,8 +214,15 @@ bool FileUtils::readText(const std::string& path, std::string& out) const {
 bool FileUtils::writeBytesAtomically(const std::string& absPath, const void* data, size_t size) const {
   std::string dir = absPath.substr(0, absPath.find_last_of('/') + 1);
   if (!dir.empty() && !createDirectory(dir)) return false;
-  std::string tmpl = absPath + ".tmp-XXXXXX";
-  int fd = ::mkstemp(tmpl.data());
+  static std::atomic<unsigned> counter{0};
+  std::string tmpl;
+  int fd = -1;
+  // A name taken means an old leftover of a process with our number: take the next one.
+  for (int tries = 0; fd < 0 && tries < 100; ++tries) {
+    tmpl = temporaryName(absPath, counter++);
+    fd = ::open(tmpl.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0 && errno != EEXIST) break;
+  }
   if (fd < 0) {
     ENG_LOGW("cannot write %s: %s", absPath.c_str(), std::strerror(errno));
     return false;
@@ -210,14 +272,45 @@ std::vector<std::string> FileUtils::listFiles(const std::string& folder) const {
 }
 
 void FileUtils::setWritablePath(const std::string& dir) {
-  writable_ = withSlash(dir);
+  writable_ = absoluteFolder(dir);
   cache_.clear();
 }
 
 std::string FileUtils::getWritablePath() const {
-  std::string dir = writable_.empty() ? defaultWritablePath() : writable_;
+  std::string dir = writable_.empty() ? defaultFolder("XDG_DATA_HOME", ".local/share/") : writable_;
   createDirectory(dir);
   return dir;
+}
+
+void FileUtils::setCachePath(const std::string& dir) { cache_dir_ = absoluteFolder(dir); }
+
+std::string FileUtils::getCachePath() const {
+  std::string dir = !cache_dir_.empty() ? cache_dir_
+                    : !writable_.empty() ? writable_ + "cache/"
+                                         : defaultFolder("XDG_CACHE_HOME", ".cache/");
+  createDirectory(dir);
+  return dir;
+}
+
+int FileUtils::removeLeftoverTemporaries(const std::string& absDir) const {
+  int removed = 0;
+  std::error_code ec;
+  // Symbolic links are neither followed nor removed: only what our writes made is touched. Our
+  // files lie at most three folders down (cache/shareCache/share/); a data folder given by mistake
+  // as a whole home folder is not combed through.
+  for (fs::recursive_directory_iterator it(absDir, fs::directory_options::skip_permission_denied, ec), end;
+       !ec && it != end; it.increment(ec)) {
+    if (it.depth() >= kLeftoverDepth) it.disable_recursion_pending();
+    std::error_code statError;
+    if (it->symlink_status(statError).type() != fs::file_type::regular) continue;
+    if (!isLeftoverTemporary(it->path().filename().string())) continue;
+    if (::unlink(it->path().c_str()) == 0) ++removed;
+  }
+  if (removed > 0) {
+    ENG_LOGI("removed %d temporary file(s) that interrupted writes left in %s", removed, absDir.c_str());
+    cache_.clear();
+  }
+  return removed;
 }
 
 }  // namespace eng

@@ -22,24 +22,36 @@ class FileUtils {
   std::string fullPathForFilename(const std::string& path) const;
   bool isFileExist(const std::string& path) const;       // relative (searched) or absolute
   bool isDirectoryExist(const std::string& path) const;  // relative (searched) or absolute
-  bool createDirectory(const std::string& absPath) const;  // with parents
+  // With parents, each made 0755 (the umask may take more away); never world-writable.
+  bool createDirectory(const std::string& absPath) const;
   bool removeFile(const std::string& absPath) const;
 
   // Whole-file reads of searched or absolute paths; false (and one log line) when unreadable.
   bool readBytes(const std::string& path, std::vector<uint8_t>& out) const;
   bool readText(const std::string& path, std::string& out) const;
   // Writes through a temporary file in the same folder, then renames, so a crash never leaves a
-  // half-written file under the final name.
+  // half-written file under the final name. New files are 0644 (the umask may take more away).
   bool writeBytesAtomically(const std::string& absPath, const void* data, size_t size) const;
   bool writeTextAtomically(const std::string& absPath, const std::string& text) const;
 
   // Names of the regular files in a resource folder (searched), sorted; empty when missing.
   std::vector<std::string> listFiles(const std::string& folder) const;
 
-  // The writable directory, always ending in '/'; created on first use. Default:
-  // $XDG_DATA_HOME/zorvik, else ~/.local/share/zorvik. An empty dir restores the default.
+  // The writable directory, absolute and always ending in '/'; created on first use. A relative
+  // dir is made absolute here, once, so nothing in it is ever looked up through the search paths.
+  // Default: $XDG_DATA_HOME/zorvik, else ~/.local/share/zorvik. An empty dir restores the default.
   void setWritablePath(const std::string& dir);
   std::string getWritablePath() const;
+
+  // Files that may be thrown away (the share picture), absolute, ending in '/'; created on first
+  // use. Default: the writable directory's "cache/" when one was set (hosts with --data, tests),
+  // else $XDG_CACHE_HOME/zorvik, else ~/.cache/zorvik. An empty dir restores the default.
+  void setCachePath(const std::string& dir);
+  std::string getCachePath() const;
+
+  // Removes the temporary files that writes killed half-way left in a folder and its subfolders,
+  // three levels down (not those of a write still running in another process). Returns how many.
+  int removeLeftoverTemporaries(const std::string& absDir) const;
 
   // Forgets cached lookups (files added or removed behind our back).
   void purgeCache() const { cache_.clear(); }
@@ -57,7 +69,7 @@ class FileUtils {
 
   std::vector<std::string> searchPaths_;
   std::string root_;
-  std::string writable_;
+  std::string writable_, cache_dir_;
   mutable std::unordered_map<std::string, std::string> cache_;
   mutable long crashAfter_ = -1;
 };

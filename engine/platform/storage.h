@@ -1,7 +1,7 @@
 #pragma once
 // The persistent key-value store: one file ("storage.json") in the writable directory, a JSON object
-// of text values, written atomically on flush. Reads that do not parse as the asked type give the
-// default.
+// of text values, written atomically on flush, and only when a value changed. Reads that do not
+// parse as the asked type give the default.
 #include <map>
 #include <string>
 
@@ -21,8 +21,11 @@ class Storage {
   void setString(const std::string& key, const std::string& v);
   bool has(const std::string& key);
   void remove(const std::string& key);
-  // Writes the store file (temporary file, then rename). A corrupt file on load gives defaults
-  // and one log line, and is replaced by the next flush.
+  // Writes the store file (temporary file, then rename) when a value changed since the last
+  // write; true when nothing was left unwritten. A corrupt file gives defaults and one log line,
+  // and is kept aside as "storage.json.corrupt" before the next write. A file that exists but
+  // cannot be read (permissions, a folder, a read error) gives defaults and one log line, and is
+  // never written over: flush then fails.
   bool flush();
   // Forgets what is in memory so the next access reads the file again (tests, new writable dir).
   void reload();
@@ -32,7 +35,9 @@ class Storage {
   Storage() = default;
   void load();
   const std::string* find(const std::string& key);
-  bool loaded_ = false;
+  enum class FileState { Missing, Read, Corrupt, Unreadable };
+  bool loaded_ = false, changed_ = false;
+  FileState state_ = FileState::Missing;
   std::map<std::string, std::string> values_;
 };
 

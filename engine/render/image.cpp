@@ -70,6 +70,23 @@ void pngQuiet(png_structp, png_const_charp) {}
 void pngFail(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 
 constexpr int kMaxSide = 16384;
+// Pictures come from our resources and from the writable folder (saved snapshots, which anyone
+// may swap), so their declared size is outside input. The game's largest pictures are screen-sized
+// (a few million pixels); anything beyond this budget is refused before a pixel is allocated.
+constexpr uint64_t kMaxPixels = uint64_t(4096) * 4096;
+// Deflate packs at most about 1032 bytes into one, so a PNG smaller than its rows / 1032 cannot
+// hold the pixels it declares: refused before allocating, not after reading a truncated stream.
+constexpr uint64_t kMaxDeflateRatio = 1032;
+
+// Whether a declared size may be decoded; one log line when not.
+bool withinBudget(uint64_t w, uint64_t h, const char* kind) {
+  if (w == 0 || h == 0 || w > uint64_t(kMaxSide) || h > uint64_t(kMaxSide) || w * h > kMaxPixels) {
+    ENG_LOGW("%s picture of %llu x %llu pixels refused: over the budget of %llu pixels, %d a side", kind,
+             (unsigned long long)w, (unsigned long long)h, (unsigned long long)kMaxPixels, kMaxSide);
+    return false;
+  }
+  return true;
+}
 
 bool decodePng(const uint8_t* bytes, size_t size, int& w, int& h, std::vector<uint8_t>& px) {
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngFail, pngQuiet);
@@ -84,7 +101,12 @@ bool decodePng(const uint8_t* bytes, size_t size, int& w, int& h, std::vector<ui
   png_set_read_fn(png, &reader, pngRead);
   png_read_info(png, info);
   png_uint_32 pw = png_get_image_width(png, info), ph = png_get_image_height(png, info);
-  if (pw == 0 || ph == 0 || pw > kMaxSide || ph > kMaxSide) png_error(png, "size");
+  if (!withinBudget(pw, ph, "PNG")) png_error(png, "size");
+  uint64_t rowBytes = (uint64_t(pw) * png_get_channels(png, info) * png_get_bit_depth(png, info) + 7) / 8 + 1;
+  if (rowBytes * ph / kMaxDeflateRatio > size) {
+    ENG_LOGW("PNG picture of %u x %u pixels refused: %zu bytes cannot hold them", unsigned(pw), unsigned(ph), size);
+    png_error(png, "size");
+  }
   png_set_expand(png);
   png_set_strip_16(png);
   png_set_gray_to_rgb(png);
@@ -137,10 +159,12 @@ bool decodeJpeg(const uint8_t* bytes, size_t size, int& w, int& h, std::vector<u
   jpeg_create_decompress(&cinfo);
   jpeg_mem_src(&cinfo, bytes, (unsigned long)size);
   if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK) longjmp(err.jump, 1);
+  // Checked before the decoder sizes its buffers (a progressive picture's are whole-image).
+  if (!withinBudget(cinfo.image_width, cinfo.image_height, "JPEG")) longjmp(err.jump, 1);
+  cinfo.mem->max_memory_to_use = long(kMaxPixels * 16);
   cinfo.out_color_space = JCS_RGB;
   jpeg_start_decompress(&cinfo);
-  if (cinfo.output_width == 0 || cinfo.output_height == 0 || cinfo.output_width > kMaxSide ||
-      cinfo.output_height > kMaxSide || cinfo.output_components != 3)
+  if (!withinBudget(cinfo.output_width, cinfo.output_height, "JPEG") || cinfo.output_components != 3)
     longjmp(err.jump, 1);
   w = int(cinfo.output_width), h = int(cinfo.output_height);
   px.assign(size_t(w) * size_t(h) * 4, 0);

@@ -63,11 +63,14 @@ bool GameSession::start(std::string& error) {
     writable_ = temporary_ = makeTemporaryFolder("zorvik-data-");
     if (writable_.empty()) return error = "cannot make a temporary data folder", false;
   }
-  if (!writable_.empty()) {
-    if (!files.createDirectory(writable_)) return error = "cannot create the data folder " + writable_, false;
-    files.setWritablePath(writable_);
-  }
+  // Made absolute here, once: a relative --data must never be looked up among the resources.
+  files.setWritablePath(writable_);
   writable_ = files.getWritablePath();
+  if (!std::filesystem::is_directory(writable_, ec)) return error = "cannot create the data folder " + writable_, false;
+  // Writes killed half-way (a crash, a kill during a save) leave temporary files; ours go here.
+  files.removeLeftoverTemporaries(writable_);
+  std::string cache = files.getCachePath();
+  if (cache.rfind(writable_, 0) != 0) files.removeLeftoverTemporaries(cache);
   eng::Storage::get().reload();  // the store lives in the writable folder just chosen
   if (options_.parentalGate) {
     if (!zorvikSetParentalGate) return optionError_ = true, error = "this build has no parental gate", false;

@@ -1,9 +1,12 @@
 #include "host_bridges.h"
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 
 #include "base/log.h"
 #include "platform/file_utils.h"
@@ -63,19 +66,38 @@ bool spawnDetached(const std::vector<std::string>& argv) {
   std::vector<char*> list;
   for (const auto& a : argv) list.push_back(const_cast<char*>(a.c_str()));
   list.push_back(nullptr);
+  // The grandchild reports a failed exec through this pipe; a successful exec closes it unwritten.
+  int report[2];
+  if (pipe2(report, O_CLOEXEC) != 0) return false;
   // Double fork: the grandchild is adopted by init, so no zombie is left to reap.
   pid_t child = fork();
-  if (child < 0) return false;
+  if (child < 0) {
+    close(report[0]), close(report[1]);
+    return false;
+  }
   if (child == 0) {
+    close(report[0]);
     pid_t grandchild = fork();
     if (grandchild == 0) {
       execvp(list[0], list.data());
+      int err = errno;
+      (void)!write(report[1], &err, sizeof err);
       _exit(127);
     }
     _exit(grandchild < 0 ? 1 : 0);
   }
+  close(report[1]);
   int status = 0;
   while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  int err = 0;
+  ssize_t n;
+  while ((n = read(report[0], &err, sizeof err)) < 0 && errno == EINTR) {
+  }
+  close(report[0]);
+  if (n == ssize_t(sizeof err)) {
+    ENG_LOGW("host: cannot run %s: %s (it comes with the desktop's xdg-utils)", list[0], std::strerror(err));
+    return false;
   }
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
@@ -183,9 +205,10 @@ void HostBridges::buildSystem() {
   system_->add("sendEmailAndFilePic", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V",
                [this](const auto& a) {
                  std::string file = textArg(a, 2);
-                 if (settings_.spawn && safeArgument(file)) {
-                   settings_.spawn(
-                       {"xdg-email", "--subject", textArg(a, 0), "--body", textArg(a, 1), "--attach", file});
+                 if (settings_.spawn && safeArgument(file) &&
+                     !settings_.spawn(
+                         {"xdg-email", "--subject", textArg(a, 0), "--body", textArg(a, 1), "--attach", file})) {
+                   ENG_LOGW("host: no mail was started for the share picture %s", file.c_str());
                  }
                  return kVoid;
                });
@@ -242,7 +265,9 @@ bool HostBridges::openUrl(const std::string& url) {
   trace(hostCallLine("openURL", {url}));
   if (!settings_.spawn) return true;  // headless: traced, never opened
   if (!safeArgument(url)) return false;
-  return settings_.spawn({"xdg-open", url});
+  if (settings_.spawn({"xdg-open", url})) return true;
+  ENG_LOGW("host: the web page %s was not opened", url.c_str());
+  return false;
 }
 
 }  // namespace host

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 
@@ -108,6 +112,104 @@ TEST_F(FileUtilsTest, WritablePathDefaultsToDataHomeAndCanBeOverridden) {
     ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
   } else {
     ::unsetenv("XDG_DATA_HOME");
+  }
+}
+
+// A relative writable folder is made absolute once: files in it are found as they are, never
+// through the search paths (which would miss them, or find a resource of the same name).
+TEST_F(FileUtilsTest, RelativeWritableAndResourceFoldersAreMadeAbsoluteOnce) {
+  std::string saved = std::filesystem::current_path().string();
+  std::filesystem::current_path(res.path());
+  fu.setWritablePath("data/./sub/");
+  std::filesystem::current_path("/");
+  std::string writable = fu.getWritablePath();
+  EXPECT_EQ(writable, res.path() + "data/sub/");
+  res.write("studio/data/sub/both.png", "a resource under the same relative name");
+  ASSERT_TRUE(fu.writeTextAtomically(writable + "both.png", "saved"));
+  std::string text;
+  ASSERT_TRUE(fu.readText(writable + "both.png", text));
+  EXPECT_EQ(text, "saved");
+
+  // The resource root as well: what a lookup finds is a path that reads as it is.
+  std::filesystem::current_path(res.path() + "..");
+  fu.setResourceRoot(std::filesystem::path(res.path()).parent_path().filename().string());
+  std::filesystem::current_path("/");
+  EXPECT_EQ(fu.fullPathForFilename("PNG/x.png"), res.path() + "android/PNG/x.png");
+  std::filesystem::current_path(saved);
+}
+
+// Whatever the umask allows, nothing made is writable by others; the umask may take more away.
+TEST_F(FileUtilsTest, FoldersAre0755AndFiles0644UnderTheUmask) {
+  using std::filesystem::perms;
+  struct Case {
+    mode_t umask;
+    perms folder, file;
+  } cases[] = {{0, perms(0755), perms(0644)}, {022, perms(0755), perms(0644)}, {077, perms(0700), perms(0600)}};
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.umask);
+    std::string top = res.path() + "u" + std::to_string(c.umask);
+    mode_t saved = ::umask(c.umask);
+    bool made = fu.createDirectory(top + "/a/b");
+    bool written = fu.writeTextAtomically(top + "/c/d/file.png", "x");
+    mode_t during = ::umask(saved);
+    EXPECT_EQ(during, c.umask) << "the umask is left alone";
+    ASSERT_TRUE(made);
+    ASSERT_TRUE(written);
+    for (const char* folder : {"", "/a", "/a/b", "/c", "/c/d"})
+      EXPECT_EQ(std::filesystem::status(top + folder).permissions() & perms::all, c.folder) << folder;
+    EXPECT_EQ(std::filesystem::status(top + "/c/d/file.png").permissions() & perms::all, c.file);
+  }
+}
+
+TEST_F(FileUtilsTest, LeftoverTemporariesOfWritersThatAreGoneAreRemoved) {
+  // A process that has ended: its number names no live writer.
+  pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ::waitpid(gone, nullptr, 0);
+  std::string dead = std::to_string(gone), self = std::to_string(::getpid()), live = std::to_string(::getppid());
+  struct Case {
+    std::string name;
+    bool removed;
+  } cases[] = {
+      {"storage.json.tmp-" + dead + "-0", true},      // a killed save
+      {"sub/Salad.png.tmp-" + dead + "-12", true},    // in a subfolder
+      {"storage.json.tmp-" + self + "-3", true},      // this process has no write running at start
+      {"storage.json.tmp-Ab3xYz", true},              // the kind older builds left
+      {"cache/shareCache/share/1.png.tmp-Ab3xYz", true},
+      {"a/b/c/d/Salad.png.tmp-" + dead + "-2", false},  // deeper than the game writes
+      {"notes.txt.tmp-Ab3xYz", false},                // not a kind of file the game writes
+      {"storage.json.tmp-" + live + "-1", false},     // a save still running in another process
+      {"storage.json", false},
+      {"notes.tmp-file.txt", false},
+      {".tmp-" + dead + "-1", false},
+      {"x.tmp-abc", false},
+      {"x.tmp-" + dead + "-", false},
+  };
+  for (auto& c : cases) res.write("w/" + c.name, "x");
+  std::filesystem::create_symlink(res.path() + "w/storage.json.tmp-" + live + "-1",
+                                  res.path() + "w/link.tmp-" + dead + "-5");
+  EXPECT_EQ(fu.removeLeftoverTemporaries(res.path() + "w"), 5);
+  for (auto& c : cases) EXPECT_EQ(std::filesystem::exists(res.path() + "w/" + c.name), !c.removed) << c.name;
+  EXPECT_TRUE(std::filesystem::is_symlink(res.path() + "w/link.tmp-" + dead + "-5")) << "links are not ours";
+  EXPECT_EQ(fu.removeLeftoverTemporaries(res.path() + "missing"), 0);
+}
+
+TEST_F(FileUtilsTest, CacheFollowsTheWritableFolderOrTheUsersCacheHome) {
+  const char* old = std::getenv("XDG_CACHE_HOME");
+  std::string saved = old ? old : "";
+  ::setenv("XDG_CACHE_HOME", (res.path() + "xdg-cache").c_str(), 1);
+  fu.setWritablePath("");
+  EXPECT_EQ(fu.getCachePath(), res.path() + "xdg-cache/zorvik/");
+  fu.setWritablePath(res.path() + "data");
+  EXPECT_EQ(fu.getCachePath(), res.path() + "data/cache/") << "a chosen data folder keeps its cache too";
+  fu.setCachePath(res.path() + "elsewhere");
+  EXPECT_EQ(fu.getCachePath(), res.path() + "elsewhere/");
+  EXPECT_TRUE(std::filesystem::is_directory(res.path() + "elsewhere"));
+  fu.setCachePath("");
+  if (old) {
+    ::setenv("XDG_CACHE_HOME", saved.c_str(), 1);
+  } else {
+    ::unsetenv("XDG_CACHE_HOME");
   }
 }
 

@@ -2,7 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <csignal>
+#include <sys/wait.h>
 
 #include "base/log.h"
 #include "platform/file_utils.h"
@@ -78,20 +86,87 @@ TEST_F(StorageTest, TextsThatDoNotFitTheAskedTypeGiveTheDefault) {
   EXPECT_TRUE(logs.empty());
 }
 
-TEST_F(StorageTest, CorruptFileGivesDefaultsOneLogLineAndIsRewritten) {
+TEST_F(StorageTest, CorruptFileGivesDefaultsOneLogLineAndIsKeptAsideBeforeTheNextWrite) {
   for (const char* bad : {"{\"game_music\": \"0.5\"", "[1, 2]", "\x01\x02garbage", ""}) {
     SCOPED_TRACE(bad);
     logs.clear();
+    std::filesystem::remove(store.filePath() + ".corrupt");
     dir.write("storage.json", bad);
     store.reload();
     EXPECT_FLOAT_EQ(store.getFloat("game_music", 0.8f), 0.8f);
     EXPECT_FLOAT_EQ(store.getFloat("game_sound", 1.f), 1.f);
     EXPECT_EQ(logs.size(), 1u);
     ASSERT_TRUE(store.flush());
+    EXPECT_EQ(TempDir::read(store.filePath()), bad) << "nothing changed: nothing written";
+    store.setFloat("game_sound", 0.5f);
+    ASSERT_TRUE(store.flush());
+    EXPECT_EQ(TempDir::read(store.filePath() + ".corrupt"), bad);
     store.reload();
-    store.getFloat("game_music");
+    EXPECT_FLOAT_EQ(store.getFloat("game_sound"), 0.5f);
     EXPECT_EQ(logs.size(), 1u) << "the rewritten file reads cleanly";
   }
+}
+
+// A store that exists but cannot be read is the player's data all the same: never written over.
+TEST_F(StorageTest, UnreadableFileGivesDefaultsAndIsLeftAsItWas) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& path)> make;
+    bool asRoot;  // whether the case can be made as the super-user, who reads every file
+  } cases[] = {
+      {"a folder", [](const std::string& p) { std::filesystem::create_directory(p); }, true},
+      {"a pipe", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, true},
+      {"a read error", [](const std::string& p) { std::filesystem::create_symlink("/proc/self/mem", p); }, true},
+      {"no permission",
+       [](const std::string& p) {
+         std::ofstream(p) << R"({"game_music": "0.25"})";
+         std::filesystem::permissions(p, std::filesystem::perms::none);
+       },
+       false},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (!c.asRoot && ::geteuid() == 0) continue;
+    std::string path = store.filePath();
+    std::filesystem::remove_all(path);
+    c.make(path);
+    auto before = std::filesystem::symlink_status(path);
+    logs.clear();
+    store.reload();
+    EXPECT_FLOAT_EQ(store.getFloat("game_music", 0.8f), 0.8f);
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_NE(logs[0].find("cannot be read"), std::string::npos) << logs[0];
+    store.setFloat("game_music", 0.4f);
+    EXPECT_FLOAT_EQ(store.getFloat("game_music"), 0.4f) << "the run goes on with its values in memory";
+    EXPECT_FALSE(store.flush());
+    auto after = std::filesystem::symlink_status(path);
+    EXPECT_EQ(after.type(), before.type());
+    EXPECT_EQ(after.permissions(), before.permissions());
+    EXPECT_FALSE(std::filesystem::exists(path + ".corrupt"));
+    std::error_code ec;
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all, ec);
+    std::filesystem::remove_all(path);
+  }
+}
+
+TEST_F(StorageTest, OnlyAChangedValueWritesTheFile) {
+  store.getFloat("game_music", 0.8f);
+  ASSERT_TRUE(store.flush());
+  EXPECT_FALSE(std::filesystem::exists(store.filePath())) << "a first run that changed nothing writes nothing";
+
+  const std::string handWritten = R"({"game_music":"0.25","seen":"true"})";
+  dir.write("storage.json", handWritten);
+  store.reload();
+  store.setFloat("game_music", 0.25f);
+  store.setBool("seen", true);
+  store.remove("missing");
+  ASSERT_TRUE(store.flush());
+  EXPECT_EQ(TempDir::read(store.filePath()), handWritten) << "the same values again are no change";
+  store.remove("seen");
+  ASSERT_TRUE(store.flush());
+  store.reload();
+  EXPECT_FALSE(store.has("seen"));
+  EXPECT_FLOAT_EQ(store.getFloat("game_music"), 0.25f);
 }
 
 TEST_F(StorageTest, HalfWrittenTemporaryFileNeverReplacesTheStore) {
@@ -113,6 +188,72 @@ TEST_F(StorageTest, HalfWrittenTemporaryFileNeverReplacesTheStore) {
   ASSERT_TRUE(store.flush());
   store.reload();
   EXPECT_EQ(store.getFloat("game_sound"), 0.5f);
+}
+
+}  // namespace
+
+namespace {
+
+// Kills a process that saves the store over and over, at a point of its own choosing each time,
+// the way a player closes a frozen game: the store must stay whole, and what the killed saves
+// left behind must be gone after the next start.
+TEST_F(StorageTest, KillsDuringSavesNeverCorruptTheStoreAndTheNextStartClearsTheirLeftovers) {
+  constexpr int kKills = 60;
+  const std::string big(1 << 20, 'a');  // a save that takes a while to write
+  int leftBehind = 0;
+  std::set<std::string> versions;
+  for (int kill = 0; kill < kKills; ++kill) {
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::close(ready[0]);
+      eng::setLogSink([](eng::LogLevel, const std::string&) {});
+      for (int n = 0;; ++n) {
+        store.setString("round", std::to_string(n));
+        store.setString("big", big + std::to_string(n));
+        char c = 0;
+        if (::write(ready[1], &c, 1) != 1) ::_exit(1);
+        store.flush();
+      }
+    }
+    ::close(ready[1]);
+    // Each kill lands in a later save than the one before, up to a few saves in; every other one
+    // waits for that save's temporary file, so it hits the write itself.
+    char c;
+    for (int saves = 0; saves <= kill % 4; ++saves) ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    for (long polls = 0; kill % 2 == 1 && polls < 10000000; ++polls) {
+      bool writing = false;
+      for (auto& entry : std::filesystem::directory_iterator(dir.path()))
+        writing |= entry.path().filename().string().rfind("storage.json.tmp-", 0) == 0;
+      if (writing) break;
+    }
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ::close(ready[0]);
+
+    store.reload();
+    if (std::filesystem::exists(store.filePath())) {
+      EXPECT_EQ(store.getString("big").substr(0, big.size()), big) << "kill " << kill;
+      EXPECT_EQ(store.getString("big").substr(big.size()), store.getString("round")) << "kill " << kill;
+      versions.insert(store.getString("round"));
+    }
+    EXPECT_TRUE(logs.empty()) << "kill " << kill << ": " << (logs.empty() ? "" : logs[0]);
+    int found = 0;
+    for (auto& entry : std::filesystem::directory_iterator(dir.path()))
+      found += entry.path().filename().string().rfind("storage.json.tmp-", 0) == 0;
+    leftBehind += found;
+    EXPECT_EQ(FileUtils::get().removeLeftoverTemporaries(dir.path()), found);
+    for (auto& entry : std::filesystem::directory_iterator(dir.path()))
+      EXPECT_EQ(entry.path().filename(), "storage.json") << "kill " << kill;
+    logs.clear();
+  }
+  // The kills must have hit saves half-way, or this proves nothing.
+  EXPECT_GT(leftBehind, 0);
+  std::printf("%d kills: %d left a temporary file, %zu different saves found whole\n", kKills, leftBehind,
+              versions.size());
 }
 
 }  // namespace

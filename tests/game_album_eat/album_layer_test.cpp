@@ -1,5 +1,7 @@
 // The photo overlay: the snapshot in its frame, saving to the album and sharing behind the
 // permission answer, closing, and the overlay's own scene file.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -17,6 +19,7 @@
 #include "ParentalGate.h"
 #include "RuntimePermission/android/RuntimePermissionManager.h"
 #include "eat_fixture.h"
+#include "platform/file_utils.h"
 #include "platform/host_object.h"
 #include "platform/storage.h"
 #include "render/clipping_node.h"
@@ -104,6 +107,8 @@ class AlbumTest : public EatTest {
          {"refreshDCIM", "(Ljava/lang/String;)V"},
          {"sendEmailAndFilePic", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V"}});
     system->storage = storage;
+    cache = scratch("cache");
+    eng::FileUtils::get().setCachePath(cache);
     permissions = FakeHost::make({{"requestRuntimePermissions", "(IJ)V"}});
     Java_com_common_android_jni_ToviSystemFunction_nativeInit(system.get());
     Java_com_common_android_permission_PermissionJNI_nativeInit(permissions.get());
@@ -126,6 +131,7 @@ class AlbumTest : public EatTest {
     Java_com_common_android_permission_PermissionJNI_nativeInit(nullptr);
     AblumLayer::mailTitle = savedTitle;
     AblumLayer::mailcontent = savedBody;
+    eng::FileUtils::get().setCachePath("");
     eng::Storage::get().remove(ParentalGate::kStoreKey);
     EatTest::TearDown();
   }
@@ -174,7 +180,7 @@ class AlbumTest : public EatTest {
 
   eng::Ptr<FakeHost> system, permissions;
   eng::Node* screen = nullptr;
-  std::string storage;
+  std::string storage, cache;
   std::string savedTitle, savedBody;
 };
 
@@ -350,7 +356,7 @@ TEST_F(AlbumTest, SharingWritesOneOpaquePictureAndMailsIt) {
   step(2);
   std::string path = album->getSharePath();
   ASSERT_FALSE(path.empty());
-  EXPECT_EQ(path.rfind(storage + "/shareCache/share/", 0), 0u) << path;
+  EXPECT_EQ(path.rfind(cache + "/shareCache/share/", 0), 0u) << path << ": a cache, not the player's pictures";
   EXPECT_EQ(std::filesystem::path(path).extension(), ".png");
   ASSERT_EQ(system->callsOf("sendEmailAndFilePic").size(), 1u);
   EXPECT_EQ(system->callsOf("sendEmailAndFilePic")[0],
@@ -366,12 +372,27 @@ TEST_F(AlbumTest, SharingWritesOneOpaquePictureAndMailsIt) {
   answer(2, true);
   step(2);
   EXPECT_EQ(album->getSharePath(), path);
-  EXPECT_EQ(filesIn(storage + "/shareCache/share").size(), 1u) << "the second share reuses the file";
+  EXPECT_EQ(filesIn(cache + "/shareCache/share").size(), 1u) << "the second share reuses the file";
   EXPECT_EQ(system->callsOf("sendEmailAndFilePic").size(), 2u);
+
+  // Shares from later overlays: the cache keeps only the picture of the share in flight.
+  for (int share = 0; share < 3; ++share) {
+    AblumLayer* next = open();
+    ASSERT_NE(next, nullptr);
+    press(next, "btn_share");
+    answer(2, true);
+    step(2);
+    ASSERT_FALSE(next->getSharePath().empty());
+    auto left = filesIn(cache + "/shareCache/share");
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(cache + "/shareCache/share/" + left[0].filename().string(), next->getSharePath());
+  }
+  EXPECT_TRUE(filesIn(storage).empty()) << "nothing shared lands in the player's pictures";
 }
 
-TEST_F(AlbumTest, NoStorageMeansNoShareAndNoMail) {
-  system->storage.clear();
+TEST_F(AlbumTest, NoCacheFolderMeansNoShareAndNoMail) {
+  std::ofstream(scratch("in-the-way")) << "a file where the cache folder should be";
+  eng::FileUtils::get().setCachePath(scratch("in-the-way"));
   AblumLayer* album = open();
   ASSERT_NE(album, nullptr);
   EXPECT_EQ(album->newSharePath(), "");
@@ -445,11 +466,18 @@ TEST_F(AlbumTest, StorageFoldersAreMadeOnceAndFilesAreNotFolders) {
   std::string folder = storage + "/made";
   EXPECT_TRUE(FileUtility::createDirectory(folder));
   EXPECT_TRUE(FileUtility::createDirectory(folder)) << "already there";
-  EXPECT_EQ(std::filesystem::status(folder).permissions() & std::filesystem::perms::all,
-            std::filesystem::perms::all);
   std::ofstream(storage + "/plain") << "x";
   EXPECT_FALSE(FileUtility::createDirectory(storage + "/plain"));
-  EXPECT_FALSE(FileUtility::createDirectory(storage + "/missing/deeper")) << "one level only";
+  EXPECT_FALSE(FileUtility::createDirectory(storage + "/plain/deeper"));
+  // Parents are made too, none of them writable by others, whatever the umask allows.
+  mode_t umask = ::umask(0);
+  EXPECT_TRUE(FileUtility::createDirectory(storage + "/missing/deeper"));
+  ::umask(umask);
+  for (const char* level : {"/made", "/missing", "/missing/deeper"}) {
+    EXPECT_EQ(std::filesystem::status(storage + level).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms(0755))
+        << level;
+  }
   EXPECT_FALSE(FileUtility::createDirectory(""));
 }
 

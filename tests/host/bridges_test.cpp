@@ -1,6 +1,7 @@
 // The host side of the bridges, with the game's entry points replaced by recorders.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -162,6 +163,32 @@ TEST_F(BridgesTest, HeadlessTracesPagesWithoutOpeningThem) {
   EXPECT_TRUE(bridges.openUrl("https://example.org/"));
   EXPECT_TRUE(spawned.empty());
   EXPECT_EQ(trace.size(), 1u);
+}
+
+// A desktop without xdg-utils: the privacy page and the mail cannot be opened, and the log says so.
+TEST_F(BridgesTest, WithoutTheDesktopToolsPagesAndMailSaySoInTheLog) {
+  std::vector<std::string> logs;
+  eng::setLogSink([&logs](eng::LogLevel, const std::string& text) { logs.push_back(text); });
+  EXPECT_TRUE(spawnDetached({"true"}));
+  EXPECT_TRUE(logs.empty());
+
+  const char* path = std::getenv("PATH");
+  std::string savedPath = path ? path : "";
+  ::setenv("PATH", "/nonexistent-folder", 1);  // no program can be found
+  BridgeSettings s = settings(AdsMode::None);
+  s.spawn = spawnDetached;
+  HostBridges bridges(s);
+  EXPECT_FALSE(bridges.openUrl("https://example.org/privacy"));
+  bridges.systemHost()->call("sendEmailAndFilePic", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V",
+                             {std::string("Zorvik"), std::string("Play"), std::string("/share/a.png")});
+  ::setenv("PATH", savedPath.c_str(), 1);
+  eng::setLogSink({});
+  EXPECT_EQ(logs, (std::vector<std::string>{
+                      "host: cannot run xdg-open: No such file or directory (it comes with the desktop's xdg-utils)",
+                      "host: the web page https://example.org/privacy was not opened",
+                      "host: cannot run xdg-email: No such file or directory (it comes with the desktop's xdg-utils)",
+                      "host: no mail was started for the share picture /share/a.png",
+                  }));
 }
 
 TEST_F(BridgesTest, PermissionsAreGrantedOnTheNextFrame) {

@@ -1,0 +1,55 @@
+# One saved-data case: -DZORVIK= -DCASE= -DWORK= (the folder the game is started in).
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK}/data)
+
+function(run_game expected_code)
+  execute_process(COMMAND ${ZORVIK} --headless --data data ${ARGN} RESULT_VARIABLE code
+                  OUTPUT_VARIABLE out ERROR_VARIABLE err WORKING_DIRECTORY ${WORK})
+  if(NOT code STREQUAL expected_code)
+    message(FATAL_ERROR "exit code ${code}, expected ${expected_code}\nstderr:\n${err}")
+  endif()
+  set(err "${err}" PARENT_SCOPE)
+  set(out "${out}" PARENT_SCOPE)
+endfunction()
+
+function(expect_no_temporaries)
+  file(GLOB_RECURSE left RELATIVE ${WORK}/data ${WORK}/data/*.tmp-*)
+  if(left)
+    message(FATAL_ERROR "temporary files left: ${left}")
+  endif()
+endfunction()
+
+if(CASE STREQUAL "relative_data_tour")
+  # The settings of an earlier run, and what two killed saves of it left behind.
+  set(settings "{\"game_music\": \"0.25\", \"game_sound\": \"0.5\"}\n")
+  file(WRITE ${WORK}/data/storage.json "${settings}")
+  file(WRITE ${WORK}/data/storage.json.tmp-Ab3xYz "{\"game_mu")
+  file(WRITE ${WORK}/data/Sandwich.png.tmp-999999999-1 "half a picture")
+  # The whole tour through a data folder named relative to where the game starts; it fails
+  # (exit 1) at the first step it cannot do, such as a sandwich that cannot be eaten.
+  run_game(0 --autoplay --shots shots)
+  foreach(picture Sandwich.png Salad.png fileImage.png)
+    if(NOT EXISTS ${WORK}/data/${picture})
+      message(FATAL_ERROR "the tour did not leave data/${picture}\nstderr:\n${err}")
+    endif()
+  endforeach()
+  file(READ ${WORK}/data/storage.json kept)
+  if(NOT kept MATCHES "\"game_music\": *\"0.25\"" OR NOT kept MATCHES "\"game_sound\": *\"0.5\"")
+    message(FATAL_ERROR "the settings were not kept:\n${kept}")
+  endif()
+  expect_no_temporaries()
+elseif(CASE STREQUAL "unreadable_store")
+  # A folder where the store should be: read as nothing, and never replaced.
+  file(WRITE ${WORK}/data/storage.json/keep "the player's")
+  run_game(0 --screen HomeLayer --quit-after 2)
+  if(NOT IS_DIRECTORY ${WORK}/data/storage.json OR NOT EXISTS ${WORK}/data/storage.json/keep)
+    message(FATAL_ERROR "the unreadable store was replaced")
+  endif()
+  # Log lines go to the trace.
+  if(NOT out MATCHES "storage file [^\n]*storage.json cannot be read")
+    message(FATAL_ERROR "no line says why the store is not used\ntrace:\n${out}")
+  endif()
+  expect_no_temporaries()
+else()
+  message(FATAL_ERROR "unknown case ${CASE}")
+endif()
