@@ -115,13 +115,9 @@ bool MainScene::openScreen(const std::string& name, bool physicsDebugDraw) {
     ENG_LOGW("MainScene: the screen '%s' could not be made", name.c_str());
     return false;
   }
-  // The world factory is installed by a static initialiser only when the physics objects are
-  // linked in for another reason; asking for it here makes sure the scene really has a world.
-  eng::installPhysics();
-  eng::Scene* scene = eng::Scene::createWithPhysics();
+  eng::Scene* scene = physicsSceneWith(screen);
   if (!scene) return false;
   if (eng::PhysicsWorld* world = scene->getPhysicsWorld()) world->setDebugDrawEnabled(physicsDebugDraw);
-  scene->addChild(screen);
   eng::Engine& engine = eng::Engine::get();
   engine.popToRootScene();
   engine.replaceScene(scene);
@@ -133,6 +129,16 @@ bool MainScene::openScreen(const std::string& name, bool physicsDebugDraw) {
 eng::Scene* MainScene::sceneWith(eng::Node* screen) {
   if (!screen) return nullptr;
   eng::Scene* scene = eng::Scene::create();
+  if (scene) scene->addChild(screen);
+  return scene;
+}
+
+eng::Scene* MainScene::physicsSceneWith(eng::Node* screen) {
+  if (!screen) return nullptr;
+  // The world factory is installed by a static initialiser only when the physics objects are
+  // linked in for another reason; asking for it here makes sure the scene really has a world.
+  eng::installPhysics();
+  eng::Scene* scene = eng::Scene::createWithPhysics();
   if (scene) scene->addChild(screen);
   return scene;
 }

@@ -42,6 +42,8 @@ class MainScene : public eng::Layer {
   // --- moving between screens -------------------------------------------------------------
   // A new empty scene with `screen` as its only child (null for a null screen).
   static eng::Scene* sceneWith(eng::Node* screen);
+  // The same with a physics world, for the screens whose food falls, rolls and piles up.
+  static eng::Scene* physicsSceneWith(eng::Node* screen);
   // Direct replacement: `screen` in a new scene replaces the running scene (after popping to the
   // root scene when asked). A null screen changes nothing; false then.
   static bool replaceScreen(eng::Node* screen, Transition transition, float seconds, bool popToRoot = false);
