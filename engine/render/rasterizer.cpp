@@ -338,6 +338,7 @@ void fillConvex(Surface& surface, StencilState& stencil, const PixelPoint* point
   SpanFn fn = pickSpan(sampler, !job.tint.white, paint.blend.isNormal(), stencil.mode);
   job.vector = pickVector(sampler, !job.tint.white, paint.blend, stencil.mode);
   const int width = surface.color->width();
+  uint8_t* const pixels = surface.color->data();
   const Mapping base = job.m;
 
   EdgeWalk walks[8];
@@ -358,7 +359,7 @@ void fillConvex(Surface& surface, StencilState& stencil, const PixelPoint* point
     int x0 = int(std::max<int64_t>(clipX0, ceilDiv(xl - kSub / 2, kSub)));
     int x1 = int(std::min<int64_t>(clipX1, ceilDiv(xr - kSub / 2, kSub)));
     if (x0 >= x1) continue;
-    job.dst = surface.color->row(y);
+    job.dst = pixels + size_t(y) * size_t(width) * 4;
     job.sten = surface.stencil ? surface.stencil + size_t(y) * size_t(width) : nullptr;
     job.x0 = x0, job.x1 = x1, job.y = y;
     job.m = base;
@@ -384,9 +385,10 @@ void compositeImage(Surface& surface, const Image& src, int dx, int dy, uint8_t 
   int y1 = std::min({dst.height(), dy + src.height(), surface.clipY1});
   uint32_t k = uint32_t(opacity) + (opacity >> 7);
   const VectorKernels* vk = vectorKernels();
+  uint8_t* const pixels = y0 < y1 ? dst.data() : nullptr;
   for (int y = y0; y < y1; ++y) {
     const uint8_t* s = src.row(y - dy) + (x0 - dx) * 4;
-    uint8_t* d = dst.row(y) + x0 * 4;
+    uint8_t* d = pixels + (size_t(y) * size_t(dst.width()) + size_t(x0)) * 4;
     int x = x0;
     if (vk && x1 > x0) {
       int done = vk->compositeRow(d, s, x1 - x0, k);

@@ -54,6 +54,7 @@ struct Paint {
   bool mapTriangle(PixelPoint p0, PixelPoint p1, PixelPoint p2, Vec2 t0, Vec2 t1, Vec2 t2);
   // Straight colour and opacity into the premultiplied tint.
   void setTint(Color3B color, uint8_t opacity);
+  bool operator==(const Paint&) const = default;
 };
 
 // Fills a convex polygon (up to 8 points, any winding). Degenerate polygons draw nothing.

@@ -1,0 +1,81 @@
+// Our renderer against pixman on the same draw lists, in the same run: ratio = our time /
+// pixman's time (below 1: we are faster). Each benchmark first checks that both pictures agree.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <functional>
+
+#include "render/draw_context.h"
+#include "render/draw_list.h"
+#include "render/rasterizer.h"
+
+#include "peer_pixman.h"
+#include "scenes.h"
+
+namespace {
+
+constexpr int kW = 720, kH = 1280;
+
+// Times drawing `scene` ourselves (clear, visit, draw: what a frame costs) and pixman replaying
+// the same calls, alternately, and reports the ratio and how far the pictures differ.
+void race(benchmark::State& state, const eng::Ptr<eng::Node>& scene, const std::function<void(eng::DrawContext&)>& extra = {}) {
+  eng::Image ours(kW, kH), theirs(kW, kH);
+  const eng::Affine view = eng::DrawContext::bottomLeftOrigin(kW, kH);
+  auto drawOurs = [&] {
+    eng::DrawContext ctx(ours, view);
+    ctx.clear(eng::Color4B(30, 60, 90, 255));
+    if (scene) scene->visit(ctx, eng::Affine::identity(), true);
+    if (extra) extra(ctx);
+  };
+  eng::DrawList list;
+  {
+    eng::DrawContext rec(ours, view, list);
+    rec.clear(eng::Color4B(30, 60, 90, 255));
+    if (scene) scene->visit(rec, eng::Affine::identity(), true);
+    if (extra) extra(rec);
+  }
+  bench::PixmanList peer(list);
+  drawOurs();
+  peer.draw();
+  peer.readBack(theirs);
+  size_t over = 0;
+  int worst = bench::pictureDifference(ours, theirs, 2, &over);
+  double oursSeconds = 0, theirsSeconds = 0;
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    drawOurs();
+    benchmark::DoNotOptimize(ours.data());
+    auto t1 = std::chrono::steady_clock::now();
+    peer.draw();
+    benchmark::DoNotOptimize(theirs.data());
+    auto t2 = std::chrono::steady_clock::now();
+    oursSeconds += std::chrono::duration<double>(t1 - t0).count();
+    theirsSeconds += std::chrono::duration<double>(t2 - t1).count();
+  }
+  state.counters["ratio"] = theirsSeconds > 0 ? oursSeconds / theirsSeconds : 0;
+  state.counters["ours_ms"] = oursSeconds * 1e3 / double(state.iterations());
+  state.counters["pixman_ms"] = theirsSeconds * 1e3 / double(state.iterations());
+  state.counters["max_diff"] = worst;
+  state.counters["over2_pct"] = 100.0 * double(over) / double(ours.byteSize());
+}
+
+void peerHeavy(benchmark::State& state) { race(state, bench::heavyScene(kW, kH)); }
+BENCHMARK(peerHeavy)->Name("render/peer_pixman_heavy")->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// A 640 x 960 picture stretched over the 720 x 1280 frame, opaque, then translucent.
+void peerUpright(benchmark::State& state) {
+  race(state, bench::uprightScene(640, 960, kW, kH, uint8_t(state.range(0))));
+}
+BENCHMARK(peerUpright)->Name("render/peer_pixman_upright")->Arg(255)->Arg(160)->ArgName("opacity")->Unit(benchmark::kMillisecond);
+
+void peerRotated(benchmark::State& state) { race(state, bench::rotatedScene(kW, kH)); }
+BENCHMARK(peerRotated)->Name("render/peer_pixman_rotated")->Unit(benchmark::kMillisecond);
+
+// A full-frame translucent picture blended 1:1.
+void peerComposite(benchmark::State& state) {
+  eng::Image pic = bench::translucentPicture(kW, kH);
+  race(state, nullptr, [&](eng::DrawContext& ctx) { ctx.composite(pic); });
+}
+BENCHMARK(peerComposite)->Name("render/peer_pixman_composite")->Unit(benchmark::kMillisecond);
+
+}  // namespace

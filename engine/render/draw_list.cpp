@@ -1,0 +1,255 @@
+#include "render/draw_list.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace eng {
+
+bool DrawCommand::operator==(const DrawCommand& o) const {
+  if (kind != o.kind || count != o.count || slot != o.slot || mode != o.mode || ref != o.ref ||
+      writeValue != o.writeValue || threshold != o.threshold || rowStart != o.rowStart || rowEnd != o.rowEnd ||
+      clipX0 != o.clipX0 || clipY0 != o.clipY0 || clipX1 != o.clipX1 || clipY1 != o.clipY1 ||
+      !(paint == o.paint) || pictureVersion != o.pictureVersion || pictureData != o.pictureData)
+    return false;
+  for (int i = 0; i < count; ++i)
+    if (points[i].x != o.points[i].x || points[i].y != o.points[i].y) return false;
+  return true;
+}
+
+void DrawList::reset(int width, int height) {
+  commands_.clear();
+  width_ = width, height_ = height;
+  usesStencil_ = false, leftMarked_ = false;
+}
+
+namespace {
+
+void setClip(DrawCommand& c, const Surface& s) {
+  c.clipX0 = s.clipX0, c.clipY0 = s.clipY0, c.clipX1 = s.clipX1, c.clipY1 = s.clipY1;
+}
+
+void notePicture(DrawCommand& c, const Image* picture) {
+  if (!picture) return;
+  c.pictureVersion = picture->version();
+  c.pictureData = picture->data();
+}
+
+}  // namespace
+
+void DrawList::fill(const Surface& clip, const StencilState& stencil, uint8_t slot, const PixelPoint* points,
+                    int count, const Paint& paint) {
+  if (count < 3 || count > 8) return;
+  DrawCommand& c = commands_.emplace_back();
+  c.kind = DrawCommand::Kind::Fill;
+  c.count = uint8_t(count);
+  c.slot = slot;
+  c.mode = stencil.mode;
+  c.ref = stencil.ref, c.writeValue = stencil.writeValue;
+  c.threshold = int16_t(stencil.alphaThreshold);
+  setClip(c, clip);
+  float minY = points[0].y, maxY = points[0].y;
+  for (int i = 0; i < count; ++i) {
+    c.points[i] = points[i];
+    minY = std::min(minY, points[i].y), maxY = std::max(maxY, points[i].y);
+  }
+  // A row is drawn when its centre is inside; one row of margin keeps rounding out of it.
+  float lo = std::isfinite(minY) ? std::clamp(std::floor(minY) - 1.f, -1.f, float(height_)) : -1.f;
+  float hi = std::isfinite(maxY) ? std::clamp(std::ceil(maxY) + 1.f, -1.f, float(height_)) : float(height_);
+  c.rowStart = std::max(clip.clipY0, int(lo)), c.rowEnd = std::min(clip.clipY1, int(hi));
+  c.paint = paint;
+  notePicture(c, paint.texture);
+  if (stencil.mode != StencilMode::Off) usesStencil_ = true;
+}
+
+void DrawList::composite(const Surface& clip, const Image& picture, uint8_t opacity) {
+  DrawCommand& c = commands_.emplace_back();
+  c.kind = DrawCommand::Kind::Composite;
+  setClip(c, clip);
+  c.rowStart = std::max(0, clip.clipY0), c.rowEnd = std::min({height_, clip.clipY1, picture.height()});
+  c.paint.texture = &picture;
+  c.paint.tintA = opacity;
+  notePicture(c, &picture);
+}
+
+void DrawList::clear(uint32_t color) {
+  DrawCommand& c = commands_.emplace_back();
+  c.kind = DrawCommand::Kind::Clear;
+  c.rowStart = 0, c.rowEnd = height_;
+  c.paint.tintR = uint8_t(color), c.paint.tintG = uint8_t(color >> 8);
+  c.paint.tintB = uint8_t(color >> 16), c.paint.tintA = uint8_t(color >> 24);
+}
+
+void DrawList::unmark(uint8_t slot, uint8_t from, uint8_t to) {
+  DrawCommand& c = commands_.emplace_back();
+  c.kind = DrawCommand::Kind::Unmark;
+  c.slot = slot, c.writeValue = from, c.ref = to;
+  c.rowStart = 0, c.rowEnd = height_;
+}
+
+bool DrawList::sameAs(const DrawList& o) const {
+  if (width_ != o.width_ || height_ != o.height_ || leftMarked_ != o.leftMarked_ ||
+      commands_.size() != o.commands_.size())
+    return false;
+  for (size_t i = 0; i < commands_.size(); ++i) {
+    const DrawCommand& c = commands_[i];
+    if (!(c == o.commands_[i])) return false;
+    // The picture must still be what it was when both were recorded.
+    if (c.paint.texture && (c.paint.texture->version() != c.pictureVersion || c.paint.texture->data() != c.pictureData))
+      return false;
+  }
+  return true;
+}
+
+void DrawList::replay(Image& target, uint8_t* stencil, int y0, int y1) const {
+  y0 = std::max(0, y0), y1 = std::min(y1, target.height());
+  if (y0 >= y1 || target.width() != width_ || target.height() != height_) return;
+  // The marks each clip level made in these rows, to be undone by its Unmark.
+  struct Dirty {
+    int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
+  };
+  Dirty dirty[256];
+  for (const DrawCommand& c : commands_) {
+    if (c.rowEnd <= y0 || c.rowStart >= y1) continue;
+    Surface s{&target, stencil, c.clipX0, std::max(c.clipY0, y0), c.clipX1, std::min(c.clipY1, y1)};
+    switch (c.kind) {
+      case DrawCommand::Kind::Fill: {
+        StencilState st;
+        st.mode = c.mode, st.ref = c.ref, st.writeValue = c.writeValue, st.alphaThreshold = c.threshold;
+        Dirty& d = dirty[c.slot];
+        if (c.mode == StencilMode::Write) st.dirtyX0 = d.x0, st.dirtyY0 = d.y0, st.dirtyX1 = d.x1, st.dirtyY1 = d.y1;
+        fillConvex(s, st, c.points, c.count, c.paint);
+        if (c.mode == StencilMode::Write) d = {st.dirtyX0, st.dirtyY0, st.dirtyX1, st.dirtyY1};
+        break;
+      }
+      case DrawCommand::Kind::Composite:
+        compositeImage(s, *c.paint.texture, 0, 0, c.paint.tintA);
+        break;
+      case DrawCommand::Kind::Clear: {
+        uint32_t p = c.paint.tintR | c.paint.tintG << 8 | c.paint.tintB << 16 | uint32_t(c.paint.tintA) << 24;
+        uint32_t* row = reinterpret_cast<uint32_t*>(target.data()) + size_t(y0) * size_t(width_);
+        std::fill(row, row + size_t(y1 - y0) * size_t(width_), p);
+        break;
+      }
+      case DrawCommand::Kind::Unmark: {
+        Dirty& d = dirty[c.slot];
+        if (d.x1 > d.x0) replaceStencil(s, d.x0, d.y0, d.x1, d.y1, c.writeValue, c.ref);
+        d = Dirty();
+        break;
+      }
+    }
+  }
+  if (leftMarked_ && stencil) std::fill(stencil + size_t(y0) * size_t(width_), stencil + size_t(y1) * size_t(width_), 0);
+}
+
+namespace {
+
+struct DrawJob {
+  const DrawList* list;
+  Image* target;
+  uint8_t* stencil;
+  int bandRows;
+};
+
+void drawBand(void* context, int band) {
+  auto& j = *static_cast<DrawJob*>(context);
+  j.list->replay(*j.target, j.stencil, band * j.bandRows, (band + 1) * j.bandRows);
+}
+
+}  // namespace
+
+void DrawList::draw(Image& target, uint8_t* stencil, int threads) const {
+  int h = target.height();
+  if (threads <= 1 || h < 64) {
+    replay(target, stencil, 0, h);
+    return;
+  }
+  // Several bands a thread, taken in turn, so a thread that drew a light band takes another.
+  int bands = std::min(h / 16, threads * 6);
+  DrawJob job{this, &target, stencil, (h + bands - 1) / bands};
+  target.data();  // counted as changed once, here, rather than from every thread
+  runBands(threads, (h + job.bandRows - 1) / job.bandRows, drawBand, &job);
+}
+
+namespace {
+
+// Helpers wait for a task, share out its indices through one counter, and report when done.
+class BandPool {
+ public:
+  static BandPool& get() {
+    static BandPool* pool = new BandPool();  // helpers live as long as the process
+    return *pool;
+  }
+
+  void run(int threads, int count, void (*task)(void*, int), void* context) {
+    std::lock_guard<std::mutex> once(runMutex_);
+    int helpers = std::min(threads - 1, count - 1);
+    grow(helpers);
+    {
+      std::lock_guard<std::mutex> lock(m_);
+      task_ = task, context_ = context, count_ = count, next_.store(0), wanted_ = helpers, busy_ = helpers;
+      ++generation_;
+    }
+    wake_.notify_all();
+    work();
+    std::unique_lock<std::mutex> lock(m_);
+    done_.wait(lock, [&] { return busy_ == 0; });
+  }
+
+ private:
+  void grow(int n) {
+    while (int(workers_.size()) < n) {
+      int index = int(workers_.size());
+      workers_.emplace_back([this, index] { loop(index); });
+      workers_.back().detach();
+    }
+  }
+
+  void work() {
+    for (int i; (i = next_.fetch_add(1)) < count_;) task_(context_, i);
+  }
+
+  void loop(int index) {
+    uint64_t seen = 0;
+    for (;;) {
+      {
+        std::unique_lock<std::mutex> lock(m_);
+        wake_.wait(lock, [&] { return generation_ != seen && index < wanted_; });
+        seen = generation_;
+      }
+      work();
+      std::lock_guard<std::mutex> lock(m_);
+      if (--busy_ == 0) done_.notify_one();
+    }
+  }
+
+  std::mutex runMutex_, m_;
+  std::condition_variable wake_, done_;
+  std::vector<std::thread> workers_;
+  void (*task_)(void*, int) = nullptr;
+  void* context_ = nullptr;
+  int count_ = 0, wanted_ = 0, busy_ = 0;
+  std::atomic<int> next_{0};
+  uint64_t generation_ = 0;
+};
+
+}  // namespace
+
+void runBands(int threads, int count, void (*task)(void*, int), void* context) {
+  if (count <= 0) return;
+  if (threads <= 1 || count == 1) {
+    for (int i = 0; i < count; ++i) task(context, i);
+    return;
+  }
+  BandPool::get().run(threads, count, task, context);
+}
+
+int defaultDrawThreads() {
+  unsigned n = std::thread::hardware_concurrency();
+  return int(std::clamp(n, 1u, 4u));
+}
+
+}  // namespace eng
