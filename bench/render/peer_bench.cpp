@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <functional>
+#include <vector>
 
 #include "render/draw_context.h"
 #include "render/draw_list.h"
@@ -16,26 +17,25 @@ namespace {
 
 constexpr int kW = 720, kH = 1280;
 
-// Times drawing `scene` ourselves (clear, visit, draw: what a frame costs) and pixman replaying
-// the same calls, alternately, and reports the ratio and how far the pictures differ.
+// Times drawing `scene` ourselves as a frame is drawn (clear, visit recording the calls, the
+// calls drawn on one thread) and pixman replaying the same calls, alternately, and reports the
+// ratio and how far the pictures differ.
 void race(benchmark::State& state, const eng::Ptr<eng::Node>& scene, const std::function<void(eng::DrawContext&)>& extra = {}) {
   eng::Image ours(kW, kH), theirs(kW, kH);
   const eng::Affine view = eng::DrawContext::bottomLeftOrigin(kW, kH);
-  auto drawOurs = [&] {
-    eng::DrawContext ctx(ours, view);
-    ctx.clear(eng::Color4B(30, 60, 90, 255));
-    if (scene) scene->visit(ctx, eng::Affine::identity(), true);
-    if (extra) extra(ctx);
-  };
   eng::DrawList list;
-  {
-    eng::DrawContext rec(ours, view, list);
-    rec.clear(eng::Color4B(30, 60, 90, 255));
-    if (scene) scene->visit(rec, eng::Affine::identity(), true);
-    if (extra) extra(rec);
-  }
-  bench::PixmanList peer(list);
+  std::vector<uint8_t> stencil(size_t(kW) * kH, 0);
+  auto drawOurs = [&] {
+    {
+      eng::DrawContext rec(ours, view, list);
+      rec.clear(eng::Color4B(30, 60, 90, 255));
+      if (scene) scene->visit(rec, eng::Affine::identity(), true);
+      if (extra) extra(rec);
+    }
+    list.draw(ours, stencil.data(), 1);
+  };
   drawOurs();
+  bench::PixmanList peer(list);
   peer.draw();
   peer.readBack(theirs);
   size_t over = 0;

@@ -105,6 +105,46 @@ bool DrawList::sameAs(const DrawList& o) const {
 }
 
 void DrawList::replay(Image& target, uint8_t* stencil, int y0, int y1) const {
+  replayFrom(clearIsHidden() ? 1 : 0, target, stencil, y0, y1);
+}
+
+bool DrawList::clearIsHidden() const {
+  if (commands_.size() < 2 || commands_[0].kind != DrawCommand::Kind::Clear) return false;
+  const DrawCommand& c = commands_[1];
+  const Paint& p = c.paint;
+  if (c.kind != DrawCommand::Kind::Fill || c.mode != StencilMode::Off || !p.blend.isNormal() || p.tintA != 255 ||
+      c.clipX0 > 0 || c.clipY0 > 0 || c.clipX1 < width_ || c.clipY1 < height_ || c.count != 4)
+    return false;
+  // An upright rectangle over the whole frame.
+  float x0 = c.points[0].x, x1 = x0, y0 = c.points[0].y, y1 = y0;
+  for (int i = 0; i < 4; ++i) {
+    const PixelPoint &a = c.points[i], &b = c.points[(i + 1) % 4];
+    if (a.x != b.x && a.y != b.y) return false;
+    x0 = std::min(x0, a.x), x1 = std::max(x1, a.x), y0 = std::min(y0, a.y), y1 = std::max(y1, a.y);
+  }
+  if (!(x0 <= 0 && y0 <= 0 && x1 >= float(width_) && y1 >= float(height_))) return false;
+  if (!p.texture) return true;  // an opaque colour
+  // Every texel the sampler can reach must be opaque.
+  const Image& t = *p.texture;
+  int r[4] = {std::clamp(p.clampX0, 0, t.width()), std::clamp(p.clampY0, 0, t.height()),
+              std::clamp(p.clampX1, 0, t.width()), std::clamp(p.clampY1, 0, t.height())};
+  if (opaqueChecked_ != &t || opaqueVersion_ != c.pictureVersion || opaqueData_ != c.pictureData ||
+      !std::equal(r, r + 4, opaqueRect_)) {
+    bool all = r[0] < r[2] && r[1] < r[3];
+    for (int y = r[1]; all && y < r[3]; ++y) {
+      const uint8_t* row = t.row(y);
+      uint8_t a = 255;
+      for (int x = r[0]; x < r[2]; ++x) a &= row[x * 4 + 3];  // no branch: vectorizes
+      all = a == 255;
+    }
+    opaqueChecked_ = &t, opaqueVersion_ = c.pictureVersion, opaqueData_ = c.pictureData;
+    std::copy(r, r + 4, opaqueRect_);
+    opaque_ = all;
+  }
+  return opaque_;
+}
+
+void DrawList::replayFrom(size_t first, Image& target, uint8_t* stencil, int y0, int y1) const {
   y0 = std::max(0, y0), y1 = std::min(y1, target.height());
   if (y0 >= y1 || target.width() != width_ || target.height() != height_) return;
   // The marks each clip level made in these rows, to be undone by its Unmark.
@@ -112,7 +152,8 @@ void DrawList::replay(Image& target, uint8_t* stencil, int y0, int y1) const {
     int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
   };
   Dirty dirty[256];
-  for (const DrawCommand& c : commands_) {
+  for (size_t i = first; i < commands_.size(); ++i) {
+    const DrawCommand& c = commands_[i];
     if (c.rowEnd <= y0 || c.rowStart >= y1) continue;
     Surface s{&target, stencil, c.clipX0, std::max(c.clipY0, y0), c.clipX1, std::min(c.clipY1, y1)};
     switch (c.kind) {
@@ -147,31 +188,33 @@ void DrawList::replay(Image& target, uint8_t* stencil, int y0, int y1) const {
 
 namespace {
 
-struct DrawJob {
+}  // namespace
+
+struct DrawList::BandJob {
   const DrawList* list;
+  size_t first;
   Image* target;
   uint8_t* stencil;
   int bandRows;
+
+  static void run(void* context, int band) {
+    auto& j = *static_cast<BandJob*>(context);
+    j.list->replayFrom(j.first, *j.target, j.stencil, band * j.bandRows, (band + 1) * j.bandRows);
+  }
 };
-
-void drawBand(void* context, int band) {
-  auto& j = *static_cast<DrawJob*>(context);
-  j.list->replay(*j.target, j.stencil, band * j.bandRows, (band + 1) * j.bandRows);
-}
-
-}  // namespace
 
 void DrawList::draw(Image& target, uint8_t* stencil, int threads) const {
   int h = target.height();
+  size_t first = clearIsHidden() ? 1 : 0;
   if (threads <= 1 || h < 64) {
-    replay(target, stencil, 0, h);
+    replayFrom(first, target, stencil, 0, h);
     return;
   }
   // Several bands a thread, taken in turn, so a thread that drew a light band takes another.
   int bands = std::min(h / 16, threads * 6);
-  DrawJob job{this, &target, stencil, (h + bands - 1) / bands};
+  BandJob job{this, first, &target, stencil, (h + bands - 1) / bands};
   target.data();  // counted as changed once, here, rather than from every thread
-  runBands(threads, (h + job.bandRows - 1) / job.bandRows, drawBand, &job);
+  runBands(threads, (h + job.bandRows - 1) / job.bandRows, BandJob::run, &job);
 }
 
 namespace {

@@ -57,11 +57,22 @@ class DrawList {
   // Draws the whole list on `threads` threads (1: the calling thread alone).
   void draw(Image& target, uint8_t* stencil, int threads) const;
   bool usesStencil() const { return usesStencil_; }
+  // Whether the first call's clear is left out: an opaque picture drawn next covers the frame.
+  bool clearIsHidden() const;
 
  private:
+  struct BandJob;
+  void replayFrom(size_t first, Image& target, uint8_t* stencil, int y0, int y1) const;
+
   std::vector<DrawCommand> commands_;
   int width_ = 0, height_ = 0;
   bool usesStencil_ = false, leftMarked_ = false;
+  // The last picture found opaque or not, so a background is looked at once, not every frame.
+  mutable const Image* opaqueChecked_ = nullptr;
+  mutable uint64_t opaqueVersion_ = 0;
+  mutable const uint8_t* opaqueData_ = nullptr;
+  mutable int opaqueRect_[4] = {};
+  mutable bool opaque_ = false;
 };
 
 // The threads bands are drawn on: `threads - 1` helpers and the caller. Runs task(i) for every

@@ -138,8 +138,15 @@ class DesktopLoop {
         sendTilt();
         session_.beforeFrame();
         engine.frame(dt);
-        window_.present(eng::FrameRenderer::get().lastFrame(), bridges_);
-        ++presented_;
+        // A frame equal to the one on screen is not presented again (nothing moves: the
+        // window rests); the advert card and a window shown anew always are.
+        bool card = bridges_.isCardShowing();
+        if (eng::FrameRenderer::get().lastFrameChanged() || card || cardShown_ || exposed_) {
+          window_.present(eng::FrameRenderer::get().lastFrame(), bridges_);
+          ++presented_;
+          exposed_ = false;
+        }
+        cardShown_ = card;
       }
       pace(now, frequency);
     }
@@ -181,6 +188,7 @@ class DesktopLoop {
           } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
             session_.enterForeground();
           }
+          if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) exposed_ = true;
           break;
         default:
           break;
@@ -224,6 +232,7 @@ class DesktopLoop {
   TwoFingerMouse mouse_;
   TiltKeys tilt_;
   bool quit_ = false;
+  bool exposed_ = true, cardShown_ = false;
   uint64_t presented_ = 0;
 };
 
@@ -248,6 +257,7 @@ int runDesktop(const HostOptions& options) {
 #endif
     auto& renderer = eng::FrameRenderer::get();
     renderer.setFrameSize(options.deviceWidth, options.deviceHeight);
+    renderer.setThreads(options.threads);
     renderer.install();
     eng::Engine::get().setDrawEnabled(true);
 
