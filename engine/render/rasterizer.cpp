@@ -415,7 +415,8 @@ void fillConvex(Surface& surface, StencilState& stencil, const PixelPoint* point
   if (sampler == Sampler::Row && isUprightRect(points, count)) {
     float lo = std::min({points[0].x, points[1].x, points[2].x}), hi = std::max({points[0].x, points[1].x, points[2].x});
     int from = std::max(clipX0, int(std::floor(lo)) - 1), to = std::min(clipX1, int(std::ceil(hi)) + 1);
-    if (from < to && tUpright.begin(job.m, from, to)) {
+    // Small ones (particles, glyphs) gain nothing from the set-up.
+    if (to - from >= 48 && rowEnd - rowStart >= 8 && tUpright.begin(job.m, from, to)) {
       upright = &tUpright;
       copyFn = pickSpan(Sampler::Copy, !job.tint.white, paint.blend.isNormal(), stencil.mode);
       copyVector = pickVector(Sampler::Copy, !job.tint.white, paint.blend, stencil.mode);
@@ -448,6 +449,12 @@ void fillConvex(Surface& surface, StencilState& stencil, const PixelPoint* point
     int x1 = int(std::min<int64_t>(clipX1, ceilDiv(xr - kSub / 2, kSub)));
     if (x0 >= x1) continue;
     job.dst = pixels + size_t(y) * size_t(width) * 4;
+    // The frame is larger than the caches: ask for the next row's pixels while this row draws
+    // (the next span covers about the same columns).
+    if (y + 1 < rowEnd && x1 - x0 >= 16) {
+      const uint8_t* next = job.dst + size_t(width) * 4;
+      for (int px = x0 & ~15; px < x1; px += 16) __builtin_prefetch(next + size_t(px) * 4, 1);
+    }
     job.sten = surface.stencil ? surface.stencil + size_t(y) * size_t(width) : nullptr;
     job.x0 = x0, job.x1 = x1, job.y = y;
     if (upright && x0 >= upright->x0 && x1 <= upright->x1) {
