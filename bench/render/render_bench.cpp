@@ -21,13 +21,13 @@
 
 namespace {
 
-// ZORVIK_VECTOR_LANES=1 (scalar), 8 or 16 caps the kernels' width, to compare them.
+// ZORVIK_VECTOR_LANES=1 (scalar), 4, 8 or 16 caps the kernels' width, to compare them.
 // The "lanes" counter shows the width in use.
 const int kLaneLimit = [] {
   const char* env = std::getenv("ZORVIK_VECTOR_LANES");
   int want = env && *env ? std::atoi(env) : 64, have = eng::vectorLanesAvailable();
   eng::setVectorLaneLimit(want);
-  return want >= have ? have : want >= 8 ? 8 : 1;
+  return want >= have ? have : want >= 8 ? 8 : want >= 4 ? 4 : 1;
 }();
 
 // One full-screen translucent picture blended onto the frame, and a memcpy of the same bytes.
@@ -67,6 +67,7 @@ void heavy720x1280(benchmark::State& state) {
     root->visit(ctx, eng::Affine::identity(), true);
     benchmark::DoNotOptimize(frame.data());
   }
+  state.counters["lanes"] = kLaneLimit;
 }
 BENCHMARK(heavy720x1280)->Name("render/heavy_720x1280")->Unit(benchmark::kMillisecond)->MinTime(1.0);
 

@@ -102,5 +102,7 @@ struct VectorKernels {
 const VectorKernels* vectorKernels();
 // The widest kernels of at most `lanes` pixels a step this CPU runs (raster_vector.cpp).
 const VectorKernels* kernelsUpTo(int lanes);
+// The 128-bit kernels, 4 pixels a step, written with portable vector types (raster_portable.cpp).
+const VectorKernels* portableKernels();
 
 }  // namespace eng::raster

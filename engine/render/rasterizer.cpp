@@ -511,8 +511,10 @@ const VectorKernels* vectorKernels() { return kernelsUpTo(gLaneLimit.load(std::m
 }  // namespace raster
 
 int vectorLanesAvailable() {
-  if (raster::kernelsUpTo(16) && raster::kernelsUpTo(16) != raster::kernelsUpTo(8)) return 16;
-  return raster::kernelsUpTo(8) ? 8 : 1;
+  using raster::kernelsUpTo;
+  if (kernelsUpTo(16) && kernelsUpTo(16) != kernelsUpTo(8)) return 16;
+  if (kernelsUpTo(8) && kernelsUpTo(8) != kernelsUpTo(4)) return 8;
+  return kernelsUpTo(4) ? 4 : 1;
 }
 
 int setVectorLaneLimit(int lanes) { return gLaneLimit.exchange(std::max(1, lanes)); }

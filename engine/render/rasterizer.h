@@ -73,11 +73,11 @@ void replaceStencil(Surface& surface, int x0, int y0, int x1, int y1, uint8_t fr
 // composition fast path, also used by the benchmark against memcpy).
 void compositeImage(Surface& surface, const Image& src, int dx, int dy, uint8_t opacity = 255);
 
-// Vector kernels draw the common spans 16 (AVX-512) or 8 (AVX2) pixels a step, the widest the CPU
-// has, and give exactly the bytes of the scalar loops. vectorLanesAvailable() is that width (1:
-// scalar only). setVectorLaneLimit(n) uses nothing wider than n pixels a step (1: scalar; tests
-// compare every width) and returns the previous limit; it applies to every surface and must not
-// change while a frame is drawn.
+// Vector kernels draw the common spans 16 (AVX-512), 8 (AVX2) or 4 (128 bits: SSE2, WebAssembly
+// SIMD, NEON) pixels a step, the widest the CPU has, and give exactly the bytes of the scalar
+// loops. vectorLanesAvailable() is that width (1: scalar only). setVectorLaneLimit(n) uses nothing
+// wider than n pixels a step (1: scalar; tests compare every width) and returns the previous
+// limit; it applies to every surface and must not change while a frame is drawn.
 int vectorLanesAvailable();
 int setVectorLaneLimit(int lanes);
 

@@ -84,7 +84,7 @@ Draw randomDraw(std::mt19937& rng, const eng::Image* tex, int size) {
 // The vector widths to check against the scalar loops (each also limits the wider ones off).
 std::vector<int> widths() {
   std::vector<int> w;
-  for (int lanes : {8, 16})
+  for (int lanes : {4, 8, 16})
     if (eng::vectorLanesAvailable() >= lanes) w.push_back(lanes);
   return w;
 }
