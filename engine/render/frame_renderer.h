@@ -32,6 +32,8 @@ class FrameRenderer {
   uint64_t framesDrawn() const { return drawn_; }
   // Whether the last renderFrame() changed the picture (a host need not present it again).
   bool lastFrameChanged() const { return changed_; }
+  // The next renderFrame() draws even if nothing changed (benchmarks measure the drawing).
+  void redrawNext() { drawnVersion_ = 0; }
 
   // Threads a frame is drawn on; 0 or less: defaultDrawThreads(). The picture is the same for any.
   void setThreads(int threads);
