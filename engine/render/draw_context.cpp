@@ -226,11 +226,13 @@ void DrawContext::beginClip(ClipScope& scope, float alphaThreshold) {
   w.alphaThreshold = alphaThreshold >= 1.f ? -1 : std::clamp(int(std::floor(alphaThreshold * 255.f)), 0, 254);
   stencil_ = w;
   scope.active = true;
+  if (list_) list_->beginMarks();
 }
 
 void DrawContext::clipContent(ClipScope& scope, bool inverted) {
   if (!scope.active) return;
   scope.writeState = stencil_;
+  if (list_) list_->endMarks();
   StencilState t;
   t.mode = StencilMode::Test;
   t.ref = inverted ? scope.base : scope.value;

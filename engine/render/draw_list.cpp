@@ -9,8 +9,15 @@
 
 namespace eng {
 
+struct MarkCache::Coverage {
+  std::vector<DrawCommand> commands;  // the Write fills that made it
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  std::vector<uint8_t> bytes;  // 1 where marked, (x1 - x0) a row
+  bool ready = false;          // made by an earlier frame
+};
+
 bool DrawCommand::operator==(const DrawCommand& o) const {
-  if (kind != o.kind || count != o.count || slot != o.slot || mode != o.mode || ref != o.ref ||
+  if (kind != o.kind || count != o.count || slot != o.slot || group != o.group || mode != o.mode || ref != o.ref ||
       writeValue != o.writeValue || threshold != o.threshold || rowStart != o.rowStart || rowEnd != o.rowEnd ||
       clipX0 != o.clipX0 || clipY0 != o.clipY0 || clipX1 != o.clipX1 || clipY1 != o.clipY1 ||
       !(paint == o.paint) || pictureVersion != o.pictureVersion || pictureData != o.pictureData)
@@ -22,6 +29,8 @@ bool DrawCommand::operator==(const DrawCommand& o) const {
 
 void DrawList::reset(int width, int height) {
   commands_.clear();
+  groups_.clear();
+  openGroup_ = -1;
   width_ = width, height_ = height;
   usesStencil_ = false, leftMarked_ = false;
 }
@@ -63,9 +72,35 @@ void DrawList::fill(const Surface& clip, const StencilState& stencil, uint8_t sl
   c.paint = paint;
   notePicture(c, paint.texture);
   if (stencil.mode != StencilMode::Off) usesStencil_ = true;
+  if (openGroup_ >= 0) {
+    MarkGroup& g = groups_[size_t(openGroup_)];
+    if (stencil.mode != StencilMode::Write || (g.end > g.first && commands_[g.first].slot != slot)) {
+      g.cacheable = false;
+      return;
+    }
+    if (g.end == g.first) g.first = commands_.size() - 1;
+    g.end = commands_.size();
+    c.group = openGroup_;
+    float minX = points[0].x, maxX = minX;
+    for (int i = 0; i < count; ++i) minX = std::min(minX, points[i].x), maxX = std::max(maxX, points[i].x);
+    int x0 = std::isfinite(minX) ? int(std::clamp(std::floor(minX) - 1.f, -1.f, float(width_))) : 0;
+    int x1 = std::isfinite(maxX) ? int(std::clamp(std::ceil(maxX) + 1.f, -1.f, float(width_))) : width_;
+    g.x0 = std::min(g.x0, std::max({0, clip.clipX0, x0})), g.x1 = std::max(g.x1, std::min({width_, clip.clipX1, x1}));
+    g.y0 = std::min(g.y0, std::max(0, c.rowStart)), g.y1 = std::max(g.y1, std::min(height_, c.rowEnd));
+  }
 }
 
+void DrawList::beginMarks() {
+  if (openGroup_ >= 0) groups_[size_t(openGroup_)].cacheable = false;  // a clip inside a stencil shape
+  groups_.emplace_back();
+  groups_.back().first = groups_.back().end = commands_.size();
+  openGroup_ = int(groups_.size()) - 1;
+}
+
+void DrawList::endMarks() { openGroup_ = -1; }
+
 void DrawList::composite(const Surface& clip, const Image& picture, uint8_t opacity) {
+  if (openGroup_ >= 0) groups_[size_t(openGroup_)].cacheable = false;
   DrawCommand& c = commands_.emplace_back();
   c.kind = DrawCommand::Kind::Composite;
   setClip(c, clip);
@@ -76,6 +111,7 @@ void DrawList::composite(const Surface& clip, const Image& picture, uint8_t opac
 }
 
 void DrawList::clear(uint32_t color) {
+  if (openGroup_ >= 0) groups_[size_t(openGroup_)].cacheable = false;
   DrawCommand& c = commands_.emplace_back();
   c.kind = DrawCommand::Kind::Clear;
   c.rowStart = 0, c.rowEnd = height_;
@@ -84,6 +120,8 @@ void DrawList::clear(uint32_t color) {
 }
 
 void DrawList::unmark(uint8_t slot, uint8_t from, uint8_t to) {
+  if (openGroup_ >= 0) groups_[size_t(openGroup_)].cacheable = false;
+  openGroup_ = -1;
   DrawCommand& c = commands_.emplace_back();
   c.kind = DrawCommand::Kind::Unmark;
   c.slot = slot, c.writeValue = from, c.ref = to;
@@ -107,6 +145,21 @@ bool DrawList::sameAs(const DrawList& o) const {
 void DrawList::replay(Image& target, uint8_t* stencil, int y0, int y1) const {
   replayFrom(clearIsHidden() ? 1 : 0, target, stencil, y0, y1);
 }
+
+namespace {
+
+// Lays a clip's kept marks into rows [y0, y1): value where marked and the stencil is `ref`.
+void layMarks(const MarkCache::Coverage& cov, uint8_t* stencil, int width, int y0, int y1, uint8_t ref,
+              uint8_t value) {
+  int w = cov.x1 - cov.x0;
+  for (int y = std::max(y0, cov.y0); y < std::min(y1, cov.y1); ++y) {
+    const uint8_t* m = cov.bytes.data() + size_t(y - cov.y0) * size_t(w);
+    uint8_t* s = stencil + size_t(y) * size_t(width) + cov.x0;
+    for (int x = 0; x < w; ++x) s[x] = (m[x] & (s[x] == ref)) ? value : s[x];  // branch-free: vectorizes
+  }
+}
+
+}  // namespace
 
 bool DrawList::clearIsHidden() const {
   if (commands_.size() < 2 || commands_[0].kind != DrawCommand::Kind::Clear) return false;
@@ -144,7 +197,8 @@ bool DrawList::clearIsHidden() const {
   return opaque_;
 }
 
-void DrawList::replayFrom(size_t first, Image& target, uint8_t* stencil, int y0, int y1) const {
+void DrawList::replayFrom(size_t first, Image& target, uint8_t* stencil, int y0, int y1,
+                          MarkCache::Coverage* const* marks) const {
   y0 = std::max(0, y0), y1 = std::min(y1, target.height());
   if (y0 >= y1 || target.width() != width_ || target.height() != height_) return;
   // The marks each clip level made in these rows, to be undone by its Unmark.
@@ -154,10 +208,32 @@ void DrawList::replayFrom(size_t first, Image& target, uint8_t* stencil, int y0,
   Dirty dirty[256];
   for (size_t i = first; i < commands_.size(); ++i) {
     const DrawCommand& c = commands_[i];
-    if (c.rowEnd <= y0 || c.rowStart >= y1) continue;
+    const bool throughMarks = c.group >= 0 && marks && marks[c.group] && stencil;
+    if (!throughMarks && (c.rowEnd <= y0 || c.rowStart >= y1)) continue;
     Surface s{&target, stencil, c.clipX0, std::max(c.clipY0, y0), c.clipX1, std::min(c.clipY1, y1)};
     switch (c.kind) {
       case DrawCommand::Kind::Fill: {
+        if (throughMarks) {
+          // A clip marked through its coverage: kept from an earlier frame (laid at its first
+          // fill), or made now in these rows (laid after its last).
+          MarkCache::Coverage& cov = *marks[c.group];
+          const MarkGroup& g = groups_[size_t(c.group)];
+          if (!cov.ready && c.rowEnd > y0 && c.rowStart < y1) {
+            Surface m{&target, cov.bytes.data(), std::max(s.clipX0, cov.x0), std::max(s.clipY0, cov.y0),
+                      std::min(s.clipX1, cov.x1), std::min(s.clipY1, cov.y1), cov.x0, cov.y0, cov.x1 - cov.x0};
+            StencilState st;
+            st.mode = StencilMode::Write, st.ref = 0, st.writeValue = 1, st.alphaThreshold = c.threshold;
+            fillConvex(m, st, c.points, c.count, c.paint);
+          }
+          if (cov.ready ? i == g.first : i + 1 == g.end) {
+            layMarks(cov, stencil, width_, y0, y1, c.ref, c.writeValue);
+            Dirty& d = dirty[c.slot];
+            int r0 = std::max(y0, cov.y0), r1 = std::min(y1, cov.y1);
+            if (r0 < r1)
+              d = {std::min(d.x0, cov.x0), std::min(d.y0, r0), std::max(d.x1, cov.x1), std::max(d.y1, r1)};
+          }
+          break;
+        }
         StencilState st;
         st.mode = c.mode, st.ref = c.ref, st.writeValue = c.writeValue, st.alphaThreshold = c.threshold;
         Dirty& d = dirty[c.slot];
@@ -196,25 +272,58 @@ struct DrawList::BandJob {
   Image* target;
   uint8_t* stencil;
   int bandRows;
+  MarkCache::Coverage* const* marks;
 
   static void run(void* context, int band) {
     auto& j = *static_cast<BandJob*>(context);
-    j.list->replayFrom(j.first, *j.target, j.stencil, band * j.bandRows, (band + 1) * j.bandRows);
+    j.list->replayFrom(j.first, *j.target, j.stencil, band * j.bandRows, (band + 1) * j.bandRows, j.marks);
   }
 };
 
-void DrawList::draw(Image& target, uint8_t* stencil, int threads) const {
+void DrawList::draw(Image& target, uint8_t* stencil, int threads, MarkCache* cache) const {
   int h = target.height();
   size_t first = clearIsHidden() ? 1 : 0;
-  if (threads <= 1 || h < 64) {
-    replayFrom(first, target, stencil, 0, h);
-    return;
+  // Each clip's coverage: the one kept for the same fills over the same pictures, else a new one.
+  std::vector<std::shared_ptr<MarkCache::Coverage>> kept;
+  std::vector<MarkCache::Coverage*> marks;
+  if (cache && stencil && !groups_.empty()) {
+    marks.assign(groups_.size(), nullptr);
+    for (size_t gi = 0; gi < groups_.size(); ++gi) {
+      const MarkGroup& g = groups_[gi];
+      if (!g.cacheable || g.end <= g.first || g.x0 >= g.x1 || g.y0 >= g.y1) continue;
+      std::shared_ptr<MarkCache::Coverage> cov;
+      for (const auto& e : cache->entries_)
+        if (e->x0 == g.x0 && e->y0 == g.y0 && e->x1 == g.x1 && e->y1 == g.y1 && e->commands.size() == g.end - g.first &&
+            std::equal(e->commands.begin(), e->commands.end(), commands_.begin() + ptrdiff_t(g.first))) {
+          cov = e;
+          cov->ready = true;
+          ++cache->reused_;
+          break;
+        }
+      if (!cov) {
+        cov = std::make_shared<MarkCache::Coverage>();
+        cov->commands.assign(commands_.begin() + ptrdiff_t(g.first), commands_.begin() + ptrdiff_t(g.end));
+        cov->x0 = g.x0, cov->y0 = g.y0, cov->x1 = g.x1, cov->y1 = g.y1;
+        cov->bytes.assign(size_t(g.x1 - g.x0) * size_t(g.y1 - g.y0), 0);
+      }
+      marks[gi] = cov.get();
+      kept.push_back(std::move(cov));
+    }
   }
-  // Several bands a thread, taken in turn, so a thread that drew a light band takes another.
-  int bands = std::min(h / 16, threads * 6);
-  BandJob job{this, first, &target, stencil, (h + bands - 1) / bands};
-  target.data();  // counted as changed once, here, rather than from every thread
-  runBands(threads, (h + job.bandRows - 1) / job.bandRows, BandJob::run, &job);
+  MarkCache::Coverage* const* markTable = marks.empty() ? nullptr : marks.data();
+  if (threads <= 1 || h < 64) {
+    replayFrom(first, target, stencil, 0, h, markTable);
+  } else {
+    // Several bands a thread, taken in turn, so a thread that drew a light band takes another.
+    int bands = std::min(h / 16, threads * 6);
+    BandJob job{this, first, &target, stencil, (h + bands - 1) / bands, markTable};
+    target.data();  // counted as changed once, here, rather than from every thread
+    runBands(threads, (h + job.bandRows - 1) / job.bandRows, BandJob::run, &job);
+  }
+  if (cache) {
+    for (auto& c : kept) c->ready = true;
+    cache->entries_ = std::move(kept);
+  }
 }
 
 namespace {

@@ -4,6 +4,7 @@
 // pixels are the very bytes one thread draws), and a list equal to the last frame's, over
 // pictures that have not changed, need not be drawn again.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "render/image.h"
@@ -16,6 +17,7 @@ struct DrawCommand {
   Kind kind = Kind::Fill;
   uint8_t count = 0;  // polygon points
   uint8_t slot = 0;   // clip level whose marks a Write fill grows and an Unmark undoes
+  int group = -1;     // Write fills: the clip's marking (DrawList::MarkGroup)
   StencilMode mode = StencilMode::Off;
   uint8_t ref = 0, writeValue = 0;  // Unmark: marks `writeValue` go back to `ref`
   int16_t threshold = 0;
@@ -28,6 +30,20 @@ struct DrawCommand {
   const uint8_t* pictureData = nullptr;
 
   bool operator==(const DrawCommand& o) const;
+};
+
+// What a clip's stencil shape marked, kept from one frame to the next: a clip whose shape and
+// pictures have not changed is not marked again, its marks are laid from here.
+class MarkCache {
+ public:
+  struct Coverage;
+  size_t size() const { return entries_.size(); }
+  uint64_t reused() const { return reused_; }
+
+ private:
+  friend class DrawList;
+  std::vector<std::shared_ptr<Coverage>> entries_;  // the last drawn frame's
+  uint64_t reused_ = 0;
 };
 
 class DrawList {
@@ -47,6 +63,9 @@ class DrawList {
   void unmark(uint8_t slot, uint8_t from, uint8_t to);
   // A clip was left open: its marks are wiped after drawing instead.
   void leaveMarked() { leftMarked_ = true; }
+  // The calls between these two mark one clip's stencil.
+  void beginMarks();
+  void endMarks();
 
   // Same calls over the same pictures, unchanged since: drawing it gives the same pixels.
   bool sameAs(const DrawList& o) const;
@@ -54,17 +73,26 @@ class DrawList {
   // Draws rows [y0, y1) of the list into `target` (the list's size). `stencil` is width *
   // height bytes, all zero, or null when the list has no clips; it is all zero again after.
   void replay(Image& target, uint8_t* stencil, int y0, int y1) const;
-  // Draws the whole list on `threads` threads (1: the calling thread alone).
-  void draw(Image& target, uint8_t* stencil, int threads) const;
+  // Draws the whole list on `threads` threads (1: the calling thread alone). With a cache, clips
+  // marked as in the frame the cache last served are not marked again.
+  void draw(Image& target, uint8_t* stencil, int threads, MarkCache* marks = nullptr) const;
   bool usesStencil() const { return usesStencil_; }
   // Whether the first call's clear is left out: an opaque picture drawn next covers the frame.
   bool clearIsHidden() const;
 
  private:
   struct BandJob;
-  void replayFrom(size_t first, Image& target, uint8_t* stencil, int y0, int y1) const;
+  struct MarkGroup {
+    size_t first = 0, end = 0;  // its Write fills
+    int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;  // every pixel they can mark
+    bool cacheable = true;       // only Write fills of one level
+  };
+  void replayFrom(size_t first, Image& target, uint8_t* stencil, int y0, int y1,
+                  MarkCache::Coverage* const* marks = nullptr) const;
 
   std::vector<DrawCommand> commands_;
+  std::vector<MarkGroup> groups_;
+  int openGroup_ = -1;
   int width_ = 0, height_ = 0;
   bool usesStencil_ = false, leftMarked_ = false;
   // The last picture found opaque or not, so a background is looked at once, not every frame.

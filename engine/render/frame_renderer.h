@@ -38,6 +38,8 @@ class FrameRenderer {
   // Threads a frame is drawn on; 0 or less: defaultDrawThreads(). The picture is the same for any.
   void setThreads(int threads);
   int threads() const { return threads_; }
+  // Clips whose marks were laid from the last frame's instead of marked again (stats, tests).
+  uint64_t marksReused() const { return marks_.reused(); }
 
  private:
   FrameRenderer();
@@ -45,6 +47,7 @@ class FrameRenderer {
   uint8_t bg_[3] = {0, 0, 0};
   uint64_t rendered_ = 0, drawn_ = 0;
   DrawList lists_[2];  // this frame's calls and the last drawn frame's
+  MarkCache marks_;
   std::vector<uint8_t> stencil_;
   uint64_t drawnVersion_ = 0;  // the frame's version right after it was last drawn
   bool changed_ = false;

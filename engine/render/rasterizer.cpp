@@ -428,6 +428,7 @@ void fillConvex(Surface& surface, StencilState& stencil, const PixelPoint* point
   const VectorKernels* kernels = vectorKernels();
   const int width = surface.color->width();
   uint8_t* const pixels = surface.color->data();
+  const ptrdiff_t stencilStride = surface.stencilStride > 0 ? surface.stencilStride : width;
   const Mapping base = job.m;
 
   EdgeWalk walks[8];
@@ -455,7 +456,8 @@ void fillConvex(Surface& surface, StencilState& stencil, const PixelPoint* point
       const uint8_t* next = job.dst + size_t(width) * 4;
       for (int px = x0 & ~15; px < x1; px += 16) __builtin_prefetch(next + size_t(px) * 4, 1);
     }
-    job.sten = surface.stencil ? surface.stencil + size_t(y) * size_t(width) : nullptr;
+    job.sten = surface.stencil ? surface.stencil + (ptrdiff_t(y - surface.stencilY0) * stencilStride - surface.stencilX0)
+                               : nullptr;
     job.x0 = x0, job.x1 = x1, job.y = y;
     if (upright && x0 >= upright->x0 && x1 <= upright->x1) {
       SpanJob copy = job;

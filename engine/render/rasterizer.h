@@ -22,6 +22,9 @@ struct Surface {
   uint8_t* stencil = nullptr;  // width * height bytes, or null when no clipping is used
   // Pixels outside [clipX0, clipX1) x [clipY0, clipY1) are never touched.
   int clipX0 = 0, clipY0 = 0, clipX1 = 0, clipY1 = 0;
+  // The stencil may cover only a rectangle from (stencilX0, stencilY0), `stencilStride` bytes a
+  // row (0: the whole target, width bytes a row); drawing must then stay inside it (clip).
+  int stencilX0 = 0, stencilY0 = 0, stencilStride = 0;
 };
 
 enum class StencilMode : uint8_t {

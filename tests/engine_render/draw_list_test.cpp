@@ -123,6 +123,60 @@ TEST(DrawList, AClipLeftOpenLeavesNoMarks) {
   EXPECT_EQ(stencil, std::vector<uint8_t>(stencil.size(), 0));
 }
 
+// A clip whose stencil shape is drawn as in the frame before lays the marks it kept; each step
+// still gives the bytes of drawing at once, whatever else moved.
+TEST(DrawList, UnchangedClipsLayTheirKeptMarks) {
+  eng::Ptr<eng::Node> root = eng::Node::create();
+  // A shape of two pictures (two fills mark it), one in a different row range.
+  eng::Node* shapes = eng::Node::create();
+  eng::Sprite* shape = sprite(rt::disc(70, eng::Color4B(255, 255, 255, 180)));
+  eng::Sprite* lower = sprite(rt::disc(30, eng::Color4B(255, 255, 255, 255)));
+  lower->setPosition(20, -60);
+  shapes->addChild(shape);
+  shapes->addChild(lower);
+  eng::ClippingNode* clip = eng::ClippingNode::create(shapes);
+  clip->setAlphaThreshold(0.4f);
+  clip->setPosition(60, 90);
+  shape->setRotation(20);
+  eng::Sprite* inner = sprite(rt::checker(90, 90));
+  clip->addChild(inner);
+  eng::ClippingNode* holes = eng::ClippingNode::create(sprite(rt::disc(40, eng::Color4B(0, 0, 0, 255))));
+  holes->setInverted(true);
+  holes->setPosition(100, 160);
+  holes->addChild(sprite(rt::gradient(80, 80)));
+  root->addChild(clip);
+  root->addChild(holes);
+  struct Step {
+    const char* name;
+    std::function<void()> change;
+    int reused;  // clips whose marks are kept from the step before
+  } steps[] = {
+      {"first frame", [] {}, 0},
+      {"the same again", [] {}, 2},
+      {"content moves", [&] { inner->setPositionX(inner->getPositionX() + 3); }, 2},
+      {"a stencil shape turns", [&] { shape->setRotation(25); }, 1},
+      {"a stencil picture changes", [&] { shape->getTexture()->mutableImage().setPixel(35, 35, 0); }, 1},
+      {"a clip moves", [&] { holes->setPositionY(150); }, 1},
+      {"settled", [] {}, 2},
+  };
+  eng::MarkCache cache;
+  eng::DrawList list;
+  eng::Image target(kW, kH);
+  std::vector<uint8_t> stencil(size_t(kW) * kH, 0);
+  int threads = 1;
+  for (const Step& st : steps) {
+    SCOPED_TRACE(st.name);
+    st.change();
+    record(list, target, root);
+    uint64_t before = cache.reused();
+    list.draw(target, stencil.data(), threads, &cache);
+    threads = threads == 1 ? 3 : 1;  // bands and one thread share the kept marks
+    EXPECT_EQ(int(cache.reused() - before), st.reused);
+    EXPECT_TRUE(sameBytes(target, drawnAtOnce(root)));
+    EXPECT_EQ(stencil, std::vector<uint8_t>(stencil.size(), 0));
+  }
+}
+
 // The clear is left out only when the first picture hides it; either way the bytes are those
 // of clearing first.
 TEST(DrawList, AnOpaqueFullFramePictureHidesTheClear) {
