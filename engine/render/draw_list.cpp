@@ -271,12 +271,12 @@ struct DrawList::BandJob {
   size_t first;
   Image* target;
   uint8_t* stencil;
-  int bandRows;
+  const int* edges;  // band i is rows [edges[i], edges[i + 1])
   MarkCache::Coverage* const* marks;
 
   static void run(void* context, int band) {
     auto& j = *static_cast<BandJob*>(context);
-    j.list->replayFrom(j.first, *j.target, j.stencil, band * j.bandRows, (band + 1) * j.bandRows, j.marks);
+    j.list->replayFrom(j.first, *j.target, j.stencil, j.edges[band], j.edges[band + 1], j.marks);
   }
 };
 
@@ -315,10 +315,13 @@ void DrawList::draw(Image& target, uint8_t* stencil, int threads, MarkCache* cac
     replayFrom(first, target, stencil, 0, h, markTable);
   } else {
     // Several bands a thread, taken in turn, so a thread that drew a light band takes another.
-    int bands = std::min(h / 16, threads * 6);
-    BandJob job{this, first, &target, stencil, (h + bands - 1) / bands, markTable};
+    int bands = std::min(h / 16, threads * 6), rows = (h + bands - 1) / bands;
+    std::vector<int> edges;
+    for (int y = 0; y < h; y += rows) edges.push_back(y);
+    edges.push_back(h);
+    BandJob job{this, first, &target, stencil, edges.data(), markTable};
     target.data();  // counted as changed once, here, rather than from every thread
-    runBands(threads, (h + job.bandRows - 1) / job.bandRows, BandJob::run, &job);
+    runBands(threads, int(edges.size()) - 1, BandJob::run, &job);
   }
   if (cache) {
     for (auto& c : kept) c->ready = true;
@@ -328,7 +331,9 @@ void DrawList::draw(Image& target, uint8_t* stencil, int threads, MarkCache* cac
 
 namespace {
 
-// Helpers wait for a task, share out its indices through one counter, and report when done.
+// Helpers wait for a task and share out its indices through one counter. The caller waits for
+// the indices, not for the helpers: one that wakes late finds none left and is not waited for.
+// Only helpers that took part register, and the counter is reset only when none is inside.
 class BandPool {
  public:
   static BandPool& get() {
@@ -342,13 +347,15 @@ class BandPool {
     grow(helpers);
     {
       std::lock_guard<std::mutex> lock(m_);
-      task_ = task, context_ = context, count_ = count, next_.store(0), wanted_ = helpers, busy_ = helpers;
+      task_ = task, context_ = context, count_ = count, done_ = 0, wanted_ = helpers;
+      next_.store(0);
       ++generation_;
     }
     wake_.notify_all();
-    work();
+    int did = work(task, context, count);
     std::unique_lock<std::mutex> lock(m_);
-    done_.wait(lock, [&] { return busy_ == 0; });
+    done_ += did;
+    done_cv_.wait(lock, [&] { return done_ == count_ && inside_ == 0; });
   }
 
  private:
@@ -360,30 +367,37 @@ class BandPool {
     }
   }
 
-  void work() {
-    for (int i; (i = next_.fetch_add(1)) < count_;) task_(context_, i);
+  int work(void (*task)(void*, int), void* context, int count) {
+    int did = 0;
+    for (int i; (i = next_.fetch_add(1)) < count; ++did) task(context, i);
+    return did;
   }
 
   void loop(int index) {
     uint64_t seen = 0;
+    std::unique_lock<std::mutex> lock(m_);
     for (;;) {
-      {
-        std::unique_lock<std::mutex> lock(m_);
-        wake_.wait(lock, [&] { return generation_ != seen && index < wanted_; });
-        seen = generation_;
-      }
-      work();
-      std::lock_guard<std::mutex> lock(m_);
-      if (--busy_ == 0) done_.notify_one();
+      wake_.wait(lock, [&] { return generation_ != seen && index < wanted_; });
+      seen = generation_;
+      if (next_.load() >= count_) continue;  // all taken already
+      auto task = task_;
+      void* context = context_;
+      int count = count_;
+      ++inside_;
+      lock.unlock();
+      int did = work(task, context, count);
+      lock.lock();
+      done_ += did, --inside_;
+      if (done_ == count_ && inside_ == 0) done_cv_.notify_all();
     }
   }
 
   std::mutex runMutex_, m_;
-  std::condition_variable wake_, done_;
+  std::condition_variable wake_, done_cv_;
   std::vector<std::thread> workers_;
   void (*task_)(void*, int) = nullptr;
   void* context_ = nullptr;
-  int count_ = 0, wanted_ = 0, busy_ = 0;
+  int count_ = 0, wanted_ = 0, done_ = 0, inside_ = 0;
   std::atomic<int> next_{0};
   uint64_t generation_ = 0;
 };
