@@ -18,14 +18,17 @@ namespace {
 constexpr int kW = 720, kH = 1280;
 
 // Times drawing `scene` ourselves as a frame is drawn (clear, visit recording the calls, the
-// calls drawn on one thread, unchanged clips' marks kept) and pixman replaying the same calls, alternately, and reports the
+// calls drawn on one thread, unchanged clips' marks and upright pictures kept) and pixman replaying the same calls, alternately, and reports the
 // ratio and how far the pictures differ.
 void race(benchmark::State& state, const eng::Ptr<eng::Node>& scene, const std::function<void(eng::DrawContext&)>& extra = {}) {
   eng::Image ours(kW, kH), theirs(kW, kH);
   const eng::Affine view = eng::DrawContext::bottomLeftOrigin(kW, kH);
   eng::DrawList list;
   std::vector<uint8_t> stencil(size_t(kW) * kH, 0);
-  eng::MarkCache marks;  // as the frame keeps clips' marks (pixman's masks are made once, too)
+  // As the frame keeps clips' marks (pixman's masks are made once, too) and upright scaled
+  // pictures that stay put.
+  eng::MarkCache marks;
+  eng::PictureCache pictures;
   auto drawOurs = [&] {
     {
       eng::DrawContext rec(ours, view, list);
@@ -33,7 +36,7 @@ void race(benchmark::State& state, const eng::Ptr<eng::Node>& scene, const std::
       if (scene) scene->visit(rec, eng::Affine::identity(), true);
       if (extra) extra(rec);
     }
-    list.draw(ours, stencil.data(), 1, &marks);
+    list.draw(ours, stencil.data(), 1, &marks, &pictures);
   };
   drawOurs();
   bench::PixmanList peer(list);

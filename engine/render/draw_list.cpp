@@ -16,6 +16,13 @@ struct MarkCache::Coverage {
   bool ready = false;          // made by an earlier frame
 };
 
+struct PictureCache::Entry {
+  DrawCommand command;
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // the frame pixels it holds
+  Image pixels;                        // sampled, not yet tinted or blended
+  bool ready = false;                  // sampled by an earlier frame
+};
+
 bool DrawCommand::operator==(const DrawCommand& o) const {
   if (kind != o.kind || count != o.count || slot != o.slot || group != o.group || mode != o.mode || ref != o.ref ||
       writeValue != o.writeValue || threshold != o.threshold || rowStart != o.rowStart || rowEnd != o.rowEnd ||
@@ -198,7 +205,7 @@ bool DrawList::clearIsHidden() const {
 }
 
 void DrawList::replayFrom(size_t first, Image& target, uint8_t* stencil, int y0, int y1,
-                          MarkCache::Coverage* const* marks) const {
+                          MarkCache::Coverage* const* marks, PictureCache::Entry* const* pictures) const {
   y0 = std::max(0, y0), y1 = std::min(y1, target.height());
   if (y0 >= y1 || target.width() != width_ || target.height() != height_) return;
   // The marks each clip level made in these rows, to be undone by its Unmark.
@@ -238,6 +245,18 @@ void DrawList::replayFrom(size_t first, Image& target, uint8_t* stencil, int y0,
         st.mode = c.mode, st.ref = c.ref, st.writeValue = c.writeValue, st.alphaThreshold = c.threshold;
         Dirty& d = dirty[c.slot];
         if (c.mode == StencilMode::Write) st.dirtyX0 = d.x0, st.dirtyY0 = d.y0, st.dirtyX1 = d.x1, st.dirtyY1 = d.y1;
+        if (PictureCache::Entry* e = pictures ? pictures[i] : nullptr) {
+          // A kept picture (sampled now in these rows if new), drawn 1:1 with the call's tint,
+          // blend and stencil: the same pixels as scaling it.
+          int r0 = std::max(y0, e->y0), r1 = std::min(y1, e->y1);
+          if (!e->ready && r0 < r1) sampleUpright(c.paint, c.points, c.count, e->x0, r0, e->x1, r1, e->pixels, e->y0);
+          Paint p = c.paint;
+          p.texture = &e->pixels;
+          p.ua = 1, p.ub = 0, p.uc = -e->x0, p.va = 0, p.vb = 1, p.vc = -e->y0;
+          p.clampX0 = 0, p.clampY0 = 0, p.clampX1 = e->pixels.width(), p.clampY1 = e->pixels.height();
+          fillConvex(s, st, c.points, c.count, p);
+          break;
+        }
         fillConvex(s, st, c.points, c.count, c.paint);
         if (c.mode == StencilMode::Write) d = {st.dirtyX0, st.dirtyY0, st.dirtyX1, st.dirtyY1};
         break;
@@ -273,16 +292,56 @@ struct DrawList::BandJob {
   uint8_t* stencil;
   const int* edges;  // band i is rows [edges[i], edges[i + 1])
   MarkCache::Coverage* const* marks;
+  PictureCache::Entry* const* pictures;
 
   static void run(void* context, int band) {
     auto& j = *static_cast<BandJob*>(context);
-    j.list->replayFrom(j.first, *j.target, j.stencil, j.edges[band], j.edges[band + 1], j.marks);
+    j.list->replayFrom(j.first, *j.target, j.stencil, j.edges[band], j.edges[band + 1], j.marks, j.pictures);
   }
 };
 
-void DrawList::draw(Image& target, uint8_t* stencil, int threads, MarkCache* cache) const {
+void DrawList::draw(Image& target, uint8_t* stencil, int threads, MarkCache* cache, PictureCache* pictureCache) const {
   int h = target.height();
   size_t first = clearIsHidden() ? 1 : 0;
+  // Upright scaled pictures: kept ones, new ones drawn alike last frame too, the others seen.
+  std::vector<std::shared_ptr<PictureCache::Entry>> keptPictures;
+  std::vector<PictureCache::Entry*> pictureOf;
+  if (pictureCache) {
+    std::vector<DrawCommand> seen;
+    size_t budget = size_t(width_) * size_t(height_) * 4;  // pixels kept at most
+    for (size_t i = first; i < commands_.size(); ++i) {
+      const DrawCommand& c = commands_[i];
+      if (c.kind != DrawCommand::Kind::Fill || c.mode == StencilMode::Write || !isUprightScaled(c.paint, c.points, c.count))
+        continue;
+      float lo = c.points[0].x, hi = lo;
+      for (int k = 1; k < c.count; ++k) lo = std::min(lo, c.points[k].x), hi = std::max(hi, c.points[k].x);
+      int x0 = std::max({0, c.clipX0, int(std::floor(lo)) - 1}), x1 = std::min({width_, c.clipX1, int(std::ceil(hi)) + 1});
+      int y0 = std::max(0, c.rowStart), y1 = std::min(height_, c.rowEnd);
+      size_t area = x0 < x1 && y0 < y1 ? size_t(x1 - x0) * size_t(y1 - y0) : 0;
+      if (area < 64 * 64 || area > budget) continue;  // small ones gain nothing
+      std::shared_ptr<PictureCache::Entry> e;
+      for (const auto& k : pictureCache->entries_)
+        if (k->command == c && k->x0 == x0 && k->y0 == y0 && k->x1 == x1 && k->y1 == y1) {
+          e = k, e->ready = true, ++pictureCache->reused_;
+          break;
+        }
+      if (!e && std::find(pictureCache->seen_.begin(), pictureCache->seen_.end(), c) != pictureCache->seen_.end()) {
+        e = std::make_shared<PictureCache::Entry>();
+        e->command = c, e->x0 = x0, e->y0 = y0, e->x1 = x1, e->y1 = y1;
+        e->pixels.resize(x1 - x0, y1 - y0);
+      }
+      if (!e) {
+        seen.push_back(c);
+        continue;
+      }
+      budget -= area;
+      if (pictureOf.empty()) pictureOf.assign(commands_.size(), nullptr);
+      pictureOf[i] = e.get();
+      keptPictures.push_back(std::move(e));
+    }
+    pictureCache->seen_ = std::move(seen);
+  }
+  PictureCache::Entry* const* pictureTable = pictureOf.empty() ? nullptr : pictureOf.data();
   // Each clip's coverage: the one kept for the same fills over the same pictures, else a new one.
   std::vector<std::shared_ptr<MarkCache::Coverage>> kept;
   std::vector<MarkCache::Coverage*> marks;
@@ -312,20 +371,24 @@ void DrawList::draw(Image& target, uint8_t* stencil, int threads, MarkCache* cac
   }
   MarkCache::Coverage* const* markTable = marks.empty() ? nullptr : marks.data();
   if (threads <= 1 || h < 64) {
-    replayFrom(first, target, stencil, 0, h, markTable);
+    replayFrom(first, target, stencil, 0, h, markTable, pictureTable);
   } else {
     // Several bands a thread, taken in turn, so a thread that drew a light band takes another.
     int bands = std::min(h / 16, threads * 6), rows = (h + bands - 1) / bands;
     std::vector<int> edges;
     for (int y = 0; y < h; y += rows) edges.push_back(y);
     edges.push_back(h);
-    BandJob job{this, first, &target, stencil, edges.data(), markTable};
+    BandJob job{this, first, &target, stencil, edges.data(), markTable, pictureTable};
     target.data();  // counted as changed once, here, rather than from every thread
     runBands(threads, int(edges.size()) - 1, BandJob::run, &job);
   }
   if (cache) {
     for (auto& c : kept) c->ready = true;
     cache->entries_ = std::move(kept);
+  }
+  if (pictureCache) {
+    for (auto& e : keptPictures) e->ready = true;
+    pictureCache->entries_ = std::move(keptPictures);
   }
 }
 

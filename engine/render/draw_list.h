@@ -46,6 +46,22 @@ class MarkCache {
   uint64_t reused_ = 0;
 };
 
+// Upright scaled pictures (backgrounds) kept sampled from one frame to the next: one drawn as in
+// the frame before, over the same picture, is drawn 1:1 from here instead of scaled again. A
+// picture is kept once it has been drawn alike in two frames running.
+class PictureCache {
+ public:
+  struct Entry;
+  size_t size() const { return entries_.size(); }
+  uint64_t reused() const { return reused_; }
+
+ private:
+  friend class DrawList;
+  std::vector<std::shared_ptr<Entry>> entries_;  // kept pictures the last frame drew
+  std::vector<DrawCommand> seen_;               // calls the last frame drew without one
+  uint64_t reused_ = 0;
+};
+
 class DrawList {
  public:
   void reset(int width, int height);
@@ -75,7 +91,8 @@ class DrawList {
   void replay(Image& target, uint8_t* stencil, int y0, int y1) const;
   // Draws the whole list on `threads` threads (1: the calling thread alone). With a cache, clips
   // marked as in the frame the cache last served are not marked again.
-  void draw(Image& target, uint8_t* stencil, int threads, MarkCache* marks = nullptr) const;
+  void draw(Image& target, uint8_t* stencil, int threads, MarkCache* marks = nullptr,
+            PictureCache* pictures = nullptr) const;
   bool usesStencil() const { return usesStencil_; }
   // Whether the first call's clear is left out: an opaque picture drawn next covers the frame.
   bool clearIsHidden() const;
@@ -88,7 +105,7 @@ class DrawList {
     bool cacheable = true;       // only Write fills of one level
   };
   void replayFrom(size_t first, Image& target, uint8_t* stencil, int y0, int y1,
-                  MarkCache::Coverage* const* marks = nullptr) const;
+                  MarkCache::Coverage* const* marks = nullptr, PictureCache::Entry* const* pictures = nullptr) const;
 
   std::vector<DrawCommand> commands_;
   std::vector<MarkGroup> groups_;

@@ -51,7 +51,7 @@ const Image& FrameRenderer::renderFrame() {
       stencil_.resize(size_t(w) * size_t(h));  // all zero between frames
       stencil = stencil_.data();
     }
-    list.draw(frame_, stencil, threads_, &marks_);
+    list.draw(frame_, stencil, threads_, &marks_, &pictures_);
     drawnVersion_ = frame_.version();
     ++drawn_;
   }

@@ -40,6 +40,8 @@ class FrameRenderer {
   int threads() const { return threads_; }
   // Clips whose marks were laid from the last frame's instead of marked again (stats, tests).
   uint64_t marksReused() const { return marks_.reused(); }
+  // Upright scaled pictures drawn 1:1 from the ones kept from the last frame (stats, tests).
+  uint64_t picturesReused() const { return pictures_.reused(); }
 
  private:
   FrameRenderer();
@@ -48,6 +50,7 @@ class FrameRenderer {
   uint64_t rendered_ = 0, drawn_ = 0;
   DrawList lists_[2];  // this frame's calls and the last drawn frame's
   MarkCache marks_;
+  PictureCache pictures_;
   std::vector<uint8_t> stencil_;
   uint64_t drawnVersion_ = 0;  // the frame's version right after it was last drawn
   bool changed_ = false;

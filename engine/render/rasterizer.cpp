@@ -472,6 +472,28 @@ void fillConvex(Surface& surface, StencilState& stencil, const PixelPoint* point
   }
 }
 
+bool isUprightScaled(const Paint& paint, const PixelPoint* points, int count) {
+  if (!paint.texture || paint.texture->empty() || !isUprightRect(points, count)) return false;
+  Mapping m = makeMapping(paint);
+  if (m.dudy != 0 || m.dvdx != 0 || m.cx1 <= m.cx0) return false;
+  bool exact = m.dudx == 65536 && m.dvdy == 65536 && (m.u0 & 0xffff) == 0 && (m.v0 & 0xffff) == 0;
+  return !exact;
+}
+
+bool sampleUpright(const Paint& paint, const PixelPoint* points, int count, int x0, int y0, int x1, int y1,
+                   Image& out, int outY0) {
+  if (!isUprightScaled(paint, points, count) || x0 >= x1) return false;
+  Mapping m = makeMapping(paint);
+  if (!tUpright.begin(m, x0, x1)) return false;
+  const VectorKernels* vk = vectorKernels();
+  uint8_t* base = out.data();
+  for (int y = y0; y < y1; ++y) {
+    const uint32_t* row = tUpright.frameRow(m, m.v0 + m.dvdy * y, vk);
+    std::memcpy(base + size_t(y - outY0) * size_t(out.width()) * 4, row, size_t(x1 - x0) * 4);
+  }
+  return true;
+}
+
 void replaceStencil(Surface& surface, int x0, int y0, int x1, int y1, uint8_t from, uint8_t to) {
   if (!surface.stencil || !surface.color) return;
   int w = surface.color->width(), h = surface.color->height();

@@ -69,6 +69,15 @@ inline void fillTriangle(Surface& s, StencilState& st, PixelPoint a, PixelPoint 
   fillConvex(s, st, pts, 3, p);
 }
 
+// An upright scaled picture (an axis-aligned rectangle whose mapping neither turns nor copies
+// 1:1) as fillConvex samples it, before tint and blending: frame columns [x0, x1) of rows
+// [y0, y1) into rows y0 - outY0 .. of `out` (x1 - x0 wide). Drawing `out` 1:1 over the same
+// polygon with the same tint and blend gives the bytes of drawing the picture. False, and
+// nothing written, for any other paint.
+bool sampleUpright(const Paint& paint, const PixelPoint* points, int count, int x0, int y0, int x1, int y1,
+                   Image& out, int outY0);
+bool isUprightScaled(const Paint& paint, const PixelPoint* points, int count);
+
 // Restores stencil value `from` to `to` inside the rectangle (the undo of a Write pass).
 void replaceStencil(Surface& surface, int x0, int y0, int x1, int y1, uint8_t from, uint8_t to);
 

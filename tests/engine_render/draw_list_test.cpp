@@ -177,6 +177,59 @@ TEST(DrawList, UnchangedClipsLayTheirKeptMarks) {
   }
 }
 
+// An upright scaled picture drawn alike two frames running is kept sampled and drawn 1:1 from
+// then on; each step still gives the bytes of drawing at once.
+TEST(DrawList, UnchangedUprightPicturesAreKeptSampled) {
+  eng::Ptr<eng::Node> root = eng::Node::create();
+  eng::Sprite* bg = sprite(rt::gradient(64, 90));
+  bg->setAnchorPoint(eng::Vec2(0, 0));
+  bg->setScale(float(kW) / 64, float(kH) / 90);
+  bg->setOpacity(230);
+  root->addChild(bg);
+  eng::Sprite* flipped = sprite(rt::checker(40, 30));
+  flipped->setScale(-2.2f, 1.7f);
+  flipped->setPosition(80, 120);
+  root->addChild(flipped);
+  eng::Sprite* mover = sprite(rt::disc(30, eng::Color4B(10, 200, 90, 220)));
+  mover->setPosition(40, 50);
+  root->addChild(mover);
+  eng::ClippingNode* clip = eng::ClippingNode::create(sprite(rt::disc(60, eng::Color4B(255, 255, 255, 255))));
+  clip->setPosition(90, 150);
+  eng::Sprite* clipped = sprite(rt::gradient(30, 30, 200));
+  clipped->setScale(2.5f);
+  clip->addChild(clipped);
+  root->addChild(clip);
+  struct Step {
+    const char* name;
+    std::function<void()> change;
+    int reused;  // pictures drawn from kept samples
+  } steps[] = {
+      {"first frame", [] {}, 0},
+      {"again: now kept", [] {}, 0},
+      {"again: drawn from the kept", [] {}, 3},
+      {"something else moves", [&] { mover->setPositionX(44); }, 3},
+      {"the background's pixels change", [&] { bg->getTexture()->mutableImage().setPixel(5, 5, 0xff00ff00); }, 2},
+      {"kept again", [] {}, 2},
+      {"and reused", [] {}, 3},
+      {"a picture moves", [&] { flipped->setPositionY(121.5f); }, 2},
+  };
+  eng::PictureCache cache;
+  eng::DrawList list;
+  eng::Image target(kW, kH);
+  std::vector<uint8_t> stencil(size_t(kW) * kH, 0);
+  int threads = 1;
+  for (const Step& st : steps) {
+    SCOPED_TRACE(st.name);
+    st.change();
+    record(list, target, root);
+    uint64_t before = cache.reused();
+    list.draw(target, stencil.data(), threads, nullptr, &cache);
+    threads = threads == 1 ? 4 : 1;
+    EXPECT_EQ(int(cache.reused() - before), st.reused);
+    EXPECT_TRUE(sameBytes(target, drawnAtOnce(root)));
+  }
+}
+
 // The clear is left out only when the first picture hides it; either way the bytes are those
 // of clearing first.
 TEST(DrawList, AnOpaqueFullFramePictureHidesTheClear) {
