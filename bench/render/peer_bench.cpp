@@ -20,7 +20,8 @@ constexpr int kW = 720, kH = 1280;
 // Times drawing `scene` ourselves as a frame is drawn (clear, visit recording the calls, the
 // calls drawn on one thread, unchanged clips' marks and upright pictures kept) and pixman replaying the same calls, alternately, and reports the
 // ratio and how far the pictures differ.
-void race(benchmark::State& state, const eng::Ptr<eng::Node>& scene, const std::function<void(eng::DrawContext&)>& extra = {}) {
+void race(benchmark::State& state, const eng::Ptr<eng::Node>& scene, const std::function<void(eng::DrawContext&)>& extra = {},
+          bool keepPictures = true) {
   eng::Image ours(kW, kH), theirs(kW, kH);
   const eng::Affine view = eng::DrawContext::bottomLeftOrigin(kW, kH);
   eng::DrawList list;
@@ -36,7 +37,7 @@ void race(benchmark::State& state, const eng::Ptr<eng::Node>& scene, const std::
       if (scene) scene->visit(rec, eng::Affine::identity(), true);
       if (extra) extra(rec);
     }
-    list.draw(ours, stencil.data(), 1, &marks, &pictures);
+    list.draw(ours, stencil.data(), 1, &marks, keepPictures ? &pictures : nullptr);
   };
   drawOurs();
   bench::PixmanList peer(list);
@@ -66,11 +67,16 @@ void race(benchmark::State& state, const eng::Ptr<eng::Node>& scene, const std::
 void peerHeavy(benchmark::State& state) { race(state, bench::heavyScene(kW, kH)); }
 BENCHMARK(peerHeavy)->Name("render/peer_pixman_heavy")->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
-// A 640 x 960 picture stretched over the 720 x 1280 frame, opaque, then translucent.
+// A 640 x 960 picture stretched over the 720 x 1280 frame, opaque, then translucent; kept
+// sampled as a frame keeps a background that stays put (kept:1), and scaled every time (kept:0).
 void peerUpright(benchmark::State& state) {
-  race(state, bench::uprightScene(640, 960, kW, kH, uint8_t(state.range(0))));
+  race(state, bench::uprightScene(640, 960, kW, kH, uint8_t(state.range(0))), {}, state.range(1) != 0);
 }
-BENCHMARK(peerUpright)->Name("render/peer_pixman_upright")->Arg(255)->Arg(160)->ArgName("opacity")->Unit(benchmark::kMillisecond);
+BENCHMARK(peerUpright)
+    ->Name("render/peer_pixman_upright")
+    ->ArgsProduct({{255, 160}, {1, 0}})
+    ->ArgNames({"opacity", "kept"})
+    ->Unit(benchmark::kMillisecond);
 
 void peerRotated(benchmark::State& state) { race(state, bench::rotatedScene(kW, kH)); }
 BENCHMARK(peerRotated)->Name("render/peer_pixman_rotated")->Unit(benchmark::kMillisecond);
