@@ -18,7 +18,8 @@ namespace {
 constexpr int kW = 720, kH = 1280;
 
 // Times drawing `scene` ourselves as a frame is drawn (clear, visit recording the calls, the
-// calls drawn on one thread, unchanged clips' marks and upright pictures kept) and pixman replaying the same calls, alternately, and reports the
+// calls drawn on one thread, unchanged clips' marks kept, and with `keepPictures` the pictures
+// that stay put kept sampled, as the frame keeps them; without, every picture is resampled) and pixman replaying the same calls, alternately, and reports the
 // ratio and how far the pictures differ.
 void race(benchmark::State& state, const eng::Ptr<eng::Node>& scene, const std::function<void(eng::DrawContext&)>& extra = {},
           bool keepPictures = true) {
@@ -64,11 +65,11 @@ void race(benchmark::State& state, const eng::Ptr<eng::Node>& scene, const std::
   state.counters["over2_pct"] = 100.0 * double(over) / double(ours.byteSize());
 }
 
-void peerHeavy(benchmark::State& state) { race(state, bench::heavyScene(kW, kH)); }
-BENCHMARK(peerHeavy)->Name("render/peer_pixman_heavy")->Unit(benchmark::kMillisecond)->MinTime(1.0);
+// kept:1 draws as the frame does, keeping the pictures that stay put; kept:0 resamples them all.
+void peerHeavy(benchmark::State& state) { race(state, bench::heavyScene(kW, kH), {}, state.range(0) != 0); }
+BENCHMARK(peerHeavy)->Name("render/peer_pixman_heavy")->Arg(1)->Arg(0)->ArgName("kept")->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
-// A 640 x 960 picture stretched over the 720 x 1280 frame, opaque, then translucent; kept
-// sampled as a frame keeps a background that stays put (kept:1), and scaled every time (kept:0).
+// A 640 x 960 picture stretched over the 720 x 1280 frame, opaque, then translucent.
 void peerUpright(benchmark::State& state) {
   race(state, bench::uprightScene(640, 960, kW, kH, uint8_t(state.range(0))), {}, state.range(1) != 0);
 }
@@ -78,8 +79,8 @@ BENCHMARK(peerUpright)
     ->ArgNames({"opacity", "kept"})
     ->Unit(benchmark::kMillisecond);
 
-void peerRotated(benchmark::State& state) { race(state, bench::rotatedScene(kW, kH)); }
-BENCHMARK(peerRotated)->Name("render/peer_pixman_rotated")->Unit(benchmark::kMillisecond);
+void peerRotated(benchmark::State& state) { race(state, bench::rotatedScene(kW, kH), {}, state.range(0) != 0); }
+BENCHMARK(peerRotated)->Name("render/peer_pixman_rotated")->Arg(1)->Arg(0)->ArgName("kept")->Unit(benchmark::kMillisecond);
 
 // A full-frame translucent picture blended 1:1.
 void peerComposite(benchmark::State& state) {

@@ -249,7 +249,17 @@ void DrawList::replayFrom(size_t first, Image& target, uint8_t* stencil, int y0,
           // A kept picture (sampled now in these rows if new), drawn 1:1 with the call's tint,
           // blend and stencil: the same pixels as scaling it.
           int r0 = std::max(y0, e->y0), r1 = std::min(y1, e->y1);
-          if (!e->ready && r0 < r1) sampleUpright(c.paint, c.points, c.count, e->x0, r0, e->x1, r1, e->pixels, e->y0);
+          if (!e->ready && r0 < r1 && !sampleUpright(c.paint, c.points, c.count, e->x0, r0, e->x1, r1, e->pixels, e->y0)) {
+            // Turned or skewed: the samples are what the call draws untinted over nothing
+            // (the normal blend over transparent black is the source itself).
+            Paint plain = c.paint;
+            plain.tintR = plain.tintG = plain.tintB = plain.tintA = 255;
+            plain.blend = BlendFunc::normal();
+            Surface into{&e->pixels, nullptr, std::max(c.clipX0, e->x0), r0, std::min(c.clipX1, e->x1), r1};
+            into.colorX0 = e->x0, into.colorY0 = e->y0;
+            StencilState off;
+            fillConvex(into, off, c.points, c.count, plain);
+          }
           Paint p = c.paint;
           p.texture = &e->pixels;
           p.ua = 1, p.ub = 0, p.uc = -e->x0, p.va = 0, p.vb = 1, p.vc = -e->y0;
@@ -311,8 +321,7 @@ void DrawList::draw(Image& target, uint8_t* stencil, int threads, MarkCache* cac
     size_t budget = size_t(width_) * size_t(height_) * 4;  // pixels kept at most
     for (size_t i = first; i < commands_.size(); ++i) {
       const DrawCommand& c = commands_[i];
-      if (c.kind != DrawCommand::Kind::Fill || c.mode == StencilMode::Write || !isUprightScaled(c.paint, c.points, c.count))
-        continue;
+      if (c.kind != DrawCommand::Kind::Fill || c.mode == StencilMode::Write || !resamples(c.paint)) continue;
       float lo = c.points[0].x, hi = lo;
       for (int k = 1; k < c.count; ++k) lo = std::min(lo, c.points[k].x), hi = std::max(hi, c.points[k].x);
       int x0 = std::max({0, c.clipX0, int(std::floor(lo)) - 1}), x1 = std::min({width_, c.clipX1, int(std::ceil(hi)) + 1});

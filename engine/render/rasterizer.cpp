@@ -379,9 +379,9 @@ void fillConvex(Surface& surface, StencilState& stencil, const PixelPoint* point
   }
   if (ne < 2) return;
 
-  int clipX0 = std::max(0, surface.clipX0), clipY0 = std::max(0, surface.clipY0);
-  int clipX1 = std::min(surface.color->width(), surface.clipX1);
-  int clipY1 = std::min(surface.color->height(), surface.clipY1);
+  int clipX0 = std::max(surface.colorX0, surface.clipX0), clipY0 = std::max(surface.colorY0, surface.clipY0);
+  int clipX1 = std::min(surface.colorX0 + surface.color->width(), surface.clipX1);
+  int clipY1 = std::min(surface.colorY0 + surface.color->height(), surface.clipY1);
   // Rows whose centre lies in [minY, maxY).
   int rowStart = int(std::max<int64_t>(clipY0, ceilDiv(minY - kSub / 2, kSub)));
   int rowEnd = int(std::min<int64_t>(clipY1, ceilDiv(maxY - kSub / 2, kSub)));
@@ -449,7 +449,7 @@ void fillConvex(Surface& surface, StencilState& stencil, const PixelPoint* point
     int x0 = int(std::max<int64_t>(clipX0, ceilDiv(xl - kSub / 2, kSub)));
     int x1 = int(std::min<int64_t>(clipX1, ceilDiv(xr - kSub / 2, kSub)));
     if (x0 >= x1) continue;
-    job.dst = pixels + size_t(y) * size_t(width) * 4;
+    job.dst = pixels + (ptrdiff_t(y - surface.colorY0) * width - surface.colorX0) * 4;
     // The frame is larger than the caches: ask for the next row's pixels while this row draws
     // (the next span covers about the same columns).
     if (y + 1 < rowEnd && x1 - x0 >= 16) {
@@ -478,6 +478,13 @@ bool isUprightScaled(const Paint& paint, const PixelPoint* points, int count) {
   if (m.dudy != 0 || m.dvdx != 0 || m.cx1 <= m.cx0) return false;
   bool exact = m.dudx == 65536 && m.dvdy == 65536 && (m.u0 & 0xffff) == 0 && (m.v0 & 0xffff) == 0;
   return !exact;
+}
+
+bool resamples(const Paint& paint) {
+  if (!paint.texture || paint.texture->empty()) return false;
+  Mapping m = makeMapping(paint);
+  return !(m.dudy == 0 && m.dvdx == 0 && m.dudx == 65536 && m.dvdy == 65536 && (m.u0 & 0xffff) == 0 &&
+           (m.v0 & 0xffff) == 0);
 }
 
 bool sampleUpright(const Paint& paint, const PixelPoint* points, int count, int x0, int y0, int x1, int y1,

@@ -25,6 +25,8 @@ struct Surface {
   // The stencil may cover only a rectangle from (stencilX0, stencilY0), `stencilStride` bytes a
   // row (0: the whole target, width bytes a row); drawing must then stay inside it (clip).
   int stencilX0 = 0, stencilY0 = 0, stencilStride = 0;
+  // The colour picture may likewise hold only the rectangle from (colorX0, colorY0), its size.
+  int colorX0 = 0, colorY0 = 0;
 };
 
 enum class StencilMode : uint8_t {
@@ -77,6 +79,8 @@ inline void fillTriangle(Surface& s, StencilState& st, PixelPoint a, PixelPoint 
 bool sampleUpright(const Paint& paint, const PixelPoint* points, int count, int x0, int y0, int x1, int y1,
                    Image& out, int outY0);
 bool isUprightScaled(const Paint& paint, const PixelPoint* points, int count);
+// Whether the paint samples a picture other than 1:1 (scaled, turned: work worth keeping).
+bool resamples(const Paint& paint);
 
 // Restores stencil value `from` to `to` inside the rectangle (the undo of a Write pass).
 void replaceStencil(Surface& surface, int x0, int y0, int x1, int y1, uint8_t from, uint8_t to);

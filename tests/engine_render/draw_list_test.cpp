@@ -177,9 +177,9 @@ TEST(DrawList, UnchangedClipsLayTheirKeptMarks) {
   }
 }
 
-// An upright scaled picture drawn alike two frames running is kept sampled and drawn 1:1 from
-// then on; each step still gives the bytes of drawing at once.
-TEST(DrawList, UnchangedUprightPicturesAreKeptSampled) {
+// A scaled or turned picture drawn alike two frames running is kept sampled and drawn 1:1 from
+// then on, with its tint, blend and clip; each step still gives the bytes of drawing at once.
+TEST(DrawList, UnchangedPicturesAreKeptSampled) {
   eng::Ptr<eng::Node> root = eng::Node::create();
   eng::Sprite* bg = sprite(rt::gradient(64, 90));
   bg->setAnchorPoint(eng::Vec2(0, 0));
@@ -190,6 +190,18 @@ TEST(DrawList, UnchangedUprightPicturesAreKeptSampled) {
   flipped->setScale(-2.2f, 1.7f);
   flipped->setPosition(80, 120);
   root->addChild(flipped);
+  eng::Sprite* turned = sprite(rt::disc(80, eng::Color4B(200, 120, 40, 255)));
+  turned->setRotation(33);
+  turned->setPosition(70, 80);
+  turned->setColor(eng::Color3B(250, 200, 120));
+  turned->setOpacity(180);
+  root->addChild(turned);
+  eng::Sprite* glow = sprite(rt::checker(50, 50));
+  glow->setRotation(-50);
+  glow->setScale(1.3f);
+  glow->setPosition(100, 170);
+  glow->setBlendFunc(eng::BlendFunc::additive());
+  root->addChild(glow);
   eng::Sprite* mover = sprite(rt::disc(30, eng::Color4B(10, 200, 90, 220)));
   mover->setPosition(40, 50);
   root->addChild(mover);
@@ -206,12 +218,13 @@ TEST(DrawList, UnchangedUprightPicturesAreKeptSampled) {
   } steps[] = {
       {"first frame", [] {}, 0},
       {"again: now kept", [] {}, 0},
-      {"again: drawn from the kept", [] {}, 3},
-      {"something else moves", [&] { mover->setPositionX(44); }, 3},
-      {"the background's pixels change", [&] { bg->getTexture()->mutableImage().setPixel(5, 5, 0xff00ff00); }, 2},
-      {"kept again", [] {}, 2},
-      {"and reused", [] {}, 3},
-      {"a picture moves", [&] { flipped->setPositionY(121.5f); }, 2},
+      {"again: drawn from the kept", [] {}, 5},
+      {"something else moves", [&] { mover->setPositionX(44); }, 5},
+      {"the background's pixels change", [&] { bg->getTexture()->mutableImage().setPixel(5, 5, 0xff00ff00); }, 4},
+      {"kept again", [] {}, 4},
+      {"and reused", [] {}, 5},
+      {"a picture moves", [&] { flipped->setPositionY(121.5f); }, 4},
+      {"a picture turns", [&] { turned->setRotation(34); }, 3},
   };
   eng::PictureCache cache;
   eng::DrawList list;
