@@ -318,7 +318,7 @@ void DrawList::draw(Image& target, uint8_t* stencil, int threads, MarkCache* cac
   std::vector<PictureCache::Entry*> pictureOf;
   if (pictureCache) {
     std::vector<DrawCommand> seen;
-    size_t budget = size_t(width_) * size_t(height_) * 4;  // pixels kept at most
+    size_t budget = size_t(width_) * size_t(height_) * 2;  // pixels kept at most: two frames
     for (size_t i = first; i < commands_.size(); ++i) {
       const DrawCommand& c = commands_[i];
       if (c.kind != DrawCommand::Kind::Fill || c.mode == StencilMode::Write || !resamples(c.paint)) continue;
