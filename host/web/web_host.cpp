@@ -14,13 +14,16 @@
 
 #include "audio/audio_engine.h"
 #include "core/engine.h"
+#include "core/scene.h"
 #include "desktop_input.h"
 #include "events/event_dispatcher.h"
 #include "game_session.h"
 #include "headless_runner.h"
 #include "host_bridges.h"
 #include "host_options.h"
+#include "node_finder.h"
 #include "platform/file_utils.h"
+#include "platform/storage.h"
 #include "render/frame_renderer.h"
 #include "trace.h"
 #include "web_audio.h"
@@ -208,6 +211,30 @@ EMSCRIPTEN_KEEPALIVE void zorvik_set_background(int hidden) {
     game->session->enterForeground();
     game->last = nowSeconds(), game->lag = 0;
   }
+}
+
+// Writes the store file now; the page then copies the data folder into the browser's database.
+EMSCRIPTEN_KEEPALIVE void zorvik_save() {
+  if (game && game->running) eng::Storage::get().flush();
+}
+
+// The screen on top, as in the trace ("" before the first).
+EMSCRIPTEN_KEEPALIVE const char* zorvik_screen() { return game && game->runner ? game->runner->screen().c_str() : ""; }
+
+// Frame pixels of where a finger touches the visible node NAME (as the scripts' steps do), or of
+// the design point (x, y) from the visible area's origin when NAME is empty. Null: no such node.
+EMSCRIPTEN_KEEPALIVE const float* zorvik_point(const char* name, float x, float y) {
+  static float out[2];
+  auto& engine = eng::Engine::get();
+  eng::Vec2 p = engine.getVisibleOrigin() + eng::Vec2(x, y);
+  if (name && *name) {
+    eng::Node* node = host::findVisibleNode(host::sceneOnScreen(), name);
+    if (!node) return nullptr;
+    p = host::touchPointOf(node);
+  }
+  eng::Vec2 f = engine.designToFrame(p);
+  out[0] = f.x, out[1] = f.y;
+  return out;
 }
 
 }  // extern "C"

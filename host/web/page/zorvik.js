@@ -275,6 +275,7 @@ var Zorvik = (function () {
   var syncing = false, syncAgain = false;
   function persist() {
     if (typeof FS === "undefined" || !FS.syncfs) return;
+    if (Module._zorvik_save) Module._zorvik_save();
     if (syncing) return void (syncAgain = true);
     syncing = true;
     FS.syncfs(false, function (err) {

@@ -1,0 +1,249 @@
+// The web page in headless chromium on a phone-sized touch screen:
+//   1. it reaches the home screen, and a finger on Play reaches the dish chooser, with no page error;
+//   2. a reload keeps the store, and after the first visit the page plays with the network off;
+//   3. stepped on the 60-per-second clock, the juice's first cut played with touch drags draws the
+//      frame the headless host draws for the same steps.
+// Usage: node e2e.js SITE ZORVIK   (SITE: the built page; ZORVIK: the native executable)
+"use strict";
+const { execFileSync } = require("child_process");
+const fs = require("fs");
+const os = require("os");
+const path = require("path");
+const zlib = require("zlib");
+const { serve, launch, tracedPage } = require("./browser");
+
+const [site, zorvik] = process.argv.slice(2);
+const phone = { width: 360, height: 640, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
+
+function check(ok, message) {
+  if (!ok) throw new Error(message);
+}
+
+// A touch at a frame pixel, through the browser's own touch input.
+async function tapFrame(page, x, y) {
+  const p = await page.evaluate(
+    (x, y) => {
+      const r = document.getElementById("screen").getBoundingClientRect();
+      return [r.left + (x * r.width) / 720, r.top + (y * r.height) / 1280];
+    },
+    x,
+    y,
+  );
+  await page.touchscreen.tap(p[0], p[1]);
+}
+
+async function framePointOf(page, node) {
+  return page.evaluate((node) => {
+    const at = Module.ccall("zorvik_point", "number", ["string", "number", "number"], [node, 0, 0]);
+    return at ? [Module.HEAPF32[at >> 2], Module.HEAPF32[(at >> 2) + 1]] : null;
+  }, node);
+}
+
+async function homeToChooser(browser, url) {
+  const page = await tracedPage(browser, phone);
+  await page.goto(url + "?device=phone");
+  await page.waitForLine("screen HomeLayer", 60000);
+  // Play appears once the title has come in.
+  let play = null;
+  for (let i = 0; i < 100 && !play; i++) {
+    await new Promise((r) => setTimeout(r, 100));
+    play = await framePointOf(page, "btn_play");
+  }
+  check(play, "no Play button on the home screen");
+  await new Promise((r) => setTimeout(r, 4000)); // its entrance done, as in the headless scripts
+  await tapFrame(page, play[0], play[1]);
+  await page.waitForLine("screen ChooseLayer", 30000);
+  check(page.errors.length === 0, "page errors: " + page.errors.join(" | "));
+  return page;
+}
+
+async function storeAndOffline(page) {
+  const readStore = () =>
+    page.evaluate(() => {
+      Module._zorvik_save();
+      try {
+        return new TextDecoder().decode(FS.readFile("/data/storage.json"));
+      } catch (e) {
+        return null;
+      }
+    });
+  const before = await readStore();
+  check(before && before.length > 2, "the game wrote no store");
+  await page.evaluate(() => new Promise((done) => FS.syncfs(false, done)));
+  await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
+  await page.reload();
+  await page.waitForLine("screen HomeLayer", 60000);
+  const after = await readStore();
+  check(after === before, `the reload lost the store: ${before} -> ${after}`);
+  // The network off: the page and the game come from the cache.
+  await page.setOfflineMode(true);
+  page.lines.length = 0;
+  await page.reload();
+  await page.waitForLine("screen HomeLayer", 60000);
+  check(page.errors.length === 0, "page errors offline: " + page.errors.join(" | "));
+  await page.setOfflineMode(false);
+}
+
+// The headless runner's steps, done in the page: frames of the virtual clock, and drags that move
+// a finger a little every frame (touch down, a frame, a move each frame, touch up, a frame).
+function stepper(page) {
+  const frames = (s) => Math.max(1, Math.round(s * 60));
+  const step = (n) => page.evaluate((n) => Module._zorvik_step(n), n);
+  const cssOf = (f) =>
+    page.evaluate((f) => {
+      const r = document.getElementById("screen").getBoundingClientRect();
+      return [r.left + (f[0] * r.width) / 720, r.top + (f[1] * r.height) / 1280];
+    }, f);
+  const touch = async (type, f) => {
+    const c = await cssOf(f);
+    const touchPoints = type === "touchEnd" ? [] : [{ x: c[0], y: c[1], id: 1 }];
+    await page.cdp.send("Input.dispatchTouchEvent", { type, touchPoints });
+  };
+  return {
+    step,
+    wait: (s) => step(frames(s)),
+    untilScreen: async (name, s) => {
+      for (let i = frames(s); ; i--) {
+        const screen = await page.evaluate(() => UTF8ToString(Module._zorvik_screen()));
+        if (screen === name) return;
+        check(i > 0, `screen ${name} did not come up (the screen is ${screen || "none"})`);
+        await step(1);
+      }
+    },
+    drag: async (node, x, y, s) => {
+      const from = await framePointOf(page, node);
+      check(from, `no visible node named '${node}'`);
+      const to = await page.evaluate((x, y) => {
+        const at = Module.ccall("zorvik_point", "number", ["string", "number", "number"], ["", x, y]);
+        return [Module.HEAPF32[at >> 2], Module.HEAPF32[(at >> 2) + 1]];
+      }, x, y);
+      await touch("touchStart", from);
+      await step(1);
+      const n = frames(s);
+      let now = from;
+      for (let i = 1; i <= n; i++) {
+        const t = i / n;
+        now = [from[0] + (to[0] - from[0]) * t, from[1] + (to[1] - from[1]) * t];
+        await touch("touchMove", now);
+        await step(1);
+      }
+      await touch("touchEnd", now);
+      await step(1);
+    },
+  };
+}
+
+// RGBA pixels of an 8-bit RGBA PNG (what the engine writes).
+function readPng(file) {
+  const buf = fs.readFileSync(file);
+  let pos = 8, width = 0, height = 0;
+  const idat = [];
+  while (pos < buf.length) {
+    const len = buf.readUInt32BE(pos), type = buf.toString("ascii", pos + 4, pos + 8);
+    const data = buf.subarray(pos + 8, pos + 8 + len);
+    if (type === "IHDR") {
+      width = data.readUInt32BE(0), height = data.readUInt32BE(4);
+      check(data[8] === 8 && data[9] === 6 && data[12] === 0, "not an 8-bit RGBA picture: " + file);
+    }
+    if (type === "IDAT") idat.push(data);
+    pos += 12 + len;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(idat)), stride = width * 4;
+  const out = Buffer.alloc(stride * height);
+  for (let y = 0; y < height; y++) {
+    const filter = raw[y * (stride + 1)], line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    for (let x = 0; x < stride; x++) {
+      const a = x >= 4 ? out[y * stride + x - 4] : 0, b = y > 0 ? out[(y - 1) * stride + x] : 0;
+      const c = x >= 4 && y > 0 ? out[(y - 1) * stride + x - 4] : 0;
+      let v = line[x];
+      if (filter === 1) v += a;
+      else if (filter === 2) v += b;
+      else if (filter === 3) v += (a + b) >> 1;
+      else if (filter === 4) {
+        const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+        v += pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      }
+      out[y * stride + x] = v & 255;
+    }
+  }
+  return { width, height, data: out };
+}
+
+const cutSteps = [
+  ["untilScreen", "JuiceCutFruitLayer", 10],
+  ["wait", 3.2],
+  ["drag", "knife", 430, 560, 0.4],
+  ["wait", 0.3],
+  ["drag", "knife", 320, 420, 0.6],
+  ["wait", 0.4],
+];
+
+function headlessFrame() {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), "zorvik-web-"));
+  const script = cutSteps
+    .map(([kind, ...a]) => (kind === "untilScreen" ? "until-screen " : kind + " ") + a.join(" "))
+    .concat(["shot cut"])
+    .join("\n");
+  fs.writeFileSync(path.join(dir, "cut.script"), script + "\n");
+  execFileSync(zorvik, ["--headless", "--device", "phone", "--seed", "1", "--screen", "JuiceCutFruitLayer",
+    "--script", path.join(dir, "cut.script"), "--shots", dir], { stdio: ["ignore", "ignore", "inherit"] });
+  const png = readPng(path.join(dir, "cut.png"));
+  fs.rmSync(dir, { recursive: true, force: true });
+  return png;
+}
+
+async function cutMatchesHeadless(browser, url) {
+  const page = await tracedPage(browser, phone);
+  page.cdp = await page.createCDPSession();
+  await page.goto(url + "?device=phone&seed=1&step&screen=JuiceCutFruitLayer");
+  await page.waitForFunction(() => typeof Module !== "undefined" && Module.calledRun, { timeout: 60000 });
+  const s = stepper(page);
+  for (const [kind, ...args] of cutSteps) await s[kind](...args);
+  check(page.lines.includes("sound sound/general/draw_success.mp3"), "the cut did not succeed in the page");
+  const web = await page.evaluate(() => {
+    const p = Module._zorvik_frame_rgba(), n = Module._zorvik_frame_width() * Module._zorvik_frame_height() * 4;
+    let s = "";
+    const bytes = HEAPU8.subarray(p, p + n);
+    for (let i = 0; i < n; i += 32768) s += String.fromCharCode.apply(null, bytes.subarray(i, i + 32768));
+    return btoa(s);
+  });
+  const a = Buffer.from(web, "base64"), ref = headlessFrame();
+  check(a.length === ref.data.length, "the page's frame is not 720 x 1280");
+  let off = 0;
+  for (let i = 0; i < a.length; i += 4) {
+    for (let c = 0; c < 4; c++) {
+      if (Math.abs(a[i + c] - ref.data[i + c]) > 1) {
+        off++;
+        break;
+      }
+    }
+  }
+  const fraction = off / (a.length / 4);
+  check(fraction < 0.01, `the page's frame differs from the headless one on ${(fraction * 100).toFixed(2)}% of the pixels`);
+  check(page.errors.length === 0, "page errors: " + page.errors.join(" | "));
+}
+
+(async () => {
+  const server = await serve(site);
+  const browser = await launch();
+  let failed = 0;
+  const run = async (name, f) => {
+    try {
+      await f();
+      console.log("ok   " + name);
+    } catch (e) {
+      failed++;
+      console.log("FAIL " + name + ": " + e.message);
+    }
+  };
+  try {
+    let page = null;
+    await run("home to the dish chooser by touch", async () => (page = await homeToChooser(browser, server.url)));
+    if (page) await run("the store survives a reload; offline after the first visit", () => storeAndOffline(page));
+    await run("the juice's first cut draws the headless frame", () => cutMatchesHeadless(browser, server.url));
+  } finally {
+    await browser.close();
+    server.stop();
+  }
+  process.exit(failed ? 1 : 0);
+})();
