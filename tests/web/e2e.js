@@ -50,9 +50,18 @@ async function homeToChooser(browser, url) {
     play = await framePointOf(page, "btn_play");
   }
   check(play, "no Play button on the home screen");
-  await new Promise((r) => setTimeout(r, 4000)); // its entrance done, as in the headless scripts
-  await tapFrame(page, play[0], play[1]);
-  await page.waitForLine("screen ChooseLayer", 30000);
+  // Play takes touches once its entrance has played; until then a touch is ignored, so the
+  // finger tries again (the page's clock is the browser's, not the test's).
+  for (let tries = 0; ; tries++) {
+    play = (await framePointOf(page, "btn_play")) || play;
+    await tapFrame(page, play[0], play[1]);
+    try {
+      await page.waitForLine("screen ChooseLayer", 3000);
+      break;
+    } catch (e) {
+      check(tries < 20, "a touch on Play did not reach the dish chooser");
+    }
+  }
   check(page.errors.length === 0, "page errors: " + page.errors.join(" | "));
   return page;
 }
@@ -71,6 +80,7 @@ async function storeAndOffline(page) {
   check(before && before.length > 2, "the game wrote no store");
   await page.evaluate(() => new Promise((done) => FS.syncfs(false, done)));
   await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
+  page.lines.length = 0;
   await page.reload();
   await page.waitForLine("screen HomeLayer", 60000);
   const after = await readStore();
