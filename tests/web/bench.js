@@ -10,7 +10,7 @@ const { serve, launch, tracedPage } = require("./browser");
     const page = await tracedPage(browser);
     await page.goto(server.url + "bench.html");
     await page.waitForLine("bench-exit 0", 240000);
-    const row = page.lines.find((l) => /^render\/heavy_720x1280\s/.test(l));
+    const row = page.lines.find((l) => /^render\/heavy_720x1280(\/\S*)?\s/.test(l));
     if (!row) throw new Error("the benchmark printed no heavy frame:\n" + page.lines.join("\n"));
     const m = /^\S+\s+([\d.]+)\s+ms/.exec(row);
     console.log(m[1]);
