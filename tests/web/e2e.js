@@ -1,5 +1,6 @@
 // The web page in headless chromium on a phone-sized touch screen:
-//   1. it reaches the home screen, and a finger on Play reaches the dish chooser, with no page error;
+//   1. it reaches the home screen, the privacy button opens the privacy page in a new tab, and a
+//      finger on Play reaches the dish chooser, with no page error;
 //   2. a reload keeps the store, and after the first visit the page plays with the network off;
 //   3. stepped on the 60-per-second clock, the juice's first cut played with touch drags draws the
 //      frame the headless host draws for the same steps.
@@ -39,10 +40,36 @@ async function framePointOf(page, node) {
   }, node);
 }
 
+// The privacy button opens the privacy page, shipped with the game, in a tab of its own.
+async function privacyInNewTab(browser, page) {
+  let button = null;
+  for (let i = 0; i < 100 && !button; i++) {
+    await new Promise((r) => setTimeout(r, 100));
+    button = await framePointOf(page, "btn_privacy");
+  }
+  check(button, "no privacy button on the home screen");
+  const opened = new Promise((resolve) => browser.once("targetcreated", resolve));
+  for (let tries = 0; ; tries++) {
+    await tapFrame(page, button[0], button[1]);
+    const target = await Promise.race([opened, new Promise((r) => setTimeout(r, 3000))]);
+    if (target) {
+      const tab = await target.page();
+      await tab.waitForFunction(() => document.readyState === "complete" && document.body.innerText.length > 0,
+        { timeout: 10000 });
+      const text = await tab.evaluate(() => document.body.innerText);
+      check(/privacy/i.test(text), "the new tab is not the privacy page");
+      await tab.close();
+      return;
+    }
+    check(tries < 10, "the privacy button opened no tab");
+  }
+}
+
 async function homeToChooser(browser, url) {
   const page = await tracedPage(browser, phone);
   await page.goto(url + "?device=phone");
   await page.waitForLine("screen HomeLayer", 60000);
+  await privacyInNewTab(browser, page);
   // Play appears once the title has come in.
   let play = null;
   for (let i = 0; i < 100 && !play; i++) {
@@ -63,6 +90,9 @@ async function homeToChooser(browser, url) {
     }
   }
   check(page.errors.length === 0, "page errors: " + page.errors.join(" | "));
+  // The sounds the game played so far were decoded by the browser.
+  const sound = await page.evaluate(() => Zorvik.audio.stats);
+  check(sound.decoded > 0 && sound.failed === 0, `sounds decoded ${sound.decoded}, failed ${sound.failed}`);
   return page;
 }
 

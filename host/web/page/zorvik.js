@@ -57,6 +57,7 @@ var Zorvik = (function () {
   var audio = (function () {
     var context = null, buffers = {}, effects = {}, music = null;
     var musicGain = 1, effectsGain = 1, musicBus = null, effectsBus = null;
+    var stats = { decoded: 0, failed: 0 }; // sound files decoded, and those the browser could not
     function ready() {
       if (context) return context;
       var AC = window.AudioContext || window.webkitAudioContext;
@@ -80,7 +81,11 @@ var Zorvik = (function () {
         }
         var copy = bytes.slice().buffer;
         buffers[path] = new Promise(function (done) {
-          context.decodeAudioData(copy, done, function () {
+          context.decodeAudioData(copy, function (buffer) {
+            stats.decoded++;
+            done(buffer);
+          }, function () {
+            stats.failed++;
             console.log("log warning cannot decode " + path);
             done(null);
           });
@@ -112,6 +117,7 @@ var Zorvik = (function () {
       });
     }
     return {
+      stats: stats,
       // A first touch or key: browsers start sound only after a gesture.
       unlock: function () {
         if (ready() && context.state === "suspended") context.resume();
@@ -361,9 +367,21 @@ var Zorvik = (function () {
       }
     },
     openUrl: function (url) {
-      // Only web addresses leave the game, in a tab of their own.
-      if (/^https?:\/\//.test(url)) window.open(url, "_blank", "noopener");
-      else console.log("log warning not opened: " + url);
+      // Web addresses open in a tab of their own; a page of the game's resources (the privacy
+      // page) opens from the game's files. Nothing else leaves the game.
+      if (/^https?:\/\//.test(url)) return void window.open(url, "_blank", "noopener");
+      var m = /^file:\/\/(\/res\/[\w\/.-]+\.html)$/.exec(url);
+      if (m && m[1].indexOf("..") < 0) {
+        try {
+          var page = URL.createObjectURL(fileBlob(m[1], "text/html"));
+          window.open(page, "_blank");
+          setTimeout(function () {
+            URL.revokeObjectURL(page);
+          }, 60000);
+          return;
+        } catch (e) {}
+      }
+      console.log("log warning not opened: " + url);
     },
     share: function (subject, body, path) {
       persist();
