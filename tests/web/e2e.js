@@ -259,6 +259,9 @@ async function cutMatchesHeadless(browser, url) {
     }
   }
   const fraction = off / (a.length / 4);
+  console.log(`     frame: ${(fraction * 100).toFixed(3)}% of the pixels differ by more than 1/255`);
+  // The sparkles' places come from the C library's random numbers, which differ between the
+  // browser's library and the desktop's; everything else is the same renderer's output.
   check(fraction < 0.01, `the page's frame differs from the headless one on ${(fraction * 100).toFixed(2)}% of the pixels`);
   check(page.errors.length === 0, "page errors: " + page.errors.join(" | "));
 }
