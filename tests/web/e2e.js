@@ -3,7 +3,8 @@
 //      finger on Play reaches the dish chooser, with no page error;
 //   2. a reload keeps the store, and after the first visit the page plays with the network off;
 //   3. stepped on the 60-per-second clock, the juice's first cut played with touch drags draws the
-//      frame the headless host draws for the same steps.
+//      frame the headless host draws for the same steps;
+//   4. the album's save and share hand the picture out as downloads.
 // Usage: node e2e.js SITE ZORVIK   (SITE: the built page; ZORVIK: the native executable)
 "use strict";
 const { execFileSync } = require("child_process");
@@ -150,6 +151,14 @@ function stepper(page) {
         await step(1);
       }
     },
+    tap: async (node) => {
+      const at = await framePointOf(page, node);
+      check(at, `no visible node named '${node}'`);
+      await touch("touchStart", at);
+      await step(1);
+      await touch("touchEnd", at);
+      await step(1);
+    },
     drag: async (node, x, y, s) => {
       const from = await framePointOf(page, node);
       check(from, `no visible node named '${node}'`);
@@ -266,6 +275,41 @@ async function cutMatchesHeadless(browser, url) {
   check(page.errors.length === 0, "page errors: " + page.errors.join(" | "));
 }
 
+// The album's buttons: saving hands the picture out as a download (a JPEG of the eaten dish);
+// sharing, with no share sheet in a headless browser, downloads the picture too.
+async function albumDownloads(browser, url) {
+  const page = await tracedPage(browser, phone);
+  page.cdp = await page.createCDPSession();
+  const downloads = [];
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), "zorvik-web-downloads-"));
+  await page.cdp.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: folder, eventsEnabled: true });
+  page.cdp.on("Browser.downloadWillBegin", (e) => downloads.push(e.suggestedFilename));
+  try {
+    await page.goto(url + "?device=phone&seed=1&step&screen=JuiceEatLayer");
+    await page.waitForFunction(() => typeof Module !== "undefined" && Module.calledRun, { timeout: 60000 });
+    const s = stepper(page);
+    await s.untilScreen("JuiceEatLayer", 10);
+    await s.wait(2.5);
+    await s.tap("btn_camer");
+    await s.wait(1);
+    await s.tap("btn_ablum");
+    await s.wait(1);
+    await s.tap("btn_ok"); // the "saved" message
+    await s.wait(1);
+    await s.tap("btn_share");
+    await s.wait(0.5);
+    for (let i = 0; i < 50 && downloads.length < 2; i++) await new Promise((r) => setTimeout(r, 100));
+    check(downloads.length === 2, "downloads: " + JSON.stringify(downloads) + " trace: " + page.lines.slice(-12).join(" / "));
+    check(/^\d+\.jpg$/.test(downloads[0]), "the album's picture is " + downloads[0]);
+    check(/^\d+\.png$/.test(downloads[1]), "the shared picture is " + downloads[1]);
+    const kept = await page.evaluate((name) => FS.readdir("/data/album/Zorvik").includes(name), downloads[0]);
+    check(kept, "the album's picture is not in the saved data");
+    check(page.errors.length === 0, "page errors: " + page.errors.join(" | "));
+  } finally {
+    fs.rmSync(folder, { recursive: true, force: true });
+  }
+}
+
 (async () => {
   const server = await serve(site);
   const browser = await launch();
@@ -284,6 +328,7 @@ async function cutMatchesHeadless(browser, url) {
     await run("home to the dish chooser by touch", async () => (page = await homeToChooser(browser, server.url)));
     if (page) await run("the store survives a reload; offline after the first visit", () => storeAndOffline(page));
     await run("the juice's first cut draws the headless frame", () => cutMatchesHeadless(browser, server.url));
+    await run("the album saves and shares as downloads", () => albumDownloads(browser, server.url));
   } finally {
     await browser.close();
     server.stop();

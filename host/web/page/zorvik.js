@@ -305,8 +305,13 @@ var Zorvik = (function () {
   });
   addEventListener("pagehide", persist);
 
-  function fileBlob(path, type) {
-    return new Blob([FS.readFile(path)], { type: type || "image/png" });
+  function typeOf(path) {
+    if (/\.jpe?g$/i.test(path)) return "image/jpeg";
+    if (/\.html$/i.test(path)) return "text/html";
+    return "image/png";
+  }
+  function fileBlob(path) {
+    return new Blob([FS.readFile(path)], { type: typeOf(path) });
   }
   function baseName(path) {
     return path.split("/").pop() || "zorvik.png";
@@ -373,7 +378,7 @@ var Zorvik = (function () {
       var m = /^file:\/\/(\/res\/[\w\/.-]+\.html)$/.exec(url);
       if (m && m[1].indexOf("..") < 0) {
         try {
-          var page = URL.createObjectURL(fileBlob(m[1], "text/html"));
+          var page = URL.createObjectURL(fileBlob(m[1]));
           window.open(page, "_blank");
           setTimeout(function () {
             URL.revokeObjectURL(page);
@@ -387,7 +392,7 @@ var Zorvik = (function () {
       persist();
       var files = [];
       try {
-        if (path) files.push(new File([FS.readFile(path)], baseName(path), { type: "image/png" }));
+        if (path) files.push(new File([FS.readFile(path)], baseName(path), { type: typeOf(path) }));
       } catch (e) {}
       var data = { title: subject, text: body };
       if (files.length) data.files = files;
