@@ -2,8 +2,8 @@
 //   1. it reaches the home screen, the privacy button opens the privacy page in a new tab, and a
 //      finger on Play reaches the dish chooser, with no page error;
 //   2. a reload keeps the store, and after the first visit the page plays with the network off;
-//   3. stepped on the 60-per-second clock, the juice's first cut played with touch drags draws the
-//      frame the headless host draws for the same steps;
+//   3. stepped on the 60-per-second clock, the juice's first cut played with touch drags, and a
+//      pinch and a turn with two fingers, draw the frames the headless host draws for the same steps;
 //   4. the album's save and share hand the picture out as downloads.
 // Usage: node e2e.js SITE ZORVIK   (SITE: the built page; ZORVIK: the native executable)
 "use strict";
@@ -125,25 +125,53 @@ async function storeAndOffline(page) {
   await page.setOfflineMode(false);
 }
 
-// The headless runner's steps, done in the page: frames of the virtual clock, and drags that move
-// a finger a little every frame (touch down, a frame, a move each frame, touch up, a frame).
+// The headless runner's steps, done in the page: frames of the virtual clock, and gestures whose
+// fingers move a little every frame (touch down, a frame, a move each frame, touch up, a frame).
+// Fingers are frame pixels; every finger of a gesture goes down, moves and lifts together.
 function stepper(page) {
   const frames = (s) => Math.max(1, Math.round(s * 60));
   const step = (n) => page.evaluate((n) => Module._zorvik_step(n), n);
-  const cssOf = (f) =>
-    page.evaluate((f) => {
+  const point = (node, x, y) =>
+    page.evaluate((node, x, y) => {
+      const at = Module.ccall("zorvik_point", "number", ["string", "number", "number"], [node, x, y]);
+      return at ? [Module.HEAPF32[at >> 2], Module.HEAPF32[(at >> 2) + 1]] : null;
+    }, node, x, y);
+  const nodePoint = async (node) => {
+    const p = await point(node, 0, 0);
+    check(p, `no visible node named '${node}'`);
+    return p;
+  };
+  const touch = async (type, fingers) => {
+    const css = await page.evaluate((fingers) => {
       const r = document.getElementById("screen").getBoundingClientRect();
-      return [r.left + (f[0] * r.width) / 720, r.top + (f[1] * r.height) / 1280];
-    }, f);
-  const touch = async (type, f) => {
-    const c = await cssOf(f);
-    const touchPoints = type === "touchEnd" ? [] : [{ x: c[0], y: c[1], id: 1 }];
+      return fingers.map((f) => [r.left + (f[0] * r.width) / 720, r.top + (f[1] * r.height) / 1280]);
+    }, fingers);
+    const touchPoints = type === "touchEnd" ? [] : css.map((c, i) => ({ x: c[0], y: c[1], id: i + 1 }));
     await page.cdp.send("Input.dispatchTouchEvent", { type, touchPoints });
+  };
+  const gesture = async (at, seconds) => {
+    await touch("touchStart", at(0));
+    await step(1);
+    const n = seconds > 0 ? frames(seconds) : 0;
+    let now = at(0);
+    for (let i = 1; i <= n; i++) {
+      now = at(i / n);
+      await touch("touchMove", now);
+      await step(1);
+    }
+    await touch("touchEnd", now);
+    await step(1);
+  };
+  const lerp = (a, b, t) => [a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t];
+  // The two fingers of a pinch or turn: 60 design points either side of the node's centre.
+  const halfSpan = async () => {
+    const [o, h] = [await point("", 0, 0), await point("", 60, 0)];
+    return [h[0] - o[0], h[1] - o[1]];
   };
   return {
     step,
     wait: (s) => step(frames(s)),
-    untilScreen: async (name, s) => {
+    "until-screen": async (name, s) => {
       for (let i = frames(s); ; i--) {
         const screen = await page.evaluate(() => UTF8ToString(Module._zorvik_screen()));
         if (screen === name) return;
@@ -152,32 +180,34 @@ function stepper(page) {
       }
     },
     tap: async (node) => {
-      const at = await framePointOf(page, node);
-      check(at, `no visible node named '${node}'`);
-      await touch("touchStart", at);
-      await step(1);
-      await touch("touchEnd", at);
-      await step(1);
+      const p = await nodePoint(node);
+      await gesture(() => [p], 0);
+    },
+    "tap-at": async (x, y) => {
+      const p = await point("", x, y);
+      await gesture(() => [p], 0);
     },
     drag: async (node, x, y, s) => {
-      const from = await framePointOf(page, node);
-      check(from, `no visible node named '${node}'`);
-      const to = await page.evaluate((x, y) => {
-        const at = Module.ccall("zorvik_point", "number", ["string", "number", "number"], ["", x, y]);
-        return [Module.HEAPF32[at >> 2], Module.HEAPF32[(at >> 2) + 1]];
-      }, x, y);
-      await touch("touchStart", from);
-      await step(1);
-      const n = frames(s);
-      let now = from;
-      for (let i = 1; i <= n; i++) {
-        const t = i / n;
-        now = [from[0] + (to[0] - from[0]) * t, from[1] + (to[1] - from[1]) * t];
-        await touch("touchMove", now);
-        await step(1);
-      }
-      await touch("touchEnd", now);
-      await step(1);
+      const [from, to] = [await nodePoint(node), await point("", x, y)];
+      await gesture((t) => [lerp(from, to, t)], s);
+    },
+    pinch: async (node, factor, s) => {
+      const [p, h] = [await nodePoint(node), await halfSpan()];
+      const at = (t) => {
+        const k = 1 + (factor - 1) * t;
+        return [[p[0] - h[0] * k, p[1] - h[1] * k], [p[0] + h[0] * k, p[1] + h[1] * k]];
+      };
+      await gesture(at, s);
+    },
+    turn: async (node, degrees, s) => {
+      // Clockwise on the screen (frame y points down).
+      const [p, h] = [await nodePoint(node), await halfSpan()];
+      const at = (t) => {
+        const a = (degrees * Math.PI * t) / 180, c = Math.cos(a), n = Math.sin(a);
+        const r = [h[0] * c - h[1] * n, h[0] * n + h[1] * c];
+        return [[p[0] - r[0], p[1] - r[1]], [p[0] + r[0], p[1] + r[1]]];
+      };
+      await gesture(at, s);
     },
   };
 }
@@ -218,37 +248,59 @@ function readPng(file) {
   return { width, height, data: out };
 }
 
-const cutSteps = [
-  ["untilScreen", "JuiceCutFruitLayer", 10],
-  ["wait", 3.2],
-  ["drag", "knife", 430, 560, 0.4],
-  ["wait", 0.3],
-  ["drag", "knife", 320, 420, 0.6],
-  ["wait", 0.4],
+// Scripts played both headless and in the stepped page; each must draw the same frame. The
+// sound must have been played by the page (the gesture worked there).
+const sameFrames = [
+  {
+    name: "the juice's first cut with touch drags",
+    options: ["--seed", "1", "--screen", "JuiceCutFruitLayer"],
+    sound: "sound/general/draw_success.mp3",
+    steps: `until-screen JuiceCutFruitLayer 10
+wait 3.2
+drag knife 430 560 0.4
+wait 0.3
+drag knife 320 420 0.6
+wait 0.4`,
+  },
+  {
+    name: "the sandwich's cheese pinched and turned with two fingers",
+    options: ["--seed", "5", "--screen", "SandwichDecorationLayer"],
+    sound: "sound/choose.mp3",
+    steps: `until-screen SandwichDecorationLayer 5
+wait 3.8
+tap cheese
+wait 1.2
+tap-at 218 96
+wait 1.0
+pinch cheesedec 1.6 0.5
+wait 0.3
+turn cheesedec 50 0.5
+wait 0.5`,
+  },
 ];
 
-function headlessFrame() {
+function headlessFrame(options, steps) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), "zorvik-web-"));
-  const script = cutSteps
-    .map(([kind, ...a]) => (kind === "untilScreen" ? "until-screen " : kind + " ") + a.join(" "))
-    .concat(["shot cut"])
-    .join("\n");
-  fs.writeFileSync(path.join(dir, "cut.script"), script + "\n");
-  execFileSync(zorvik, ["--headless", "--device", "phone", "--seed", "1", "--screen", "JuiceCutFruitLayer",
-    "--script", path.join(dir, "cut.script"), "--shots", dir], { stdio: ["ignore", "ignore", "inherit"] });
-  const png = readPng(path.join(dir, "cut.png"));
+  fs.writeFileSync(path.join(dir, "steps.script"), steps + "\nshot frame\n");
+  execFileSync(zorvik, ["--headless", "--device", "phone", ...options, "--script", path.join(dir, "steps.script"),
+    "--shots", dir], { stdio: ["ignore", "ignore", "inherit"] });
+  const png = readPng(path.join(dir, "frame.png"));
   fs.rmSync(dir, { recursive: true, force: true });
   return png;
 }
 
-async function cutMatchesHeadless(browser, url) {
+async function matchesHeadless(browser, url, c) {
   const page = await tracedPage(browser, phone);
   page.cdp = await page.createCDPSession();
-  await page.goto(url + "?device=phone&seed=1&step&screen=JuiceCutFruitLayer");
+  const [, seed, , screen] = c.options;
+  await page.goto(`${url}?device=phone&seed=${seed}&step&screen=${screen}`);
   await page.waitForFunction(() => typeof Module !== "undefined" && Module.calledRun, { timeout: 60000 });
   const s = stepper(page);
-  for (const [kind, ...args] of cutSteps) await s[kind](...args);
-  check(page.lines.includes("sound sound/general/draw_success.mp3"), "the cut did not succeed in the page");
+  for (const line of c.steps.split("\n")) {
+    const [kind, ...args] = line.trim().split(/\s+/);
+    await s[kind](...args.map((a) => (/^-?[\d.]+$/.test(a) ? Number(a) : a)));
+  }
+  check(page.lines.includes("sound " + c.sound), `no "${c.sound}" in the page: the gesture did not work there`);
   const web = await page.evaluate(() => {
     const p = Module._zorvik_frame_rgba(), n = Module._zorvik_frame_width() * Module._zorvik_frame_height() * 4;
     let s = "";
@@ -256,12 +308,12 @@ async function cutMatchesHeadless(browser, url) {
     for (let i = 0; i < n; i += 32768) s += String.fromCharCode.apply(null, bytes.subarray(i, i + 32768));
     return btoa(s);
   });
-  const a = Buffer.from(web, "base64"), ref = headlessFrame();
+  const a = Buffer.from(web, "base64"), ref = headlessFrame(c.options, c.steps);
   check(a.length === ref.data.length, "the page's frame is not 720 x 1280");
   let off = 0;
   for (let i = 0; i < a.length; i += 4) {
-    for (let c = 0; c < 4; c++) {
-      if (Math.abs(a[i + c] - ref.data[i + c]) > 1) {
+    for (let k = 0; k < 4; k++) {
+      if (Math.abs(a[i + k] - ref.data[i + k]) > 1) {
         off++;
         break;
       }
@@ -269,10 +321,11 @@ async function cutMatchesHeadless(browser, url) {
   }
   const fraction = off / (a.length / 4);
   console.log(`     frame: ${(fraction * 100).toFixed(3)}% of the pixels differ by more than 1/255`);
-  // The sparkles' places come from the C library's random numbers, which differ between the
-  // browser's library and the desktop's; everything else is the same renderer's output.
+  // The same renderer draws both; the browser's maths library rounds a few sines and angles
+  // differently from the desktop's, which moves a sparkle or an edge by a fraction of a pixel.
   check(fraction < 0.01, `the page's frame differs from the headless one on ${(fraction * 100).toFixed(2)}% of the pixels`);
   check(page.errors.length === 0, "page errors: " + page.errors.join(" | "));
+  await page.close();
 }
 
 // The album's buttons: saving hands the picture out as a download (a JPEG of the eaten dish);
@@ -288,7 +341,7 @@ async function albumDownloads(browser, url) {
     await page.goto(url + "?device=phone&seed=1&step&screen=JuiceEatLayer");
     await page.waitForFunction(() => typeof Module !== "undefined" && Module.calledRun, { timeout: 60000 });
     const s = stepper(page);
-    await s.untilScreen("JuiceEatLayer", 10);
+    await s["until-screen"]("JuiceEatLayer", 10);
     await s.wait(2.5);
     await s.tap("btn_camer");
     await s.wait(1);
@@ -327,7 +380,7 @@ async function albumDownloads(browser, url) {
     let page = null;
     await run("home to the dish chooser by touch", async () => (page = await homeToChooser(browser, server.url)));
     if (page) await run("the store survives a reload; offline after the first visit", () => storeAndOffline(page));
-    await run("the juice's first cut draws the headless frame", () => cutMatchesHeadless(browser, server.url));
+    for (const c of sameFrames) await run(c.name + " draws the headless frame", () => matchesHeadless(browser, server.url, c));
     await run("the album saves and shares as downloads", () => albumDownloads(browser, server.url));
   } finally {
     await browser.close();
