@@ -106,6 +106,11 @@ bool step(int steps) {
 
 void tick() {
   double now = nowSeconds();
+  // In the background the game's clock stands still (the game stopped its animation).
+  if (!eng::Engine::get().isAnimating()) {
+    game->last = now, game->lag = 0;
+    return;
+  }
   game->lag += now - game->last;
   game->last = now;
   int steps = int(game->lag / host::HeadlessRunner::kFrameSeconds);

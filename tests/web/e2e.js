@@ -1,7 +1,8 @@
 // The web page in headless chromium on a phone-sized touch screen:
 //   1. it reaches the home screen, the privacy button opens the privacy page in a new tab, and a
 //      finger on Play reaches the dish chooser, with no page error;
-//   2. a reload keeps the store, and after the first visit the page plays with the network off;
+//   2. another tab in front sends the game to the background and back; a reload keeps the store,
+//      and after the first visit the page plays with the network off;
 //   3. stepped on the 60-per-second clock, the juice's first cut played with touch drags, and a
 //      pinch and a turn with two fingers, draw the frames the headless host draws for the same steps;
 //   4. the album's save and share hand the picture out as downloads.
@@ -123,6 +124,22 @@ async function storeAndOffline(page) {
   await page.waitForLine("screen HomeLayer", 60000);
   check(page.errors.length === 0, "page errors offline: " + page.errors.join(" | "));
   await page.setOfflineMode(false);
+}
+
+// Another tab in front: the game goes to the background (its music pauses) and comes back.
+async function backgroundAndBack(browser, page) {
+  const music = (on) =>
+    page.waitForFunction((on) => Zorvik.audio.musicPlaying() === on, { timeout: 15000 }, on).catch(() => {
+      throw new Error(on ? "the music did not come back" : "the music played on in the background");
+    });
+  await music(true);
+  const other = await browser.newPage();
+  await other.bringToFront();
+  await music(false);
+  await other.close();
+  await page.bringToFront();
+  await music(true);
+  check(page.errors.length === 0, "page errors: " + page.errors.join(" | "));
 }
 
 // The headless runner's steps, done in the page: frames of the virtual clock, and gestures whose
@@ -379,6 +396,7 @@ async function albumDownloads(browser, url) {
   try {
     let page = null;
     await run("home to the dish chooser by touch", async () => (page = await homeToChooser(browser, server.url)));
+    if (page) await run("another tab in front sends the game to the background", () => backgroundAndBack(browser, page));
     if (page) await run("the store survives a reload; offline after the first visit", () => storeAndOffline(page));
     for (const c of sameFrames) await run(c.name + " draws the headless frame", () => matchesHeadless(browser, server.url, c));
     await run("the album saves and shares as downloads", () => albumDownloads(browser, server.url));

@@ -118,6 +118,10 @@ var Zorvik = (function () {
     }
     return {
       stats: stats,
+      musicPlaying: function () {
+        // As the game left it: paused and resumed by the game, not by the page's own suspending.
+        return !!(music && music.src && !music.paused);
+      },
       // A first touch or key: browsers start sound only after a gesture.
       unlock: function () {
         if (ready() && context.state === "suspended") context.resume();
