@@ -224,6 +224,11 @@ var Zorvik = (function () {
   canvas.addEventListener("touchend", onTouch(2), touchOptions);
   canvas.addEventListener("touchcancel", onTouch(3), touchOptions);
 
+  // A long press is a finger held on the food, not a request for the page's menu.
+  canvas.addEventListener("contextmenu", function (e) {
+    e.preventDefault();
+  });
+
   var mouseDown = false;
   canvas.addEventListener("mousedown", function (e) {
     if (e.button !== 0) return;
