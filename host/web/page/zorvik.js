@@ -124,12 +124,12 @@ var Zorvik = (function () {
       },
       // A first touch or key: browsers start sound only after a gesture.
       unlock: function () {
-        if (ready() && context.state === "suspended") context.resume();
+        if (ready() && context.state === "suspended") context.resume().catch(function () {});
       },
       suspend: function (hidden) {
         if (!context) return;
-        if (hidden) context.suspend();
-        else context.resume();
+        // Before the first gesture the browser may refuse; the next touch starts the sound.
+        (hidden ? context.suspend() : context.resume()).catch(function () {});
       },
       music: function (path, loop) {
         if (music && music.src) music.src.stop();
