@@ -9,6 +9,7 @@
 #include "ActionHelper.h"
 #include "FileUtility.h"
 #include "MyDialog.h"
+#include "ParentalGate.h"
 #include "RuntimePermission/android/RuntimePermissionManager.h"
 #include "actions/actions.h"
 #include "base/log.h"
@@ -168,7 +169,8 @@ void AblumLayer::touchEnd(eng::Widget* widget) {
   if (name == "btn_ablum") {
     askPermission(kAlbumRequest);
   } else if (name == "btn_share") {
-    askPermission(kShareRequest);
+    eng::Ptr<AblumLayer> self(this);  // a mail leaves the game: a grown-up says yes first
+    ParentalGate::ask([self] { self->askPermission(kShareRequest); });
   } else if (name == "btn_close") {
     close();
   }

@@ -6,6 +6,7 @@
 #include "AblumLayer.h"
 #include "CMVisibleRect.h"
 #include "GameSettings.h"
+#include "SoundPlayer.h"
 #include "ads/AdsManager.h"
 #include "audio/audio_engine.h"
 #include "core/engine.h"
@@ -45,6 +46,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
   CMVisibleRect::setupVisibleRect(GameSettings::kDesignWidth, GameSettings::kDesignHeight);
   eng::FileUtils::get().setSearchPaths({GameSettings::kSceneSearchPath, GameSettings::kAssetSearchPath});
 
+  SoundPlayer::getInstance()->initVolume();  // the home screen's switches, as last left
   AdsManager::getInstance()->preloadAllAds();
   ToviSystemFunction().cacheMoreGame();
 

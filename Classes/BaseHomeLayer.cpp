@@ -6,6 +6,7 @@
 #include "DynObject.h"
 #include "MainScene.h"
 #include "MyDialog.h"
+#include "ParentalGate.h"
 #include "SoundPlayer.h"
 #include "ads/AdsManager.h"
 #include "ads/AdsType.h"
@@ -27,9 +28,10 @@ void BaseHomeLayer::touchEnd(eng::Widget* widget) {
   if (name == "btn_play") {
     playClick();
   } else if (name == "btn_privacy") {
-    openPrivacyPage();
+    eng::Ptr<BaseHomeLayer> self(this);
+    ParentalGate::ask([self] { self->openPrivacyPage(); });
   } else if (name == "btn_more") {
-    systemFunction_.showMoreGame();
+    ParentalGate::ask([system = systemFunction_]() mutable { system.showMoreGame(); });
   }
 }
 

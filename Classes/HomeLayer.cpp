@@ -8,6 +8,8 @@
 #include "SoundPlayer.h"
 #include "Vex_adLoadingLayer.h"
 #include "actions/actions.h"
+#include "audio/audio_engine.h"
+#include "ui/button.h"
 #include "ads/AdsManager.h"
 #include "ads/AdsType.h"
 #include "base/log.h"
@@ -50,7 +52,50 @@ bool HomeLayer::init() {
     }
   }
   privacyPage_ = privacyPageSetting;
+  showSwitches();
   return true;
+}
+
+bool HomeLayer::isSoundOn() { return SoundPlayer::getInstance()->getSoundV() > 0; }
+bool HomeLayer::isMusicOn() { return SoundPlayer::getInstance()->getMusicV() > 0; }
+
+void HomeLayer::showSwitches() {
+  if (!studioLayer_) return;
+  auto show = [this](const char* name, bool on, const char* onPicture, const char* offPicture) {
+    auto* button = studioLayer_->getNodeByName<eng::Button>(name);
+    if (!button) return;
+    button->setNormalPicture(on ? onPicture : offPicture);
+    button->setPressedPicture(on ? onPicture : offPicture);
+  };
+  show("btn_sound", isSoundOn(), "ui/btn_sound.png", "ui/btn_sound_off.png");
+  show("btn_music", isMusicOn(), "ui/btn_music.png", "ui/btn_music_off.png");
+}
+
+void HomeLayer::setSoundOn(bool on) {
+  SoundPlayer* player = SoundPlayer::getInstance();
+  player->setSoundV(on ? kSoundOn : 0);
+  // At once, for the sounds that do not pass through the player (button clicks, scene sounds).
+  eng::AudioEngine::get().setEffectsVolume(player->getSoundV());
+  player->flushVolume();
+  showSwitches();
+}
+
+void HomeLayer::setMusicOn(bool on) {
+  SoundPlayer* player = SoundPlayer::getInstance();
+  player->setMusicV(on ? kMusicOn : 0);
+  player->flushVolume();
+  showSwitches();
+}
+
+void HomeLayer::touchEnd(eng::Widget* widget) {
+  const std::string name = widget ? widget->getName() : std::string();
+  if (name == "btn_sound") {
+    setSoundOn(!isSoundOn());
+  } else if (name == "btn_music") {
+    setMusicOn(!isMusicOn());
+  } else {
+    BaseHomeLayer::touchEnd(widget);
+  }
 }
 
 void HomeLayer::onEnter() {

@@ -15,11 +15,22 @@ class HomeLayer : public BaseHomeLayer {
 
   void showAdsCallBack() override;
   void playClick() override;
+  void touchEnd(eng::Widget* widget) override;
+
+  // The sound and music switches: each turns its volume off or back to its usual level, shows it
+  // on its button, and is written to the store so the next run starts the same way.
+  static constexpr float kSoundOn = 1.0f;
+  static constexpr float kMusicOn = 0.8f;
+  static bool isSoundOn();
+  static bool isMusicOn();
+  void setSoundOn(bool on);
+  void setMusicOn(bool on);
 
  protected:
   HomeLayer() = default;
 
  private:
+  void showSwitches();
   void showGirl();
   void showLogo();
   void showPlay();

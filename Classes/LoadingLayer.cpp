@@ -7,6 +7,7 @@
 #include "HomeLayer.h"
 #include "MainScene.h"
 #include "MyDialog.h"
+#include "ParentalGate.h"
 #include "RegistHelp.h"
 #include "SoundPlayer.h"
 #include "Vex_adLoadingLayer.h"
@@ -134,7 +135,9 @@ void LoadingLayer::enCallBack() {
 }
 
 void LoadingLayer::installGlobalHandlers() {
-  BaseStepLayer::insertBtnClick("btn_more", [](eng::Widget*) { ToviSystemFunction().showMoreGame(); });
+  BaseStepLayer::insertBtnClick("btn_more", [](eng::Widget*) {
+    ParentalGate::ask([] { ToviSystemFunction().showMoreGame(); });
+  });
   BaseStepLayer::insertBtnClick("btn_home", [](eng::Widget*) { showStartOverDialog(); });
   BaseStepLayer::keyBack = [] {
     showStartOverDialog();

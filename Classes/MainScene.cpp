@@ -214,3 +214,10 @@ bool MainScene::init() {
 void zorvikOpenDeveloperList() { MainScene::goToMainScene(); }
 
 bool zorvikOpenScreen(const std::string& name) { return MainScene::openScreen(name, false); }
+
+std::vector<std::string> zorvikScreenNames() {
+  std::vector<std::string> names;
+  if (MainScene::sceneCreates)
+    for (const auto& entry : *MainScene::sceneCreates) names.push_back(entry.first);
+  return names;
+}

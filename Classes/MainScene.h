@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "core/scene.h"
 
@@ -64,3 +65,5 @@ class MainScene : public eng::Layer {
 // The developer entry points the hosts call (--dev, --screen NAME).
 void zorvikOpenDeveloperList();
 bool zorvikOpenScreen(const std::string& name);
+// The names of the registered screens, in name order (--list-screens).
+std::vector<std::string> zorvikScreenNames();

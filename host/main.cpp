@@ -5,6 +5,9 @@
 
 #include "host_options.h"
 
+// The game's registered screens (--list-screens); weak so the host links without the game.
+std::vector<std::string> zorvikScreenNames() __attribute__((weak));
+
 #ifdef ZORVIK_HOST_HAS_HEADLESS
 #include "headless_host.h"
 #endif
@@ -22,6 +25,15 @@ int main(int argc, char** argv) {
   }
   if (options.help) {
     std::fputs(host::usageText().c_str(), stdout);
+    return 0;
+  }
+  if (options.version) {
+    std::fputs(host::versionText().c_str(), stdout);
+    return 0;
+  }
+  if (options.listScreens) {
+    if (!zorvikScreenNames) return std::fprintf(stderr, "zorvik: this build has no screens\n"), 1;
+    for (const std::string& name : zorvikScreenNames()) std::printf("%s\n", name.c_str());
     return 0;
   }
   if (options.headless) {

@@ -123,6 +123,8 @@ bool JuiceBlenderLayer::init() {
   fallThings_ = JuiceFoodData::getFallThings();
   mixPaths_ = JuiceFoodData::getMixPath();
   if (auto* btn = dynamic_cast<eng::Widget*>(node("btn"))) btn->setEnabled(false);
+  tipHint_ = IdleHint::create(IdleHint::Kind::Tilt);
+  if (tipHint_) addChild(tipHint_.get());
   return true;
 }
 
@@ -247,8 +249,14 @@ void JuiceBlenderLayer::addFruitPieces(Node* bowl, const std::string& name) {
   addWall(bowl, kBowlWall, 1);
 }
 
+void JuiceBlenderLayer::moveToTarget(VexComponent* sender, OperateListner* listener) {
+  BaseMakeLayer::moveToTarget(sender, listener);
+  if (tipHint_) tipHint_->waitToTip(dynamic_cast<DragFall*>(sender));
+}
+
 void JuiceBlenderLayer::startFall(VexComponent* sender, OperateListner* listener) {
   BaseMakeLayer::startFall(sender, listener);
+  if (tipHint_) tipHint_->stop();
   Node* thing = sender ? sender->getOwner() : nullptr;
   if (!thing) return;
   if (Node* parent = thing->getParent()) parent->reorderChild(thing, 0);

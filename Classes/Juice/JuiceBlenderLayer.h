@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "BaseMakeLayer.h"
+#include "IdleHint.h"
 #include "base/ptr.h"
 
 namespace eng {
@@ -62,8 +63,11 @@ class JuiceBlenderLayer : public BaseMakeLayer {
   void onExit() override;
   // Brings in the container `name` ("ice" or "fruit") and makes it pourable when it arrives.
   void showFallThing(const std::string& name);
+  // The container is over the jug: it waits to be tipped.
+  void moveToTarget(VexComponent* sender, OperateListner* listener) override;
   void startFall(VexComponent* sender, OperateListner* listener) override;
   void fallEnd(VexComponent* sender, OperateListner* listener) override;
+  IdleHint* getTipHint() const { return tipHint_; }
   // Everything is in the jug: the lid comes in to be dragged onto it.
   void showLid();
   // The blend button is held / let go.
@@ -103,6 +107,7 @@ class JuiceBlenderLayer : public BaseMakeLayer {
   std::vector<eng::Ptr<eng::Node>> blendNodes_;
   std::vector<eng::Ptr<eng::Node>> retired_;  // the jug's old contents, kept until the screen goes
   eng::Ptr<TouchMoveComponent> lidDrag_;
+  eng::Ptr<IdleHint> tipHint_;
   eng::Ptr<eng::Node> meltingIce_;
   std::vector<eng::Ptr<eng::Node>> pourEnded_;  // containers whose pour has ended
   eng::Ptr<TouchNodeComponent> btnTouch_;

@@ -52,7 +52,10 @@ void JuiceDecorationLayer::setInput(bool on) {
 
 bool JuiceDecorationLayer::init() {
   if (!BaseStepLayer::init()) return false;
-  if (eng::Sprite* ring = eng::Sprite::create(kHighlight)) setSelectMarker(ring);
+  if (eng::Sprite* ring = eng::Sprite::create(kHighlight)) {
+    ring->setName("select_marker");
+    setSelectMarker(ring);
+  }
   // A new decoration screen always starts with an undecorated glass.
   JuiceFoodData::clearDecoration();
   if (!loadStudioLayer(kSceneFile)) {
@@ -441,11 +444,9 @@ void JuiceDecorationLayer::touchEnd(eng::Widget* widget) {
   if (!widget || widget->getName() != "btn_next") return;
   if (studioLayer_) studioLayer_->setIsChange(true);
   eng::Ptr<JuiceDecorationLayer> self(this);
+  // Kept even while a full-screen advert shows: the gate of that advert runs it when it is done.
   AdLoadingLayerBase::loadingDoneCallback = [self] { self->openEating(); };
-  if (!Vex_adLoadingLayer::openGate()) {
-    // A full-screen advert is showing already; nothing opens, so no continuation is left behind.
-    AdLoadingLayerBase::loadingDoneCallback = nullptr;
-  }
+  Vex_adLoadingLayer::openGate();
   firstEntry_ = false;
 }
 

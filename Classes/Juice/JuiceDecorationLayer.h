@@ -24,7 +24,7 @@ class JuiceDecorationLayer : public BaseDecorationLayer {
 
  public:
   static constexpr const char* kSceneFile = "Juice/DecorationLayer.csb";
-  static constexpr const char* kHighlight = "ui/dec/bg_up.png";
+  static constexpr const char* kHighlight = "PNG/juice/4/select.png";  // fits the strip whole
   static constexpr const char* kFlyInSound = "sound/general/ingredients_fly_in.mp3";
   static constexpr const char* kSelectSound = "sound/select.mp3";
   static constexpr const char* kChooseSound = "sound/choose.mp3";
@@ -37,7 +37,7 @@ class JuiceDecorationLayer : public BaseDecorationLayer {
   static constexpr const char* kSparkle = "particles/decorateParticle.plist";
   static constexpr const char* kEatScreen = "JuiceEatLayer";
   static constexpr float kStripWidthInset = 25;
-  static constexpr float kStripHeight = 93;
+  static constexpr float kStripHeight = 116;  // room for the highlight around an icon
   static constexpr float kStripSpace = 20;
   static constexpr float kStripMargin = 10;
   static constexpr float kHolderIn = 1.25f;

@@ -42,8 +42,12 @@ bool JuiceEatLayer::init() {
     return true;  // an empty screen; nothing to drink
   }
   if (eng::Node* cup = node("cupDown")) cup->setVisible(false);
+  // The title slides in when the glass lands; until then it is not there at all.
+  if (eng::Node* title = node("title")) title->setVisible(false);
   for (const char* name : kSlideButtons)
     if (eng::Node* button = node(name)) button->setVisible(false);
+  holdHint_ = IdleHint::create(IdleHint::Kind::Hold);
+  if (holdHint_) addChild(holdHint_.get());
   return true;
 }
 
@@ -155,6 +159,7 @@ void JuiceEatLayer::buildDrink() {
   drink->setDistance(kDrinkDistance);
   drink->setSpeed(kDrinkSpeed);
   drink->endCallback = [this](Orla::ShadeSprite* shade) {
+    if (holdHint_) holdHint_->stop();
     if (eng::Sprite* source = shade->getSrcSprite()) source->setVisible(false);
     if (touch_) {
       touch_->stopSound();
@@ -167,6 +172,9 @@ void JuiceEatLayer::buildDrink() {
 
 void JuiceEatLayer::onCupLanded() {
   setInput(true);
+  eng::Node* area = node("toucNode");
+  if (holdHint_ && area && !drinks_.empty() && !drinks_.front()->isEnded())
+    holdHint_->wait(area->convertToWorldSpace(area->getContentSize().toVec2() * 0.5f));
   if (eng::Node* shadow = node("cupDown_shadow")) shadow->runAction(eng::fadeIn(kShadowFade));
   if (eng::Node* title = node("title")) ActionHelper::showTitle(title, ActionHelper::Top);
 }
@@ -212,10 +220,12 @@ void JuiceEatLayer::touchEnd(eng::Widget* widget) {
 }
 
 void JuiceEatLayer::eatAgain() {
-  Vex_adLoadingLayer::moveOnThroughGate([] {
+  // Kept even while a full-screen advert shows: the gate of that advert runs it when it is done.
+  AdLoadingLayerBase::loadingDoneCallback = [] {
     AdLoadingLayerBase::loadingDoneCallback = nullptr;
     MainScene::replaceScreen(JuiceEatLayer::create(), MainScene::Transition::None, 0);
-  });
+  };
+  Vex_adLoadingLayer::openGate();
 }
 
 void JuiceEatLayer::goNext() {

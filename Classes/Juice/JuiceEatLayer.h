@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "BaseStepLayer.h"
+#include "IdleHint.h"
 #include "Juice/ShadeSprite.h"
 #include "base/ptr.h"
 
@@ -56,6 +57,7 @@ class JuiceEatLayer : public BaseStepLayer {
   void touchEnd(eng::Widget* widget) override;
 
   const std::vector<eng::Ptr<Orla::ShadeSprite>>& getDrinkSprites() const { return drinks_; }
+  IdleHint* getHoldHint() const { return holdHint_; }
   EatSprite* getFruitEatSprite() const { return fruit_.get(); }
   TouchNodeComponent* getDrinkTouch() const { return touch_.get(); }
   eng::Vec2 getEatAgainPosition() const { return eatAgainAt_; }
@@ -75,6 +77,7 @@ class JuiceEatLayer : public BaseStepLayer {
   std::vector<eng::Ptr<Orla::ShadeSprite>> drinks_;
   eng::Ptr<EatSprite> fruit_;
   eng::Ptr<TouchNodeComponent> touch_;
+  eng::Ptr<IdleHint> holdHint_;
   eng::Vec2 eatAgainAt_;
   bool inputOff_ = false;
   bool foodBuilt_ = false;

@@ -76,6 +76,7 @@ bool JuiceFallLayer::init() {
 
   next_ = eng::Button::create(kNextPicture);
   if (next_) {
+    next_->setName("btn_next");  // scripts find it by name
     next_->setVisible(false);
     addChild(next_.get(), kNextZOrder);
     CMVisibleRect::setPosition(next_.get(), 10, 10, BorderType::Right, BorderType::Top);
@@ -83,6 +84,8 @@ bool JuiceFallLayer::init() {
       if (phase == eng::TouchPhase::Ended) openDecoration();
     });
   }
+  tipHint_ = IdleHint::create(IdleHint::Kind::Tilt);
+  if (tipHint_) addChild(tipHint_.get());
   return true;
 }
 
@@ -106,6 +109,7 @@ void JuiceFallLayer::bringCup() {
     const Vec2 centre = centreOf(front);
     if (eng::ClippingNode* clip =
             clippedPicture("PNG/juice/3/mix_" + JuiceFoodData::getFlavor() + "1.png", centre, &juice)) {
+      clip->setName("juiceInBigCup");  // scripts check it stays inside the cup
       front->addChild(clip, -1);
       if (juice) {
         juice->setName(kJuiceName);
@@ -132,8 +136,14 @@ void JuiceFallLayer::cupArrived() {
 
 // --- the pour ----------------------------------------------------------------------------------
 
+void JuiceFallLayer::moveToTarget(VexComponent* sender, OperateListner* listener) {
+  BaseMakeLayer::moveToTarget(sender, listener);
+  if (tipHint_) tipHint_->waitToTip(dynamic_cast<DragFall*>(sender));
+}
+
 void JuiceFallLayer::startFall(VexComponent* sender, OperateListner* listener) {
   BaseMakeLayer::startFall(sender, listener);
+  if (tipHint_) tipHint_->stop();
   // The pour happens once: a component that reports a second start must not pour a second glass.
   if (poured_ || !sender) return;
   poured_ = true;
@@ -262,13 +272,7 @@ void JuiceFallLayer::openDecoration() {
     }
     MainScene::replaceScreen(screen, MainScene::Transition::PageTurn, MainScene::kPageTurnLong);
   };
-  if (!AdsManager::getInstance()->isFullScreenShowing()) {
-    if (eng::Scene* running = eng::Engine::get().getRunningScene()) {
-      eng::Action* open = eng::call(AdLoadingLayerBase::showLoading<Vex_adLoadingLayer>(false, nullptr, 9999));
-      AdLoadingLayerBase::setPendingShowAction(open);
-      running->runAction(open);
-    }
-  }
+  Vex_adLoadingLayer::openGate();  // does nothing while a full-screen advert shows
   if (next_) next_->setEnabled(false);
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "BaseMakeLayer.h"
+#include "IdleHint.h"
 #include "base/ptr.h"
 
 namespace eng {
@@ -50,8 +51,11 @@ class JuiceFallLayer : public BaseMakeLayer {
 
   bool init() override;
   void onEnterTransitionDidFinish() override;
+  // The cup is over the glass: it waits to be tipped.
+  void moveToTarget(VexComponent* sender, OperateListner* listener) override;
   void startFall(VexComponent* sender, OperateListner* listener) override;
   void fallEnd(VexComponent* sender, OperateListner* listener) override;
+  IdleHint* getTipHint() const { return tipHint_; }
   void touchEnd(eng::Widget* widget) override;
 
   eng::Button* getNextButton() const { return next_.get(); }
@@ -69,6 +73,7 @@ class JuiceFallLayer : public BaseMakeLayer {
 
   eng::Ptr<eng::Button> next_;
   eng::Ptr<DragFall> pour_;
+  eng::Ptr<IdleHint> tipHint_;
   eng::Vec2 cupPos_;
   bool pouring_ = false;
   bool poured_ = false;  // the pour has started once; a second tip changes nothing

@@ -21,9 +21,23 @@
 #include "platform/file_utils.h"
 
 DYN_IMPLEMENT_CLASS(JuiceTouchFallLayer)
-REGIST_SCREEN(JuiceTouchFallLayer)
+static RegistHelp registScreen_JuiceTouchFallLayer("JuiceTouchFallLayer", &JuiceTouchFallLayer::createByName);
 
 JuiceTouchFallLayer* JuiceTouchFallLayer::create() { return dynamic_cast<JuiceTouchFallLayer*>(createObject()); }
+
+JuiceTouchFallLayer* JuiceTouchFallLayer::createByName() {
+  const std::string self = "JuiceTouchFallLayer";
+  if (JuiceFoodData::getChooseNext() == self) return create();
+  // The chosen fruit is cut, not poured (its file here holds only the cut pieces' bowl): the first
+  // fruit that is poured stands in.
+  const std::string chosen = JuiceFoodData::getFlavor();
+  for (const std::string& fruit : JuiceFoodData::getAllFlavor()) {
+    JuiceFoodData::setFlavor(fruit);
+    if (JuiceFoodData::getChooseNext() == self) return create();
+  }
+  JuiceFoodData::setFlavor(chosen);
+  return create();
+}
 
 eng::Scene* JuiceTouchFallLayer::createScene() { return MainScene::sceneWith(create()); }
 

@@ -38,6 +38,9 @@ class JuiceTouchFallLayer : public BaseStepLayer {
   static constexpr int kCelebrateZOrder = 10;
 
   static JuiceTouchFallLayer* create();
+  // The screen as the developer list and --screen open it: with the chosen fruit, or, when that
+  // fruit is cut rather than poured, with the first berry (which then becomes the chosen fruit).
+  static JuiceTouchFallLayer* createByName();
   static eng::Scene* createScene();
   // "Juice/cutLayer/" + flavour + ".csb"
   static std::string scenePath();

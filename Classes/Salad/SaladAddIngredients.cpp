@@ -55,8 +55,16 @@ namespace {
 const eng::PhysicsMaterial kMaterial(0.1f, 0.5f, 0.5f);
 constexpr uint32_t kWallCategory = 56;
 constexpr uint32_t kPieceCategory = 2;
+constexpr float kDropColumn = 80;     // the five pieces of a wave fall side by side, this far apart
+constexpr float kSettleCheck = 0.1f;  // seconds between looks at the pieces' speeds
+constexpr float kRestSpeed = 15;      // points a second: a piece this slow is lying still
+constexpr int kStillChecks = 3;       // looks in a row it must have been that slow
+// Pieces heap up on one another; round bodies would go on rolling off each other for seconds, so
+// their spin is damped hard enough that the heap has settled before the condiments arrive.
+constexpr float kSpinRetention = 0.01f;
 constexpr int kCondimentZOrder = 30;
-constexpr int kPauseTag = 5150;  // the paused pepper nodes' prepared actions
+constexpr int kPauseTag = 5150;       // the paused pepper nodes' prepared actions
+constexpr float kHideSeconds = 0.8f;  // how long a thing takes to leave the screen
 
 eng::ActionManager& actions() { return eng::Engine::get().actionManager(); }
 eng::EventDispatcher& events() { return eng::Engine::get().eventDispatcher(); }
@@ -129,6 +137,7 @@ void SaladAddIngredients::onEnterTransitionDidFinish() {
     if (eng::PhysicsWorld* world = scene->getPhysicsWorld()) {
       world->setDebugDrawEnabled(false);
       world->setGravity({0, -250});
+      world->setSpinRetention(kSpinRetention);
     } else {
       ENG_LOGW("SaladAddIngredients: the scene has no physics world; the pieces will not fall");
     }
@@ -231,6 +240,24 @@ void SaladAddIngredients::fillBowl() {
   SoundPlayer::getInstance()->playEffect(kSpillSound);
   for (int i = 0; i < kPieceCount; ++i)
     ActionHelper::delayFunc(pieceDelay(i), this, [this, i] { makePiece(i); });
+  schedule([this](float) { settlePieces(); }, kSettleCheck, "settle");
+}
+
+// A heap of round pieces keeps sliding off itself for many seconds; a piece that has lain still
+// for a moment is fixed where it lies (the others still land on it), so the heap has settled
+// long before the condiments come and nothing is caught halfway up the wall.
+void SaladAddIngredients::settlePieces() {
+  stillChecks_.resize(pieces_.size(), 0);
+  lastSeen_.resize(pieces_.size(), Vec2(-1e6f, -1e6f));
+  for (size_t i = 0; i < pieces_.size(); ++i) {
+    eng::PhysicsBody* body = pieces_[i]->getPhysicsBody();
+    if (!body || !body->isDynamic() || !body->isEnabled()) continue;
+    Vec2 at = pieces_[i]->getPosition();
+    bool still = (at - lastSeen_[i]).length() < kRestSpeed * kSettleCheck && body->getVelocity().length() < kRestSpeed;
+    lastSeen_[i] = at;
+    stillChecks_[i] = still ? stillChecks_[i] + 1 : 0;
+    if (stillChecks_[i] >= kStillChecks) body->setDynamic(false);
+  }
 }
 
 void SaladAddIngredients::makeBowlWall() {
@@ -269,6 +296,7 @@ void SaladAddIngredients::makePiece(int index) {
   }
   eng::Sprite* piece = eng::Sprite::createWithSpriteFrame(found->getSpriteFrame());
   if (!piece) return;
+  piece->setName(kPieceName);
   pieces_.push_back(piece);
   pieceNames_.push_back(name);
   piece->setRotation(float(std::rand() % 360));
@@ -276,16 +304,16 @@ void SaladAddIngredients::makePiece(int index) {
   eng::PhysicsBody* body = eng::PhysicsBody::createCircle(pieceRadius(found->getContentSize()), kMaterial);
   if (body) {
     body->setCategoryBitmask(kPieceCategory);
-    body->setCollisionBitmask(kWallCategory);
+    body->setCollisionBitmask(kWallCategory | kPieceCategory);  // they heap up on one another
     body->setContactTestBitmask(kWallCategory);
     body->setMass(1);
     piece->setPhysicsBody(body);
   }
-  eng::Engine& engine = eng::Engine::get();
-  float top = engine.getVisibleOrigin().y + engine.getVisibleSize().height;
-  float topInLayer = mixLayer->convertToNodeSpace({0, top}).y;
-  float x = piece->getContentSize().width * 0.5f + 50 + float(std::rand() % 250);
-  float y = topInLayer - 70 + float(std::rand() % 70);
+  // Dropped from the rim rather than from the top of the screen, each wave spread across the
+  // bowl: they land softly on a level heap, settle long before the condiments come, and never
+  // cross the title.
+  float x = mixLayer->getContentSize().width * 0.5f + float(index % 5 - 2) * kDropColumn + float(std::rand() % 50 - 25);
+  float y = mixLayer->getContentSize().height - 70 + float(std::rand() % 70);
   // The clipping node sits at the layer's origin, so layer space is its space too.
   piece->setPosition({x, y});
   bowlClipping_->addChild(piece, std::rand() % 15);
@@ -454,6 +482,7 @@ void SaladAddIngredients::showPepper() {
     showMixSpoon();
     return;
   }
+  if (eng::ParticleSystem* grains = particlesOf(pepper.get())) grains->stop();  // nothing falls until it is shaken
   ActionHelper::showBackInOut(pepper.get(), pepper->getPosition(), ActionHelper::Right, [this, pepper] {
     if (finishing_ || spoonShown_) return;
     if (Node* finger = prompt_.get()) {
@@ -471,7 +500,6 @@ void SaladAddIngredients::showPepper() {
     drag->setMoveType(TouchMoveComponent::kMoveRestricted);
     drag->setTarget(VexRect::create(eng::Rect()));
     pepper->addComponent(drag);
-    if (eng::ParticleSystem* grains = particlesOf(pepper.get())) grains->stop();
     preparePepper();
     drag->addListners(ComponentEvents::kTouchMoveAll, [this](VexComponent*, OperateListner*) { shakePepper(); });
     for (const char* key : {ComponentEvents::kTouchEnd, ComponentEvents::kTouchCancel, ComponentEvents::kTouchMoveStand})
@@ -543,8 +571,14 @@ void SaladAddIngredients::touchEnd(eng::Widget* widget) {
   skipped_ = true;
   widget->setVisible(false);
   events().setEnabled(false);
-  for (const char* name : {"basil", "lenmon", "salt", "papper", "oil", "garlic"})
-    if (Node* n = node(name)) hideThing(n, 0);
+  for (const char* name : {"basil", "lenmon", "salt", "papper", "oil", "garlic"}) {
+    eng::Ptr<Node> thing = node(name);
+    if (!thing) continue;
+    // One may be flying in: its flight would bring it back over the bowl, and it would stay there.
+    thing->stopAllActions();
+    hideThing(thing.get(), 0);
+    ActionHelper::delayFunc(kHideSeconds + 0.1f, this, [thing] { thing->setVisible(false); });
+  }
   // Nothing may move on by itself any more: the pours, the lemon and the pepper are over.
   if (lemonTap_) lemonTap_->setEnabled(false);
   if (pepperDrag_) {
@@ -684,7 +718,8 @@ void SaladAddIngredients::endAllStep() {
   bowl->runAction(eng::jumpTo(1, centre, 250, 1));
 }
 
-// The bowl's contents become the dish's picture, read by the eating screen and the meal tray.
+// The bowl's contents, the salad and its dressing, become the dish's picture, read by the eating
+// screen and the meal tray.
 void SaladAddIngredients::saveSalad() {
   Node* mixLayer = node("mixLayer");
   if (!bowlClipping_ || !mixLayer) {
@@ -702,11 +737,13 @@ void SaladAddIngredients::saveSalad() {
   int w = int(size.width + 100), h = int(size.height + 100);
   eng::Ptr<eng::RenderTarget> target = eng::RenderTarget::create(w, h);
   if (!target) return;
-  bowlClipping_->setPosition({50, 50});
+  // The whole layer, not the pieces' clipping node alone: the dressing lies on the salad in it.
+  Vec2 at = mixLayer->getPosition();
+  mixLayer->setPosition(at + Vec2(50, 50));
   target->beginWithClear(0, 0, 0, 0);
-  target->drawNode(bowlClipping_.get());
+  target->drawNode(mixLayer);
   target->end();
-  bowlClipping_->setPosition({0, 0});
+  mixLayer->setPosition(at);
   if (!target->saveToFile(file)) ENG_LOGW("SaladAddIngredients: %s could not be saved", file.c_str());
 }
 

@@ -34,6 +34,7 @@ class SaladAddIngredients : public BaseMakeLayer {
   static constexpr const char* kSpillSound = "sound/Spill corn kernal.mp3";
   static constexpr const char* kEatScreen = "SaladEatLayer";
   static constexpr const char* kModuleName = "Salad";  // the dish, and the name of its picture
+  static constexpr const char* kPieceName = "piece";  // every piece in the bowl, for scripts
   static constexpr int kPieceCount = 30;
   static constexpr int kMaxVariants = 8;
   static constexpr float kFillDelay = 1.25f;
@@ -86,6 +87,7 @@ class SaladAddIngredients : public BaseMakeLayer {
   void fillBowl();
   void makeBowlWall();
   void makePiece(int index);
+  void settlePieces();
   void setBodiesEnabled(bool on);
   void showDragHint();
   void onLemonTap();
@@ -108,6 +110,8 @@ class SaladAddIngredients : public BaseMakeLayer {
   eng::Ptr<eng::ClippingNode> bowlClipping_;
   std::vector<eng::Ptr<eng::Sprite>> pieces_;
   std::vector<std::string> pieceNames_;  // the ingredient of each piece, same order
+  std::vector<int> stillChecks_;         // how many looks in a row each piece has been still
+  std::vector<eng::Vec2> lastSeen_;      // where each piece was at the last look
   eng::Ptr<TouchNodeComponent> lemonTap_;
   eng::Ptr<TouchMoveComponent> pepperDrag_;
   eng::Ptr<TouchMoveComponent> spoonMove_;

@@ -87,6 +87,7 @@ bool SaladCutFruitLayer::init() {
 
   next_ = eng::Button::create(kNextPicture);
   if (next_) {
+    next_->setName("btn_next");  // as on every other screen, so it can be found by name
     next_->setVisible(false);
     addChild(next_.get(), kNextZOrder);
     CMVisibleRect::setPosition(next_.get(), 10, 10, BorderType::Right, BorderType::Top);
@@ -352,6 +353,11 @@ void SaladCutFruitLayer::foodDone() {
     show();
     return;
   }
+  // The knife goes with its board: nothing is left to cut.
+  if (eng::Ptr<eng::Node> knife = getKnife()) {
+    knife->stopAllActions();
+    ActionHelper::hide(knife.get(), ActionHelper::Left, [knife] { knife->setVisible(false); }, false, kLeaveTime);
+  }
   eng::Node* board = foodNode("board");
   if (!board) {
     cutAllEnd();
@@ -360,11 +366,24 @@ void SaladCutFruitLayer::foodDone() {
   ActionHelper::hide(board, ActionHelper::Left, [this] { cutAllEnd(); }, false, kLeaveTime);
 }
 
+// Next comes in as on the other screens: it slides in from the right with the fly-in sound and
+// then pulses now and then.
+void SaladCutFruitLayer::showNext() {
+  if (!next_ || next_->isVisible()) return;
+  SoundPlayer::getInstance()->playEffect(kFlyInSound);
+  eng::Ptr<eng::Button> next = next_;
+  ActionHelper::showBackInOut(next.get(), next->getPosition(), ActionHelper::Right, [next] {
+    eng::FiniteAction* pulse = eng::easeExpoOut(eng::sequence({eng::scaleTo(0.65f, 1.1f), eng::scaleTo(0.5f, 1.0f)}));
+    next->runAction(eng::repeatForever(eng::sequence({eng::delay(2.0f), pulse})));
+  }, kNextIn);
+  next->setVisible(true);
+}
+
 void SaladCutFruitLayer::cutAllEnd() {
   if (ended_) return;
   ended_ = true;
   if (SaladFoodData::getFallPath().empty()) {
-    if (next_) next_->setVisible(true);
+    showNext();
     return;
   }
   auto* screen = dynamic_cast<BaseStepLayer*>(DynObject::createDynObject(kFallScreen));
@@ -372,7 +391,7 @@ void SaladCutFruitLayer::cutAllEnd() {
   if (!scene) {
     // Stuck without a way on is worse than skipping the bowl: offer the Next button.
     ENG_LOGW("SaladCutFruitLayer: no screen %s", kFallScreen);
-    if (next_) next_->setVisible(true);
+    showNext();
     return;
   }
   eng::Engine::get().replaceScene(scene);

@@ -45,6 +45,7 @@ class SaladCutFruitLayer : public BaseStepLayer {
   static constexpr float kLeaveDelay = 1.0f;
   static constexpr float kLeaveTime = 0.8f;
   static constexpr float kNextDelay = 1.8f;
+  static constexpr float kNextIn = 1.1f;
   static constexpr int kSparkleZOrder = 30;
   static constexpr int kNextZOrder = 100;
   static constexpr int kLooseKnifeZOrder = 50;
@@ -63,6 +64,7 @@ class SaladCutFruitLayer : public BaseStepLayer {
   void addParicle(eng::Vec2 position);
   // After the last vegetable: the bowl-drop screen, or the Next button.
   virtual void cutAllEnd();
+  void showNext();
   void touchEnd(eng::Widget* widget) override;
 
   StudioLayer* getFoodScene() const { return food_.get(); }

@@ -246,7 +246,7 @@ void SaladTouchFallLayer::openDressing() {
   if (leaving_) return;
   leaving_ = true;
   // The dressing pours its pieces under physics.
-    eng::Scene* scene = physicsSceneWith(kDressScreen);
+  eng::Scene* scene = physicsSceneWith(kDressScreen);
   if (!scene) {
     ENG_LOGW("SaladTouchFallLayer: no dressing screen to go on to");
     return;

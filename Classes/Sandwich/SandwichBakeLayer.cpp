@@ -272,6 +272,8 @@ void SandwichBakeLayer::touchEnd(eng::Widget* widget) {
   if (!widget || widget->getName() != "btn" || toasting_) return;
   toasting_ = true;
   widget->setTouchEnabled(false);
+  // The press toggled the box; it shows its "on" look only at the ding.
+  if (auto* box = dynamic_cast<eng::CheckBox*>(widget)) box->setSelected(false);
   stopPrompt();
   if (eng::Node* arrow = node("down")) {
     arrow->stopAllActions();

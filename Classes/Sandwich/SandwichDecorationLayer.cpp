@@ -139,6 +139,7 @@ void SandwichDecorationLayer::onEnterTransitionDidFinish() {
         ENG_LOGW("SandwichDecorationLayer: no bottom slice picture");
         return;
       }
+      bottom->setName("breadDown");
       container->addChild(bottom);
       eng::Vec2 target = container->convertToNodeSpace(worldCentre(plate) + eng::Vec2(0, 20));
       ActionHelper::showBezier(bottom, target, ActionHelper::Right, nullptr, 1.25f);
@@ -265,9 +266,9 @@ void SandwichDecorationLayer::showbreadUp() {
     filling->setEnable(false);
     topStop_ = std::max(topStop_, filling->getPositionY() + 20);
   }
+  // Only the button layer goes: Next and Reset are there again when the player comes back to add more.
   if (eng::Node* ui = node("uiLayer")) ui->setVisible(false);
-  if (eng::Node* next = node("btn_next")) next->setVisible(false);
-  if (eng::Node* reset = node("btn_reset")) reset->setVisible(false);
+  topDone_ = false;  // a second sandwich after coming back gets its own top slice push
   plate->runAction(eng::sequence({eng::moveTo(0.4f, {320, plate->getPositionY() - 90}), eng::call([this, container, plate] {
     std::vector<std::string> bread = SandwichFoodData::getDecorations();
     eng::Sprite* top = bread.size() < 2 ? nullptr : eng::Sprite::create(bread[1]);

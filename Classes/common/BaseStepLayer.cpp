@@ -103,6 +103,22 @@ void BaseStepLayer::changeHDPic(const std::string& nodeName, const std::string& 
 
 // --- entering -------------------------------------------------------------------------------
 
+eng::Node* BaseStepLayer::node(const std::string& name) const {
+  return studioLayer_ ? studioLayer_->getNodeByName(name) : nullptr;
+}
+
+void BaseStepLayer::holdInput(bool held) {
+  if (held == holdingInput_) return;
+  holdingInput_ = held;
+  auto& events = eng::Engine::get().eventDispatcher();
+  held ? events.holdInput() : events.releaseInput();
+}
+
+void BaseStepLayer::onExit() {
+  holdInput(false);  // a screen that leaves mid-animation never keeps input from the next one
+  eng::Layer::onExit();
+}
+
 void BaseStepLayer::onEnter() {
   eng::Layer::onEnter();
   changeHDPic("bg", "_h");

@@ -1,6 +1,7 @@
 #include "CheckBoxListView.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "actions/actions.h"
 #include "ui/check_box.h"
@@ -40,8 +41,11 @@ void CheckBoxListView::setContainer(eng::Node* node) {
   if (!node) return;
   wire(node);
   const std::vector<eng::Node*>* all = boxes();
-  if (step_ == -1 && all->size() >= 2)
-    step_ = static_cast<int>((*all)[1]->getPosition().x - (*all)[0]->getPosition().x);
+  if (step_ == -1 && all->size() >= 2) {
+    // A column of boxes has no x gap: its step is the y gap.
+    eng::Vec2 gap = (*all)[1]->getPosition() - (*all)[0]->getPosition();
+    step_ = static_cast<int>(gap.x != 0 ? gap.x : std::abs(gap.y));
+  }
 }
 
 void CheckBoxListView::wire(eng::Node* node) {
@@ -107,26 +111,43 @@ void CheckBoxListView::resetState() {
   selected_ = nullptr;
 }
 
+bool CheckBoxListView::vertical() const {
+  eng::ScrollPanel* list = getListView();
+  return list && list->getDirection() == eng::ScrollDirection::Vertical;
+}
+
 void CheckBoxListView::scrollTo(float percent) {
-  getListView()->scrollToPercentHorizontal(percent, kScrollTime, true);
+  if (vertical()) getListView()->scrollToPercentVertical(percent, kScrollTime, true);
+  else getListView()->scrollToPercentHorizontal(percent, kScrollTime, true);
+}
+
+// How far the row has scrolled from its start (the left, or the top of a column), and how far it can.
+bool CheckBoxListView::scrolled(float& done, float& range) const {
+  eng::ScrollPanel* list = getListView();
+  if (!list || !enabled_ || step_ <= 0) return false;
+  const eng::Vec2 inner = list->getInner()->getPosition();
+  const eng::Size& in = list->getInnerSize();
+  const eng::Size& view = list->getContentSize();
+  if (vertical()) {
+    range = in.height - view.height;
+    done = inner.y + range;  // the inner container sits at -range when the top is in view
+  } else {
+    range = in.width - view.width;
+    done = -inner.x;
+  }
+  return range > 0;  // otherwise the whole row is in view
 }
 
 void CheckBoxListView::preScolll() {
-  eng::ScrollPanel* list = getListView();
-  if (!list || !enabled_ || step_ <= 0) return;
-  float x = list->getInner()->getPosition().x;
-  float range = list->getInnerSize().width - list->getContentSize().width;
-  if (range <= 0) return;  // the whole row is in view
-  int k = (static_cast<int>(-x) + step_ / 2) / step_;
+  float done = 0, range = 0;
+  if (!scrolled(done, range)) return;
+  int k = (static_cast<int>(done) + step_ / 2) / step_;
   scrollTo(std::max(0.f, 100.f * step_ * (k - 1) / range));
 }
 
 void CheckBoxListView::nextScoll() {
-  eng::ScrollPanel* list = getListView();
-  if (!list || !enabled_ || step_ <= 0) return;
-  float x = list->getInner()->getPosition().x;
-  float range = list->getInnerSize().width - list->getContentSize().width;
-  if (range <= 0) return;
-  int k = (static_cast<int>(-x) + step_ / 2) / step_;
+  float done = 0, range = 0;
+  if (!scrolled(done, range)) return;
+  int k = (static_cast<int>(done) + step_ / 2) / step_;
   scrollTo(std::min(100.f, 100.f * (step_ + k * step_) / range));
 }

@@ -54,6 +54,8 @@ class CheckBoxListView {
   void select(eng::CheckBox* box);
   void unselect(eng::CheckBox* box);
   void scrollTo(float percent);
+  bool vertical() const;
+  bool scrolled(float& done, float& range) const;
 
   eng::Node* container_ = nullptr;  // a node of the screen's own tree
   eng::CheckBox* selected_ = nullptr;

@@ -1,5 +1,7 @@
 #include "MyBaseAdapter.h"
 
+#include <string>
+
 #include "EventSprite.h"
 #include "base/log.h"
 
@@ -17,7 +19,9 @@ EventSprite* MyBaseAdapter::getItem(unsigned index) {
     ENG_LOGE("MyBaseAdapter: no item %u (%zu pictures)", index, filePaths.size());
     return nullptr;
   }
-  return EventSprite::create(filePaths[index]);
+  EventSprite* item = EventSprite::create(filePaths[index]);
+  if (item) item->setName("item" + std::to_string(index));  // scripts tap an item by its place
+  return item;
 }
 
 }  // namespace Orla

@@ -45,16 +45,17 @@ class MyDialog : public StudioLayer {
 
  protected:
   MyDialog() = default;
+  // Gives the answer and lets the dialog leave; dialogs with buttons of their own use it.
+  void answer(int result);
+  std::string text_;
 
  private:
   // Plays `name` once and runs `done` at its end; at once when the file has no such animation.
   void playThen(const std::string& name, std::function<void()> done);
   void actionEnd();
-  void answer(int result);
   void placeText();
 
   int result_ = kNoAnswer;
-  std::string text_;
   eng::Widget* bg_ = nullptr;  // a node of the dialog's own tree
   bool backRegistered_ = false;
 };

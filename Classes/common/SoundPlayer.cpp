@@ -12,6 +12,7 @@ constexpr const char* kSoundKey = "game_sound";
 constexpr const char* kMusicKey = "game_music";
 constexpr float kDefaultSound = 1.0f;
 constexpr float kDefaultMusic = 0.8f;
+constexpr const char* kFadeKey = "SoundPlayer.musicFade";
 }  // namespace
 
 int SoundPlayer::playEffect(const std::string& path) {
@@ -52,24 +53,96 @@ void SoundPlayer::playBackGroundMusic(const std::string& path) {
   if (path == currentMusic_) return;  // keeps playing (or stays stopped): never restarted
   currentMusic_ = path;
   eng::AudioEngine& audio = eng::AudioEngine::get();
-  audio.stopBackgroundMusic();
-  audio.setBackgroundMusicVolume(musicV_);
-  audio.playBackgroundMusic(path, true);
+  if (!audio.isBackgroundMusicPlaying()) {
+    startMusicNow();
+    return;
+  }
+  // Back to the music that is fading out: it comes up again instead of starting over.
+  fade_ = path == sounding_ ? Fade::In : Fade::Out;
+  eng::Engine::get().scheduler().schedule([this](float dt) { fadeStep(dt); }, this, 0,
+                                          eng::Scheduler::kRepeatForever, 0, false, kFadeKey);
 }
 
-void SoundPlayer::pauseBackGroundMusic() { eng::AudioEngine::get().pauseBackgroundMusic(); }
-void SoundPlayer::resumeBackGroundMusic() { eng::AudioEngine::get().resumeBackgroundMusic(); }
-void SoundPlayer::stopBackGroundMusic() { eng::AudioEngine::get().stopBackgroundMusic(); }
+void SoundPlayer::startMusicNow() {
+  endFade();
+  eng::AudioEngine& audio = eng::AudioEngine::get();
+  audio.stopBackgroundMusic();
+  audio.setBackgroundMusicVolume(musicV_);
+  audio.playBackgroundMusic(currentMusic_, true);
+  sounding_ = currentMusic_;
+  musicPaused_ = false;
+}
+
+void SoundPlayer::fadeStep(float dt) {
+  eng::AudioEngine& audio = eng::AudioEngine::get();
+  if (musicPaused_) return;  // the game is away: the fade waits
+  if (!audio.isBackgroundMusicPlaying()) {
+    endFade();  // stopped under us (a new audio back end): nothing left to fade
+    return;
+  }
+  if (fade_ == Fade::Out) {
+    fadeLevel_ -= dt / kMusicFadeOut;
+    if (fadeLevel_ <= 0) {
+      fadeLevel_ = 0;
+      applyMusicVolume();  // silent before it stops, and the new one starts silent
+      audio.stopBackgroundMusic();
+      audio.playBackgroundMusic(currentMusic_, true);
+      sounding_ = currentMusic_;
+      fade_ = Fade::In;
+      return;
+    }
+  } else if (fade_ == Fade::In) {
+    fadeLevel_ += dt / kMusicFadeIn;
+    if (fadeLevel_ >= 1) {
+      endFade();
+      applyMusicVolume();
+      return;
+    }
+  }
+  applyMusicVolume();
+}
+
+// Squared, so the fade sounds even to the ear rather than dropping away at the end.
+void SoundPlayer::applyMusicVolume() {
+  eng::AudioEngine::get().setBackgroundMusicVolume(musicV_ * fadeLevel_ * fadeLevel_);
+}
+
+void SoundPlayer::endFade() {
+  fade_ = Fade::None;
+  fadeLevel_ = 1;
+  eng::Engine::get().scheduler().unschedule(kFadeKey, this);
+}
+
+void SoundPlayer::pauseBackGroundMusic() {
+  eng::AudioEngine::get().pauseBackgroundMusic();
+  musicPaused_ = true;
+}
+
+void SoundPlayer::resumeBackGroundMusic() {
+  eng::AudioEngine::get().resumeBackgroundMusic();
+  musicPaused_ = false;
+}
+
+void SoundPlayer::stopBackGroundMusic() {
+  endFade();
+  eng::AudioEngine::get().stopBackgroundMusic();
+  sounding_.clear();
+  musicPaused_ = false;
+}
 
 void SoundPlayer::setMusicV(float v) {
   musicV_ = v;
-  eng::AudioEngine::get().setBackgroundMusicVolume(v);
+  applyMusicVolume();
 }
 
 void SoundPlayer::initVolume() {
   eng::Storage& store = eng::Storage::get();
   soundV_ = store.getFloat(kSoundKey, kDefaultSound);
   musicV_ = store.getFloat(kMusicKey, kDefaultMusic);
+  // Sounds played past the player (button clicks, scene sounds) obey the stored volumes too.
+  eng::AudioEngine& audio = eng::AudioEngine::get();
+  audio.setEffectsVolume(soundV_);
+  audio.setBackgroundMusicVolume(musicV_);
 }
 
 void SoundPlayer::flushVolume() {

@@ -9,6 +9,8 @@
 #include "base/ptr.h"
 #include "core/engine.h"
 #include "core/node.h"
+#include "core/scene.h"
+#include "events/event_dispatcher.h"
 
 namespace {
 
@@ -65,7 +67,40 @@ void updateTenThousandActions(benchmark::State& state) {
   am.removeAll();
 }
 
+// A running scene whose one layer holds N nodes, each with a touch listener; the whole layer is
+// removed and cleaned up. Linear work: the time per node stays the same from 8k to 16k.
+void removeNodesWithListeners(benchmark::State& state) {
+  const int count = int(state.range(0));
+  eng::Engine& engine = eng::Engine::get();
+  engine.reset();
+  eng::Ptr<eng::Scene> scene = eng::Scene::create();
+  engine.runWithScene(scene);
+  engine.frame(1.f / 60);
+  for (auto _ : state) {
+    state.PauseTiming();
+    eng::Node* layer = eng::Node::create();
+    scene->addChild(layer);
+    for (int i = 0; i < count; ++i) {
+      eng::Node* n = eng::Node::create();
+      layer->addChild(n);
+      auto* l = eng::TouchListener::create();
+      l->onBegan = [](eng::Touch*) { return false; };
+      engine.eventDispatcher().addListenerWithSceneGraphPriority(l, n);
+    }
+    eng::AutoreleasePool::current().drain();
+    state.ResumeTiming();
+    layer->removeFromParent(true);
+  }
+  state.counters["per_node"] =
+      benchmark::Counter(count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  engine.reset();
+}
+
 const bool registered = [] {
+  benchmark::RegisterBenchmark("core/remove_nodes_with_listeners", removeNodesWithListeners)
+      ->Arg(8192)
+      ->Arg(16384)
+      ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("core/visit_10k_nodes", visitTenThousandNodes);
   benchmark::RegisterBenchmark("core/update_10k_actions", updateTenThousandActions);
   return true;

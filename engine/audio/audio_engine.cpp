@@ -16,7 +16,7 @@ AudioEngine::AudioEngine() : backend_(std::make_unique<RecordingAudioBackend>())
 void AudioEngine::setBackend(std::unique_ptr<AudioBackend> backend) {
   backend_ = backend ? std::move(backend) : std::make_unique<RecordingAudioBackend>();
   musicPlaying_ = musicLoaded_ = false;
-  backend_->setMusicVolume(musicVolume_);
+  backend_->setMusicVolume(muted_ ? 0 : musicVolume_);
   backend_->setEffectsVolume(effectsVolume_);
 }
 
@@ -57,11 +57,17 @@ void AudioEngine::resumeBackgroundMusic() {
 
 void AudioEngine::setBackgroundMusicVolume(float v) {
   musicVolume_ = clampf(v, 0, 1);
-  backend_->setMusicVolume(musicVolume_);
+  backend_->setMusicVolume(muted_ ? 0 : musicVolume_);
+}
+
+void AudioEngine::setMuted(bool on) {
+  muted_ = on;
+  backend_->setMusicVolume(muted_ ? 0 : musicVolume_);
 }
 
 int AudioEngine::playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) {
   int id = nextId_++;
+  if (muted_ || effectsVolume_ <= 0) return id;
   std::string full = FileUtils::get().fullPathForFilename(path);
   if (full.empty()) {
     reportOnce(path, "not found");

@@ -80,6 +80,11 @@ class AudioEngine {
   void stopAllEffects();
   void setEffectsVolume(float v);
   float getEffectsVolume() const { return effectsVolume_; }
+  // Silence: at effects volume 0, or muted, an effect is not started at all (nothing to hear, nothing
+  // to trace). Muted also holds the music at volume 0 whatever volume is asked for; unmuting
+  // restores it.
+  void setMuted(bool on);
+  bool isMuted() const { return muted_; }
 
   // Observers for traces ("sound PATH", "music PATH"): called with the path as the game gave it,
   // when the sound was found and handed to the back end.
@@ -94,6 +99,7 @@ class AudioEngine {
   bool musicLoaded_ = false;  // something was started and not stopped (paused music counts)
   std::set<std::string> reported_;
   float musicVolume_ = 1, effectsVolume_ = 1;
+  bool muted_ = false;
   int nextId_ = 1;
 };
 

@@ -138,6 +138,7 @@ void Engine::reset() {
   events_->cancelAllTouches();
   events_->removeAllListeners();
   events_->setEnabled(true);
+  events_->clearInputHolds();
   events_->setAccelerometerEnabled(false);
   actions_->removeAll();
   scheduler_->unscheduleAll();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 #include "actions/action.h"
 #include "actions/action_manager.h"
@@ -318,13 +319,17 @@ void Node::removeAllChildren(bool cleanup) {
   for (auto& c : old) {
     if (c->parent_ == this && !c->removing_) exitAndDetach(c, cleanup);
   }
-  for (auto& c : old) {
-    auto it = std::find(children_.begin(), children_.end(), c.get());
-    if (it == children_.end()) continue;
-    children_.erase(it);
-    c->parent_ = nullptr;
-    c->release();
-  }
+  // One pass over the list (the call-ins may have changed it): removing many children stays linear.
+  std::unordered_set<const Node*> leaving;
+  for (auto& c : old) leaving.insert(c.get());
+  children_.erase(std::remove_if(children_.begin(), children_.end(),
+                                 [&](Node* c) {
+                                   if (!leaving.count(c)) return false;
+                                   c->parent_ = nullptr;
+                                   c->release();  // `old` still holds it
+                                   return true;
+                                 }),
+                  children_.end());
 }
 
 void Node::removeFromParent(bool cleanup) {

@@ -48,11 +48,38 @@ void EventDispatcher::add(Listener* l, Node* node, int priority) {
   l->fixedPriority_ = node ? 0 : priority;
   l->order_ = ++counter_;
   l->registered_ = true;
-  l->removed_ = false;
   l->paused_ = node && !node->isRunning();
-  // Removed during a dispatch and added again before the purge: it is still in the list.
-  if (std::find(listeners_.begin(), listeners_.end(), Ptr<Listener>(l)) == listeners_.end())
+  if (node) byNode_[node].push_back(l);
+  // Removed and added again before the purge: it is still in the list.
+  if (l->listed_ && l->removed_) --removedInList_;
+  l->removed_ = false;
+  if (!l->listed_) {
+    l->listed_ = true;
     listeners_.emplace_back(l);
+  }
+}
+
+void EventDispatcher::markRemoved(Listener* l) {
+  if (l->removed_) return;
+  unclaim(l);
+  if (l->node_) {
+    auto it = byNode_.find(l->node_);
+    if (it != byNode_.end()) {
+      auto& list = it->second;
+      list.erase(std::remove(list.begin(), list.end(), l), list.end());
+      if (list.empty()) byNode_.erase(it);
+    }
+  }
+  l->registered_ = false;
+  l->removed_ = true;
+  ++removedInList_;
+}
+
+void EventDispatcher::unclaim(Listener* l) {
+  if (l->type_ != Listener::Type::Touch) return;
+  for (auto& [id, claimers] : claims_)
+    claimers.erase(std::remove(claimers.begin(), claimers.end(), Ptr<TouchListener>(static_cast<TouchListener*>(l))),
+                   claimers.end());
 }
 
 void EventDispatcher::addListenerWithSceneGraphPriority(Listener* l, Node* node) {
@@ -78,48 +105,40 @@ CustomListener* EventDispatcher::addCustomListener(const std::string& name,
 
 void EventDispatcher::removeListener(Listener* l) {
   if (!l || !l->registered_) return;
-  l->registered_ = false;
-  l->removed_ = true;
-  if (l->type_ == Listener::Type::Touch) static_cast<TouchListener*>(l)->claimed_.clear();
+  markRemoved(l);
   purge();
 }
 
 void EventDispatcher::forNodes(Node* node, bool recursive, const std::function<void(Listener*)>& f) {
   if (!node) return;
-  for (size_t i = 0; i < listeners_.size(); ++i) {
-    Listener* l = listeners_[i].get();
-    if (l->node_ == node && !l->removed_) f(l);
+  if (auto it = byNode_.find(node); it != byNode_.end()) {
+    std::vector<Listener*> own = it->second;  // f may remove them
+    for (Listener* l : own) f(l);
   }
   if (!recursive) return;
   for (Node* c : node->getChildren()) forNodes(c, true, f);
 }
 
 void EventDispatcher::removeListenersForNode(Node* node, bool recursive) {
-  std::vector<Listener*> gone;
-  forNodes(node, recursive, [&gone](Listener* l) { gone.push_back(l); });
-  for (Listener* l : gone) {
+  bool any = false;
+  forNodes(node, recursive, [&](Listener* l) {
+    markRemoved(l);
     l->node_ = nullptr;  // the node may be on its way out of memory
-    l->registered_ = false;
-    l->removed_ = true;
-  }
-  if (!gone.empty()) purge();
+    any = true;
+  });
+  if (any) purge();
 }
 
 void EventDispatcher::removeCustomListeners(const std::string& name) {
   for (auto& l : listeners_) {
-    if (l->type_ == Listener::Type::Custom && static_cast<CustomListener*>(l.get())->getEventName() == name) {
-      l->registered_ = false;
-      l->removed_ = true;
-    }
+    if (l->type_ == Listener::Type::Custom && static_cast<CustomListener*>(l.get())->getEventName() == name)
+      markRemoved(l.get());
   }
   purge();
 }
 
 void EventDispatcher::removeAllListeners() {
-  for (auto& l : listeners_) {
-    l->registered_ = false;
-    l->removed_ = true;
-  }
+  for (auto& l : listeners_) markRemoved(l.get());
   purge();
 }
 
@@ -133,15 +152,28 @@ void EventDispatcher::resumeListenersForNode(Node* node, bool recursive) {
 
 void EventDispatcher::purge() {
   if (dispatching_ > 0) return;  // snapshots hold them until the dispatch is over
+  // Removed listeners are skipped everywhere; compacting only once they are half the list keeps
+  // removing many listeners one by one linear.
+  if (removedInList_ == 0 || removedInList_ * 2 < listeners_.size()) return;
   listeners_.erase(std::remove_if(listeners_.begin(), listeners_.end(),
-                                  [](const Ptr<Listener>& l) { return l->removed_; }),
+                                  [](const Ptr<Listener>& l) {
+                                    if (!l->removed_) return false;
+                                    l->listed_ = false;
+                                    return true;
+                                  }),
                    listeners_.end());
+  removedInList_ = 0;
 }
 
-size_t EventDispatcher::listenerCount() const {
-  return size_t(std::count_if(listeners_.begin(), listeners_.end(),
-                              [](const Ptr<Listener>& l) { return !l->removed_; }));
+void EventDispatcher::releaseInput() {
+  if (holds_ == 0) {
+    ENG_LOGW("EventDispatcher: input released more often than held");
+    return;
+  }
+  --holds_;
 }
+
+size_t EventDispatcher::listenerCount() const { return listeners_.size() - removedInList_; }
 
 // --- ordering -------------------------------------------------------------------------
 
@@ -190,22 +222,17 @@ void EventDispatcher::touchBegan(int id, Vec2 p) {
     ENG_LOGW("EventDispatcher: finger %d began twice; cancelling the first", id);
     touchPhase(kCancelled, id, touches_[id]->getLocation());
   }
-  for (auto& l : listeners_) {
-    if (l->type_ == Listener::Type::Touch) {
-      auto& c = static_cast<TouchListener*>(l.get())->claimed_;
-      c.erase(std::remove(c.begin(), c.end(), id), c.end());  // stale claims of a finger lost while disabled
-    }
-  }
+  claims_.erase(id);  // stale claims of a finger lost while disabled
   Ptr<Touch> touch(Touch::create(id, p));
   touches_[id] = touch;
-  if (!enabled_) return;
+  if (!isEnabled()) return;
   ++dispatching_;
   for (auto& l : ordered(Listener::Type::Touch)) {
     auto* tl = static_cast<TouchListener*>(l.get());
     if (!deliverable(tl) || !tl->onBegan) continue;
     auto began = tl->onBegan;  // the callback may replace itself
     if (!began(touch)) continue;
-    if (tl->registered_) tl->claimed_.push_back(id);
+    if (tl->registered_) claims_[id].emplace_back(tl);
     if (tl->swallow_) break;
   }
   --dispatching_;
@@ -218,14 +245,14 @@ void EventDispatcher::touchPhase(int phase, int id, Vec2 p) {
   Ptr<Touch> touch = it->second;
   if (touch->getLocation() != p || phase == kMoved) touch->moveTo(p);
   if (phase != kMoved) touches_.erase(it);
-  auto list = ordered(Listener::Type::Touch);
+  std::vector<Ptr<TouchListener>> claimers;
+  if (auto c = claims_.find(id); c != claims_.end()) {
+    claimers = c->second;  // a snapshot: callbacks may add or remove listeners
+    if (phase != kMoved) claims_.erase(c);
+  }
   ++dispatching_;
-  for (auto& l : list) {
-    auto* tl = static_cast<TouchListener*>(l.get());
-    if (std::find(tl->claimed_.begin(), tl->claimed_.end(), id) == tl->claimed_.end()) continue;
-    if (phase != kMoved)
-      tl->claimed_.erase(std::remove(tl->claimed_.begin(), tl->claimed_.end(), id), tl->claimed_.end());
-    if (!enabled_ || !deliverable(tl)) continue;
+  for (auto& tl : claimers) {
+    if (!isEnabled() || !deliverable(tl.get())) continue;  // also one removed by an earlier callback
     auto f = phase == kMoved ? tl->onMoved : phase == kEnded ? tl->onEnded : tl->onCancelled;
     if (f) f(touch);
   }
@@ -247,7 +274,7 @@ void EventDispatcher::cancelAllTouches() {
 // --- keys, tilt, custom events ----------------------------------------------------------------
 
 void EventDispatcher::dispatchKey(KeyCode key, bool pressed) {
-  if (!enabled_) return;
+  if (!isEnabled()) return;
   ++dispatching_;
   for (auto& l : ordered(Listener::Type::Keyboard)) {
     auto* kl = static_cast<KeyboardListener*>(l.get());
@@ -260,7 +287,7 @@ void EventDispatcher::dispatchKey(KeyCode key, bool pressed) {
 }
 
 void EventDispatcher::dispatchAcceleration(const Acceleration& a) {
-  if (!enabled_ || !accelOn_) return;
+  if (!isEnabled() || !accelOn_) return;
   ++dispatching_;
   for (auto& l : ordered(Listener::Type::Acceleration)) {
     auto* al = static_cast<AccelerationListener*>(l.get());

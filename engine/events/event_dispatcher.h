@@ -45,6 +45,7 @@ class Listener : public Ref {
   friend class EventDispatcher;
   Type type_;
   bool enabled_ = true, paused_ = false, registered_ = false, removed_ = false;
+  bool listed_ = false;  // in the dispatcher's list (a removed one stays there until the purge)
   Node* node_ = nullptr;  // scene-graph priority when set
   int fixedPriority_ = 0;
   uint64_t order_ = 0;
@@ -64,7 +65,6 @@ class TouchListener : public Listener {
   TouchListener() : Listener(Type::Touch) {}
   friend class EventDispatcher;
   bool swallow_ = false;
-  std::vector<int> claimed_;  // finger ids
 };
 
 class KeyboardListener : public Listener {
@@ -124,7 +124,14 @@ class EventDispatcher : public Ref {
   // Disabling drops all input (touches, keys, tilt) until enabled again; fingers are still tracked
   // so that they end cleanly. Custom events are not input and keep flowing.
   void setEnabled(bool e) { enabled_ = e; }
-  bool isEnabled() const { return enabled_; }
+  // Input reaches listeners: enabled and nobody holds it back.
+  bool isEnabled() const { return enabled_ && holds_ == 0; }
+  // Holds counted by their takers (a screen's scripted animation, a transition): input flows again
+  // only once every hold is released, so one taker's end cannot let input through another's.
+  void holdInput() { ++holds_; }
+  void releaseInput();
+  int inputHolds() const { return holds_; }
+  void clearInputHolds() { holds_ = 0; }  // the engine's reset
 
   // Fingers: the host calls these with design-space points; ids are the host's finger ids.
   void touchBegan(int id, Vec2 p);
@@ -153,10 +160,19 @@ class EventDispatcher : public Ref {
   void touchPhase(int phase, int id, Vec2 p);
   void add(Listener* l, Node* node, int priority);
   void forNodes(Node* node, bool recursive, const std::function<void(Listener*)>& f);
+  void markRemoved(Listener* l);
+  void unclaim(Listener* l);
 
   std::vector<Ptr<Listener>> listeners_;
+  size_t removedInList_ = 0;
+  // Scene-graph listeners by their node, so a node's cleanup does not walk every listener.
+  std::unordered_map<const Node*, std::vector<Listener*>> byNode_;
   std::unordered_map<int, Ptr<Touch>> touches_;
+  // The listeners that claimed each finger, in the order they claimed it: a finger's moves and end
+  // go to them without working out the delivery order again.
+  std::unordered_map<int, std::vector<Ptr<TouchListener>>> claims_;
   bool enabled_ = true, accelOn_ = false;
+  int holds_ = 0;
   int dispatching_ = 0;
   uint64_t counter_ = 0;
 };

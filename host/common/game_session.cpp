@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "audio/audio_engine.h"
 #include "base/log.h"
 #include "base/ref.h"
 #include "core/application.h"
@@ -48,7 +49,14 @@ bool GameSession::start(std::string& error) {
     optionError_ = true;
     return error = "bad value '" + options_.resources + "' for --resources: no such folder", false;
   }
-  files.setResourceRoot(resolveResourceRoot(options_.resources));
+  std::string resources = resolveResourceRoot(options_.resources);
+  // Without its scenes the game would run blank and end as if all went well.
+  if (!hasGameScenes(resources)) {
+    optionError_ = true;
+    return error = "no game scenes in '" + resources + "' (studio/*.csb); give the built resources with --resources DIR",
+           false;
+  }
+  files.setResourceRoot(resources);
   if (!options_.data.empty()) {
     writable_ = options_.data;
   } else if (options_.headless) {
@@ -61,6 +69,11 @@ bool GameSession::start(std::string& error) {
   }
   writable_ = files.getWritablePath();
   eng::Storage::get().reload();  // the store lives in the writable folder just chosen
+  if (options_.parentalGate) {
+    if (!zorvikSetParentalGate) return optionError_ = true, error = "this build has no parental gate", false;
+    zorvikSetParentalGate(*options_.parentalGate);
+  }
+  eng::AudioEngine::get().setMuted(options_.mute);
 
   eng::Engine& engine = eng::Engine::get();
   engine.setFrameSize(eng::Size(float(options_.deviceWidth), float(options_.deviceHeight)));

@@ -18,6 +18,9 @@ class Application;
 // false when no screen has that name.
 void zorvikOpenDeveloperList() __attribute__((weak));
 bool zorvikOpenScreen(const std::string& name) __attribute__((weak));
+// Stores whether the grown-ups' question guards what leaves the game (--parental-gate on|off);
+// defined by the game (Classes/common/ParentalGate.cpp).
+void zorvikSetParentalGate(bool on) __attribute__((weak));
 
 namespace host {
 

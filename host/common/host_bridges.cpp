@@ -175,7 +175,11 @@ void HostBridges::buildSystem() {
   });
   system_->add("getSdCardPath", "()Ljava/lang/String;",
                [this](const auto&) { return eng::HostValue(settings_.externalStorage); });
-  system_->add("refreshDCIM", "(Ljava/lang/String;)V", [](const auto&) { return kVoid; });
+  // The desktop has no gallery to refresh; the player is told where the picture went instead.
+  system_->add("refreshDCIM", "(Ljava/lang/String;)V", [this](const auto& a) {
+    if (settings_.spawn) ENG_LOGI("album: picture saved to %s", textArg(a, 0).c_str());
+    return kVoid;
+  });
   system_->add("sendEmailAndFilePic", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V",
                [this](const auto& a) {
                  std::string file = textArg(a, 2);

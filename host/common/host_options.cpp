@@ -6,6 +6,12 @@
 #include <functional>
 #include <map>
 
+#include "script.h"
+
+#ifndef ZORVIK_VERSION
+#define ZORVIK_VERSION "unknown"
+#endif
+
 namespace host {
 
 const std::vector<DeviceProfile>& deviceProfiles() {
@@ -75,12 +81,20 @@ bool parseOptions(const std::vector<std::string>& args, HostOptions& out, std::s
          if (v == "demo") return out.ads = AdsMode::Demo, true;
          return false;
        }},
+      {"--parental-gate",
+       [&](const std::string& v) {
+         if (v != "on" && v != "off") return false;
+         out.parentalGate = v == "on";
+         return true;
+       }},
       {"--quit-after",
-       [&](const std::string& v) { return parseNumber(v, out.quitAfter) && out.quitAfter >= 0; }},
+       [&](const std::string& v) { return parseNumber(v, out.quitAfter) && out.quitAfter >= 0 && out.quitAfter <= kMaxSeconds; }},
   };
   const std::map<std::string, bool*> flags = {
       {"--headless", &out.headless},          {"--autoplay", &out.autoplay}, {"--dev", &out.dev},
-      {"--physics-debug", &out.physicsDebug}, {"--help", &out.help},         {"-h", &out.help}};
+      {"--physics-debug", &out.physicsDebug}, {"--help", &out.help},         {"-h", &out.help},
+      {"--list-screens", &out.listScreens}, {"--version", &out.version},
+      {"--mute", &out.mute}};
   for (size_t i = 0; i < args.size(); ++i) {
     std::string name = args[i], value;
     bool inlineValue = false;
@@ -119,21 +133,35 @@ bool parseOptions(const std::vector<std::string>& args, HostOptions& out, std::s
   return true;
 }
 
+std::string versionText() { return std::string("zorvik ") + ZORVIK_VERSION + "\n"; }
+
 std::string usageText() {
   return "usage: zorvik [options]\n"
          "  --device WxH|phone|tall-phone|tablet   frame size (default 720x1280)\n"
-         "  --resources DIR     built resources (default: the build tree's)\n"
-         "  --data DIR          writable folder (headless default: a fresh temporary one)\n"
+         "  --resources DIR     built resources (default: found beside the program, installed\n"
+         "                      in ../share/zorvik or in the build tree's Resources)\n"
+         "  --data DIR          where the game keeps its saves: settings, finished dishes (window\n"
+         "                      default: $XDG_DATA_HOME/zorvik, else ~/.local/share/zorvik;\n"
+         "                      headless: a fresh temporary one, album pictures in its pictures/)\n"
+         "  --mute              no sound and no music this run\n"
+         "  --parental-gate on|off   the grown-ups' question before a web page, more games or a\n"
+         "                      mail opens (on by default; the choice is remembered)\n"
          "  --seed N            fixes the random generator\n"
          "  --ads none|demo     adverts: none (default) or a 2 s demo card\n"
          "  --dev               open the developer screen list\n"
          "  --screen NAME       open this registered screen first\n"
+         "  --list-screens      print the names of the registered screens\n"
          "  --physics-debug     draw physics shapes\n"
          "  --quit-after S      end cleanly after S seconds\n"
          "  --headless          no window: virtual clock, trace on standard output\n"
          "  --script FILE       headless script ('-' = standard input)\n"
          "  --shots DIR         where `shot` writes its pictures (default ./shots)\n"
-         "  --autoplay          headless: play as far as the game goes, one picture per screen\n";
+         "  --autoplay          headless: play as far as the game goes, one picture per screen\n"
+         "  --version           print the version\n"
+         "\n"
+         "In the window, pictures saved from the album go to Zorvik/ in your pictures folder\n"
+         "($XDG_PICTURES_DIR, else ~/Pictures; the game logs each file it writes), pictures for a\n"
+         "mail to shareCache/share/ there, and F12 screenshots to the pictures folder itself.\n";
 }
 
 }  // namespace host

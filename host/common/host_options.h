@@ -23,6 +23,11 @@ struct HostOptions {
   bool physicsDebug = false;
   double quitAfter = -1;  // seconds; negative: run until the game or the player ends it
   bool help = false;
+  bool listScreens = false;  // print the registered screens' names and stop
+  bool version = false;
+  bool mute = false;  // no sound and no music this run; the game's own switches stay as they are
+  // --parental-gate on|off: stored in the game's settings, so it holds for later runs too.
+  std::optional<bool> parentalGate;
 };
 
 // Named frame sizes for --device, besides plain WxH.
@@ -35,5 +40,7 @@ const std::vector<DeviceProfile>& deviceProfiles();
 // Parses argv[1..]; false with a one-line reason on a bad option (the host then exits 2).
 bool parseOptions(const std::vector<std::string>& args, HostOptions& out, std::string& error);
 std::string usageText();
+// "zorvik VERSION", one line.
+std::string versionText();
 
 }  // namespace host

@@ -11,8 +11,13 @@
 #include <system_error>
 #include <vector>
 
-#ifndef ZORVIK_DEFAULT_RESOURCES
-#define ZORVIK_DEFAULT_RESOURCES "Resources"
+// Where the resources sit relative to the executable's folder: installed (bin/ -> share/zorvik/)
+// and in the build tree (host/ -> Resources/). Relative, so a moved build or prefix still works.
+#ifndef ZORVIK_INSTALLED_RESOURCES
+#define ZORVIK_INSTALLED_RESOURCES "../share/zorvik"
+#endif
+#ifndef ZORVIK_BUILD_RESOURCES
+#define ZORVIK_BUILD_RESOURCES "../Resources"
 #endif
 
 namespace host {
@@ -50,10 +55,36 @@ std::string picturesFromUserDirs() {
 }
 }  // namespace
 
+std::string executableFolder() {
+  std::error_code ec;
+  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec || self.empty()) return {};
+  return withSlash(self.parent_path().string());
+}
+
 std::string resolveResourceRoot(const std::string& fromOption) {
   if (!fromOption.empty()) return withSlash(fromOption);
   if (const char* env = std::getenv("ZORVIK_RESOURCES"); env && *env) return withSlash(env);
-  return withSlash(ZORVIK_DEFAULT_RESOURCES);
+  std::string exe = executableFolder();
+  if (exe.empty()) return {};
+  std::string first;
+  for (const char* relative : {ZORVIK_INSTALLED_RESOURCES, ZORVIK_BUILD_RESOURCES}) {
+    std::error_code ec;
+    std::filesystem::path candidate = std::filesystem::weakly_canonical(exe + relative, ec);
+    std::string root = withSlash(ec ? exe + relative : candidate.string());
+    if (first.empty()) first = root;
+    if (hasGameScenes(root)) return root;
+  }
+  return first;  // nothing found: the installed place, so the error names where they belong
+}
+
+bool hasGameScenes(const std::string& root) {
+  std::error_code ec;
+  std::filesystem::directory_iterator it(std::filesystem::path(root) / "studio", ec), end;
+  for (; !ec && it != end; it.increment(ec)) {
+    if (it->path().extension() == ".csb") return true;
+  }
+  return false;
 }
 
 std::string picturesFolder() {

@@ -12,13 +12,13 @@ namespace host {
 
 namespace {
 // Walks in draw order (children below z 0, the node, the rest) so the last hit is the front-most.
-void walk(eng::Node* node, const std::string& name, eng::Node*& found) {
+void walk(eng::Node* node, const std::string& name, std::vector<eng::Node*>& found) {
   if (!node->isVisible()) return;
   node->sortChildren();
   const auto& children = node->getChildren();
   size_t i = 0;
   for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) walk(children[i], name, found);
-  if (node->getName() == name) found = node;
+  if (node->getName() == name) found.push_back(node);
   for (; i < children.size(); ++i) walk(children[i], name, found);
 }
 }  // namespace
@@ -30,7 +30,12 @@ eng::Scene* sceneOnScreen() {
 }
 
 eng::Node* findVisibleNode(eng::Node* root, const std::string& name) {
-  eng::Node* found = nullptr;
+  std::vector<eng::Node*> found = findVisibleNodes(root, name);
+  return found.empty() ? nullptr : found.back();
+}
+
+std::vector<eng::Node*> findVisibleNodes(eng::Node* root, const std::string& name) {
+  std::vector<eng::Node*> found;
   if (root) walk(root, name, found);
   return found;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Finding nodes the way a player sees them: by name, visible, front-most first.
 #include <string>
+#include <vector>
 
 #include "base/math.h"
 
@@ -16,6 +17,8 @@ eng::Scene* sceneOnScreen();
 
 // The front-most node of that name whose whole ancestry is visible (the node drawn last wins).
 eng::Node* findVisibleNode(eng::Node* root, const std::string& name);
+// Every node of that name whose whole ancestry is visible, in draw order.
+std::vector<eng::Node*> findVisibleNodes(eng::Node* root, const std::string& name);
 
 // Where a finger touches a node: the centre of its content, in world (design) space.
 eng::Vec2 touchPointOf(eng::Node* node);

@@ -33,6 +33,14 @@ const Grammar kGrammar[] = {
     {"expect-hidden", StepKind::ExpectHidden, 1, 1},
     {"expect-sound", StepKind::ExpectSound, 1, 1},
     {"expect-file", StepKind::ExpectFile, 1, 1},
+    {"expect-covered", StepKind::ExpectCovered, 0, 0},
+    {"expect-inside", StepKind::ExpectInside, 2, 3},
+    {"expect-overlap", StepKind::ExpectOverlap, 3, 3},
+    {"expect-seen", StepKind::ExpectSeen, 1, 2},
+    {"expect-opaque", StepKind::ExpectOpaque, 3, 3},
+    {"drag-at", StepKind::DragAt, 5, 5},
+    {"hold-at", StepKind::HoldAt, 3, 3},
+    {"expect-input", StepKind::ExpectInput, 1, 1},
 };
 
 // Splits on blanks; "double quotes" keep blanks (sound paths have them); '#' outside quotes ends the line.
@@ -81,6 +89,19 @@ std::string fill(Step& s, const std::vector<std::string>& a) {
     if (auto e = num(i, s.seconds, "SECONDS"); !e.empty()) return e;
     if (s.seconds < 0 || (positive && s.seconds == 0))
       return "SECONDS must be " + std::string(positive ? "above" : "at least") + " 0";
+    if (s.seconds > kMaxSeconds) return "SECONDS must be at most " + std::to_string(long(kMaxSeconds));
+    return {};
+  };
+  auto fraction = [&](size_t i, double def) -> std::string {
+    s.fraction = def;
+    if (i >= a.size()) return {};
+    if (auto e = num(i, s.fraction, "FRACTION"); !e.empty()) return e;
+    if (s.fraction < 0 || s.fraction > 1) return "FRACTION must be from 0 to 1";
+    return {};
+  };
+  auto confined = [&](const char* what) -> std::string {
+    s.name = a[0];
+    if (!isConfinedPath(s.name)) return std::string(what) + " must stay inside its folder, got '" + s.name + "'";
     return {};
   };
   std::string e;
@@ -91,13 +112,43 @@ std::string fill(Step& s, const std::vector<std::string>& a) {
       s.name = a[0];
       return seconds(1, kUntilScreenLimit, true);
     case StepKind::Tap:
-    case StepKind::Shot:
     case StepKind::ExpectScreen:
     case StepKind::ExpectVisible:
     case StepKind::ExpectHidden:
     case StepKind::ExpectSound:
-    case StepKind::ExpectFile:
       s.name = a[0];
+      return {};
+    case StepKind::Shot:
+      return confined("NAME");
+    case StepKind::ExpectFile:
+      return confined("PATH");
+    case StepKind::ExpectCovered:
+      return {};
+    case StepKind::ExpectInside:
+      s.name = a[0], s.target = a[1];
+      return fraction(2, 1);
+    case StepKind::ExpectOverlap:
+      s.name = a[0], s.target = a[1];
+      return fraction(2, 1);
+    case StepKind::ExpectSeen:
+      s.name = a[0];
+      return fraction(1, kSeenFraction);
+    case StepKind::ExpectOpaque:
+      if (auto c = confined("FILE"); !c.empty()) return c;
+      if (!(e = num(1, s.x, "MIN")).empty() || !(e = num(2, s.y, "MAX")).empty()) return e;
+      if (s.x < 0 || s.y > 1 || s.x > s.y) return "MIN and MAX must be shares with 0 <= MIN <= MAX <= 1";
+      return {};
+    case StepKind::DragAt:
+      if (!(e = num(0, s.x, "X1")).empty() || !(e = num(1, s.y, "Y1")).empty() ||
+          !(e = num(2, s.x2, "X2")).empty() || !(e = num(3, s.y2, "Y2")).empty())
+        return e;
+      return seconds(4, kGestureSeconds, true);
+    case StepKind::HoldAt:
+      if (!(e = num(0, s.x, "X")).empty() || !(e = num(1, s.y, "Y")).empty()) return e;
+      return seconds(2, 0, false);
+    case StepKind::ExpectInput:
+      if (a[0] != "on" && a[0] != "off") return "expected on or off, got '" + a[0] + "'";
+      s.on = a[0] == "on";
       return {};
     case StepKind::TapAt:
       if (!(e = num(0, s.x, "X")).empty()) return e;
@@ -131,6 +182,20 @@ std::string fill(Step& s, const std::vector<std::string>& a) {
 }
 
 }  // namespace
+
+bool isConfinedPath(const std::string& path) {
+  if (path.empty() || path[0] == '/') return false;
+  int depth = 0;
+  std::istringstream parts(path);
+  for (std::string part; std::getline(parts, part, '/');) {
+    if (part == "..") {
+      if (--depth < 0) return false;
+    } else if (!part.empty() && part != ".") {
+      ++depth;
+    }
+  }
+  return depth > 0;
+}
 
 const char* stepName(StepKind kind) {
   for (const auto& g : kGrammar)

@@ -24,6 +24,14 @@ enum class StepKind {
   ExpectHidden,
   ExpectSound,
   ExpectFile,
+  ExpectCovered,
+  ExpectInside,
+  ExpectOverlap,
+  ExpectSeen,
+  ExpectOpaque,
+  DragAt,
+  HoldAt,
+  ExpectInput,
 };
 
 struct Step {
@@ -31,8 +39,12 @@ struct Step {
   int line = 0;                // 1-based line in the script
   std::string source;          // the script's file when a run joins several (the tour); else empty
   std::string name;            // NODE, screen NAME, shot NAME or PATH
-  std::string target;          // drag-to TARGET
-  double x = 0, y = 0, z = 0;  // tap-at/drag point, tilt sample; pinch factor and turn degrees in x
+  std::string target;          // drag-to TARGET, expect-inside AREA, expect-overlap B
+  double x = 0, y = 0, z = 0;  // tap-at/drag point, tilt sample; pinch factor and turn degrees in x;
+                               // expect-opaque MIN MAX in x and y
+  double x2 = 0, y2 = 0;       // drag-at end point
+  double fraction = 1;         // expect-inside, expect-overlap, expect-seen
+  bool on = true;              // expect-input
   double seconds = 0;
 };
 
@@ -44,6 +56,12 @@ struct ScriptError {
 // Default durations of the steps whose SECONDS may be left out.
 constexpr double kUntilScreenLimit = 30.0;
 constexpr double kGestureSeconds = 0.5;
+constexpr double kSeenFraction = 0.5;
+// The longest span the virtual clock counts (its frames fit an int); longer ones are refused.
+constexpr double kMaxSeconds = 30000000.0;
+
+// A path below a folder, given relative to it: not absolute and never stepping out with "..".
+bool isConfinedPath(const std::string& path);
 
 bool parseScript(const std::string& text, std::vector<Step>& steps, ScriptError& error);
 const char* stepName(StepKind kind);

@@ -9,6 +9,7 @@
 #include <memory>
 #include <system_error>
 
+#include "advert_card.h"
 #include "base/log.h"
 #include "core/application.h"
 #include "core/engine.h"
@@ -17,6 +18,7 @@
 #include "game_session.h"
 #include "host_bridges.h"
 #include "host_paths.h"
+#include "platform/file_utils.h"
 #include "render/frame_renderer.h"
 
 #ifdef ZORVIK_HOST_HAS_SDL_AUDIO
@@ -29,6 +31,7 @@ namespace host {
 namespace {
 
 constexpr float kMaxFrameSeconds = 1.0f / 20;  // a stall (dragging the window, a breakpoint) is not a leap
+const char* const kCardFont = "fonts/Quicksand-Bold.ttf";
 
 struct Window {
   SDL_Window* window = nullptr;
@@ -69,21 +72,15 @@ struct Window {
       SDL_UpdateTexture(texture, nullptr, frame.data(), width * 4);
       SDL_RenderCopy(renderer, texture, nullptr, nullptr);
     }
-    if (bridges.isCardShowing()) drawAdvertCard(bridges.cardTimeLeft() / HostBridges::kDemoCardSeconds);
+    if (bridges.isCardShowing()) {
+      // The --ads demo advert covers the whole frame, as a phone's advert would.
+      eng::Image card(width, height);
+      paintAdvertCard(card, bridges.cardTimeLeft(), HostBridges::kDemoCardSeconds,
+                      eng::FileUtils::get().fullPathForFilename(kCardFont));
+      SDL_UpdateTexture(texture, nullptr, card.data(), width * 4);
+      SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+    }
     SDL_RenderPresent(renderer);
-  }
-
-  // The --ads demo card: a full-screen panel with a bar running down its time.
-  void drawAdvertCard(float left) {
-    SDL_SetRenderDrawColor(renderer, 255, 196, 61, 255);
-    SDL_Rect all{0, 0, width, height};
-    SDL_RenderFillRect(renderer, &all);
-    SDL_SetRenderDrawColor(renderer, 255, 255, 255, 255);
-    SDL_Rect card{width / 10, height / 4, width * 8 / 10, height / 2};
-    SDL_RenderFillRect(renderer, &card);
-    SDL_SetRenderDrawColor(renderer, 90, 170, 250, 255);
-    SDL_Rect bar{card.x + 20, card.y + card.h - 60, int((card.w - 40) * std::clamp(left, 0.f, 1.f)), 30};
-    SDL_RenderFillRect(renderer, &bar);
   }
 };
 
@@ -134,12 +131,16 @@ class DesktopLoop {
       last = now;
       if (options_.quitAfter >= 0 && double(now - begin) / double(frequency) >= options_.quitAfter) break;
       bridges_.update(dt);
+      followAdvert();
+      tilt_.advance(dt);
       if (engine.isAnimating()) {
         sendTilt();
         session_.beforeFrame();
         engine.frame(dt);
         window_.present(eng::FrameRenderer::get().lastFrame(), bridges_);
         ++presented_;
+      } else if (bridges_.isCardShowing()) {
+        window_.present(eng::FrameRenderer::get().lastFrame(), bridges_);  // the card counts down
       }
       pace(now, frequency);
     }
@@ -177,9 +178,11 @@ class DesktopLoop {
         case SDL_WINDOWEVENT:
           if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
             mouse_.cancel();
-            session_.enterBackground();
+            focused_ = false;
+            followAdvert();
           } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
-            session_.enterForeground();
+            focused_ = true;
+            followAdvert();
           }
           break;
         default:
@@ -199,6 +202,19 @@ class DesktopLoop {
     eng::KeyCode mapped = keyOf(code);
     if (mapped != eng::KeyCode::Unknown && !k.repeat)
       eng::Engine::get().eventDispatcher().dispatchKey(mapped, down);
+  }
+
+  // The game is in the background while the window has no focus or a full-screen advert covers it,
+  // and comes back when neither holds, as on a phone.
+  void followAdvert() {
+    bool away = !focused_ || bridges_.isCardShowing();
+    if (away == away_) return;
+    away_ = away;
+    if (away) {
+      session_.enterBackground();
+    } else {
+      session_.enterForeground();
+    }
   }
 
   // A phone reports its tilt every frame while the game listens.
@@ -223,6 +239,7 @@ class DesktopLoop {
   GameSession& session_;
   TwoFingerMouse mouse_;
   TiltKeys tilt_;
+  bool focused_ = true, away_ = false;
   bool quit_ = false;
   uint64_t presented_ = 0;
 };

@@ -1,5 +1,6 @@
 #include "desktop_input.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/engine.h"
@@ -49,9 +50,19 @@ void TwoFingerMouse::cancel() {
   down_ = second_ = false;
 }
 
+void TiltKeys::advance(double seconds) {
+  const double step = kFullTilt / kRampSeconds * std::max(0.0, seconds);
+  auto towards = [step](double now, double target) {
+    return now < target ? std::min(target, now + step) : std::max(target, now - step);
+  };
+  x_ = towards(x_, (right ? kFullTilt : 0) - (left ? kFullTilt : 0));
+  y_ = towards(y_, (up ? kFullTilt : 0) - (down ? kFullTilt : 0));
+}
+
 void TiltKeys::sample(double& x, double& y, double& z) const {
-  x = (right ? kTilt : 0) - (left ? kTilt : 0);
-  y = (up ? kTilt : 0) - (down ? kTilt : 0);
+  // Both axes at full tilt would be more than 1 g; keep the sample a unit of gravity.
+  double length = std::hypot(x_, y_), scale = length > 1 ? 1 / length : 1;
+  x = x_ * scale, y = y_ * scale;
   z = -std::sqrt(std::max(0.0, 1.0 - x * x - y * y));  // lying flat, screen up: gravity is -z
 }
 

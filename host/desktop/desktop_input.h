@@ -24,11 +24,19 @@ class TwoFingerMouse {
   eng::Vec2 start_, last_;
 };
 
-// Arrow keys held tilt the device by a fixed amount; the rest of gravity stays on z.
+// Arrow keys held tilt the device: the tilt grows from level to a full 1 g on that axis in
+// kRampSeconds, as a hand turns a phone, and goes back as fast when the key is let go. The rest of
+// gravity stays on z.
 struct TiltKeys {
   bool left = false, right = false, up = false, down = false;
-  static constexpr double kTilt = 0.5;  // g per axis while a key is held
+  static constexpr double kFullTilt = 1.0;     // g on an axis with its key held long enough
+  static constexpr double kRampSeconds = 0.4;  // level to full tilt
+  // Moves the tilt towards what the held keys ask for, over `seconds` of real time.
+  void advance(double seconds);
   void sample(double& x, double& y, double& z) const;
+
+ private:
+  double x_ = 0, y_ = 0;
 };
 
 }  // namespace host

@@ -14,6 +14,7 @@
 #include "platform/file_utils.h"
 
 #ifdef ZORVIK_HOST_HAS_RENDER
+#include "picture_checks.h"
 #include "render/frame_renderer.h"
 #endif
 
@@ -151,6 +152,76 @@ bool HeadlessRunner::gesture(const std::vector<eng::Vec2>& from, const std::vect
 
 namespace {
 constexpr float kTwoFingerHalfSpan = 60;  // points from the node's centre to each finger
+
+std::string percent(double share) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%.1f%%", share * 100);
+  return text;
+}
+}  // namespace
+
+void HeadlessRunner::hold(eng::Vec2 p, double seconds) {
+  auto& events = eng::Engine::get().eventDispatcher();
+  events.touchBegan(0, p);
+  if (advanceSeconds(std::max(seconds, double(kFrameSeconds)))) {
+    events.touchEnded(0, p);
+    advance();
+  }
+}
+
+bool HeadlessRunner::pictureStep(const Step& s, std::string& error) {
+#ifdef ZORVIK_HOST_HAS_RENDER
+  eng::Size frame = eng::Engine::get().getFrameSize();
+  PictureChecks checks(int(std::lround(frame.width)), int(std::lround(frame.height)));
+  eng::Scene* drawn = eng::Engine::get().getRunningScene();
+  auto nodes = [&](const std::string& name, NodeList& out) {
+    out = findVisibleNodes(sceneOnScreen(), name);
+    if (out.empty()) error = "no visible node named '" + name + "' on the running scene";
+    return !out.empty();
+  };
+  NodeList a, b;
+  switch (s.kind) {
+    case StepKind::ExpectCovered:
+      return checks.covered(drawn, error);
+    case StepKind::ExpectInside:
+    case StepKind::ExpectOverlap: {
+      bool inside = s.kind == StepKind::ExpectInside;
+      if (!nodes(s.name, a)) return false;
+      bool screen = inside && s.target == "screen";
+      if (!screen && !nodes(s.target, b)) return false;
+      double share = PictureChecks::shareInside(checks.drawnBy(a), screen ? checks.screen() : checks.drawnBy(b, a));
+      if (share < 0) return error = "'" + s.name + "' draws no pixels", false;
+      if (share >= s.fraction) return true;
+      return error = percent(share) + " of the pixels of '" + s.name + "' are " +
+                     (inside ? "inside '" : "also those of '") + s.target + "' (expected at least " +
+                     percent(s.fraction) + ")",
+             false;
+    }
+    case StepKind::ExpectSeen: {
+      if (!nodes(s.name, a)) return false;
+      double share = checks.shareSeen(drawn, a);
+      if (share < 0) return error = "'" + s.name + "' draws no pixels", false;
+      if (share >= s.fraction) return true;
+      return error = "only " + percent(share) + " of the pixels of '" + s.name + "' are seen (expected at least " +
+                     percent(s.fraction) + ")",
+             false;
+    }
+    case StepKind::ExpectOpaque: {
+      double share = PictureChecks::opaqueShare(eng::FileUtils::get().getWritablePath() + s.name);
+      if (share < 0) return error = "cannot read the picture " + s.name + " in the writable directory", false;
+      if (share >= s.x && share <= s.y) return true;
+      return error = s.name + " is " + percent(share) + " opaque (expected " + percent(s.x) + " to " +
+                     percent(s.y) + ")",
+             false;
+    }
+    default:
+      return true;
+  }
+#else
+  (void)s;
+  error = "this build has no renderer, so it checks no pictures";
+  return false;
+#endif
 }
 
 bool HeadlessRunner::runStep(const Step& s, std::string& error) {
@@ -160,6 +231,8 @@ bool HeadlessRunner::runStep(const Step& s, std::string& error) {
   auto visiblePoint = [&](double x, double y) {
     return engine.getVisibleOrigin() + eng::Vec2(float(x), float(y));
   };
+  // Frame pixels, origin top-left, as in a shot.
+  auto framePoint = [&](double x, double y) { return engine.frameToDesign(eng::Vec2(float(x), float(y))); };
   switch (s.kind) {
     case StepKind::Wait:
       advanceSeconds(s.seconds);
@@ -183,15 +256,22 @@ bool HeadlessRunner::runStep(const Step& s, std::string& error) {
     case StepKind::TapAt:
       p = visiblePoint(s.x, s.y);
       return gesture({p}, {p}, 0), true;
-    case StepKind::Hold: {
+    case StepKind::Hold:
       if (!needNode(s.name, p, error)) return false;
-      events.touchBegan(0, p);
-      if (advanceSeconds(std::max(s.seconds, double(kFrameSeconds)))) {
-        events.touchEnded(0, p);
-        advance();
-      }
-      return true;
-    }
+      return hold(p, s.seconds), true;
+    case StepKind::HoldAt:
+      return hold(framePoint(s.x, s.y), s.seconds), true;
+    case StepKind::DragAt:
+      return gesture({framePoint(s.x, s.y)}, {framePoint(s.x2, s.y2)}, s.seconds), true;
+    case StepKind::ExpectInput:
+      if (events.isEnabled() == s.on) return true;
+      return error = std::string("touches ") + (s.on ? "do not reach" : "reach") + " the game", false;
+    case StepKind::ExpectCovered:
+    case StepKind::ExpectInside:
+    case StepKind::ExpectOverlap:
+    case StepKind::ExpectSeen:
+    case StepKind::ExpectOpaque:
+      return pictureStep(s, error);
     case StepKind::Drag:
       if (!needNode(s.name, p, error)) return false;
       return gesture({p}, {visiblePoint(s.x, s.y)}, s.seconds), true;

@@ -44,6 +44,8 @@ class HeadlessRunner {
  private:
   int runSteps(const std::vector<Step>& steps, const std::string& scriptName);
   bool runStep(const Step& step, std::string& error);
+  bool pictureStep(const Step& step, std::string& error);
+  void hold(eng::Vec2 point, double seconds);
   void takePendingShot();
   bool gesture(const std::vector<eng::Vec2>& from, const std::vector<eng::Vec2>& to, double seconds);
   bool moveFingers(const std::function<std::vector<eng::Vec2>(float t)>& at, double seconds);

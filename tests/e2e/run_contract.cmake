@@ -2,9 +2,16 @@
 # -DZORVIK= -DCODE= -DINPUT=(file|-|none) -DSTDIN=(file|none) -DARGS= -DWORK=
 # -DPATTERN= a regex on standard error; "stdout:REGEX" looks at the trace instead; "^$" (success
 # cases) asks only for the exit code, and for the picture of a shot.
+# -DBLANK=PATH (with -DRESOURCES=DIR): plays on a copy of the resources in which the picture PATH is
+# fully transparent.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 set(cmd ${ZORVIK} --headless --shots ${WORK}/shots)
+if(BLANK)
+  file(COPY ${RESOURCES}/ DESTINATION ${WORK}/resources)
+  file(COPY_FILE ${CMAKE_CURRENT_LIST_DIR}/contract/transparent.png ${WORK}/resources/${BLANK})
+  list(APPEND cmd --resources ${WORK}/resources)
+endif()
 if(NOT INPUT STREQUAL "none")
   list(APPEND cmd --script ${INPUT})
 endif()

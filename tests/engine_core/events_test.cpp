@@ -325,4 +325,56 @@ TEST_F(EventsTest, ANodeThatLeavesInItsOwnBeganStillEndsTheDispatchSafely) {
 }
 
 }  // namespace
+TEST_F(EventsTest, AFingerStaysWithItsClaimersWhileTheTreeChangesAndListenersComeAndGo) {
+  TouchListener* back = touchable("back", 0, true, false);
+  touchable("front", 1, true, false);
+  d.touchBegan(0, {1, 1});
+  // Reordering the tree mid-gesture does not change who hears the finger, nor in which order.
+  scene->getChildByName("back")->setLocalZOrder(5);
+  d.touchMoved(0, {2, 2});
+  // Removed and registered again before the list is compacted: once in the list, a new claimer
+  // only from the next finger.
+  d.removeListener(back);
+  d.addListenerWithSceneGraphPriority(back, scene->getChildByName("back"));
+  EXPECT_EQ(d.listenerCount(), 2u);
+  d.touchEnded(0, {2, 2});
+  log.clear();
+  tap(1);
+  EXPECT_EQ(log, (Log{"back began", "front began", "back moved", "front moved", "back ended", "front ended"}));
+}
+
+TEST_F(EventsTest, RemovingManyListenedNodesLeavesTheRestWorking) {
+  Node* layer = Node::create();
+  scene->addChild(layer);
+  for (int i = 0; i < 300; ++i) {
+    Node* n = Node::create();
+    n->setName("n" + std::to_string(i));
+    layer->addChild(n);
+    listen(n, false, false);
+  }
+  touchable("keeper", -1, true, true);
+  for (int i = 0; i < 300; i += 2) layer->getChildByName("n" + std::to_string(i))->removeFromParent();
+  EXPECT_EQ(d.listenerCount(), 151u);
+  layer->removeFromParent();
+  EXPECT_EQ(d.listenerCount(), 1u);
+  log.clear();
+  tap();
+  EXPECT_EQ(log, (Log{"keeper began", "keeper moved", "keeper ended"}));
+}
+
+TEST_F(EventsTest, InputFlowsOnlyOnceEveryHoldIsReleased) {
+  touchable("cup", 0);
+  d.holdInput();
+  d.holdInput();  // a screen and a transition
+  d.releaseInput();
+  tap();
+  EXPECT_TRUE(log.empty()) << "one hold is still taken";
+  EXPECT_FALSE(d.isEnabled());
+  d.releaseInput();
+  d.releaseInput();  // one too many: logged, and the count stays at zero
+  EXPECT_EQ(d.inputHolds(), 0);
+  tap();
+  EXPECT_EQ(log, (Log{"cup began", "cup moved", "cup ended"}));
+}
+
 }  // namespace eng::testing

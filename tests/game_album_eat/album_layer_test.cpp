@@ -14,9 +14,11 @@
 #include "FileUtility.h"
 #include "MyDialog.h"
 #include "NativeEntryPoints.h"
+#include "ParentalGate.h"
 #include "RuntimePermission/android/RuntimePermissionManager.h"
 #include "eat_fixture.h"
 #include "platform/host_object.h"
+#include "platform/storage.h"
 #include "render/clipping_node.h"
 #include "render/render_target.h"
 #include "render/sprite.h"
@@ -109,6 +111,9 @@ class AlbumTest : public EatTest {
     savedBody = AblumLayer::mailcontent;
     AblumLayer::mailTitle = "Zorvik";
     AblumLayer::mailcontent = "Come and cook with me!";
+    // The grown-ups' question before a mail has tests of its own (tests/game_parents); kept in
+    // memory only, so no store is written.
+    eng::Storage::get().setBool(ParentalGate::kStoreKey, false);
 
     screen = eng::Layer::create();
     eng::Scene* scene = eng::Scene::create();
@@ -121,6 +126,7 @@ class AlbumTest : public EatTest {
     Java_com_common_android_permission_PermissionJNI_nativeInit(nullptr);
     AblumLayer::mailTitle = savedTitle;
     AblumLayer::mailcontent = savedBody;
+    eng::Storage::get().remove(ParentalGate::kStoreKey);
     EatTest::TearDown();
   }
 

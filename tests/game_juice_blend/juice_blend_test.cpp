@@ -21,6 +21,7 @@
 #include "base/ptr.h"
 #include "component/ComponentEvents.h"
 #include "component/DragFall.h"
+#include "component/FrameStatus.h"
 #include "component/TouchMoveComponent.h"
 #include "component/TouchNodeComponent.h"
 #include "core/engine.h"
@@ -29,6 +30,7 @@
 #include "physics/physics_body.h"
 #include "physics/physics_world.h"
 #include "platform/file_utils.h"
+#include "render/image.h"
 #include "render/sprite.h"
 #include "render/sprite_frame_cache.h"
 #include "render/texture_cache.h"
@@ -278,6 +280,42 @@ TEST_F(JuiceBlendTest, TheFruitPiecesGetBodiesAndMoveIntoTheJugWhenTipped) {
   run(0.9f + 0.8f + 0.1f);
   EXPECT_EQ(node("fruit"), nullptr);
   EXPECT_TRUE(node("lid")->isVisible());
+}
+
+// Every fruit's pieces, tipped into the jug, come to rest on the drawn glass: each piece's centre
+// is where the jug's picture draws its inside, below the rim. The jug's walls (its physics) and its
+// picture are one line, so a piece that rests against a wall the picture does not show fails here.
+TEST_F(JuiceBlendTest, EveryFruitsPiecesComeToRestInsideTheDrawnJug) {
+  eng::Image jug;
+  ASSERT_TRUE(jug.load(eng::FileUtils::get().fullPathForFilename("PNG/juice/2/jug.png")));
+  for (const std::string& fruit : JuiceFoodData::getAllFlavor()) {
+    SCOPED_TRACE(fruit);
+    JuiceFoodData::setFlavor(fruit);
+    ASSERT_TRUE(open());
+    tip("ice");
+    run(1.8f + 0.9f + 0.8f + 0.1f + 1.4f);
+    eng::Node* bowl = node("fruit");
+    ASSERT_TRUE(bowl);
+    std::vector<eng::Ptr<eng::Node>> pieces;
+    for (eng::Node* child : bowl->getChildren())
+      if (child->getPhysicsBody() && child->getName().rfind("fruit", 0) == 0) pieces.emplace_back(child);
+    ASSERT_FALSE(pieces.empty());
+    // Where the drag leaves the bowl: its pouring pose over the jug.
+    ASSERT_TRUE(pourOf("fruit")->getFrameStatus());
+    pourOf("fruit")->getFrameStatus()->applayAnimation("pouring");
+    tip("fruit");
+    run(8);  // fallen, the bowl gone, and settled
+    eng::Node* cup = node("cup");
+    for (auto& piece : pieces) {
+      eng::Vec2 at = cup->convertToNodeSpace(piece->getParent()->convertToWorldSpace(piece->getPosition()));
+      int x = int(at.x), y = int(cup->getContentSize().height - at.y);  // picture rows run top-down
+      bool drawn = x >= 0 && y >= 0 && x < jug.width() && y < jug.height() && (jug.pixel(x, y) >> 24) > 0;
+      EXPECT_TRUE(drawn) << piece->getName() << " rests at " << at.x << "," << at.y << " in the jug";
+    }
+    screen->removeFromParent();
+    screen.reset();
+    step(2);
+  }
 }
 
 TEST_F(JuiceBlendTest, TheLidOnTheJugLiftsTheBlenderAndArmsTheButtonWithEverythingPaused) {

@@ -22,6 +22,8 @@
 #include "common/FilePathUtil.h"
 #include "platform/host_object.h"
 #include "StudioLayer.h"
+#include "../game_home/home_fixture.h"
+#include "ads/AdsManager.h"
 #include "audio/audio_engine.h"
 #include "base/ptr.h"
 #include "core/engine.h"
@@ -95,6 +97,8 @@ class JuiceDecorTest : public testing::Test {
 
   void TearDown() override {
     if (!restored_) return;
+    AdLoadingLayerBase::loadingDoneCallback = nullptr;
+    Java_com_common_ads_AdsManager_init(nullptr);
     screen.reset();
     scene_.reset();
     JuiceFoodData::clearDecoration();
@@ -347,6 +351,36 @@ TEST_F(JuiceDecorTest, TheContinuationPushesTheEatingScreenAboveThisOne) {
   EXPECT_EQ(runningScreen(), "JuiceEatLayer");
   EXPECT_TRUE(screen->getParent());  // kept alive below, decorations and all
   EXPECT_EQ(JuiceFoodData::getDecoration("straw").size(), 1u);
+}
+
+// Next leaves its continuation with the advert gate whether or not a full-screen advert is up; only
+// with none up does it open a gate itself. Either way the eating screen opens once the gate is done.
+TEST_F(JuiceDecorTest, NextHandsTheGateItsContinuationEvenWhileAnAdvertShows) {
+  for (bool showing : {false, true}) {
+    SCOPED_TRACE(showing ? "advert showing" : "no advert");
+    eng::Ptr<home_test::FakeHost> ads = home_test::adsHost();
+    Java_com_common_ads_AdsManager_init(ads.get());
+    ads->answers["isFullScreenShowing"] = showing;
+    ASSERT_TRUE(open());
+    auto* next = dynamic_cast<eng::Widget*>(node("btn_next"));
+    ASSERT_TRUE(next);
+    screen->touchEnd(next);
+    ASSERT_TRUE(AdLoadingLayerBase::loadingDoneCallback);
+    EXPECT_EQ(AdLoadingLayerBase::s_adShowAction != nullptr, !showing);
+    EXPECT_EQ(runningScreen(), "JuiceDecorationLayer") << "nothing moves before the gate is done";
+    auto done = AdLoadingLayerBase::loadingDoneCallback;
+    AdLoadingLayerBase::loadingDoneCallback = nullptr;
+    if (eng::Scene* running = eng::Engine::get().getRunningScene()) running->stopAllActions();
+    AdLoadingLayerBase::setPendingShowAction(nullptr);
+    done();  // what the gate does once its advert has closed
+    run(1.5f);
+    EXPECT_EQ(runningScreen(), "JuiceEatLayer");
+    eng::Engine::get().popToRootScene();
+    step(2);
+    screen->removeFromParent();
+    screen.reset();
+    Java_com_common_ads_AdsManager_init(nullptr);
+  }
 }
 
 }  // namespace

@@ -20,6 +20,8 @@
 #include "Juice/JuiceFoodData.h"
 #include "Juice/ShadeSprite.h"
 #include "StudioLayer.h"
+#include "../game_home/home_fixture.h"
+#include "ads/AdsManager.h"
 #include "audio/audio_engine.h"
 #include "base/ptr.h"
 #include "component/TouchNodeComponent.h"
@@ -261,6 +263,7 @@ TEST_F(JuiceEatTest, HangingSourceMovesUpAndANewSourceReplacesTheOld) {
 TEST_F(JuiceEatTest, EntrySlidesButtonsInThenTheGlassJumpsInAndTouchComesBack) {
   ASSERT_TRUE(open(false));
   EXPECT_FALSE(node("cupDown")->isVisible());
+  EXPECT_FALSE(node("title")->isVisible()) << "the title waits for the glass to land";
   EXPECT_FALSE(fingers().isEnabled());
   EXPECT_EQ(effects("sound/general/ingredients_fly_in.mp3"), 1);
   EXPECT_EQ(effects("sound/ingredients_fly_in.mp3"), 1);
@@ -268,8 +271,10 @@ TEST_F(JuiceEatTest, EntrySlidesButtonsInThenTheGlassJumpsInAndTouchComesBack) {
   run(0.5f);
   EXPECT_TRUE(node("cupDown")->isVisible());
   EXPECT_FALSE(fingers().isEnabled());
+  EXPECT_FALSE(node("title")->isVisible());
   run(1.5f);
   EXPECT_TRUE(fingers().isEnabled());
+  EXPECT_TRUE(node("title")->isVisible());
   EXPECT_EQ(node("cupDown")->getPosition(), eng::Vec2(320, 420));
   EXPECT_NEAR(node("cupDown")->getScaleX(), 1, 1e-4);
   run(0.3f);
@@ -403,6 +408,18 @@ TEST_F(JuiceEatTest, EatAgainWaitsForTheAdvertGateThenOpensAFullGlassFromTheSame
   EXPECT_EQ(drink()->getSrcSprite()->getPositionY(), drink()->getStartY());
   EXPECT_TRUE(node("cupDec")->isVisible());
   EXPECT_EQ(JuiceFoodData::getDecoration("cup").size(), 1u);
+}
+
+TEST_F(JuiceEatTest, EatAgainWhileAnAdvertShowsLeavesItsContinuationAndOpensNoGate) {
+  eng::Ptr<home_test::FakeHost> ads = home_test::adsHost();
+  Java_com_common_ads_AdsManager_init(ads.get());
+  ads->answers["isFullScreenShowing"] = true;
+  ASSERT_TRUE(open());
+  screen->touchEnd(dynamic_cast<eng::Widget*>(node("eat_again")));
+  EXPECT_TRUE(AdLoadingLayerBase::loadingDoneCallback);
+  EXPECT_FALSE(AdLoadingLayerBase::s_adShowAction);
+  AdLoadingLayerBase::loadingDoneCallback = nullptr;
+  Java_com_common_ads_AdsManager_init(nullptr);
 }
 
 TEST_F(JuiceEatTest, BackPopsToTheScreenBelowAndLeavingDropsTheDrink) {

@@ -20,10 +20,13 @@
 #include "core/engine.h"
 #include "core/scene.h"
 #include "events/event_dispatcher.h"
+#include "particles/particle_system.h"
 #include "physics/physics_body.h"
 #include "physics/physics_world.h"
 #include "platform/file_utils.h"
 #include "render/clipping_node.h"
+#include "render/image.h"
+#include "render/render_target.h"
 #include "render/sprite.h"
 #include "render/texture_cache.h"
 #include "temp_dir.h"
@@ -202,7 +205,7 @@ TEST_F(SaladDressTest, ThirtyPiecesOfThePicksRainIntoTheBowlAndSettle) {
     eng::PhysicsBody* body = piece->getPhysicsBody();
     ASSERT_NE(body, nullptr);
     EXPECT_EQ(body->getCategoryBitmask(), 2u);
-    EXPECT_EQ(body->getCollisionBitmask(), 56u);
+    EXPECT_EQ(body->getCollisionBitmask(), 56u | 2u);  // the wall, and the other pieces: they heap up
   }
   // They come to rest on the bowl wall instead of falling through it.
   run(4);
@@ -216,6 +219,46 @@ TEST_F(SaladDressTest, ThirtyPiecesOfThePicksRainIntoTheBowlAndSettle) {
     inBowl += at.y > bowlBottom && at.x > bowlLeft && at.x < bowlRight;
   }
   EXPECT_GE(inBowl, 27);  // a hard bounce may throw one over the rim
+}
+
+// When the last condiment lands every body stops; a piece still rolling would stay halfway up the
+// wall in the saved salad. So by then each piece lies still, inside the bowl, for any seed and mix.
+TEST_F(SaladDressTest, EveryPieceLiesStillInTheBowlWhenTheBodiesStop) {
+  struct Case {
+    unsigned seed;
+    Names picks;
+  };
+  const Names& all = SaladFoodData::getAllFlavor();
+  std::vector<Case> cases;
+  for (unsigned seed = 1; seed <= 12; ++seed) cases.push_back({seed, all});
+  cases.push_back({3, {"lettuce"}});                         // the biggest pieces, thirty of them
+  cases.push_back({4, {"blueberry", "broccoli", "grape"}});  // the whole ones only
+  cases.push_back({5, {"banana", "kiwi", "radish"}});
+  const float lastCondimentIn = 5.5f + 3 * 0.45f + 1.25f;
+  for (const Case& c : cases) {
+    SaladFoodData::setChooseFlavors(c.picks);
+    std::srand(c.seed);
+    ASSERT_TRUE(open());
+    run(lastCondimentIn - 0.6f);
+    ASSERT_EQ(screen->getPieces().size(), 30u);
+    std::vector<eng::Vec2> before;
+    for (auto& piece : screen->getPieces()) before.push_back(piece->getPosition());
+    run(0.5f);
+    eng::Node* bowl = node("bowl");
+    eng::Rect inside(bowl->convertToWorldSpace({0, 0}), bowl->getContentSize());
+    for (size_t i = 0; i < before.size(); ++i) {
+      eng::Sprite* piece = screen->getPieces()[i].get();
+      EXPECT_LT((piece->getPosition() - before[i]).length(), 0.5f)
+          << "seed " << c.seed << ": piece " << i << " (" << screen->getPieceNames()[i] << ") still moving";
+      eng::Vec2 centre = piece->convertToWorldSpace(piece->getContentSize().toVec2() * 0.5f);
+      EXPECT_TRUE(inside.containsPoint(centre)) << "seed " << c.seed << ": piece " << i << " outside the bowl";
+    }
+    run(0.2f);
+    for (auto& piece : screen->getPieces()) EXPECT_FALSE(piece->getPhysicsBody()->isEnabled());
+    screen->removeFromParent();
+    screen.reset();
+    step(2);
+  }
 }
 
 TEST_F(SaladDressTest, OnePickFillsAllPiecesAndUnknownPicksGiveNone) {
@@ -300,6 +343,19 @@ TEST_F(SaladDressTest, AfterTheFourPoursTheLemonTakesOneSqueezeThenThePepperCome
   tap(centreOf(lemon));  // already squeezed
   EXPECT_EQ(effects("sound/salad/squeeze.mp3"), 1);
   EXPECT_TRUE(node("papper")->isVisible());
+}
+
+TEST_F(SaladDressTest, ThePepperSpillsNothingUntilItIsShaken) {
+  ASSERT_TRUE(openDressing());
+  pourAll();
+  run(1.3f);
+  tap(centreOf(node("lenmon")));
+  auto* grains = dynamic_cast<eng::ParticleSystem*>(node("papper")->getChildByName("particle"));
+  ASSERT_NE(grains, nullptr);
+  for (int i = 0; i < 30; ++i) {  // the squeeze, then the pepper's whole flight and a rest after it
+    run(0.1f);
+    ASSERT_EQ(grains->getParticleCount(), 0u) << "after " << (i + 1) * 0.1f << " s";
+  }
 }
 
 TEST_F(SaladDressTest, ThePepperCountsOnlyShakingTimeThenTheSpoonComes) {
@@ -404,6 +460,39 @@ TEST_F(SaladDressTest, NextAfterOnePourBringsTheSpoonAndSevenSecondsOfStirringFi
   step();
   EXPECT_TRUE(screen->isFinishing());
   EXPECT_TRUE(eng::FileUtils::get().isFileExist(eng::FileUtils::get().getWritablePath() + "Salad.png"));
+}
+
+// The saved salad is what the player made: a full bowl (at least a quarter of the picture) with
+// the poured dressing lying on it, not the pieces alone.
+TEST_F(SaladDressTest, TheSavedSaladIsAFullBowlWithItsDressing) {
+  SaladFoodData::setChooseFlavors(SaladFoodData::getAllFlavor());
+  std::srand(5);
+  ASSERT_TRUE(openDressing());
+  pourAll();
+  // The pieces alone, drawn as the picture is framed.
+  eng::Ptr<eng::RenderTarget> piecesOnly = eng::RenderTarget::create(640, 472);
+  ASSERT_TRUE(piecesOnly);
+  eng::ClippingNode* clipping = screen->getBowlClipping();
+  clipping->setPosition({50, 50});
+  piecesOnly->drawNode(clipping);
+  clipping->setPosition({0, 0});
+  screen->endAllStep();
+  eng::Image saved;
+  ASSERT_TRUE(saved.load(eng::FileUtils::get().getWritablePath() + "Salad.png"));
+  ASSERT_EQ(saved.width(), 640);
+  ASSERT_EQ(saved.height(), 472);
+  size_t opaque = 0;
+  for (int y = 0; y < saved.height(); ++y)
+    for (int x = 0; x < saved.width(); ++x) opaque += (saved.pixel(x, y) >> 24) >= 128;
+  EXPECT_GE(double(opaque) / (640.0 * 472.0), 0.25);
+  const eng::Image& pieces = piecesOnly->image();
+  for (const char* name : {"oilInbowl", "saltInbowl", "garlicInbowl", "basilInbowl"}) {
+    eng::Node* dressing = node(name);
+    ASSERT_TRUE(dressing->isVisible()) << name;
+    eng::Vec2 at = dressing->getPosition() + eng::Vec2(50, 50);  // layer space, framed
+    int x = int(at.x), y = 472 - int(at.y);
+    EXPECT_NE(saved.pixel(x, y), pieces.pixel(x, y)) << name << " is missing from the saved salad";
+  }
 }
 
 TEST_F(SaladDressTest, AdvertsFreezeAndThawThePieces) {

@@ -227,6 +227,7 @@ TEST_F(SandwichBakeTest, ToastingRunsTenSecondsOnceThenHandsOverToCutting) {
   EXPECT_FALSE(button->isTouchEnabled());
   EXPECT_FALSE(node("down")->isVisible());
   EXPECT_TRUE(node("bar_bg")->isVisible());
+  EXPECT_FALSE(button->isSelected());  // it lights up at the ding, not at the press
   screen->touchEnd(button);  // a second press changes nothing
   run(1.2f);
   EXPECT_EQ(screen->getLoopSoundId() != -1, true);
@@ -234,6 +235,7 @@ TEST_F(SandwichBakeTest, ToastingRunsTenSecondsOnceThenHandsOverToCutting) {
   run(5.1f);
   EXPECT_TRUE(showsPicture("in_toast1", "toast_whitebread2.png"));
   EXPECT_EQ(effects(SandwichBakeLayer::kDingSound), 0);
+  EXPECT_FALSE(button->isSelected());
   run(5.0f);
   EXPECT_EQ(effects(SandwichBakeLayer::kDingSound), 1);
   EXPECT_EQ(screen->getLoopSoundId(), -1);
@@ -242,6 +244,14 @@ TEST_F(SandwichBakeTest, ToastingRunsTenSecondsOnceThenHandsOverToCutting) {
   run(1.0f);
   EXPECT_NEAR(node("machinebtn")->getPositionY(), leverY + 70, 0.5f);
   EXPECT_NEAR(node("machine")->getScale(), 1.25f, 0.01f);
+  // Grown and moved, the whole toaster and its lever are still on the screen.
+  for (const char* part : {"machine2", "machinebtn"}) {
+    eng::Node* n = node(part);
+    const eng::Vec2 low = n->convertToWorldSpace({0, 0});
+    const eng::Vec2 high = n->convertToWorldSpace(n->getContentSize().toVec2());
+    EXPECT_GE(std::min(low.x, high.x), 0) << part;
+    EXPECT_LE(std::max(low.x, high.x), 640) << part;
+  }
   run(2.0f + 6.0f + 2.0f);  // celebration, the advert gate, the page turn
   EXPECT_EQ(runningStep(), "SandwichCutLayer");
 }

@@ -3,6 +3,7 @@
 // the top slice stops, the stick replaced, pushed and locked, the voice, finishing and coming back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -28,10 +29,13 @@
 #include "events/event_dispatcher.h"
 #include "platform/file_utils.h"
 #include "platform/host_object.h"
+#include "render/image.h"
 #include "render/progress_bar.h"
 #include "render/sprite_frame_cache.h"
 #include "render/texture_cache.h"
 #include "temp_dir.h"
+#include "ui/scroll_panel.h"
+#include "ui/widget.h"
 
 namespace {
 
@@ -239,6 +243,23 @@ TEST_F(SandwichDecorTest, FillingsLandAndNoneRemovesThem) {
   EXPECT_GE(effects("decoration_others.mp3"), 4);
 }
 
+// The categories stand in a column: the arrows move it by one box, down to the last one and back.
+TEST_F(SandwichDecorTest, TheArrowsMoveTheCategoryColumn) {
+  ASSERT_TRUE(open());
+  auto* column = dynamic_cast<eng::ScrollPanel*>(node("ScrollView"));
+  auto* down = dynamic_cast<eng::Widget*>(node("bottom"));
+  auto* up = dynamic_cast<eng::Widget*>(node("top"));
+  ASSERT_TRUE(column && down && up);
+  EXPECT_GT(screen->getCategoryList().getStep(), 0);
+  EXPECT_NEAR(column->getPercentVertical(), 0, 0.5f);
+  screen->touchEnd(down);
+  run(0.5f);
+  EXPECT_GT(column->getPercentVertical(), 50);  // one box on: the last category is in view
+  screen->touchEnd(up);
+  run(0.5f);
+  EXPECT_NEAR(column->getPercentVertical(), 0, 0.5f);
+}
+
 TEST_F(SandwichDecorTest, TheVoicePlaysOnTheFirstCallAndEveryEighth) {
   ASSERT_TRUE(open());
   auto voices = [&] { return effects("tasty.mp3") + effects("yummy.mp3"); };
@@ -346,6 +367,58 @@ TEST_F(SandwichDecorTest, FinishingKeepsTheStickAndComingBackRestoresTheScreen) 
   EXPECT_EQ(node("plate")->getPosition(), platePos);
   for (eng::Node* child : node("eatContainer")->getChildren())
     if (auto* filling = dynamic_cast<Orla::MultiSprite*>(child)) EXPECT_TRUE(filling->isEnable());
+  // Back to add more: the buttons are there at once, and the second top slice closes like the first.
+  EXPECT_TRUE(node("uiLayer")->isVisible());
+  EXPECT_TRUE(node("btn_next")->isVisible());
+  EXPECT_TRUE(node("btn_reset")->isVisible());
+  choose("meat", 1);
+  closeTop();
+  EXPECT_TRUE(node("stickBg")->isVisible());
+}
+
+// The lowest stop of the top slice lies on the bottom slice, and a filling can be moved over the
+// bread and no further: the finished sandwich is closed, not two slices apart.
+TEST_F(SandwichDecorTest, TheTopSliceClosesOnTheBreadAndFillingsStayOnIt) {
+  ASSERT_TRUE(open());
+  eng::Node* container = node("eatContainer");
+  ASSERT_EQ(container->getChildren().size(), 1u);
+  eng::Node* bottom = container->getChildren().front();
+  const eng::Size bread = bottom->getContentSize();
+  EXPECT_NEAR(SandwichDecorationLayer::kTopStopMin, bottom->getPositionY(), bread.height * 0.1f);
+
+  choose("cheese", 1);
+  auto* cheese = dynamic_cast<Orla::MultiSprite*>(container->getChildByName("cheesedec"));
+  ASSERT_TRUE(cheese && cheese->getLimit());
+  const eng::Vec2 low = bottom->convertToWorldSpace({0, 0});
+  const eng::Vec2 high = bottom->convertToWorldSpace(bread.toVec2());
+  float top = -1e9f, floor = 1e9f;
+  for (eng::Vec2 corner : cheese->getLimit()->points) {
+    EXPECT_GE(corner.x, low.x);
+    EXPECT_LE(corner.x, high.x);
+    top = std::max(top, corner.y);
+    floor = std::min(floor, corner.y);
+  }
+  EXPECT_LE(top, high.y);                                 // not above the top crust
+  EXPECT_LE(floor, low.y + (high.y - low.y) * 0.25f);     // and down onto the lower half
+
+  // A filling in the middle of the slice: the saved picture is about as tall as it is wide.
+  cheese->setPosition(bottom->getPosition());
+  closeTop();
+  tapItem(0);
+  run(0.7f);
+  screen->moveStick({0, -100});
+  screen->finish();
+  eng::Image picture;
+  ASSERT_TRUE(picture.load(eng::FileUtils::get().getWritablePath() + "Sandwich.png"));
+  int left = picture.width(), right = -1, lowest = picture.height(), highest = -1;
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x)
+      if (picture.data()[(size_t(y) * picture.width() + x) * 4 + 3] > 10) {
+        left = std::min(left, x), right = std::max(right, x);
+        lowest = std::min(lowest, y), highest = std::max(highest, y);
+      }
+  ASSERT_GE(right, left) << "nothing drawn";
+  EXPECT_LE(highest - lowest + 1, 1.2f * (right - left + 1));
 }
 
 }  // namespace

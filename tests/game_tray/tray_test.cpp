@@ -307,6 +307,44 @@ TEST_F(TrayTest, NextSavesTheTrayPictureWithItsMarginAndOpensEating) {
 }
 
 
+// The dishes ride on the tray's plate as it flies in, and the saved tray picture holds only what
+// the player put on the tray (the eating screen sets out the plate and the dishes itself).
+TEST_F(TrayTest, DishesRideOnThePlateAndTheTrayPictureHoldsOnlyWhatWasPutOnIt) {
+  leaveDishPicture("Salad.png");
+  leaveDishPicture("Sandwich.png");
+  screen = DecorationLayer::create();
+  scene_->addChild(screen.get());
+  run(0.3f);
+  eng::Node* plate = node("plateDec");
+  for (const char* holder : {"saladeatContainer", "sandwicheatContainer", "JuiceeatContainer", "box", "extrasDec"}) {
+    bool onPlate = false;
+    for (eng::Node* n = node(holder); n && !onPlate; n = n->getParent()) onPlate = n == plate;
+    EXPECT_TRUE(onPlate) << holder;
+  }
+  run(4);
+  choose("plate", 1);
+  run(1.2f);
+  choose("extras", 1);
+  run(1.2f);
+  auto opaque = [&] {
+    EXPECT_TRUE(screen->saveTrayPicture());
+    eng::Image picture;
+    EXPECT_TRUE(picture.load(dir_.path() + "writable/fileImage.png"));
+    size_t n = 0, all = size_t(picture.width()) * picture.height();
+    for (size_t i = 0; i < all; ++i) n += picture.data()[i * 4 + 3] > 10;
+    return all ? double(n) / double(all) : 1.0;
+  };
+  EXPECT_EQ(opaque(), 0);  // plate, dishes and the boxed extra are not part of it
+  eng::Sprite* candy = eng::Sprite::create("PNG/juice/4/fruit/0.png");
+  ASSERT_TRUE(candy);
+  candy->setName("candydec");
+  candy->setPosition(node("eatContainer")->getContentSize().toVec2() * 0.5f);
+  node("eatContainer")->addChild(candy);
+  const double withCandy = opaque();
+  EXPECT_GT(withCandy, 0);
+  EXPECT_LT(withCandy, 0.25);
+}
+
 TEST_F(TrayTest, TheSandwichStickMovesOntoTheTraysSandwichPlate) {
   eng::Ptr<eng::Node> oldPlate(eng::Node::create());
   eng::Node* stick = eng::Sprite::create("PNG/juice/4/straw/0.png");

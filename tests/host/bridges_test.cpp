@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/log.h"
 #include "host_bridges.h"
 #include "platform/host_object.h"
 
@@ -125,6 +126,23 @@ TEST_F(BridgesTest, SystemFunctionsAnswerAndMailIsStartedWithoutAShell) {
                                                   "Play \"with\" me", "--attach", "/share/a.png"}));
   EXPECT_EQ(trace.back(),
             "host sendEmailAndFilePic \"Zorvik; rm -rf ~\" \"Play \\\"with\\\" me\" \"/share/a.png\"");
+}
+
+// The desktop has no gallery: the player reads in the log where the album picture went; headless
+// the trace line says it already.
+TEST_F(BridgesTest, TheDesktopLogsWhereTheAlbumPictureWent) {
+  std::vector<std::string> logs;
+  eng::setLogSink([&logs](eng::LogLevel level, const std::string& text) {
+    logs.push_back(std::string(eng::logLevelName(level)) + " " + text);
+  });
+  HostBridges desktop(settings(AdsMode::None));
+  desktop.systemHost()->call("refreshDCIM", "(Ljava/lang/String;)V", {std::string("/pictures/Zorvik/1.jpg")});
+  BridgeSettings quiet = settings(AdsMode::None);
+  quiet.spawn = nullptr;
+  HostBridges headless(quiet);
+  headless.systemHost()->call("refreshDCIM", "(Ljava/lang/String;)V", {std::string("/pictures/Zorvik/2.jpg")});
+  eng::setLogSink(nullptr);
+  EXPECT_EQ(logs, std::vector<std::string>{"info album: picture saved to /pictures/Zorvik/1.jpg"});
 }
 
 TEST_F(BridgesTest, WebPagesOpenInTheBrowserButNeverAsAnOption) {

@@ -66,6 +66,7 @@ TEST(HostOptions, RejectsBadOptionsWithAReason) {
       {{"--seed", "99999999999"}, "bad value"},
       {{"--ads", "many"}, "bad value 'many' for --ads"},
       {{"--quit-after", "-1"}, "bad value"},
+      {{"--quit-after", "1e308"}, "bad value"},
       {{"--headless=yes"}, "unknown option"},
       {{"--script", "s.txt"}, "need --headless"},
       {{"--headless", "--script", "s", "--autoplay"}, "exclude each other"},
@@ -76,6 +77,26 @@ TEST(HostOptions, RejectsBadOptionsWithAReason) {
     EXPECT_FALSE(parseOptions(c.args, o, error)) << c.args[0];
     EXPECT_NE(error.find(c.says), std::string::npos) << error;
   }
+}
+
+// The options a parent or a packager uses: silence for one run, the gate's setting, the version.
+TEST(HostOptions, MuteGateAndVersion) {
+  HostOptions o = parsed({});
+  EXPECT_FALSE(o.mute);
+  EXPECT_FALSE(o.parentalGate.has_value()) << "left as stored unless asked";
+  EXPECT_FALSE(o.version);
+  o = parsed({"--mute", "--parental-gate", "off", "--version"});
+  EXPECT_TRUE(o.mute);
+  ASSERT_TRUE(o.parentalGate.has_value());
+  EXPECT_FALSE(*o.parentalGate);
+  EXPECT_TRUE(o.version);
+  EXPECT_TRUE(*parsed({"--parental-gate=on"}).parentalGate);
+  std::string error;
+  EXPECT_FALSE(parseOptions({"--parental-gate", "no"}, o, error));
+  EXPECT_NE(error.find("bad value 'no' for --parental-gate"), std::string::npos) << error;
+  EXPECT_EQ(versionText().rfind("zorvik ", 0), 0u);
+  for (const char* said : {"--mute", "--parental-gate", "--version", "pictures folder", "saves"})
+    EXPECT_NE(usageText().find(said), std::string::npos) << said;
 }
 
 }  // namespace

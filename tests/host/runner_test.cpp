@@ -15,7 +15,9 @@
 #include "temp_dir.h"
 
 #ifdef ZORVIK_HOST_HAS_RENDER
+#include "platform/file_utils.h"
 #include "render/color_layer.h"
+#include "render/frame_renderer.h"
 #include "render/image.h"
 #endif
 
@@ -202,6 +204,94 @@ TEST_F(RunnerTest, AutoplayPicturesEachScreenOnceSettledOrAsItLeaves) {
   ASSERT_EQ(run("until-screen NextLayer 3\nwait 4\n"), 0);
   EXPECT_LT(redOverBlue(dir.path() + "01-ProbeLayer.png"), -100) << "taken as it left, showing itself";
   EXPECT_GT(redOverBlue(dir.path() + "02-NextLayer.png"), 100);
+}
+
+// Picture steps on a 100 x 100 frame showing a 100 x 100 design area, one pixel a point.
+class PictureStepTest : public RunnerTest {
+ protected:
+  void SetUp() override {
+    RunnerTest::SetUp();
+    eng::Engine::get().setDesignResolution(eng::Size(100, 100), eng::ResolutionPolicy::ShowAll);
+    eng::FrameRenderer::get().setFrameSize(100, 100);
+  }
+  eng::ColorLayer* box(eng::Node* parent, const std::string& name, float x, float y, float w, float h, int z = 0) {
+    auto* b = eng::ColorLayer::create(eng::Color4B(200, 50, 50, 255), w, h);
+    b->setName(name);
+    b->setPosition({x, y});
+    parent->addChild(b, z);
+    return b;
+  }
+  // The step fails and its message says `says`.
+  void fails(const std::string& text, const std::string& says) {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(run(text), 1) << text;
+    std::string message = testing::internal::GetCapturedStderr();
+    EXPECT_NE(message.find(says), std::string::npos) << message;
+  }
+};
+
+TEST_F(PictureStepTest, CoveredNamesTheUndrawnRowsColumnsOrPixels) {
+  eng::Node* bg = box(screen, "bg", 0, 0, 100, 100);
+  EXPECT_EQ(run("expect-covered\n"), 0);
+  bg->setContentSize({100, 70});  // rows 0-29 from the top stay clear
+  fails("expect-covered\n", "test:1: expect-covered: rows 0-29 undrawn");
+  bg->setContentSize({90, 100});
+  fails("expect-covered\n", "columns 90-99 undrawn");
+  bg->setContentSize({100, 100});
+  bg->setOpacity(100);  // drawn, but mostly the clear colour shows
+  fails("expect-covered\n", "rows 0-99 undrawn");
+  bg->setOpacity(255);
+  box(screen, "hole", 40, 40, 10, 10, 1)->setBlendFunc({eng::BlendFactor::Zero, eng::BlendFactor::Zero});
+  fails("expect-covered\n", "100 pixels undrawn in x 40-49, y 50-59");
+}
+
+TEST_F(PictureStepTest, InsideAndOverlapCountEveryNodeOfTheNameAndTheOffScreenPart) {
+  // The pieces are the bowl's children; the bowl's own pixels are measured without them.
+  eng::Node* bowl = box(screen, "bowl", 10, 10, 60, 60);
+  box(bowl, "piece", 5, 5, 10, 10);
+  eng::Node* second = box(bowl, "piece", 40, 40, 10, 10);
+  EXPECT_EQ(run("expect-inside piece bowl\nexpect-inside piece screen\nexpect-overlap piece bowl 1\n"), 0);
+  second->setPosition({55, 40});  // half of one of the two pieces sticks out: 75 % inside
+  EXPECT_EQ(run("expect-inside piece bowl 0.75\n"), 0);
+  fails("expect-inside piece bowl\n", "75.0% of the pixels of 'piece' are inside 'bowl'");
+  bowl->setPosition({-30, 10});  // the bowl is partly off screen
+  fails("expect-inside bowl screen\n", "of the pixels of 'bowl' are inside 'screen'");
+  fails("expect-inside cup screen\n", "no visible node named 'cup'");
+}
+
+TEST_F(PictureStepTest, SeenMeansTheFrameChangesWhereTheNodeIsLeftOut) {
+  box(screen, "bg", 0, 0, 100, 100, 0);
+  eng::Node* knife = box(screen, "knife", 20, 20, 20, 20, 1);
+  knife->setColor(eng::Color3B(10, 10, 200));
+  eng::Node* cover = box(screen, "cover", 0, 0, 100, 100, 2);
+  cover->setVisible(false);
+  EXPECT_EQ(run("expect-seen knife 1\n"), 0);
+  cover->setVisible(true);  // drawn, but behind another picture
+  fails("expect-seen knife\n", "only 0.0% of the pixels of 'knife' are seen");
+  EXPECT_TRUE(knife->isVisible()) << "the node left out is put back";
+}
+
+TEST_F(PictureStepTest, OpaqueMeasuresASavedPictureOfTheWritableFolder) {
+  TempDir dir;
+  eng::FileUtils::get().setWritablePath(dir.path());
+  eng::Image picture(10, 10);
+  for (int x = 0; x < 10; ++x)
+    for (int y = 0; y < 3; ++y) picture.setPixel(x, y, 0xff0000ffu);
+  ASSERT_TRUE(picture.save(dir.path() + "Salad.png"));
+  EXPECT_EQ(run("expect-opaque Salad.png 0.3 0.3\n"), 0);
+  fails("expect-opaque Salad.png 0.5 1\n", "Salad.png is 30.0% opaque");
+  fails("expect-opaque Sandwich.png 0 1\n", "cannot read the picture Sandwich.png");
+}
+
+TEST_F(PictureStepTest, HoldAndDragAtTakeFramePixelsFromTheTopLeft) {
+  listen();
+  ASSERT_EQ(run("hold-at 10 20 0.05\ndrag-at 0 0 30 0 0.05\n"), 0);
+  EXPECT_EQ(touches.front(), "began 0 10 80");
+  EXPECT_EQ(touches[touches.size() - 2], "moved 0 30 100");
+  eng::Engine::get().eventDispatcher().setEnabled(false);
+  EXPECT_EQ(run("expect-input off\n"), 0);
+  fails("expect-input on\n", "touches do not reach the game");
+  eng::Engine::get().eventDispatcher().setEnabled(true);
 }
 #endif
 

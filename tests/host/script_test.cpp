@@ -35,6 +35,13 @@ TEST(ScriptParser, ReadsEveryStepWithItsArgumentsAndDefaults) {
       {"expect-sound \"sound/bg/music3 2.mp3\"", StepKind::ExpectSound, "sound/bg/music3 2.mp3", "", 0, 0, 0,
        0},
       {"expect-file Salad.png   # the finished salad", StepKind::ExpectFile, "Salad.png", "", 0, 0, 0, 0},
+      {"expect-covered", StepKind::ExpectCovered, "", "", 0, 0, 0, 0},
+      {"expect-inside piece bowl", StepKind::ExpectInside, "piece", "bowl", 0, 0, 0, 0},
+      {"expect-overlap top bottom 0.8", StepKind::ExpectOverlap, "top", "bottom", 0, 0, 0, 0},
+      {"expect-seen btn_next", StepKind::ExpectSeen, "btn_next", "", 0, 0, 0, 0},
+      {"expect-opaque Salad.png 0.25 1", StepKind::ExpectOpaque, "Salad.png", "", 0.25, 1, 0, 0},
+      {"hold-at 10 20 1.5", StepKind::HoldAt, "", "", 10, 20, 0, 1.5},
+      {"drag-at 1 2 3 4 0.25", StepKind::DragAt, "", "", 1, 2, 0, 0.25},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
@@ -52,6 +59,36 @@ TEST(ScriptParser, ReadsEveryStepWithItsArgumentsAndDefaults) {
     EXPECT_DOUBLE_EQ(s.seconds, c.seconds);
     EXPECT_EQ(s.line, 1);
   }
+}
+
+TEST(ScriptParser, PictureStepsTakeTheirFractionsAndEndPoints) {
+  const struct {
+    const char* line;
+    double fraction;
+  } cases[] = {
+      {"expect-inside piece bowl", 1}, {"expect-inside piece screen 0.9", 0.9},
+      {"expect-seen btn_next", kSeenFraction}, {"expect-seen btn_next 0.25", 0.25},
+      {"expect-overlap top bottom 0.8", 0.8},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    std::vector<Step> steps;
+    ScriptError error;
+    ASSERT_TRUE(parseScript(c.line, steps, error)) << error.message;
+    EXPECT_DOUBLE_EQ(steps[0].fraction, c.fraction);
+  }
+  std::vector<Step> steps;
+  ScriptError error;
+  ASSERT_TRUE(parseScript("drag-at 1 2 3 4 0.25\nexpect-input off\n", steps, error));
+  EXPECT_DOUBLE_EQ(steps[0].x2, 3);
+  EXPECT_DOUBLE_EQ(steps[0].y2, 4);
+  EXPECT_FALSE(steps[1].on);
+}
+
+TEST(ScriptParser, PathsStayInsideTheirFolders) {
+  for (const char* good : {"a.png", "pictures/x.jpg", "./a", "a/../b"}) EXPECT_TRUE(isConfinedPath(good)) << good;
+  for (const char* bad : {"", "/etc/passwd", "../x", "../../x", "a/../../x", "a/..", "."})
+    EXPECT_FALSE(isConfinedPath(bad)) << bad;
 }
 
 TEST(ScriptParser, KeepsLineNumbersAcrossCommentsAndBlankLines) {
@@ -80,6 +117,16 @@ TEST(ScriptParser, NamesTheLineOfTheFirstSyntaxError) {
       {"wait nan\n", 1, "expected a number"},
       {"\n\nexpect-sound \"sound/a.mp3\n", 3, "unclosed quote"},
       {"back now\n", 1, "wrong number of arguments for 'back'"},
+      // The clock counts frames in an int: a longer span would come back after one frame.
+      {"wait 40000000\n", 1, "SECONDS must be at most"},
+      {"hold-at 1 2 1e308\n", 1, "SECONDS must be at most"},
+      {"shot ../../x\n", 1, "NAME must stay inside its folder"},
+      {"expect-file ../../../etc/passwd\n", 1, "PATH must stay inside its folder"},
+      {"expect-opaque /tmp/a.png 0 1\n", 1, "FILE must stay inside its folder"},
+      {"expect-opaque a.png 0.5 0.2\n", 1, "MIN and MAX"},
+      {"expect-seen a 1.5\n", 1, "FRACTION must be from 0 to 1"},
+      {"expect-input maybe\n", 1, "expected on or off"},
+      {"drag-at 1 2 3\n", 1, "wrong number of arguments for 'drag-at'"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

@@ -202,6 +202,51 @@ TEST(ArtCuts, PiecesOfOneCutFitBackIntoTheWhole) {
   EXPECT_THROW(art::sliceStrip(whole, 4, 4, 0), std::runtime_error);
 }
 
+// A cut face paints flesh along the knife's line only: the skin rim along the fruit's outline and
+// the part of the piece far from the cut keep their colours, the pieces still fit the whole's
+// silhouette, and an uncut side (the outer side of an end strip) stays skin.
+TEST(ArtCuts, ACutFaceShowsFleshAlongTheCutAndSkinElsewhere) {
+  Fixture f;
+  f.builder("w.png = emoji:apple 96x96\n").buildAll(f.out(), 1);
+  art::Canvas whole = art::readPng(f.out() + "/w.png");
+  art::CutFace face = art::parseCutFace("face:00ff00:core:0000ff");
+  struct Case {
+    const char* name;
+    art::Canvas plain, faced;
+    int nearX, farX;  // a column next to the cut and one far from any cut, on the kept side
+  } cases[] = {
+      {"half", art::cutAlong(whole, 0.5, 0, 0.5, 1, false), art::cutAlong(whole, 0.5, 0, 0.5, 1, false, face),
+       43, 14},
+      {"end strip", art::sliceStrip(whole, 4, 0, 0), art::sliceStrip(whole, 4, 0, 0, face), 0, 0},
+  };
+  auto greenish = [](uint32_t p) { return ((p >> 8) & 255) > 2 * ((p >> 16) & 255) && (p >> 24) > 200; };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(c.faced.width, c.plain.width);
+    int changed = 0, alphaMoved = 0;
+    for (size_t i = 0; i < c.plain.pixels.size(); ++i) {
+      changed += c.plain.pixels[i] != c.faced.pixels[i];
+      alphaMoved += (c.plain.pixels[i] >> 24) != (c.faced.pixels[i] >> 24);
+    }
+    EXPECT_GT(changed, 200) << "the cut side shows flesh";
+    EXPECT_EQ(alphaMoved, 0) << "the silhouette stays that of the piece";
+  }
+  // The half: flesh right at the cut in the middle row, skin far from it.
+  const art::Canvas& half = cases[0].faced;
+  EXPECT_TRUE(greenish(half.at(cases[0].nearX, 72)));
+  EXPECT_FALSE(greenish(half.at(cases[0].farX, 72)));
+  // The end strip's only cut is on its right; its leftmost visible column keeps the skin.
+  const art::Canvas& end = cases[1].faced;
+  int left = end.width;
+  for (int x = 0; x < end.width && left == end.width; ++x)
+    if ((end.at(x, 55) >> 24) > 200) left = x;
+  ASSERT_LT(left, end.width);
+  EXPECT_FALSE(greenish(end.at(left + 1, 55)));
+  for (const char* bad :
+       {"face:00ff00:stripes", "face:zz0000", "face:00ff00:core:0000ff:extra", "flesh:00ff00"})
+    EXPECT_THROW(art::parseCutFace(bad), std::runtime_error) << bad;
+}
+
 // The built resources (when this build made them): what one file names must be there.
 namespace fs = std::filesystem;
 

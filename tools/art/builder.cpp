@@ -163,9 +163,16 @@ Canvas Builder::applyFilter(const Canvas& c, const Step& s, const std::string& a
     if (l.size() != 4) throw std::runtime_error(at + ": want x0,y0,x1,y1");
     std::string side = arg(a, 1, at);
     if (side != "left" && side != "right") throw std::runtime_error(at + ": side must be left or right");
-    return cutAlong(c, l[0], l[1], l[2], l[3], side == "left");
+    return cutAlong(c, l[0], l[1], l[2], l[3], side == "left", a.size() > 2 ? parseCutFace(a[2]) : CutFace{});
   }
-  if (s.name == "slice") return sliceStrip(c, int(num(a, 0, at)), int(num(a, 1, at)), num(a, 2, at, 0.0));
+  if (s.name == "slice") {
+    // slice N I [ANGLE] [face:...]
+    CutFace face;
+    size_t n = a.size();
+    if (n > 2 && isCutFace(a[n - 1])) face = parseCutFace(a[--n]);
+    double angle = n > 2 ? num(a, 2, at) : 0.0;
+    return sliceStrip(c, int(num(a, 0, at)), int(num(a, 1, at)), angle, face);
+  }
   if (s.name == "crop") return cropToContent(c, int(num(a, 0, at, 2.0)));
   if (s.name == "fit") {
     int w, h;

@@ -99,7 +99,167 @@ std::vector<double> blurredAlpha(const Canvas& c, int radius) {
   return a;
 }
 
+// Chamfer distance (pixels) from every pixel to the nearest pixel where `source` is true.
+std::vector<double> chamfer(const std::vector<bool>& source, int w, int h) {
+  const double big = 1e9, a = 1.0, d = 1.4142;
+  std::vector<double> dist(size_t(w) * h);
+  for (size_t i = 0; i < dist.size(); ++i) dist[i] = source[i] ? 0 : big;
+  auto at = [&](int x, int y) { return x < 0 || y < 0 || x >= w || y >= h ? big : dist[size_t(y) * w + x]; };
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      double& v = dist[size_t(y) * w + x];
+      v = std::min({v, at(x - 1, y) + a, at(x, y - 1) + a, at(x - 1, y - 1) + d, at(x + 1, y - 1) + d});
+    }
+  for (int y = h - 1; y >= 0; --y)
+    for (int x = w - 1; x >= 0; --x) {
+      double& v = dist[size_t(y) * w + x];
+      v = std::min({v, at(x + 1, y) + a, at(x, y + 1) + a, at(x + 1, y + 1) + d, at(x - 1, y + 1) + d});
+    }
+  return dist;
+}
+
+// Distance from every pixel to the nearest pixel outside the picture's silhouette (the canvas's
+// border counts as outside).
+std::vector<double> distanceInside(const Canvas& c) {
+  int w = c.width, h = c.height;
+  std::vector<bool> outside(size_t(w) * h);
+  for (size_t i = 0; i < outside.size(); ++i) outside[i] = (c.pixels[i] >> 24) < 128;
+  std::vector<double> dist = chamfer(outside, w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      double edge = std::min({x + 1, y + 1, w - x, h - y});
+      dist[size_t(y) * w + x] = std::min(dist[size_t(y) * w + x], edge);
+    }
+  return dist;
+}
+
+// The body of the picture: its silhouette without parts thinner than 2 * `radius` (a leaf, a stem,
+// a calyx), which a knife does not open. A morphological opening by `radius`.
+std::vector<bool> bodyOf(const std::vector<double>& inside, int w, int h, double radius) {
+  std::vector<bool> core(inside.size());
+  for (size_t i = 0; i < inside.size(); ++i) core[i] = inside[i] >= radius;
+  std::vector<double> near = chamfer(core, w, h);
+  std::vector<bool> body(inside.size());
+  for (size_t i = 0; i < inside.size(); ++i) body[i] = inside[i] > 0 && near[i] <= radius;
+  return body;
+}
+
+Rgb mix(Rgb a, Rgb b, double t) {
+  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
+}
+
+// How much of the pattern covers a point at (dx, dy) from the fruit's centre, r its radius: 0..1.
+double patternAt(const CutFace& f, double dx, double dy, double r, Rgb& colour) {
+  double q = std::hypot(dx, dy) / r, ang = std::atan2(dy, dx);
+  // 1 inside `edge` (radius units), 0 outside, anti-aliased over a pixel or two.
+  auto soft = [r](double edge, double v) { return std::clamp((edge - v) * r / 1.5 + 0.5, 0.0, 1.0); };
+  auto seedRing = [&](double radius, int n, double size) {
+    double best = 1e9;
+    for (int i = 0; i < n; ++i) {
+      double t = 2 * M_PI * i / n + 0.3;
+      best = std::min(best, std::hypot(dx / r - radius * std::cos(t), (dy / r - radius * std::sin(t)) * 0.7));
+    }
+    return soft(size, best);
+  };
+  if (f.style == "core") {
+    double core = soft(0.26, q);
+    colour = mix(f.flesh, f.detail, 0.18);
+    double seeds = seedRing(0.13, 5, 0.06);
+    if (seeds > 0) return colour = f.detail, seeds;
+    return core * 0.8;
+  }
+  if (f.style == "citrus") {
+    colour = {1, 1, 0.96};
+    double spoke = std::fabs(std::remainder(ang, 2 * M_PI / 10)) * q * r;  // px from the nearest spoke
+    double lines = q < 0.9 ? std::clamp(2.0 - spoke, 0.0, 1.0) * 0.7 : 0.0;
+    double pith = std::clamp((q - 0.9) * 12, 0.0, 1.0) + soft(0.08, q);
+    return std::min(1.0, lines + pith);
+  }
+  if (f.style == "ring") {
+    double centre = soft(0.2, q);
+    double seeds = seedRing(0.34, 18, 0.035);
+    if (seeds > 0) return colour = f.detail, seeds;
+    colour = mix(f.flesh, {1, 1, 0.9}, 0.6);
+    return centre;
+  }
+  if (f.style == "pit") {
+    colour = f.detail;
+    return soft(0.32, std::hypot(dx / r, dy / r * 0.8));
+  }
+  if (f.style == "dots") {
+    double centre = soft(0.3, q) * 0.7;
+    double seeds = std::max(seedRing(0.15, 6, 0.03), seedRing(0.55, 12, 0.03));
+    if (seeds > 0) return colour = f.detail, seeds;
+    colour = mix(f.flesh, {1, 1, 1}, 0.55);
+    return centre;
+  }
+  if (f.style == "rings") {
+    colour = f.detail;
+    double k = std::fabs(std::remainder(q, 0.25)) * r;  // px from the nearest ring
+    return q < 0.95 ? std::clamp(2.2 - k, 0.0, 1.0) * 0.6 : 0.0;
+  }
+  return 0;
+}
+
+// Paints the cut side onto a piece: flesh where the piece is within `band` pixels of a cut (its
+// distance given by `toCut`), inside a rim of skin along the whole fruit's outline, with the
+// face's pattern centred on the whole fruit.
+template <class ToCut>
+Canvas paintFace(const Canvas& piece, const Canvas& whole, const CutFace& f, ToCut toCut) {
+  if (!f.on) return piece;
+  Box b = contentBox(whole);
+  if (b.empty()) return piece;
+  double size = std::min(b.x1 - b.x0, b.y1 - b.y0);
+  double cx = (b.x0 + b.x1) / 2.0, cy = (b.y0 + b.y1) / 2.0, r = size / 2;
+  double band = 0.24 * size, rim = std::max(2.0, 0.035 * size), fade = std::max(2.0, 0.05 * size);
+  std::vector<double> inside = distanceInside(whole);
+  std::vector<bool> body = bodyOf(inside, whole.width, whole.height, 0.07 * size);
+  Canvas out = piece;
+  for (int y = 0; y < piece.height; ++y)
+    for (int x = 0; x < piece.width; ++x) {
+      uint32_t& p = out.at(x, y);
+      Px v = unpack(p);
+      if (v.a <= 0) continue;
+      if (!body[size_t(y) * piece.width + x]) continue;
+      double cut = toCut(x + 0.5, y + 0.5);
+      double depth = inside[size_t(y) * piece.width + x];
+      double t = std::clamp((band - cut) / fade, 0.0, 1.0) * std::clamp((depth - rim) / 1.5, 0.0, 1.0);
+      if (t <= 0) continue;
+      // Lighter towards the middle, a shade darker right at the knife's line.
+      Rgb flesh = mix(f.flesh, {1, 1, 1}, 0.12 * std::clamp(depth / r, 0.0, 1.0));
+      if (cut < 2.5) flesh = mix(flesh, f.detail, 0.18);
+      Rgb detail;
+      double cover = patternAt(f, x + 0.5 - cx, y + 0.5 - cy, r, detail);
+      flesh = mix(flesh, detail, cover);
+      Rgb skin{v.r / v.a, v.g / v.a, v.b / v.a};
+      Rgb c = mix(skin, flesh, t);
+      p = pack({v.a, c.r * v.a, c.g * v.a, c.b * v.a});
+    }
+  return out;
+}
+
 }  // namespace
+
+bool isCutFace(const std::string& token) { return token.rfind("face:", 0) == 0; }
+
+CutFace parseCutFace(const std::string& token) {
+  if (!isCutFace(token)) throw std::runtime_error("want face:RRGGBB[:STYLE[:RRGGBB]], got \"" + token + "\"");
+  std::vector<std::string> parts;
+  size_t from = 5;
+  for (size_t colon; (colon = token.find(':', from)) != std::string::npos; from = colon + 1)
+    parts.push_back(token.substr(from, colon - from));
+  parts.push_back(token.substr(from));
+  CutFace f;
+  f.on = true;
+  f.flesh = parseColour(parts[0]);
+  if (parts.size() > 1) f.style = parts[1];
+  static const char* const kStyles[] = {"plain", "core", "citrus", "ring", "pit", "dots", "rings"};
+  if (std::find(std::begin(kStyles), std::end(kStyles), f.style) == std::end(kStyles))
+    throw std::runtime_error("unknown cut face style \"" + f.style + "\"");
+  if (parts.size() > 2) f.detail = parseColour(parts[2]);
+  if (parts.size() > 3) throw std::runtime_error("too many parts in \"" + token + "\"");
+  return f;
+}
 
 Rgb parseColour(const std::string& hex) {
   std::string h = hex[0] == '#' ? hex.substr(1) : hex;
@@ -109,7 +269,8 @@ Rgb parseColour(const std::string& hex) {
   return {((v >> 16) & 255) / 255.0, ((v >> 8) & 255) / 255.0, (v & 255) / 255.0};
 }
 
-Canvas cutAlong(const Canvas& src, double x0, double y0, double x1, double y1, bool keepLeft) {
+Canvas cutAlong(const Canvas& src, double x0, double y0, double x1, double y1, bool keepLeft,
+                const CutFace& face) {
   double w = src.width, h = src.height;
   double ax = x0 * w, ay = y0 * h, bx = x1 * w, by = y1 * h;
   double dx = bx - ax, dy = by - ay, len = std::hypot(dx, dy);
@@ -127,10 +288,12 @@ Canvas cutAlong(const Canvas& src, double x0, double y0, double x1, double y1, b
                     ay + dy * far + ny * far,
                     ax - dx * far + nx * far,
                     ay - dy * far + ny * far};
-  return clipped(src, poly, 4);
+  Canvas piece = clipped(src, poly, 4);
+  return paintFace(piece, src, face,
+                   [&](double x, double y) { return std::fabs((x - ax) * nx + (y - ay) * ny); });
 }
 
-Canvas sliceStrip(const Canvas& src, int count, int index, double angleDeg) {
+Canvas sliceStrip(const Canvas& src, int count, int index, double angleDeg, const CutFace& face) {
   if (count < 1 || index < 0 || index >= count) throw std::runtime_error("slice index out of range");
   Box b = contentBox(src);
   if (b.empty()) return src;
@@ -150,7 +313,15 @@ Canvas sliceStrip(const Canvas& src, int count, int index, double angleDeg) {
   double far = 4.0 * (src.width + src.height);
   double poly[8] = {ux * p0 - vx * far, uy * p0 - vy * far, ux * p0 + vx * far, uy * p0 + vy * far,
                     ux * p1 + vx * far, uy * p1 + vy * far, ux * p1 - vx * far, uy * p1 - vy * far};
-  return clipped(src, poly, 4);
+  Canvas piece = clipped(src, poly, 4);
+  // Only the inner sides of the strip were cut; the outermost strips keep their skin on the outside.
+  bool cutBefore = index > 0, cutAfter = index < count - 1;
+  return paintFace(piece, src, face, [&](double x, double y) {
+    double p = x * ux + y * uy, d = 1e18;
+    if (cutBefore) d = std::min(d, std::fabs(p - p0));
+    if (cutAfter) d = std::min(d, std::fabs(p - p1));
+    return d;
+  });
 }
 
 Canvas cropToContent(const Canvas& src, int margin) {

@@ -14,13 +14,30 @@ struct Rgb {
 // "ff8800" -> colour; throws on a malformed value.
 Rgb parseColour(const std::string& hex);
 
+// What a knife reveals: the flesh colour, a pattern and the pattern's colour. Styles: "plain"; "core"
+// (a darker core with seeds: apple, pear, pepper); "citrus" (white pith and segments); "ring" (a
+// pale centre ringed by seeds: kiwi, tomato, cucumber); "pit" (a stone: peach, mango, avocado);
+// "dots" (small seeds over a pale centre: strawberry, banana); "rings" (growth rings: onion, carrot).
+struct CutFace {
+  bool on = false;
+  Rgb flesh;
+  std::string style = "plain";
+  Rgb detail{0.35, 0.23, 0.18};
+};
+// "face:RRGGBB[:STYLE[:RRGGBB]]"; throws on a malformed value or an unknown style.
+CutFace parseCutFace(const std::string& token);
+bool isCutFace(const std::string& token);
+
 // Keeps the part of the picture on one side of the straight line through (x0, y0) and (x1, y1),
-// given as fractions of the canvas. The two sides of one line fit back together exactly.
-Canvas cutAlong(const Canvas& src, double x0, double y0, double x1, double y1, bool keepLeft);
+// given as fractions of the canvas. The two sides of one line fit back together exactly. With a
+// face, the piece shows its cut side along the line: flesh inside a thin rim of skin.
+Canvas cutAlong(const Canvas& src, double x0, double y0, double x1, double y1, bool keepLeft,
+                const CutFace& face = {});
 
 // Cuts the picture's visible part into `count` parallel strips across the direction `angleDeg`
-// (0: vertical cuts, strips from left to right) and keeps strip `index`.
-Canvas sliceStrip(const Canvas& src, int count, int index, double angleDeg);
+// (0: vertical cuts, strips from left to right) and keeps strip `index`; a face as for cutAlong,
+// on each cut side of the strip.
+Canvas sliceStrip(const Canvas& src, int count, int index, double angleDeg, const CutFace& face = {});
 
 Canvas cropToContent(const Canvas& src, int margin);
 Canvas fitInto(const Canvas& src, int w, int h);

@@ -1,0 +1,71 @@
+# Installs the build into a fresh prefix and checks what a user and a desktop get:
+# the program, a launcher entry and metainfo the validators accept, the icons, a version, and an
+# installed game that plays its tour from anywhere with nothing but the prefix - the build's
+# resources are hidden from it (no $ZORVIK_RESOURCES) and the prefix is moved after installing.
+# -DBUILD= the build folder  -DWORK= a scratch folder  -DAPP_ID= the launcher entry's id
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+set(P ${WORK}/prefix)
+
+function(run)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT code EQUAL 0)
+    message(FATAL_ERROR "failed (${code}): ${ARGN}\n${out}\n${err}")
+  endif()
+  set(out "${out}" PARENT_SCOPE)
+  set(err "${err}" PARENT_SCOPE)
+endfunction()
+
+run(${CMAKE_COMMAND} --install ${BUILD} --prefix ${P})
+
+set(desktop ${P}/share/applications/${APP_ID}.desktop)
+set(metainfo ${P}/share/metainfo/${APP_ID}.metainfo.xml)
+foreach(f bin/zorvik share/zorvik/studio/HomeLayer.csb share/zorvik/android/licenses/README.txt
+          share/icons/hicolor/48x48/apps/zorvik.png share/icons/hicolor/256x256/apps/zorvik.png
+          share/doc/zorvik/LICENSE)
+  if(NOT EXISTS ${P}/${f})
+    message(FATAL_ERROR "not installed: ${f}")
+  endif()
+endforeach()
+foreach(f ${desktop} ${metainfo})
+  if(NOT EXISTS ${f})
+    message(FATAL_ERROR "not installed: ${f}")
+  endif()
+endforeach()
+
+# The validators come from scripts/setup's packages; a machine without them fails here.
+find_program(DESKTOP_FILE_VALIDATE desktop-file-validate REQUIRED)
+find_program(APPSTREAMCLI appstreamcli REQUIRED)
+run(${DESKTOP_FILE_VALIDATE} ${desktop})
+if(out OR err)
+  message(FATAL_ERROR "desktop-file-validate complains:\n${out}${err}")
+endif()
+run(${APPSTREAMCLI} validate --no-net ${metainfo})
+file(READ ${desktop} entry)
+if(NOT entry MATCHES "\nExec=zorvik\n" OR NOT entry MATCHES "\nIcon=zorvik\n")
+  message(FATAL_ERROR "the launcher entry does not start zorvik with its icon:\n${entry}")
+endif()
+
+# No path of the build folder may be built into the program: it would break once the build moves.
+file(STRINGS ${P}/bin/zorvik build_paths REGEX "${BUILD}/")
+if(build_paths)
+  message(FATAL_ERROR "the installed program names the build folder: ${build_paths}")
+endif()
+
+# Moved prefix: everything the game needs must be found relative to the program.
+file(RENAME ${P} ${WORK}/moved)
+set(game ${WORK}/moved/bin/zorvik)
+run(${CMAKE_COMMAND} -E env --unset=ZORVIK_RESOURCES ${game} --version)
+if(NOT out MATCHES "^zorvik [0-9]+\\.[0-9]+\\.[0-9]+\n$")
+  message(FATAL_ERROR "--version printed '${out}'")
+endif()
+execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=ZORVIK_RESOURCES ${game} --headless --autoplay
+                        --shots ${WORK}/shots
+                WORKING_DIRECTORY / RESULT_VARIABLE code OUTPUT_VARIABLE trace ERROR_VARIABLE err)
+if(NOT code EQUAL 0)
+  message(FATAL_ERROR "the installed game's tour failed (${code}):\n${err}")
+endif()
+# The tray's eating screen is the tour's last.
+if(NOT trace MATCHES "\nscreen DecorationLayer\n(.*\n)?screen EatLayer\n")
+  message(FATAL_ERROR "the installed game's tour did not reach the eaten tray:\n${err}")
+endif()

@@ -1,0 +1,27 @@
+# Opens every registered screen on one device shape and checks, after its entrance, that no part
+# of the frame is left undrawn. The celebration overlay is left out: it is drawn over a screen.
+# -DZORVIK= -DSHAPE= -DWORK=
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+file(WRITE ${WORK}/covered.script "wait 3.5\nexpect-covered\n")
+execute_process(COMMAND ${ZORVIK} --list-screens OUTPUT_VARIABLE names RESULT_VARIABLE code)
+if(NOT code EQUAL 0)
+  message(FATAL_ERROR "zorvik --list-screens failed")
+endif()
+string(REGEX REPLACE "\n$" "" names "${names}")
+string(REPLACE "\n" ";" names "${names}")
+set(failed "")
+foreach(name ${names})
+  if(name STREQUAL "particleLayer")
+    continue()
+  endif()
+  execute_process(COMMAND ${ZORVIK} --headless --seed 1 --device ${SHAPE} --screen ${name} --script ${WORK}/covered.script
+                  RESULT_VARIABLE code OUTPUT_QUIET ERROR_VARIABLE err WORKING_DIRECTORY ${WORK})
+  if(NOT code EQUAL 0)
+    string(STRIP "${err}" err)
+    string(APPEND failed "\n  ${name}: ${err}")
+  endif()
+endforeach()
+if(failed)
+  message(FATAL_ERROR "screens not covered on ${SHAPE}:${failed}")
+endif()
