@@ -25,6 +25,9 @@
 #include "platform/file_utils.h"
 #include "platform/storage.h"
 #include "render/frame_renderer.h"
+#include "text/label.h"
+#include "ui/button.h"
+#include "ui/text_widget.h"
 #include "trace.h"
 #include "web_audio.h"
 
@@ -43,6 +46,8 @@ namespace {
 
 // Where the page's file system keeps what lasts (mounted on the browser's database by the page).
 constexpr const char* kDataFolder = "/data/";
+// Where the page loads the game's resources (scripts/web packs them there).
+constexpr const char* kResourceFolder = "/res/";
 constexpr const char* kAlbumFolder = "/data/album/";
 // After a stall (a hidden tab, a slow frame) the game goes on rather than racing to catch up.
 constexpr int kMaxStepsPerTick = 4;
@@ -242,6 +247,18 @@ EMSCRIPTEN_KEEPALIVE const float* zorvik_point(const char* name, float x, float 
   return out;
 }
 
+// The text a visible node shows (a label, a text widget, a button's title); "" when it shows none.
+EMSCRIPTEN_KEEPALIVE const char* zorvik_text(const char* name) {
+  static std::string out;
+  out.clear();
+  eng::Node* node = name && *name ? host::findVisibleNode(host::sceneOnScreen(), name) : nullptr;
+  if (auto* label = dynamic_cast<eng::Label*>(node)) out = label->getString();
+  if (auto* text = dynamic_cast<eng::TextWidget*>(node)) out = text->getText();
+  if (auto* bitmap = dynamic_cast<eng::BitmapText*>(node)) out = bitmap->getText();
+  if (auto* button = dynamic_cast<eng::Button*>(node)) out = button->getTitleText();
+  return out.c_str();
+}
+
 }  // extern "C"
 
 int main(int argc, char** argv) {
@@ -256,6 +273,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   web.options.data = kDataFolder;
+  web.options.resources = kResourceFolder;
   eng::FileUtils::get().createDirectory(kAlbumFolder);
 
   auto& renderer = eng::FrameRenderer::get();

@@ -1,5 +1,6 @@
 // The web page in headless chromium on a phone-sized touch screen:
-//   1. it reaches the home screen, the privacy button opens the privacy page in a new tab, and a
+//   1. it reaches the home screen, the privacy button opens the privacy page in a new tab (behind
+//      the grown-ups' question, answered right), and a
 //      finger on Play reaches the dish chooser, with no page error;
 //   2. another tab in front sends the game to the background and back; a reload keeps the store,
 //      and after the first visit the page plays with the network off;
@@ -42,6 +43,15 @@ async function framePointOf(page, node) {
   }, node);
 }
 
+// The grown-ups' question: the answer button showing the product the question asks for.
+async function gateAnswer(page) {
+  const text = (name) => page.evaluate((name) => UTF8ToString(Module.ccall("zorvik_text", "number", ["string"], [name])), name);
+  const m = /(\d+)\D+(\d+)/.exec(await text("pop_Text"));
+  check(m, "no question on the grown-ups' gate");
+  for (let i = 0; i < 4; i++) if (Number(await text("gate_answer_" + i)) === m[1] * m[2]) return "gate_answer_" + i;
+  throw new Error("no answer on the gate is " + m[1] * m[2]);
+}
+
 // The privacy button opens the privacy page, shipped with the game, in a tab of its own.
 async function privacyInNewTab(browser, page) {
   let button = null;
@@ -53,6 +63,17 @@ async function privacyInNewTab(browser, page) {
   const opened = new Promise((resolve) => browser.once("targetcreated", resolve));
   for (let tries = 0; ; tries++) {
     await tapFrame(page, button[0], button[1]);
+    // Behind the grown-ups' question, answered right.
+    let answer = null;
+    for (let i = 0; i < 30 && !answer; i++) {
+      await new Promise((r) => setTimeout(r, 100));
+      answer = await framePointOf(page, "gate_answer_0");
+    }
+    if (answer) {
+      await new Promise((r) => setTimeout(r, 1000)); // the card has come in
+      const right = await framePointOf(page, await gateAnswer(page));
+      await tapFrame(page, right[0], right[1]);
+    }
     const target = await Promise.race([opened, new Promise((r) => setTimeout(r, 3000))]);
     if (target) {
       const tab = await target.page();
@@ -346,7 +367,8 @@ async function matchesHeadless(browser, url, c) {
 }
 
 // The album's buttons: saving hands the picture out as a download (a JPEG of the eaten dish);
-// sharing, with no share sheet in a headless browser, downloads the picture too.
+// sharing, past the grown-ups' question and with no share sheet in a headless browser,
+// downloads the picture too.
 async function albumDownloads(browser, url) {
   const page = await tracedPage(browser, phone);
   page.cdp = await page.createCDPSession();
@@ -367,6 +389,8 @@ async function albumDownloads(browser, url) {
     await s.tap("btn_ok"); // the "saved" message
     await s.wait(1);
     await s.tap("btn_share");
+    await s.wait(1);
+    await s.tap(await gateAnswer(page)); // the grown-ups' question before a picture leaves
     await s.wait(0.5);
     for (let i = 0; i < 50 && downloads.length < 2; i++) await new Promise((r) => setTimeout(r, 100));
     check(downloads.length === 2, "downloads: " + JSON.stringify(downloads) + " trace: " + page.lines.slice(-12).join(" / "));
