@@ -12,6 +12,7 @@
 #include <variant>
 #include <vector>
 
+#include "advert_card.h"
 #include "audio/audio_engine.h"
 #include "core/engine.h"
 #include "core/scene.h"
@@ -32,9 +33,7 @@
 #include "web_audio.h"
 
 // The page's side (page/zorvik.js).
-EM_JS(void, zorvik_js_present, (const uint8_t* rgba, int w, int h, float card), {
-  Zorvik.present(rgba, w, h, card);
-});
+EM_JS(void, zorvik_js_present, (const uint8_t* rgba, int w, int h), { Zorvik.present(rgba, w, h); });
 EM_JS(void, zorvik_js_open_url, (const char* url), { Zorvik.openUrl(UTF8ToString(url)); });
 EM_JS(void, zorvik_js_share, (const char* subject, const char* body, const char* file), {
   Zorvik.share(UTF8ToString(subject), UTF8ToString(body), UTF8ToString(file));
@@ -46,6 +45,8 @@ namespace {
 
 // Where the page's file system keeps what lasts (mounted on the browser's database by the page).
 constexpr const char* kDataFolder = "/data/";
+// The demo advert's lettering, as the desktop's.
+constexpr const char* kCardFont = "fonts/Quicksand-Bold.ttf";
 // Where the page loads the game's resources (scripts/web packs them there).
 constexpr const char* kResourceFolder = "/res/";
 constexpr const char* kAlbumFolder = "/data/album/";
@@ -86,10 +87,16 @@ void sendTilt() {
 
 void present() {
   const eng::Image& frame = eng::FrameRenderer::get().lastFrame();
-  float card = game->bridges->isCardShowing()
-                   ? std::clamp(game->bridges->cardTimeLeft() / host::HostBridges::kDemoCardSeconds, 0.f, 1.f)
-                   : -1.f;
-  zorvik_js_present(frame.data(), frame.width(), frame.height(), card);
+  if (game->bridges->isCardShowing()) {
+    // The --ads demo advert covers the whole frame, as on the desktop.
+    static eng::Image card;
+    if (card.width() != frame.width() || card.height() != frame.height()) card = eng::Image(frame.width(), frame.height());
+    host::paintAdvertCard(card, game->bridges->cardTimeLeft(), host::HostBridges::kDemoCardSeconds,
+                          eng::FileUtils::get().fullPathForFilename(kCardFont));
+    zorvik_js_present(card.data(), card.width(), card.height());
+    return;
+  }
+  zorvik_js_present(frame.data(), frame.width(), frame.height());
 }
 
 // Runs `steps` frames of the 60-per-second clock, drawing only the last; false once the game ended.

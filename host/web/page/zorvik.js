@@ -365,20 +365,11 @@ var Zorvik = (function () {
     stepped: stepped,
     audio: audio,
     persist: persist,
-    present: function (ptr, w, h, card) {
+    present: function (ptr, w, h) {
       if (w !== canvas.width || h !== canvas.height) return;
       if (!image) image = ctx.createImageData(w, h);
       image.data.set(HEAPU8.subarray(ptr, ptr + w * h * 4));
       ctx.putImageData(image, 0, 0);
-      // The demo advert: a full-screen card with a bar running down its time.
-      if (card >= 0) {
-        ctx.fillStyle = "rgb(255,196,61)";
-        ctx.fillRect(0, 0, w, h);
-        ctx.fillStyle = "#fff";
-        ctx.fillRect(w / 10, h / 4, (w * 8) / 10, h / 2);
-        ctx.fillStyle = "rgb(90,170,250)";
-        ctx.fillRect(w / 10 + 20, h / 4 + h / 2 - 60, ((w * 8) / 10 - 40) * card, 30);
-      }
     },
     openUrl: function (url) {
       // Web addresses open in a tab of their own; a page of the game's resources (the privacy
