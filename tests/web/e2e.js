@@ -88,11 +88,40 @@ async function privacyInNewTab(browser, page) {
   }
 }
 
+// What the game has stored, as written to its data folder now; null when it has written nothing.
+function storeText(page) {
+  return page.evaluate(() => {
+    Module._zorvik_save();
+    try {
+      return new TextDecoder().decode(FS.readFile("/data/storage.json"));
+    } catch (e) {
+      return null;
+    }
+  });
+}
+
+// The music switch off and on again: the game stores only values that change, so this gives the
+// store something for the reload to keep, and leaves the music playing.
+async function musicOffAndOn(page) {
+  for (const turn of ["off", "on"]) {
+    const before = await storeText(page);
+    for (let tries = 0; ; tries++) {
+      const at = await framePointOf(page, "btn_music");
+      if (at) await tapFrame(page, at[0], at[1]);
+      await new Promise((r) => setTimeout(r, 300));
+      const now = await storeText(page);
+      if (now && now !== before) break;
+      check(tries < 20, `the music switch did not turn the music ${turn}`);
+    }
+  }
+}
+
 async function homeToChooser(browser, url) {
   const page = await tracedPage(browser, phone);
   await page.goto(url + "?device=phone");
   await page.waitForLine("screen HomeLayer", 60000);
   await privacyInNewTab(browser, page);
+  await musicOffAndOn(page);
   // Play appears once the title has come in.
   let play = null;
   for (let i = 0; i < 100 && !play; i++) {
@@ -120,15 +149,7 @@ async function homeToChooser(browser, url) {
 }
 
 async function storeAndOffline(page) {
-  const readStore = () =>
-    page.evaluate(() => {
-      Module._zorvik_save();
-      try {
-        return new TextDecoder().decode(FS.readFile("/data/storage.json"));
-      } catch (e) {
-        return null;
-      }
-    });
+  const readStore = () => storeText(page);
   const before = await readStore();
   check(before && before.length > 2, "the game wrote no store");
   await page.evaluate(() => new Promise((done) => FS.syncfs(false, done)));
