@@ -476,9 +476,16 @@ class BandPool {
 
 }  // namespace
 
+// A WebAssembly build without threads draws on the calling thread alone.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr bool kThreadsAvailable = false;
+#else
+constexpr bool kThreadsAvailable = true;
+#endif
+
 void runBands(int threads, int count, void (*task)(void*, int), void* context) {
   if (count <= 0) return;
-  if (threads <= 1 || count == 1) {
+  if (!kThreadsAvailable || threads <= 1 || count == 1) {
     for (int i = 0; i < count; ++i) task(context, i);
     return;
   }
@@ -486,6 +493,7 @@ void runBands(int threads, int count, void (*task)(void*, int), void* context) {
 }
 
 int defaultDrawThreads() {
+  if (!kThreadsAvailable) return 1;
   unsigned n = std::thread::hardware_concurrency();
   return int(std::clamp(n, 1u, 4u));
 }
