@@ -410,13 +410,14 @@ TEST_F(JuiceEatTest, EatAgainWaitsForTheAdvertGateThenOpensAFullGlassFromTheSame
   EXPECT_EQ(JuiceFoodData::getDecoration("cup").size(), 1u);
 }
 
-TEST_F(JuiceEatTest, EatAgainWhileAnAdvertShowsLeavesItsContinuationAndOpensNoGate) {
+TEST_F(JuiceEatTest, EatAgainWhileAnAdvertShowsOpensNoGateAndLeavesNoContinuationBehind) {
   eng::Ptr<home_test::FakeHost> ads = home_test::adsHost();
   Java_com_common_ads_AdsManager_init(ads.get());
   ads->answers["isFullScreenShowing"] = true;
   ASSERT_TRUE(open());
   screen->touchEnd(dynamic_cast<eng::Widget*>(node("eat_again")));
-  EXPECT_TRUE(AdLoadingLayerBase::loadingDoneCallback);
+  // A continuation left behind would be run by some later, unrelated gate.
+  EXPECT_FALSE(AdLoadingLayerBase::loadingDoneCallback);
   EXPECT_FALSE(AdLoadingLayerBase::s_adShowAction);
   AdLoadingLayerBase::loadingDoneCallback = nullptr;
   Java_com_common_ads_AdsManager_init(nullptr);
