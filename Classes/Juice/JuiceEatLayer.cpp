@@ -6,7 +6,6 @@
 #include "RegistHelp.h"
 #include "SoundPlayer.h"
 #include "actions/actions.h"
-#include "component/ComponentEvents.h"
 #include "component/TouchNodeComponent.h"
 #include "render/sprite.h"
 
@@ -75,26 +74,9 @@ void JuiceEatLayer::buildFood() {
     onPlateArrived();
   }
 
-  if (eng::Node* area = node("toucNode")) {
-    touch_ = dynCreate<TouchNodeComponent>();
-    if (touch_) {
-      TouchNodeComponent* touch = touch_.get();
-      touch_->addListners(ComponentEvents::kTouchBegan, [this, touch](VexComponent*, OperateListner*) {
-        touch->playSound();
-        for (auto& drink : drinks_) drink->resumAction();
-      });
-      touch_->addListners(ComponentEvents::kTouchCancel, [this, touch](VexComponent*, OperateListner*) {
-        touch->stopSound();
-        for (auto& drink : drinks_) drink->pasuAction();
-      });
-      touch_->addListners(ComponentEvents::kTouchEnd, [this, touch](VexComponent*, OperateListner*) {
-        touch->playSound();
-        touch->stopSound();
-        for (auto& drink : drinks_) drink->pasuAction();
-      });
-      area->addComponent(touch_.get());
-    }
-  }
+  touch_ = addDrinkTouch(node("toucNode"), [this](bool drinking) {
+    for (auto& drink : drinks_) drinking ? drink->resumAction() : drink->pasuAction();
+  });
   buildDrink();
 }
 

@@ -9,7 +9,6 @@
 #include "Sandwich/SandwichFoodData.h"
 #include "Tray/DishPicture.h"
 #include "actions/actions.h"
-#include "component/ComponentEvents.h"
 #include "component/TouchNodeComponent.h"
 #include "core/engine.h"
 #include "render/progress_bar.h"
@@ -99,26 +98,9 @@ void EatLayer::buildFood() {
     if (eng::Sprite* slice = eng::Sprite::createWithSpriteFrame(fruit))
       addEatSprite(node("fruitDec"), slice, kBitePicture2);
 
-  if (eng::Node* area = node("toucNode")) {
-    touch_ = dynCreate<TouchNodeComponent>();
-    if (touch_) {
-      TouchNodeComponent* touch = touch_.get();
-      touch_->addListners(ComponentEvents::kTouchBegan, [this, touch](VexComponent*, OperateListner*) {
-        touch->playSound();
-        if (drink_) drink_->resumAction();
-      });
-      touch_->addListners(ComponentEvents::kTouchCancel, [this, touch](VexComponent*, OperateListner*) {
-        touch->stopSound();
-        if (drink_) drink_->pasuAction();
-      });
-      touch_->addListners(ComponentEvents::kTouchEnd, [this, touch](VexComponent*, OperateListner*) {
-        touch->playSound();
-        touch->stopSound();
-        if (drink_) drink_->pasuAction();
-      });
-      area->addComponent(touch_.get());
-    }
-  }
+  touch_ = addDrinkTouch(node("toucNode"), [this](bool drinking) {
+    if (drink_) drinking ? drink_->resumAction() : drink_->pasuAction();
+  });
   buildDrink();
 
   flyInPlate(node("plateDec"), ActionHelper::Left, false);

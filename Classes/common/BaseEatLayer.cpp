@@ -11,6 +11,8 @@
 #include "SoundPlayer.h"
 #include "Vex_adLoadingLayer.h"
 #include "base/log.h"
+#include "component/ComponentEvents.h"
+#include "component/TouchNodeComponent.h"
 #include "platform/file_utils.h"
 #include "render/sprite.h"
 #include "ui/widget.h"
@@ -90,6 +92,29 @@ EatSprite* BaseEatLayer::addSavedDish(const char* moduleName) {
   // Without the picture there is nothing to bite; the screen never ends by eating.
   if (!picture) ENG_LOGW("%s: no picture at %s", name(), path.c_str());
   return addEatSprite(container, picture);
+}
+
+eng::Ptr<TouchNodeComponent> BaseEatLayer::addDrinkTouch(eng::Node* area,
+                                                         std::function<void(bool)> drinking) {
+  if (!area) return nullptr;
+  eng::Ptr<TouchNodeComponent> touch = dynCreate<TouchNodeComponent>();
+  if (!touch) return nullptr;
+  TouchNodeComponent* component = touch.get();
+  touch->addListners(ComponentEvents::kTouchBegan, [component, drinking](VexComponent*, OperateListner*) {
+    component->playSound();
+    drinking(true);
+  });
+  touch->addListners(ComponentEvents::kTouchCancel, [component, drinking](VexComponent*, OperateListner*) {
+    component->stopSound();
+    drinking(false);
+  });
+  touch->addListners(ComponentEvents::kTouchEnd, [component, drinking](VexComponent*, OperateListner*) {
+    component->playSound();
+    component->stopSound();
+    drinking(false);
+  });
+  area->addComponent(component);
+  return touch;
 }
 
 void BaseEatLayer::flyInPlate(eng::Node* plate, int from, bool withSound) {

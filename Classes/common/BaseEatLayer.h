@@ -9,6 +9,7 @@
 // and builds its food in buildFood(), which runs once, when the entry transition has finished
 // (or later, if the screen overrides enterEating()). It ends the fly-in with flyInPlate() or
 // onPlateArrived(), which gives the input back and starts the checker.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "base/ptr.h"
 
 class CheckEatPercent;
+class TouchNodeComponent;
 namespace eng {
 class Sprite;
 }
@@ -70,6 +72,9 @@ class BaseEatLayer : public BaseStepLayer {
   // The picture the dish's last making step saved, bitten in "eatContainer". Always that dish's
   // own picture: opened on its own (developer list) the current dish may be another one.
   EatSprite* addSavedDish(const char* moduleName);
+  // Holding a finger on `area` drinks: `drinking(true)` when it goes down, `drinking(false)` when
+  // it lifts or is cancelled; the area's sound plays while held. Null without an area.
+  eng::Ptr<TouchNodeComponent> addDrinkTouch(eng::Node* area, std::function<void(bool drinking)> drinking);
   // `plate` flies in along a curve from `from` (an ActionHelper direction); then onPlateArrived().
   void flyInPlate(eng::Node* plate, int from, bool withSound);
 
