@@ -16,9 +16,9 @@
 #include "BaseStepLayer.h"
 #include "EatSprite.h"
 #include "base/ptr.h"
+#include "component/TouchNodeComponent.h"
 
 class CheckEatPercent;
-class TouchNodeComponent;
 namespace eng {
 class Sprite;
 }

@@ -219,6 +219,7 @@ TYPED_TEST(EatScreensTest, NextRecordsTheDishAndOpensTheTrayOnlyOnceEveryDishIsM
     // A dish goes on to the meal tray once it completes the meal; the meal goes back to the chooser.
     const bool tray = TypeParam::kRecordsDish && othersMade;
     EXPECT_EQ(next->getClassInfo()->className, tray ? "DecorationLayer" : "ChooseLayer");
+    EXPECT_EQ(eng::Engine::get().getSceneCount(), 1u);   // nothing kept below the next screen
     EXPECT_TRUE(this->screen->getEatSprites().empty());  // left: its food is gone
     this->freshScene();
   }

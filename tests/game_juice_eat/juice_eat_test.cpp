@@ -360,26 +360,6 @@ TEST_F(JuiceEatTest, HoldingDrinksReleasingOrLeavingPausesAndTheEmptyGlassShowsI
   EXPECT_EQ(drink()->getSrcSprite()->getPositionY(), drink()->getStartY());
 }
 
-TEST_F(JuiceEatTest, NextRecordsTheJuiceAndOpensTheChooserOrTheTrayWhenAllAreMade) {
-  struct Case {
-    std::vector<std::string> madeBefore;
-    std::string next;
-  };
-  for (const Case& c : {Case{{}, "ChooseLayer"}, Case{{"Salad", "Sandwich"}, "DecorationLayer"}}) {
-    SCOPED_TRACE(c.next);
-    FoodData::madeModules = c.madeBefore;
-    FoodData::setModuleName("Juice");
-    ASSERT_TRUE(open());
-    screen->touchEnd(dynamic_cast<eng::Widget*>(node("btn_next")));
-    EXPECT_EQ(FoodData::madeModules.back(), "Juice");
-    EXPECT_EQ(FoodData::madeModules.size(), c.madeBefore.size() + 1);
-    run(1.5f);
-    EXPECT_EQ(runningStep(), c.next);
-    EXPECT_EQ(eng::Engine::get().getSceneCount(), 1u);
-    screen.reset();
-  }
-}
-
 TEST_F(JuiceEatTest, EatAgainWaitsForTheAdvertGateThenOpensAFullGlassFromTheSameChoices) {
   JuiceFoodData::addDecoration("cup", decoration("PNG/dec.png", {111, 150}, 0.8f));
   ASSERT_TRUE(open());

@@ -266,30 +266,6 @@ TEST_F(SaladEatTest, TheEndFiresOnceAndOnlyAboveEightySixPercent) {
   EXPECT_EQ(int(audio->callsOf("playEffect").size()), sounds);
 }
 
-TEST_F(SaladEatTest, NextRecordsTheSaladAndOpensTheChooserOrTheTray) {
-  struct Case {
-    std::vector<std::string> madeBefore;
-    bool tray;
-  };
-  for (const Case& c : {Case{{}, false}, Case{{"Juice"}, false}, Case{{"Juice", "Sandwich"}, true}}) {
-    FoodData::madeModules = c.madeBefore;
-    saveSalad();
-    ASSERT_TRUE(openLanded());
-    screen->touchEnd(widget("btn_next"));
-    EXPECT_NE(std::find(FoodData::madeModules.begin(), FoodData::madeModules.end(), "Salad"), FoodData::madeModules.end());
-    run(1.5f);
-    // The tray may be the real one or the stand-in: either way, the screen of that name.
-    BaseStepLayer* next = runningScreen<BaseStepLayer>();
-    ASSERT_NE(next, nullptr);
-    EXPECT_EQ(next->getClassInfo()->className, c.tray ? "DecorationLayer" : "ChooseLayer");
-    EXPECT_TRUE(screen->getEatSprites().empty());  // left: the eat sprites are gone
-    screen.reset();
-    scene = eng::Scene::create();
-    eng::Engine::get().replaceScene(scene.get());
-    step(2);
-  }
-}
-
 TEST_F(SaladEatTest, EatAgainRebuildsAWholeSaladFromTheSamePicture) {
   saveSalad();
   ASSERT_TRUE(openLanded());
@@ -308,30 +284,6 @@ TEST_F(SaladEatTest, EatAgainRebuildsAWholeSaladFromTheSamePicture) {
   ASSERT_EQ(fresh->getEatSprites().size(), 1u);
   EXPECT_TRUE(fresh->getEatSprites().front()->getEnable());  // the picture loaded again
   EXPECT_FALSE(fresh->node("btn_next")->isVisible());
-}
-
-TEST_F(SaladEatTest, BackWithNothingBelowKeepsTheScreen) {
-  saveSalad();
-  ASSERT_TRUE(openLanded());
-  ASSERT_NE(widget("btn_pre"), nullptr);
-  screen->touchEnd(widget("btn_pre"));
-  run(0.5f);
-  EXPECT_EQ(eng::Engine::get().getRunningScene(), scene.get());
-  EXPECT_EQ(screen->getParent(), scene.get());
-}
-
-TEST_F(SaladEatTest, ThePhotoHidesTheButtonsOnlyWhileTakenAndOpensTheAlbum) {
-  saveSalad();
-  ASSERT_TRUE(openLanded());
-  screen->touchEnd(widget("btn_camer"));
-  EXPECT_TRUE(node("uiLayer")->isVisible());
-  AblumLayer* album = nullptr;
-  for (auto& child : screen->getChildren())
-    if (auto* a = dynamic_cast<AblumLayer*>(child)) album = a;
-  ASSERT_NE(album, nullptr);
-  EXPECT_EQ(album->getLocalZOrder(), SaladEatLayer::kAlbumZOrder);
-  EXPECT_EQ(effects(SaladEatLayer::kPopUpSound), 1);
-  EXPECT_EQ(effects(SaladEatLayer::kCameraSound), 1);
 }
 
 }  // namespace

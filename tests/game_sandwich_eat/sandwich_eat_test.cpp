@@ -275,30 +275,6 @@ TEST_F(SandwichEatTest, TheEndFiresOnceAndOnlyAboveEightySixPercent) {
   EXPECT_EQ(int(audio->callsOf("playEffect").size()), sounds);
 }
 
-TEST_F(SandwichEatTest, NextRecordsTheSandwichAndOpensTheChooserOrTheTray) {
-  struct Case {
-    std::vector<std::string> madeBefore;
-    bool tray;
-  };
-  for (const Case& c : {Case{{}, false}, Case{{"Juice"}, false}, Case{{"Juice", "Salad"}, true}}) {
-    FoodData::madeModules = c.madeBefore;
-    saveSandwich();
-    ASSERT_TRUE(openLanded());
-    screen->touchEnd(widget("btn_next"));
-    EXPECT_NE(std::find(FoodData::madeModules.begin(), FoodData::madeModules.end(), "Sandwich"), FoodData::madeModules.end());
-    run(1.5f);
-    // The tray may be the real one or the stand-in: either way, the screen of that name.
-    BaseStepLayer* next = runningScreen<BaseStepLayer>();
-    ASSERT_NE(next, nullptr);
-    EXPECT_EQ(next->getClassInfo()->className, c.tray ? "DecorationLayer" : "ChooseLayer");
-    EXPECT_TRUE(screen->getEatSprites().empty());  // left: the eat sprites are gone
-    screen.reset();
-    scene = eng::Scene::create();
-    eng::Engine::get().replaceScene(scene.get());
-    step(2);
-  }
-}
-
 TEST_F(SandwichEatTest, EatAgainRebuildsAWholeSandwichFromTheSamePicture) {
   saveSandwich();
   ASSERT_TRUE(openLanded());
@@ -414,20 +390,6 @@ TEST_F(SandwichEatTest, AfterEatAgainTheStickStaysHidden) {
   ASSERT_NE(fresh, nullptr);
   EXPECT_EQ(stick->getParent(), fresh->node("plate"));
   EXPECT_FALSE(stick->isVisible());
-}
-
-TEST_F(SandwichEatTest, ThePhotoHidesTheButtonsOnlyWhileTakenAndOpensTheAlbum) {
-  saveSandwich();
-  ASSERT_TRUE(openLanded());
-  screen->touchEnd(widget("btn_camer"));
-  EXPECT_TRUE(node("uiLayer")->isVisible());
-  AblumLayer* album = nullptr;
-  for (auto& child : screen->getChildren())
-    if (auto* a = dynamic_cast<AblumLayer*>(child)) album = a;
-  ASSERT_NE(album, nullptr);
-  EXPECT_EQ(album->getLocalZOrder(), SandwichEatLayer::kAlbumZOrder);
-  EXPECT_EQ(effects(SandwichEatLayer::kPopUpSound), 1);
-  EXPECT_EQ(effects(SandwichEatLayer::kCameraSound), 1);
 }
 
 }  // namespace

@@ -367,18 +367,4 @@ TEST_F(TrayEatTest, BackPopsToTheTrayBelowOrStaysWhenAlone) {
   EXPECT_EQ(eng::Engine::get().getRunningScene(), scene.get());
 }
 
-TEST_F(TrayEatTest, ThePhotoOpensTheAlbumWithTheButtonsShown) {
-  saveAllPictures();
-  ASSERT_TRUE(openLanded());
-  screen->touchEnd(widget("btn_camer"));
-  EXPECT_TRUE(node("uiLayer")->isVisible());
-  AblumLayer* album = nullptr;
-  for (auto& child : screen->getChildren())
-    if (auto* a = dynamic_cast<AblumLayer*>(child)) album = a;
-  ASSERT_NE(album, nullptr);
-  EXPECT_EQ(album->getLocalZOrder(), EatLayer::kAlbumZOrder);
-  EXPECT_EQ(effects(EatLayer::kPopUpSound), 1);
-  EXPECT_EQ(effects(EatLayer::kCameraSound), 1);
-}
-
 }  // namespace
