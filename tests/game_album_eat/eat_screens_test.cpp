@@ -13,7 +13,9 @@
 #include "AdLoadingLayerBase.h"
 #include "BaseEatLayer.h"
 #include "CMVisibleRect.h"
+#include "CheckEatPercent.h"
 #include "DynClassInfo.h"
+#include "EatSprite.h"
 #include "FoodData.h"
 #include "Juice/JuiceEatLayer.h"
 #include "Salad/SaladEatLayer.h"
@@ -23,8 +25,10 @@
 #include "base/ptr.h"
 #include "core/engine.h"
 #include "core/scene.h"
+#include "eat_screen_fixture.h"
 #include "events/event_dispatcher.h"
 #include "platform/file_utils.h"
+#include "render/image.h"
 #include "render/texture_cache.h"
 #include "temp_dir.h"
 #include "ui/widget.h"
@@ -36,6 +40,8 @@ namespace {
 struct Salad {
   using Screen = SaladEatLayer;
   static constexpr const char* kDish = "Salad";
+  static std::vector<std::string> entryButtons() { return {"btn_home", "btn_camer"}; }
+  static constexpr int kPictureWidth = 640, kPictureHeight = 472, kMargin = 60;  // as the stirring saves it
   static constexpr float kLanded = BaseEatLayer::kPlateIn;
   static constexpr bool kRecordsDish = true;
   static constexpr bool kThroughGate = true;
@@ -43,6 +49,8 @@ struct Salad {
 struct Sandwich {
   using Screen = SandwichEatLayer;
   static constexpr const char* kDish = "Sandwich";
+  static std::vector<std::string> entryButtons() { return {"btn_pre", "btn_home", "btn_camer"}; }
+  static constexpr int kPictureWidth = 400, kPictureHeight = 400, kMargin = 40;
   static constexpr float kLanded = BaseEatLayer::kPlateIn;
   static constexpr bool kRecordsDish = true;
   static constexpr bool kThroughGate = true;
@@ -63,105 +71,13 @@ struct Tray {  // the meal: every dish was recorded on its own screen already
 };
 
 template <class Kind>
-class EatScreensTest : public testing::Test {
+class EatScreensTest : public EatScreenFixture<typename Kind::Screen> {
  protected:
-  using Screen = typename Kind::Screen;
-  static constexpr float kFrame = 1.f / 60;
+  EatScreensTest() : EatScreenFixture<typename Kind::Screen>(Kind::kDish, Kind::kLanded) {}
 
-  void SetUp() override {
-    const char* game = std::getenv("ZORVIK_RESOURCES");
-    if (!game || !*game) GTEST_SKIP() << "needs the built scenes (ZORVIK_RESOURCES)";
-    eng::FileUtils& files = eng::FileUtils::get();
-    savedRoot_ = files.getResourceRoot();
-    savedPaths_ = files.getSearchPaths();
-    savedWritable_ = files.getWritablePath();
-    files.setResourceRoot(dir_.path());
-    files.setSearchPaths(
-        {"studio/", "android/", std::string(game) + "/studio/", std::string(game) + "/android/"});
-    files.setWritablePath(dir_.path() + "writable/");
-    savedModule_ = FoodData::getModuleName();
-    savedMade_ = FoodData::madeModules;
-    FoodData::setModuleName(Kind::kDish);
-    FoodData::madeModules.clear();
-
-    auto backend = std::make_unique<eng::RecordingAudioBackend>();
-    audio = backend.get();
-    eng::AudioEngine::get().setBackend(std::move(backend));
-    eng::Engine& engine = eng::Engine::get();
-    engine.reset();
-    engine.setDrawEnabled(false);
-    engine.eventDispatcher().setEnabled(true);
-    engine.setFrameSize(eng::Size(640, 960));
-    CMVisibleRect::setupVisibleRect(640, 960);
-    freshScene();
-    active_ = true;
-  }
-
-  void TearDown() override {
-    if (!active_) return;
-    AdLoadingLayerBase::loadingDoneCallback = nullptr;
-    screen.reset();
-    scene.reset();
-    eng::Engine::get().reset();
-    step(1);
-    eng::TextureCache::get().removeUnused();
-    eng::FileUtils& files = eng::FileUtils::get();
-    files.setResourceRoot(savedRoot_);
-    files.setSearchPaths(savedPaths_);
-    files.setWritablePath(savedWritable_);
-    FoodData::setModuleName(savedModule_);
-    FoodData::madeModules = savedMade_;
-  }
-
-  void freshScene() {
-    screen.reset();
-    scene = eng::Scene::create();
-    eng::Engine& engine = eng::Engine::get();
-    engine.getRunningScene() ? engine.replaceScene(scene.get()) : engine.runWithScene(scene.get());
-    step(2);
-  }
-  static void step(int frames = 1) {
-    for (int i = 0; i < frames; ++i) eng::Engine::get().frame(kFrame);
-  }
-  static void run(float seconds) { step(int(seconds * 60 + 0.5f)); }
-  static eng::EventDispatcher& events() { return eng::Engine::get().eventDispatcher(); }
-
-  Screen* open() {
-    screen = Screen::create();
-    if (!screen) return nullptr;
-    scene->addChild(screen.get());
-    step(2);
-    return screen.get();
-  }
-  Screen* openLanded() {
-    if (!open()) return nullptr;
-    run(Kind::kLanded + 0.2f);
-    return screen.get();
-  }
-  eng::Node* node(const std::string& name) const { return screen->node(name); }
-  eng::Widget* widget(const std::string& name) const { return dynamic_cast<eng::Widget*>(node(name)); }
-  int effects(const std::string& path) const {
-    int n = 0;
-    for (auto& call : audio->callsOf("playEffect")) n += call.path.find(path) != std::string::npos;
-    return n;
-  }
   static BaseStepLayer* runningScreen() {
-    eng::Scene* running = eng::Engine::get().getRunningScene();
-    if (!running) return nullptr;
-    for (auto& child : running->getChildren())
-      if (auto* found = dynamic_cast<BaseStepLayer*>(child)) return found;
-    return nullptr;
+    return EatScreenFixture<typename Kind::Screen>::template runningScreen<BaseStepLayer>();
   }
-
-  eng::Ptr<eng::Scene> scene;
-  eng::Ptr<Screen> screen;
-  eng::RecordingAudioBackend* audio = nullptr;
-  TempDir dir_;
-
- private:
-  bool active_ = false;
-  std::string savedRoot_, savedWritable_, savedModule_;
-  std::vector<std::string> savedPaths_, savedMade_;
 };
 
 using EatScreens = testing::Types<Salad, Sandwich, Juice, Tray>;
@@ -269,6 +185,119 @@ TYPED_TEST(EatScreensTest, ThePhotoOpensTheAlbumAndTheScreenKeepsNoHoldOnTheInpu
   EXPECT_EQ(this->effects(BaseEatLayer::kCameraSound), 1);
   // The album's own buttons must answer: a hold kept by the screen would leave them dead.
   EXPECT_FALSE(this->screen->isHoldingInput());
+}
+
+// The dishes eaten from the picture their last making step saved.
+template <class Kind>
+class SavedDishEatTest : public EatScreensTest<Kind> {
+ protected:
+  // The saved dish: an opaque block inside a transparent margin.
+  void saveDish() {
+    eng::Image picture(Kind::kPictureWidth, Kind::kPictureHeight);
+    for (int y = Kind::kMargin; y < Kind::kPictureHeight - Kind::kMargin; ++y)
+      for (int x = Kind::kMargin; x < Kind::kPictureWidth - Kind::kMargin; ++x)
+        picture.setPixel(x, y, 0x40b040ff);
+    std::string path = this->dir_.write("writable/" + std::string(Kind::kDish) + ".png", "");
+    ASSERT_TRUE(picture.save(path));
+    eng::TextureCache::get().removeByKey(path);
+  }
+};
+
+using SavedDishes = testing::Types<Salad, Sandwich>;
+TYPED_TEST_SUITE(SavedDishEatTest, SavedDishes);
+
+TYPED_TEST(SavedDishEatTest, CreatedWithThePlateHiddenAndTheCheckerAttachedButOff) {
+  this->screen = TypeParam::Screen::create();
+  ASSERT_TRUE(this->screen);
+  EXPECT_FALSE(this->node("plate")->isVisible());
+  EXPECT_EQ(this->screen->getEntryButtons(), TypeParam::entryButtons());
+  for (const char* name : {"btn_next", "eat_again"}) EXPECT_FALSE(this->node(name)->isVisible()) << name;
+  CheckEatPercent* checker = this->screen->getEatChecker();
+  ASSERT_NE(checker, nullptr);
+  EXPECT_EQ(this->screen->getComponent(CheckEatPercent::kComponentName), checker);
+  EXPECT_FLOAT_EQ(checker->getCheckPercent(), 0.5f);
+  EXPECT_EQ(checker->getRenderSize(), this->node("eatContainer")->getContentSize());
+  EXPECT_FALSE(checker->isEnabled());
+  EXPECT_FALSE(this->screen->isFoodEaten());
+}
+
+TYPED_TEST(SavedDishEatTest, ThePlateFliesInThenBitingTheDishAwayBringsNextAndEatAgain) {
+  this->saveDish();
+  ASSERT_TRUE(this->open());
+  EXPECT_FALSE(this->events().isEnabled());
+  EXPECT_TRUE(this->node("plate")->isVisible());
+  EXPECT_EQ(this->effects(BaseEatLayer::kFlyInSound), 1);
+  ASSERT_EQ(this->screen->getEatSprites().size(), 1u);
+  EatSprite* eat = this->screen->getEatSprites().front().get();
+  EXPECT_EQ(eat->getParent(), this->node("eatContainer"));
+  EXPECT_TRUE(eat->getEnable());
+  EXPECT_FALSE(eat->getCheckEnable());
+  EXPECT_EQ(eat->bitePicture, "PNG/eat.png");
+  EXPECT_EQ(eat->biteSound, "sound/eat 2.mp3");
+  EXPECT_EQ(this->screen->getEatChecker()->getCheckNodes().size(), 1u);
+  EXPECT_FALSE(this->screen->getEatChecker()->isEnabled());
+
+  this->run(BaseEatLayer::kPlateIn + 0.2f);
+  EXPECT_TRUE(this->events().isEnabled());
+  EXPECT_TRUE(this->screen->getEatChecker()->isEnabled());
+  eng::Vec2 again = this->screen->getEatAgainPosition();
+
+  this->eatEverything();
+  EXPECT_TRUE(this->screen->isFoodEaten());
+  EXPECT_GT(this->effects("sound/eat 2.mp3"), 0);
+  this->run(BaseEatLayer::kButtonIn + 0.1f);
+  EXPECT_TRUE(this->node("btn_next")->isVisible());
+  EXPECT_TRUE(this->node("eat_again")->isVisible());
+  EXPECT_TRUE(this->widget("eat_again")->isEnabled());
+  EXPECT_EQ(this->node("eat_again")->getPosition(), again);
+}
+
+TYPED_TEST(SavedDishEatTest, WithoutTheSavedPictureNothingCanBeEatenAndTheButtonsStayAway) {
+  ASSERT_TRUE(this->openLanded());
+  ASSERT_EQ(this->screen->getEatSprites().size(), 1u);
+  EXPECT_FALSE(this->screen->getEatSprites().front()->getEnable());
+  EXPECT_TRUE(this->events().isEnabled());  // the screen is not locked
+  this->eatEverything();
+  EXPECT_FALSE(this->screen->isFoodEaten());
+  EXPECT_FALSE(this->node("btn_next")->isVisible());
+  EXPECT_FALSE(this->node("eat_again")->isVisible());
+}
+
+TYPED_TEST(SavedDishEatTest, TheEndFiresOnceAndOnlyAboveEightySixPercent) {
+  this->saveDish();
+  ASSERT_TRUE(this->openLanded());
+  CheckEatPercent* checker = this->screen->getEatChecker();
+  ASSERT_TRUE(checker->eatCallback);
+  for (float fraction : {0.f, 0.5f, 0.86f}) checker->eatCallback(fraction);
+  EXPECT_FALSE(this->screen->isFoodEaten());
+  EXPECT_FALSE(this->node("btn_next")->isVisible());
+  checker->eatCallback(0.87f);
+  EXPECT_TRUE(this->screen->isFoodEaten());
+  EXPECT_FALSE(checker->eatCallback);
+  this->run(BaseEatLayer::kButtonIn + 0.1f);
+  const size_t sounds = this->audio->callsOf("playEffect").size();
+  // Biting on: the buttons are not brought in again.
+  this->node("eat_again")->setVisible(false);
+  this->screen->onEaten(0.95f);
+  EXPECT_FALSE(this->node("eat_again")->isVisible());
+  EXPECT_EQ(this->audio->callsOf("playEffect").size(), sounds);
+}
+
+TYPED_TEST(SavedDishEatTest, EatAgainRebuildsAWholeDishFromTheSamePicture) {
+  this->saveDish();
+  ASSERT_TRUE(this->openLanded());
+  this->screen->getEatChecker()->eatCallback(0.9f);
+  this->run(BaseEatLayer::kButtonIn + 0.1f);
+  this->screen->touchEnd(this->widget("eat_again"));
+  ASSERT_TRUE(AdLoadingLayerBase::loadingDoneCallback);
+  auto done = AdLoadingLayerBase::loadingDoneCallback;
+  done();
+  this->run(0.5f);
+  auto* fresh = dynamic_cast<typename TypeParam::Screen*>(this->runningScreen());
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_NE(fresh, this->screen.get());
+  ASSERT_EQ(fresh->getEatSprites().size(), 1u);
+  EXPECT_TRUE(fresh->getEatSprites().front()->getEnable());  // the picture loaded again
 }
 
 }  // namespace
