@@ -187,10 +187,12 @@ void BaseEatLayer::touchEnd(eng::Widget* widget) {
 
 void BaseEatLayer::eatAgain() {
   const std::string again = name();  // this screen may be gone when the gate is done
-  Vex_adLoadingLayer::moveOnThroughGate([again] {
+  // Kept even while a full-screen advert shows: that advert's gate runs it when it is done.
+  AdLoadingLayerBase::loadingDoneCallback = [again] {
     AdLoadingLayerBase::loadingDoneCallback = nullptr;
     MainScene::replaceScreenByName(again);
-  });
+  };
+  Vex_adLoadingLayer::openGate();
 }
 
 void BaseEatLayer::goNext() {

@@ -375,14 +375,14 @@ TEST_F(JuiceEatTest, EatAgainWaitsForTheAdvertGateThenOpensAFullGlassFromTheSame
   EXPECT_EQ(JuiceFoodData::getDecoration("cup").size(), 1u);
 }
 
-TEST_F(JuiceEatTest, EatAgainWhileAnAdvertShowsOpensNoGateAndLeavesNoContinuationBehind) {
+TEST_F(JuiceEatTest, EatAgainWhileAnAdvertShowsLeavesItsContinuationAndOpensNoGate) {
   eng::Ptr<home_test::FakeHost> ads = home_test::adsHost();
   Java_com_common_ads_AdsManager_init(ads.get());
   ads->answers["isFullScreenShowing"] = true;
   ASSERT_TRUE(open());
   screen->touchEnd(dynamic_cast<eng::Widget*>(node("eat_again")));
-  // A continuation left behind would be run by some later, unrelated gate.
-  EXPECT_FALSE(AdLoadingLayerBase::loadingDoneCallback);
+  // The advert already showing has its gate, which runs the continuation when it closes.
+  EXPECT_TRUE(AdLoadingLayerBase::loadingDoneCallback);
   EXPECT_FALSE(AdLoadingLayerBase::s_adShowAction);
   AdLoadingLayerBase::loadingDoneCallback = nullptr;
   Java_com_common_ads_AdsManager_init(nullptr);
