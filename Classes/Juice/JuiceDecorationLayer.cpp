@@ -125,31 +125,22 @@ Orla::MyBaseAdapter* JuiceDecorationLayer::createAdapter(const std::string& cate
 }
 
 void JuiceDecorationLayer::freeClick(Orla::EventSprite* item, unsigned index, Orla::MyScollView*) {
-  const std::string category = currentCatagore_;
-  if (index == 0) {
-    if (isSlot(category)) {
-      if (eng::Node* slot = node(category + "Dec")) slot->setVisible(false);
-      JuiceFoodData::eraseDecoration(category);
-    } else if (category == "sprinkle") {
-      sprinkle_.reset();
-    }
-    stopPrompt();
-    removeNamed(category + "dec");
-    SoundPlayer::getInstance()->playEffect(kResetSound);
-    return;
-  }
-  std::vector<std::string> pictures = JuiceFoodData::getDecorationPath(category, int(index) - 1);
-  SoundPlayer::getInstance()->playEffect(kChooseSound);
-  stopPrompt();
-  if (pictures.empty()) {
-    ENG_LOGW("JuiceDecorationLayer: no pictures for %s %u", category.c_str(), index);
-    return;
-  }
-  if (category == "candy")
-    armCandy(pictures.front());
-  else if (category == "sprinkle")
-    chooseSprinkle(pictures);
-  else if (category == "straw")
+  decorationClick(item, index);
+}
+
+std::vector<std::string> JuiceDecorationLayer::decorationPictures(const std::string& category, int index) {
+  return JuiceFoodData::getDecorationPath(category, index);
+}
+
+void JuiceDecorationLayer::clearCategory(const std::string& category) {
+  if (!isSlot(category)) return;
+  if (eng::Node* slot = node(category + "Dec")) slot->setVisible(false);
+  JuiceFoodData::eraseDecoration(category);
+}
+
+void JuiceDecorationLayer::placeChoice(Orla::EventSprite* item, const std::string& category,
+                                       const std::vector<std::string>& pictures) {
+  if (category == "straw")
     flyStraw(item, pictures.front());
   else if (category == "cup")
     flyToSlot(item, pictures.front(), category, kCupHeight);

@@ -12,7 +12,6 @@
 #include "base/ptr.h"
 
 namespace eng {
-class CheckBox;
 class Scene;
 class Sprite;
 }  // namespace eng
@@ -24,8 +23,6 @@ class JuiceDecorationLayer : public BaseDecorationLayer {
   static constexpr const char* kSceneFile = "Juice/DecorationLayer.csb";
   static constexpr const char* kHighlight = "PNG/juice/4/select.png";  // fits the strip whole
   static constexpr const char* kFlyInSound = "sound/general/ingredients_fly_in.mp3";
-  static constexpr const char* kChooseSound = "sound/choose.mp3";
-  static constexpr const char* kResetSound = "sound/7.reset.mp3";
   static constexpr const char* kEatScreen = "JuiceEatLayer";
   static constexpr float kStripWidthInset = 25;
   static constexpr float kStripHeight = 116;  // room for the highlight around an icon
@@ -59,6 +56,10 @@ class JuiceDecorationLayer : public BaseDecorationLayer {
  protected:
   JuiceDecorationLayer() = default;
   eng::Node* candyParent() const override;
+  std::vector<std::string> decorationPictures(const std::string& category, int index) override;
+  void clearCategory(const std::string& category) override;
+  void placeChoice(Orla::EventSprite* item, const std::string& category,
+                   const std::vector<std::string>& pictures) override;
 
  private:
   void flyStraw(Orla::EventSprite* item, const std::string& picture);

@@ -22,9 +22,7 @@ class SandwichDecorationLayer : public BaseDecorationLayer {
   static constexpr const char* kHighlight = "ui/dec/bg_up.png";
   static constexpr const char* kEntryVoice = "sound/Voice Over/decoration page.mp3";
   static constexpr const char* kFlyInSound = "sound/general/ingredients_fly_in.mp3";
-  static constexpr const char* kChooseSound = "sound/choose.mp3";
   static constexpr const char* kLandSound = "sound/general/decoration_others.mp3";
-  static constexpr const char* kResetSound = "sound/7.reset.mp3";
   static constexpr const char* kEatScreen = "SandwichEatLayer";
   static constexpr float kTopStopMin = 300;  // the top slice never stops lower than this
   static constexpr float kStickTravel = 60;  // how far the stick is pushed in

@@ -136,37 +136,29 @@ Orla::MyBaseAdapter* DecorationLayer::createAdapter(const std::string& category)
 }
 
 void DecorationLayer::freeClick(Orla::EventSprite* item, unsigned index, Orla::MyScollView*) {
-  const std::string category = currentCatagore_;
-  if (index == 0) {
-    if (category == "plate") {
-      std::vector<std::string> first = FoodData::getDecorationPath("plate", 0);
-      if (studioLayer_ && !first.empty()) studioLayer_->changeNode("plateDec", first.front());
-      FoodData::eraseDecoration("plate");
-      FoodData::eraseDecoration("plateUp");
-      if (eng::Node* up = node("plateUp")) up->setVisible(false);
-    } else if (category == "extras") {
-      if (eng::Node* box = node("box")) box->setVisible(false);
-      FoodData::eraseDecoration("extras");
-    } else if (category == "sprinkle") {
-      sprinkle_.reset();
-    }
-    stopPrompt();
-    removeNamed(category + "dec");
-    SoundPlayer::getInstance()->playEffect(kResetSound);
-    return;
+  decorationClick(item, index);
+}
+
+std::vector<std::string> DecorationLayer::decorationPictures(const std::string& category, int index) {
+  return FoodData::getDecorationPath(category, index);
+}
+
+void DecorationLayer::clearCategory(const std::string& category) {
+  if (category == "plate") {
+    std::vector<std::string> first = FoodData::getDecorationPath("plate", 0);
+    if (studioLayer_ && !first.empty()) studioLayer_->changeNode("plateDec", first.front());
+    FoodData::eraseDecoration("plate");
+    FoodData::eraseDecoration("plateUp");
+    if (eng::Node* up = node("plateUp")) up->setVisible(false);
+  } else if (category == "extras") {
+    if (eng::Node* box = node("box")) box->setVisible(false);
+    FoodData::eraseDecoration("extras");
   }
-  std::vector<std::string> pictures = FoodData::getDecorationPath(category, int(index) - 1);
-  SoundPlayer::getInstance()->playEffect(kChooseSound);
-  stopPrompt();
-  if (pictures.empty()) {
-    ENG_LOGW("DecorationLayer: no pictures for %s %u", category.c_str(), index);
-    return;
-  }
-  if (category == "candy")
-    armCandy(pictures.front());
-  else if (category == "sprinkle")
-    chooseSprinkle(pictures);
-  else if (category == "extras")
+}
+
+void DecorationLayer::placeChoice(Orla::EventSprite* item, const std::string& category,
+                                  const std::vector<std::string>& pictures) {
+  if (category == "extras")
     flyExtra(item, pictures.front());
   else if (category == "plate")
     flyPlate(item, pictures);

@@ -9,13 +9,10 @@
 #include <vector>
 
 #include "BaseDecorationLayer.h"
-#include "base/ptr.h"
 
 namespace eng {
-class CheckBox;
 class Scene;
-class Sprite;
-}  // namespace eng
+}
 
 class DecorationLayer : public BaseDecorationLayer {
   DYN_DECLARE_CLASS(DecorationLayer)
@@ -25,8 +22,6 @@ class DecorationLayer : public BaseDecorationLayer {
   static constexpr const char* kHighlight = "ui/dec/bg_up.png";
   static constexpr const char* kMusic = "sound/bg/music5.mp3";
   static constexpr const char* kFlyInSound = "sound/general/ingredients_fly_in.mp3";
-  static constexpr const char* kChooseSound = "sound/choose.mp3";
-  static constexpr const char* kResetSound = "sound/7.reset.mp3";
   static constexpr const char* kSaladPicture = "Salad.png";
   static constexpr const char* kSandwichPicture = "Sandwich.png";
   static constexpr const char* kTrayPicture = "fileImage.png";
@@ -59,6 +54,10 @@ class DecorationLayer : public BaseDecorationLayer {
 
  protected:
   DecorationLayer() = default;
+  std::vector<std::string> decorationPictures(const std::string& category, int index) override;
+  void clearCategory(const std::string& category) override;
+  void placeChoice(Orla::EventSprite* item, const std::string& category,
+                   const std::vector<std::string>& pictures) override;
 
  private:
   void placeDishes();

@@ -365,3 +365,28 @@ void BaseDecorationLayer::addParicle(eng::Vec2 position) {
   sparkle->setAutoRemoveOnFinish(true);
   addChild(sparkle, kSparkleZOrder);
 }
+
+void BaseDecorationLayer::decorationClick(Orla::EventSprite* item, unsigned index) {
+  const std::string category = currentCatagore_;
+  if (index == 0) {
+    clearCategory(category);
+    if (category == "sprinkle") sprinkle_.reset();
+    stopPrompt();
+    removeNamed(category + "dec");
+    SoundPlayer::getInstance()->playEffect(kResetSound);
+    return;
+  }
+  std::vector<std::string> pictures = decorationPictures(category, int(index) - 1);
+  SoundPlayer::getInstance()->playEffect(kChooseSound);
+  stopPrompt();
+  if (pictures.empty()) {
+    ENG_LOGW("BaseDecorationLayer: no pictures for %s %u", category.c_str(), index);
+    return;
+  }
+  if (category == "candy")
+    armCandy(pictures.front());
+  else if (category == "sprinkle")
+    chooseSprinkle(pictures);
+  else
+    placeChoice(item, category, pictures);
+}

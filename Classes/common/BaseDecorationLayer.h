@@ -34,6 +34,8 @@ class BaseDecorationLayer : public BaseStepLayer {
   static constexpr int kVoiceEvery = 8;  // placed pieces per spoken praise
   static constexpr int kSparkleZOrder = 30;
   static constexpr const char* kSelectSound = "sound/select.mp3";
+  static constexpr const char* kChooseSound = "sound/choose.mp3";
+  static constexpr const char* kResetSound = "sound/7.reset.mp3";
   static constexpr const char* kTapSound = "sound/general/decoration_tap.mp3";
   static constexpr const char* kSprinkleSound = "sound/general/decoration_sprinkle.mp3";
   static constexpr const char* kSparkleSound = "sound/general/draw_success.mp3";
@@ -116,6 +118,16 @@ class BaseDecorationLayer : public BaseStepLayer {
   void chooseSprinkle(const std::vector<std::string>& pictures);
   // Takes the candy tap off "eatContainer".
   void disarmCandy();
+  // An item of the strip on a screen with candies and sprinkles: item 0 takes the category's pieces
+  // away (clearCategory, then every "<category>dec"); the others arm the candy tap, the sprinkles,
+  // or placeChoice with the item's pictures.
+  void decorationClick(Orla::EventSprite* item, unsigned index);
+  virtual std::vector<std::string> decorationPictures(const std::string& /*category*/, int /*index*/) {
+    return {};
+  }
+  virtual void clearCategory(const std::string& /*category*/) {}
+  virtual void placeChoice(Orla::EventSprite* /*item*/, const std::string& /*category*/,
+                           const std::vector<std::string>& /*pictures*/) {}
 
   std::string showActionName_ = "showIcon";
   std::string hideActionName_ = "hideIcon";
