@@ -124,10 +124,6 @@ Orla::MyBaseAdapter* JuiceDecorationLayer::createAdapter(const std::string& cate
   return Orla::MyBaseAdapter::create(JuiceFoodData::getIconPath(category));
 }
 
-void JuiceDecorationLayer::freeClick(Orla::EventSprite* item, unsigned index, Orla::MyScollView*) {
-  decorationClick(item, index);
-}
-
 std::vector<std::string> JuiceDecorationLayer::decorationPictures(const std::string& category, int index) {
   return JuiceFoodData::getDecorationPath(category, index);
 }

@@ -45,7 +45,6 @@ class JuiceDecorationLayer : public BaseDecorationLayer {
   void onEnterTransitionDidFinish() override;
 
   Orla::MyBaseAdapter* createAdapter(const std::string& category) override;
-  void freeClick(Orla::EventSprite* item, unsigned index, Orla::MyScollView* list) override;
   void reset() override;
   void touchEnd(eng::Widget* widget) override;
 

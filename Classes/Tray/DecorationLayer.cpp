@@ -135,10 +135,6 @@ Orla::MyBaseAdapter* DecorationLayer::createAdapter(const std::string& category)
   return Orla::MyBaseAdapter::create(FoodData::getIconPath(category));
 }
 
-void DecorationLayer::freeClick(Orla::EventSprite* item, unsigned index, Orla::MyScollView*) {
-  decorationClick(item, index);
-}
-
 std::vector<std::string> DecorationLayer::decorationPictures(const std::string& category, int index) {
   return FoodData::getDecorationPath(category, index);
 }

@@ -39,13 +39,12 @@ class DecorationLayer : public BaseDecorationLayer {
   static DecorationLayer* create();
   static eng::Scene* createScene();
 
+  // Next saves the tray's picture and opens the eating screen through the gate.
+  void touchEnd(eng::Widget* widget) override;
+  void reset() override;
   bool init() override;
   void onEnterTransitionDidFinish() override;
-
   Orla::MyBaseAdapter* createAdapter(const std::string& category) override;
-  void freeClick(Orla::EventSprite* item, unsigned index, Orla::MyScollView* list) override;
-  void reset() override;
-  void touchEnd(eng::Widget* widget) override;
 
   // Writes the decorated tray to the writable directory; false when it could not.
   bool saveTrayPicture();

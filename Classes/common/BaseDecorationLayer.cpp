@@ -366,6 +366,10 @@ void BaseDecorationLayer::addParicle(eng::Vec2 position) {
   addChild(sparkle, kSparkleZOrder);
 }
 
+void BaseDecorationLayer::freeClick(Orla::EventSprite* item, unsigned index, Orla::MyScollView*) {
+  decorationClick(item, index);
+}
+
 void BaseDecorationLayer::decorationClick(Orla::EventSprite* item, unsigned index) {
   const std::string category = currentCatagore_;
   if (index == 0) {

@@ -62,7 +62,8 @@ class BaseDecorationLayer : public BaseStepLayer {
   virtual void reset() {}
   // The strip's item click: the marker moves behind the item, the click sounds, then freeClick.
   virtual void catagoreClick(Orla::EventSprite* item, unsigned index, Orla::MyScollView* list);
-  virtual void freeClick(Orla::EventSprite* item, unsigned index, Orla::MyScollView* list) = 0;
+  // What a chosen item does; decorationClick unless the screen says otherwise.
+  virtual void freeClick(Orla::EventSprite* item, unsigned index, Orla::MyScollView* list);
 
   // A category's check box: its strip opens (with the candy and sprinkle tools put away) or closes.
   virtual void select(eng::CheckBox* box, int index);

@@ -52,7 +52,8 @@ DynClassInfo BlenderStandIn::info("JuiceBlenderLayer", &BlenderStandIn::make);
 constexpr float kLineTop = 700, kLineBottom = 500;
 float cutX(int c) { return 400.f - 40.f * c; }  // cuts go from right to left
 
-const char* kMainScene = R"({"version": 1, "root": {"type": "node", "name": "root", "size": [640, 960], "children": [
+const char* kMainScene =
+    R"({"version": 1, "root": {"type": "node", "name": "root", "size": [640, 960], "children": [
   {"type": "node", "name": "bowl_shadow", "size": [200, 40], "position": [320, 120]},
   {"type": "node", "name": "bowl", "size": [200, 100], "anchor": [0.5, 0.5], "position": [320, 200]},
   {"type": "node", "name": "optionLayer", "size": [640, 960]}]}})";
@@ -73,24 +74,28 @@ std::string bowlScene(int fruits, int slices) {
 // `slices` slices side by side (food0 on the right), the knife resting at (560, 300), one cut
 // between each two neighbours; `knifeScale` -1 makes the knife face left.
 std::string fruitScene(int slices, int knifeScale = 1) {
-  std::string children = R"({"type": "node", "name": "board", "size": [400, 300], "anchor": [0.5, 0.5], "position": [320, 600]},)";
+  std::string children =
+      R"({"type": "node", "name": "board", "size": [400, 300], "anchor": [0.5, 0.5], "position": [320, 600]},)";
   for (int i = 0; i < slices; ++i)
     children += R"({"type": "node", "name": "food)" + std::to_string(i) +
-                R"(", "size": [40, 200], "anchor": [0.5, 0.5], "position": [)" + std::to_string(420 - 40 * i) +
-                R"(, 600]},)";
-  children += R"({"type": "node", "name": "knife", "size": [100, 20], "anchor": [0.5, 0.5], "position": [560, 300], "scale": [)" +
-              std::to_string(knifeScale) + R"(, 1], "children": [{"type": "node", "name": "inner", "size": [100, 20]}]},
+                R"(", "size": [40, 200], "anchor": [0.5, 0.5], "position": [)" +
+                std::to_string(420 - 40 * i) + R"(, 600]},)";
+  children +=
+      R"({"type": "node", "name": "knife", "size": [100, 20], "anchor": [0.5, 0.5], "position": [560, 300], "scale": [)" +
+      std::to_string(knifeScale) +
+      R"(, 1], "children": [{"type": "node", "name": "inner", "size": [100, 20]}]},
     {"type": "node", "name": "finger", "visible": false})";
   std::string animations, frames = R"({"frame": 0, "value": [560, 300]})";
   for (int k = 0; k < 2 * (slices - 1); ++k) {
     int frame = 10 + 10 * k;
     animations += std::string(k ? "," : "") + R"({"name": "cut)" + std::to_string(k) + R"(", "start": )" +
                   std::to_string(frame) + R"(, "end": )" + std::to_string(frame + 5) + "}";
-    frames += R"(,{"frame": )" + std::to_string(frame) + R"(, "value": [)" + std::to_string(int(cutX(k / 2))) + ", " +
-              std::to_string(int(k % 2 ? kLineBottom : kLineTop)) + "]}";
+    frames += R"(,{"frame": )" + std::to_string(frame) + R"(, "value": [)" +
+              std::to_string(int(cutX(k / 2))) + ", " + std::to_string(int(k % 2 ? kLineBottom : kLineTop)) +
+              "]}";
   }
-  return R"({"version": 1, "root": {"type": "node", "name": "root", "size": [640, 960], "children": [)" + children +
-         R"(]}, "timeline": {"duration": 200, "speed": 60, "animations": [)" + animations +
+  return R"({"version": 1, "root": {"type": "node", "name": "root", "size": [640, 960], "children": [)" +
+         children + R"(]}, "timeline": {"duration": 200, "speed": 60, "animations": [)" + animations +
          R"(], "tracks": [{"node": "knife", "property": "position", "frames": [)" + frames + "]}]}}";
 }
 
@@ -183,7 +188,7 @@ class JuiceCutTest : public testing::Test {
     return screen.get();
   }
   eng::Node* mainNode(const std::string& name) const { return screen->getStudioLayer()->getNodeByName(name); }
-  eng::Node* fruitNode(const std::string& name) const { return screen->getFruitScene()->getNodeByName(name); }
+  eng::Node* fruitNode(const std::string& name) const { return screen->getFoodScene()->getNodeByName(name); }
   eng::Node* knife() const { return screen->getKnife(); }
   eng::Vec2 world(eng::Node* n) const { return n->getParent()->convertToWorldSpace(n->getPosition()); }
 
@@ -397,14 +402,14 @@ TEST_F(JuiceCutTest, FourFruitsInARowTheLastSliceFinishingEachAndTheKnifeWaiting
     cutAll(1);
     run(0.9f);  // the knife has left
     eng::Vec2 knifeAt = knife()->getPosition();
-    eng::Ptr<StudioLayer> before = screen->getFruitScene();
+    eng::Ptr<StudioLayer> before = screen->getFoodScene();
     // The highest slice alone finishes the fruit; the other leaves with its scene.
     drag(screen->getPieces()[1].get(), world(mainNode("bowl")));
     run(0.13f + 0.6f + 0.05f);
     EXPECT_TRUE(mainNode("food" + std::to_string(m) + "1")->isVisible());
     EXPECT_FALSE(mainNode("food" + std::to_string(m) + "0")->isVisible());
     if (m == 3) break;
-    EXPECT_NE(screen->getFruitScene(), before.get());
+    EXPECT_NE(screen->getFoodScene(), before.get());
     EXPECT_FALSE(before->getParent());
     EXPECT_TRUE(knife()->isVisible());
     EXPECT_TRUE(knife()->getPosition().fuzzyEquals(knifeAt, 0.01f));  // off the right edge, where it went
@@ -454,7 +459,7 @@ TEST_F(JuiceCutTest, WithoutSlicesOrScenesNothingIsCutAndTheInputStaysOn) {
   screen.reset();
   // No fruit scene and no bowl scene at all: an empty screen that does nothing.
   ASSERT_TRUE(open("nothing"));
-  EXPECT_FALSE(screen->getFruitScene());
+  EXPECT_FALSE(screen->getFoodScene());
   EXPECT_TRUE(fingers().isEnabled());
   screen->touchEnd(nullptr);
   run(1);
