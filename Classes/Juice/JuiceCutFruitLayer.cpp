@@ -34,6 +34,7 @@ int JuiceCutFruitLayer::getFruitNumber() const {
 
 bool JuiceCutFruitLayer::init() {
   if (!BaseStepLayer::init()) return false;
+  recentreBladeOnArm_ = true;
   StudioLayer* main = StudioLayer::create(kSceneFile);
   if (!main || !main->getRoot()) {
     ENG_LOGW("JuiceCutFruitLayer: %s could not be loaded", kSceneFile);
@@ -91,36 +92,6 @@ void JuiceCutFruitLayer::onEnterTransitionDidFinish() {
         kBowlIn);
     bowl->setVisible(true);
   }
-}
-
-void JuiceCutFruitLayer::setUpKnife() {
-  holdInput(false);
-  eng::Node* knife = getKnife();
-  if (!knife || !food_) return;
-
-  readCutPoints(false);
-
-  eng::Node* inner = knife->getChildByName(CutComponent::kInnerName);
-  eng::Vec2 innerCentre = inner ? inner->getContentSize().toVec2() * 0.5f : eng::Vec2();
-  if (inner) {
-    inner->stopAllActions();
-    inner->runAction(eng::moveTo(kKnifeStep, innerCentre));
-  }
-
-  if (knife->isVisible() && !cutPoints_.empty()) {
-    eng::Ptr<eng::Node> blade(inner);
-    knife->runAction(
-        eng::sequence({eng::moveTo(kKnifeStep, cutPoints_.front()), eng::call([this, blade, innerCentre] {
-                         armKnife();
-                         if (blade) blade->runAction(eng::moveTo(kKnifeStep, innerCentre));
-                       })}));
-  } else {
-    SoundPlayer::getInstance()->playEffect(kFlyInSound);
-    ActionHelper::showBezier(
-        knife, knife->getPosition(), ActionHelper::Right, [this] { armKnife(); }, kPiecesIn);
-  }
-  knife->removeAllComponents();
-  knife->setVisible(true);
 }
 
 void JuiceCutFruitLayer::onCutCount(int k) {

@@ -55,7 +55,6 @@ class JuiceCutFruitLayer : public BaseCutLayer {
  protected:
   JuiceCutFruitLayer() = default;
   void revealPiece(eng::Node* piece) override;
-  void setUpKnife() override;
   void onCutCount(int k) override;
   void onCutEnd() override;
 

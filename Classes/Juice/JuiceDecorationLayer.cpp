@@ -51,16 +51,7 @@ bool JuiceDecorationLayer::init() {
     return true;
   }
   eng::Node* container = node("eatContainer");
-  if (eng::Node* finger = node("finger")) {
-    if (prompt_ && prompt_->getParent() == this) prompt_->removeFromParent();  // the hand made by the base
-    prompt_ = finger;
-  }
-
-  if (eng::Node* iconBg = node("icon_bg")) {
-    if (Orla::MyScollView* strip = makeStrip(iconBg, kStripHeight, kStripWidthInset)) itemList_ = strip;
-  } else {
-    ENG_LOGW("JuiceDecorationLayer: no icon_bg in %s", kSceneFile);
-  }
+  setUpStripAndPrompt(kStripHeight, kStripWidthInset);
 
   // The shadow fades in under the holder once it has arrived.
   if (eng::Node* shadow = node("cupDown_shadow")) shadow->setOpacity(0);

@@ -30,6 +30,9 @@ eng::Scene* SaladCutFruitLayer::createScene() { return MainScene::sceneWith(crea
 
 bool SaladCutFruitLayer::init() {
   if (!BaseStepLayer::init()) return false;
+  skipMissingPoses_ = true;
+  bladeAtKnifeCentre_ = true;
+  armDelay_ = kArmDelay;
   StudioLayer* main = StudioLayer::create(kSceneFile);
   if (main && main->getRoot()) {
     studioLayer_ = main;
@@ -69,38 +72,6 @@ void SaladCutFruitLayer::onEnterTransitionDidFinish() {
   ActionHelper::showBackInOut(
       board, board->getPosition(), ActionHelper::Left, [this] { show(); }, kBoardIn);
   board->setVisible(true);
-}
-
-void SaladCutFruitLayer::setUpKnife() {
-  holdInput(false);
-  eng::Node* knife = getKnife();
-  if (!knife || !food_) return;
-
-  readCutPoints(true);
-
-  eng::Vec2 centre = knife->getContentSize().toVec2() * 0.5f;
-  if (eng::Node* inner = knife->getChildByName(CutComponent::kInnerName)) {
-    inner->stopAllActions();
-    inner->runAction(eng::moveTo(kKnifeStep, centre));
-  }
-
-  const int g = generation_;
-  if (knife->isVisible() && !cutPoints_.empty()) {
-    knife->runAction(eng::sequence(
-        {eng::moveTo(kKnifeStep, cutPoints_.front()), eng::delay(kArmDelay), eng::call([this, g] {
-           if (g == generation_) armKnife();
-         })}));
-  } else {
-    SoundPlayer::getInstance()->playEffect(kFlyInSound);
-    ActionHelper::showBezier(
-        knife, knife->getPosition(), ActionHelper::Right,
-        [this, g] {
-          if (g == generation_) armKnife();
-        },
-        kPiecesIn);
-  }
-  knife->removeAllComponents();
-  knife->setVisible(true);
 }
 
 void SaladCutFruitLayer::onCutCount(int c) {

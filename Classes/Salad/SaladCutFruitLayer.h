@@ -53,7 +53,6 @@ class SaladCutFruitLayer : public BaseCutLayer {
  protected:
   SaladCutFruitLayer() = default;
   void revealPiece(eng::Node* piece) override;
-  void setUpKnife() override;
   void onCutCount(int c) override;
   void onCutEnd() override;
 

@@ -67,14 +67,8 @@ bool SandwichDecorationLayer::init() {
     ENG_LOGW("SandwichDecorationLayer: %s could not be loaded", kSceneFile);
     return true;
   }
-  if (eng::Node* finger = node("finger")) {
-    if (prompt_ && prompt_->getParent() == this) prompt_->removeFromParent();
-    prompt_ = finger;
-  }
-  if (Orla::MyScollView* strip = makeStrip(node("icon_bg"), kStripHeight)) {
-    itemList_ = strip;
-    firstList_ = strip;
-  }
+  setUpStripAndPrompt(kStripHeight);
+  firstList_ = itemList_;
   for (const char* name : {"btn_next", "btn_reset", "plate", "icon_bg", "stickBg", "ya", "down", "btn_next1"})
     if (eng::Node* n = node(name)) n->setVisible(false);
   for (size_t i = 0; i + 1 < catagores_.size(); ++i)

@@ -46,15 +46,7 @@ bool DecorationLayer::init() {
     ENG_LOGW("DecorationLayer: %s could not be loaded", kSceneFile);
     return true;
   }
-  if (eng::Node* finger = node("finger")) {
-    if (prompt_ && prompt_->getParent() == this) prompt_->removeFromParent();  // the hand made by the base
-    prompt_ = finger;
-  }
-  if (eng::Node* iconBg = node("icon_bg")) {
-    if (Orla::MyScollView* strip = makeStrip(iconBg, kStripHeight, kStripWidthInset)) itemList_ = strip;
-  } else {
-    ENG_LOGW("DecorationLayer: no icon_bg in %s", kSceneFile);
-  }
+  setUpStripAndPrompt(kStripHeight, kStripWidthInset);
   for (const char* name : {"btn_next", "btn_reset", "fruitPos", "icon_bg", "plateDec", "box", "decBg"})
     if (eng::Node* n = node(name)) n->setVisible(false);
   collectCategories();

@@ -5,6 +5,7 @@
 #include "ActionHelper.h"
 #include "NodeTreeHelper.h"
 #include "SoundPlayer.h"
+#include "StepEffects.h"
 #include "StudioLayer.h"
 #include "actions/actions.h"
 #include "base/log.h"
@@ -14,7 +15,6 @@
 #include "component/FrameStatus.h"
 #include "component/OperateListner.h"
 #include "component/VexRect.h"
-#include "particles/particle_system.h"
 #include "render/sprite.h"
 
 BaseCutLayer::~BaseCutLayer() = default;
@@ -86,11 +86,45 @@ bool BaseCutLayer::loadFood(const std::string& sceneFile) {
   for (int i = 0; i < n; ++i) pieces_[i]->setLocalZOrder(mirrored ? n - i : i);
   if (knife) knife->setLocalZOrder(n + 1);
 
-  if (eng::Node* finger = foodNode("finger")) {
-    if (prompt_ && prompt_->getParent() == this) prompt_->removeFromParent();  // the hand made by the base
-    prompt_ = finger;
-  }
+  StepEffects::takeFingerAsPrompt(this, prompt_, foodNode("finger"));
   return true;
+}
+
+void BaseCutLayer::setUpKnife() {
+  holdInput(false);
+  eng::Node* knife = getKnife();
+  if (!knife || !food_) return;
+  readCutPoints(skipMissingPoses_);
+
+  eng::Ptr<eng::Node> blade = knife->getChildByName(CutComponent::kInnerName);
+  eng::Node* sized = bladeAtKnifeCentre_ ? knife : blade.get();
+  const eng::Vec2 rest = sized ? sized->getContentSize().toVec2() * 0.5f : eng::Vec2();
+  if (blade) {
+    blade->stopAllActions();
+    blade->runAction(eng::moveTo(kKnifeStep, rest));
+  }
+
+  const int g = generation_;
+  if (knife->isVisible() && !cutPoints_.empty()) {
+    std::vector<eng::FiniteAction*> steps = {eng::moveTo(kKnifeStep, cutPoints_.front())};
+    if (armDelay_ > 0) steps.push_back(eng::delay(armDelay_));
+    steps.push_back(eng::call([this, g, blade, rest] {
+      if (g != generation_) return;
+      armKnife();
+      if (recentreBladeOnArm_ && blade) blade->runAction(eng::moveTo(kKnifeStep, rest));
+    }));
+    knife->runAction(eng::sequence(steps));
+  } else {
+    SoundPlayer::getInstance()->playEffect(kFlyInSound);
+    ActionHelper::showBezier(
+        knife, knife->getPosition(), ActionHelper::Right,
+        [this, g] {
+          if (g == generation_) armKnife();
+        },
+        kPiecesIn);
+  }
+  knife->removeAllComponents();
+  knife->setVisible(true);
 }
 
 void BaseCutLayer::show() {
@@ -175,14 +209,6 @@ void BaseCutLayer::armKnife() {
   knife->setLocalZOrder(mirrored && !pieces_.empty() ? pieces_[0]->getLocalZOrder() - 1 : 0);
 }
 
-void BaseCutLayer::addParicle(eng::Vec2 position) {
-  SoundPlayer::getInstance()->playEffect(kSparkleSound);
-  eng::ParticleSystem* sparkle = eng::ParticleSystem::create(kSparkle);
-  if (!sparkle) return;
-  sparkle->setBlendFunc({eng::BlendFactor::OneMinusSrcAlpha, eng::BlendFactor::OneMinusSrcAlpha});
-  sparkle->setPosition(convertToNodeSpace(position));
-  sparkle->setAutoRemoveOnFinish(true);
-  addChild(sparkle, kSparkleZOrder);
-}
+void BaseCutLayer::addParicle(eng::Vec2 position) { StepEffects::addSparkle(this, position, kSparkleZOrder); }
 
 void BaseCutLayer::touchEnd(eng::Widget*) {}

@@ -18,8 +18,6 @@
 class BaseCutLayer : public BaseStepLayer {
  public:
   static constexpr const char* kFlyInSound = "sound/general/ingredients_fly_in.mp3";
-  static constexpr const char* kSparkleSound = "sound/general/draw_success.mp3";
-  static constexpr const char* kSparkle = "particles/decorateParticle.plist";
   static constexpr const char* kGuideLine = "ui/line1.png";
   static constexpr int kMaxPieces = 50;
   static constexpr int kSparkleZOrder = 30;
@@ -60,7 +58,9 @@ class BaseCutLayer : public BaseStepLayer {
   void armKnife();
   // Shows a piece that loadFood hid.
   virtual void revealPiece(eng::Node* piece) = 0;
-  virtual void setUpKnife() = 0;
+  // Gives the input back, reads the poses and brings the knife to the first cut point (or flies a
+  // first knife in), then arms it; the blade goes back to its rest on the way.
+  void setUpKnife();
   // The cut component's counts (cut k is done) and its end.
   virtual void onCutCount(int k) = 0;
   virtual void onCutEnd() = 0;
@@ -75,6 +75,12 @@ class BaseCutLayer : public BaseStepLayer {
   std::vector<eng::Vec2> cutPoints_;
   std::vector<eng::Ptr<eng::Sprite>> lines_;
   eng::Ptr<CutComponent> cut_;
+  // How the screen sets its knife up: poses the scene lacks are skipped; the blade rests at the
+  // knife's centre (else at its own), and goes back there once more when armed; a pause before arming.
+  bool skipMissingPoses_ = false;
+  bool bladeAtKnifeCentre_ = false;
+  bool recentreBladeOnArm_ = false;
+  float armDelay_ = 0;
   int generation_ = 0;  // counts food scenes, so a timer of a removed one changes nothing
   bool ended_ = false;
 };

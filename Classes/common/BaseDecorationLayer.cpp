@@ -9,6 +9,7 @@
 #include "MainScene.h"
 #include "MyDialog.h"
 #include "SoundPlayer.h"
+#include "StepEffects.h"
 #include "StudioLayer.h"
 #include "actions/actions.h"
 #include "base/log.h"
@@ -16,7 +17,6 @@
 #include "component/OperateListner.h"
 #include "component/TouchNodeComponent.h"
 #include "core/engine.h"
-#include "particles/particle_system.h"
 #include "render/sprite.h"
 #include "ui/check_box.h"
 #include "ui/scroll_panel.h"
@@ -137,6 +137,15 @@ void BaseDecorationLayer::onEnterTransitionDidFinish() {
     if (eng::Node* categories = node("ScrollView")) boxes_.setContainer(categories);
   // The Next button does not pulse on these screens.
   if (eng::Node* next = studioLayer_->getNodeByName("btn_next")) next->stopAllActions();
+}
+
+void BaseDecorationLayer::setUpStripAndPrompt(float height, float widthInset) {
+  StepEffects::takeFingerAsPrompt(this, prompt_, node("finger"));
+  if (Orla::MyScollView* strip = makeStrip(node("icon_bg"), height, widthInset)) {
+    itemList_ = strip;
+  } else {
+    ENG_LOGW("BaseDecorationLayer: no strip in icon_bg");
+  }
 }
 
 Orla::MyScollView* BaseDecorationLayer::makeStrip(eng::Node* bg, float height, float widthInset) {
@@ -357,13 +366,7 @@ void BaseDecorationLayer::playVoice() {
 }
 
 void BaseDecorationLayer::addParicle(eng::Vec2 position) {
-  SoundPlayer::getInstance()->playEffect(kSparkleSound);
-  eng::ParticleSystem* sparkle = eng::ParticleSystem::create(kSparkle);
-  if (!sparkle) return;
-  sparkle->setBlendFunc({eng::BlendFactor::OneMinusSrcAlpha, eng::BlendFactor::OneMinusSrcAlpha});
-  sparkle->setPosition(convertToNodeSpace(position));
-  sparkle->setAutoRemoveOnFinish(true);
-  addChild(sparkle, kSparkleZOrder);
+  StepEffects::addSparkle(this, position, kSparkleZOrder);
 }
 
 void BaseDecorationLayer::freeClick(Orla::EventSprite* item, unsigned index, Orla::MyScollView*) {

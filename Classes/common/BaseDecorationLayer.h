@@ -38,10 +38,8 @@ class BaseDecorationLayer : public BaseStepLayer {
   static constexpr const char* kResetSound = "sound/7.reset.mp3";
   static constexpr const char* kTapSound = "sound/general/decoration_tap.mp3";
   static constexpr const char* kSprinkleSound = "sound/general/decoration_sprinkle.mp3";
-  static constexpr const char* kSparkleSound = "sound/general/draw_success.mp3";
   static constexpr const char* kTastyVoice = "sound/Voice Over/tasty.mp3";
   static constexpr const char* kYummyVoice = "sound/Voice Over/yummy.mp3";
-  static constexpr const char* kSparkle = "particles/decorateParticle.plist";
   static const char* const kCategorySound;
 
   ~BaseDecorationLayer() override;
@@ -96,6 +94,8 @@ class BaseDecorationLayer : public BaseStepLayer {
  protected:
   BaseDecorationLayer() = default;
 
+  // The scene's hand becomes the prompt, and a strip of `height` in "icon_bg" the item list.
+  void setUpStripAndPrompt(float height, float widthInset = 25);
   // A horizontal strip of `height`, centred in `bg` and added to it.
   Orla::MyScollView* makeStrip(eng::Node* bg, float height, float widthInset = 25);
   // The check boxes of "ScrollView" open and close the categories (wired on entry).
