@@ -77,12 +77,7 @@ void JuiceCutFruitLayer::revealPiece(eng::Node* piece) { piece->setVisible(true)
 
 void JuiceCutFruitLayer::onEnterTransitionDidFinish() {
   BaseStepLayer::onEnterTransitionDidFinish();
-  eng::Node* board = foodNode("board");
-  if (!food_ || !board) return;
-  SoundPlayer::getInstance()->playEffect(kFlyInSound);
-  ActionHelper::showBackInOut(
-      board, board->getPosition(), ActionHelper::Left, [this] { show(); }, kBoardIn);
-  board->setVisible(true);
+  if (!bringBoardIn()) return;
   if (eng::Node* bowl = node("bowl")) {
     ActionHelper::showBackInOut(
         bowl, bowl->getPosition(), ActionHelper::Right,

@@ -24,7 +24,6 @@ class JuiceCutFruitLayer : public BaseCutLayer {
   static constexpr const char* kSceneFile = "Juice/CutFruitLayer.csb";
   static constexpr const char* kBowlFolder = "Juice/cutLayer/";
   static constexpr const char* kNextScreen = "JuiceBlenderLayer";
-  static constexpr float kBoardIn = 1.1f;
   static constexpr float kBowlIn = 0.8f;
   static constexpr float kShadowFade = 0.2f;
   static constexpr float kKnifeLeave = 0.8f;

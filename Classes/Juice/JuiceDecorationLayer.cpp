@@ -90,13 +90,7 @@ bool JuiceDecorationLayer::init() {
 
 void JuiceDecorationLayer::onEnterTransitionDidFinish() {
   BaseDecorationLayer::onEnterTransitionDidFinish();
-  if (!studioLayer_) return;
-  if (!firstEntry_) {
-    if (eng::Node* next = node("btn_next")) next->setVisible(true);
-    return;
-  }
-  holdInput(true);
-  SoundPlayer::getInstance()->playEffect(kFlyInSound);
+  if (!firstArrival()) return;
   if (eng::Node* holder = node("cupDown")) {
     ActionHelper::showBezier(
         holder, holder->getPosition(), ActionHelper::Left,

@@ -22,7 +22,6 @@ class JuiceDecorationLayer : public BaseDecorationLayer {
  public:
   static constexpr const char* kSceneFile = "Juice/DecorationLayer.csb";
   static constexpr const char* kHighlight = "PNG/juice/4/select.png";  // fits the strip whole
-  static constexpr const char* kFlyInSound = "sound/general/ingredients_fly_in.mp3";
   static constexpr const char* kEatScreen = "JuiceEatLayer";
   static constexpr float kStripWidthInset = 25;
   static constexpr float kStripHeight = 116;  // room for the highlight around an icon

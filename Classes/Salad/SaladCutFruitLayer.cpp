@@ -66,12 +66,7 @@ void SaladCutFruitLayer::revealPiece(eng::Node* piece) { piece->setOpacity(255);
 
 void SaladCutFruitLayer::onEnterTransitionDidFinish() {
   BaseStepLayer::onEnterTransitionDidFinish();
-  eng::Node* board = foodNode("board");
-  if (!food_ || !board) return;
-  SoundPlayer::getInstance()->playEffect(kFlyInSound);
-  ActionHelper::showBackInOut(
-      board, board->getPosition(), ActionHelper::Left, [this] { show(); }, kBoardIn);
-  board->setVisible(true);
+  if (!bringBoardIn()) return;
 }
 
 void SaladCutFruitLayer::onCutCount(int c) {

@@ -24,7 +24,6 @@ class SaladCutFruitLayer : public BaseCutLayer {
   static constexpr const char* kNextPicture = "ui/tap/next_btn.png";
   static constexpr const char* kFallScreen = "SaladTouchFallLayer";
   static constexpr const char* kDressScreen = "SaladAddIngredients";
-  static constexpr float kBoardIn = 1.1f;
   static constexpr float kArmDelay = 0.5f;
   static constexpr float kSpread = 20;
   static constexpr float kPulse = 0.4f;

@@ -21,7 +21,6 @@ class SandwichDecorationLayer : public BaseDecorationLayer {
   static constexpr const char* kSceneFile = "Sandwich/DecorationLayer.csb";
   static constexpr const char* kHighlight = "ui/dec/bg_up.png";
   static constexpr const char* kEntryVoice = "sound/Voice Over/decoration page.mp3";
-  static constexpr const char* kFlyInSound = "sound/general/ingredients_fly_in.mp3";
   static constexpr const char* kLandSound = "sound/general/decoration_others.mp3";
   static constexpr const char* kEatScreen = "SandwichEatLayer";
   static constexpr float kTopStopMin = 300;  // the top slice never stops lower than this

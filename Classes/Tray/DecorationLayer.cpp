@@ -57,13 +57,7 @@ bool DecorationLayer::init() {
 void DecorationLayer::onEnterTransitionDidFinish() {
   BaseDecorationLayer::onEnterTransitionDidFinish();
   SoundPlayer::getInstance()->playBackGroundMusic(kMusic);
-  if (!studioLayer_) return;
-  if (!firstEntry_) {
-    if (eng::Node* next = node("btn_next")) next->setVisible(true);
-    return;
-  }
-  holdInput(true);
-  SoundPlayer::getInstance()->playEffect(kFlyInSound);
+  if (!firstArrival()) return;
   if (eng::Node* plate = node("plateDec")) {
     ActionHelper::showBezier(plate, plate->getPosition(), ActionHelper::Left, nullptr, kPlateIn);
     plate->setVisible(true);

@@ -21,7 +21,6 @@ class DecorationLayer : public BaseDecorationLayer {
   static constexpr const char* kSceneFile = "DecorationLayer.csb";
   static constexpr const char* kHighlight = "ui/dec/bg_up.png";
   static constexpr const char* kMusic = "sound/bg/music5.mp3";
-  static constexpr const char* kFlyInSound = "sound/general/ingredients_fly_in.mp3";
   static constexpr const char* kSaladPicture = "Salad.png";
   static constexpr const char* kSandwichPicture = "Sandwich.png";
   static constexpr const char* kTrayPicture = "fileImage.png";

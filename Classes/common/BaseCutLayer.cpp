@@ -127,6 +127,16 @@ void BaseCutLayer::setUpKnife() {
   knife->setVisible(true);
 }
 
+bool BaseCutLayer::bringBoardIn() {
+  eng::Node* board = foodNode("board");
+  if (!food_ || !board) return false;
+  SoundPlayer::getInstance()->playEffect(kFlyInSound);
+  ActionHelper::showBackInOut(
+      board, board->getPosition(), ActionHelper::Left, [this] { show(); }, kBoardIn);
+  board->setVisible(true);
+  return true;
+}
+
 void BaseCutLayer::show() {
   // Nothing to cut: the screen stays as it is rather than holding the input for good.
   if (!food_ || pieces_.empty()) return;

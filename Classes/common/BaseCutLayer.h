@@ -21,6 +21,7 @@ class BaseCutLayer : public BaseStepLayer {
   static constexpr const char* kGuideLine = "ui/line1.png";
   static constexpr int kMaxPieces = 50;
   static constexpr int kSparkleZOrder = 30;
+  static constexpr float kBoardIn = 1.1f;
   static constexpr float kPiecesIn = 1.25f;
   static constexpr float kKnifeDelay = 0.5f;
   static constexpr float kKnifeStep = 0.2f;
@@ -56,6 +57,8 @@ class BaseCutLayer : public BaseStepLayer {
   // Lays the guide lines, the first one shown, and puts a cut component on the knife aimed at the
   // board; with no cut to make it calls onCutEnd at once.
   void armKnife();
+  // The board slides in with the fly-in sound, then show(); false when there is no food or board.
+  bool bringBoardIn();
   // Shows a piece that loadFood hid.
   virtual void revealPiece(eng::Node* piece) = 0;
   // Gives the input back, reads the poses and brings the knife to the first cut point (or flies a

@@ -161,6 +161,17 @@ Orla::MyScollView* BaseDecorationLayer::makeStrip(eng::Node* bg, float height, f
   return strip;
 }
 
+bool BaseDecorationLayer::firstArrival() {
+  if (!studioLayer_) return false;
+  if (!firstEntry_) {
+    if (eng::Node* next = node("btn_next")) next->setVisible(true);
+    return false;
+  }
+  holdInput(true);
+  SoundPlayer::getInstance()->playEffect(kFlyInSound);
+  return true;
+}
+
 void BaseDecorationLayer::useCategoryBoxes() {
   categoryBoxes_ = true;
   boxes_.selectCallback = [this](eng::CheckBox* box, int index) { select(box, index); };

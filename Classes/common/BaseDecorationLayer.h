@@ -33,6 +33,7 @@ class BaseDecorationLayer : public BaseStepLayer {
   static constexpr float kCandyGrow = 0.2f;
   static constexpr int kVoiceEvery = 8;  // placed pieces per spoken praise
   static constexpr int kSparkleZOrder = 30;
+  static constexpr const char* kFlyInSound = "sound/general/ingredients_fly_in.mp3";
   static constexpr const char* kSelectSound = "sound/select.mp3";
   static constexpr const char* kChooseSound = "sound/choose.mp3";
   static constexpr const char* kResetSound = "sound/7.reset.mp3";
@@ -98,6 +99,9 @@ class BaseDecorationLayer : public BaseStepLayer {
   void setUpStripAndPrompt(float height, float widthInset = 25);
   // A horizontal strip of `height`, centred in `bg` and added to it.
   Orla::MyScollView* makeStrip(eng::Node* bg, float height, float widthInset = 25);
+  // On entry: true on the first one, with the input held and the fly-in sound playing; on a return
+  // (the eating screen closed) only Next shows again.
+  bool firstArrival();
   // The check boxes of "ScrollView" open and close the categories (wired on entry).
   void useCategoryBoxes();
   // The categories are the children of "ScrollView", each shrunk to nothing until it pops in.
