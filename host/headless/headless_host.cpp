@@ -93,6 +93,7 @@ int runHeadless(const HostOptions& options) {
   runner.attach();
 #ifdef ZORVIK_HOST_HAS_RENDER
   eng::FrameRenderer::get().setFrameSize(options.deviceWidth, options.deviceHeight);
+  eng::FrameRenderer::get().setThreads(options.threads);
 #endif
 
   GameSession session(options, bridges);
