@@ -4,7 +4,6 @@
 #include <cstdlib>
 
 #include "ActionHelper.h"
-#include "AdLoadingLayerBase.h"
 #include "FoodData.h"
 #include "MainScene.h"
 #include "MultiSprite.h"
@@ -21,14 +20,11 @@
 #include "component/VexPolygon.h"
 #include "core/engine.h"
 #include "core/scene.h"
-#include "events/event_dispatcher.h"
-#include "particles/particle_system.h"
 #include "platform/file_utils.h"
 #include "render/progress_bar.h"
 #include "render/render_target.h"
 #include "render/sprite.h"
 #include "render/texture_cache.h"
-#include "ui/check_box.h"
 #include "ui/scroll_panel.h"
 
 DYN_IMPLEMENT_CLASS(SandwichDecorationLayer)
@@ -38,9 +34,12 @@ namespace {
 
 const char* const kCategories[] = {"cheese", "meat", "others", "vegetable", "stick"};
 
-eng::Vec2 worldCentre(eng::Node* node) { return node->convertToWorldSpace(node->getContentSize().toVec2() * 0.5f); }
+eng::Vec2 worldCentre(eng::Node* node) {
+  return node->convertToWorldSpace(node->getContentSize().toVec2() * 0.5f);
+}
 eng::Vec2 worldPos(eng::Node* node) {
-  return node->getParent() ? node->getParent()->convertToWorldSpace(node->getPosition()) : node->getPosition();
+  return node->getParent() ? node->getParent()->convertToWorldSpace(node->getPosition())
+                           : node->getPosition();
 }
 // Re-parents keeping the place on screen.
 void moveInto(eng::Node* child, eng::Node* parent, int z = 0) {
@@ -59,28 +58,6 @@ SandwichDecorationLayer* SandwichDecorationLayer::create() {
 
 eng::Scene* SandwichDecorationLayer::createScene() { return MainScene::sceneWith(create()); }
 
-eng::Node* SandwichDecorationLayer::node(const std::string& name) const {
-  return studioLayer_ ? studioLayer_->getNodeByName(name) : nullptr;
-}
-
-void SandwichDecorationLayer::setInput(bool on) {
-  eng::Engine::get().eventDispatcher().setEnabled(on);
-  inputOff_ = !on;
-}
-
-Orla::MyScollView* SandwichDecorationLayer::makeStrip(eng::Node* bg) {
-  if (!bg) return nullptr;
-  Orla::MyScollView* strip = Orla::MyScollView::create(bg->getContentSize().width - 25, 93);
-  if (!strip) return nullptr;
-  strip->setDirection(eng::ScrollArea::Direction::Horizontal);
-  strip->setAnchorPoint({0.5f, 0.5f});
-  strip->setPosition(bg->getContentSize().toVec2() * 0.5f);
-  strip->setMarginLeft(10);
-  strip->setSpace(20);
-  bg->addChild(strip);
-  return strip;
-}
-
 bool SandwichDecorationLayer::init() {
   if (!BaseStepLayer::init()) return false;
   for (const char* c : kCategories) catagores_.push_back(c);
@@ -90,29 +67,21 @@ bool SandwichDecorationLayer::init() {
     ENG_LOGW("SandwichDecorationLayer: %s could not be loaded", kSceneFile);
     return true;
   }
-  if (eng::Node* finger = node("finger")) {
-    if (prompt_ && prompt_->getParent() == this) prompt_->removeFromParent();
-    prompt_ = finger;
-  }
-  if (Orla::MyScollView* strip = makeStrip(node("icon_bg"))) {
-    itemList_ = strip;
-    firstList_ = strip;
-  }
+  setUpStripAndPrompt(kStripHeight);
+  firstList_ = itemList_;
   for (const char* name : {"btn_next", "btn_reset", "plate", "icon_bg", "stickBg", "ya", "down", "btn_next1"})
     if (eng::Node* n = node(name)) n->setVisible(false);
   for (size_t i = 0; i + 1 < catagores_.size(); ++i)
     if (eng::Node* box = node(catagores_[i])) box->setScale(0);
   if (auto* panel = dynamic_cast<eng::ScrollPanel*>(node("ScrollView"))) panel->setScrollBarOpacity(0);
   if (eng::Node* plate = node("plate")) platePos_ = plate->getPosition();
-  boxes_.selectCallback = [this](eng::CheckBox* box, int index) { select(box, index); };
-  boxes_.unselectCallback = [this](eng::CheckBox* box, int index) { unSelect(box, index); };
+  useCategoryBoxes();
   return true;
 }
 
 void SandwichDecorationLayer::onEnterTransitionDidFinish() {
   BaseDecorationLayer::onEnterTransitionDidFinish();
   if (!studioLayer_) return;
-  if (eng::Node* categories = node("ScrollView")) boxes_.setContainer(categories);
   eng::Node* plate = node("plate");
   eng::Node* container = node("eatContainer");
   if (!firstEntry_) {
@@ -128,23 +97,26 @@ void SandwichDecorationLayer::onEnterTransitionDidFinish() {
     return;
   }
   SoundPlayer::getInstance()->playEffect(kEntryVoice);
-  setInput(false);
+  holdInput(true);
   if (plate && container) {
     SoundPlayer::getInstance()->playEffect(kFlyInSound);
-    ActionHelper::showBezier(plate, plate->getPosition(), ActionHelper::Left, [this, plate, container] {
-      SoundPlayer::getInstance()->playEffect(kFlyInSound);
-      std::vector<std::string> bread = SandwichFoodData::getDecorations();
-      eng::Sprite* bottom = bread.empty() ? nullptr : eng::Sprite::create(bread[0]);
-      if (!bottom) {
-        ENG_LOGW("SandwichDecorationLayer: no bottom slice picture");
-        return;
-      }
-      bottom->setName("breadDown");
-      container->addChild(bottom);
-      eng::Vec2 target = container->convertToNodeSpace(worldCentre(plate) + eng::Vec2(0, 20));
-      ActionHelper::showBezier(bottom, target, ActionHelper::Right, nullptr, 1.25f);
-      bottom->runAction(eng::easeExpoOut(eng::rotateBy(0.65f, 360)));
-    }, 1.25f);
+    ActionHelper::showBezier(
+        plate, plate->getPosition(), ActionHelper::Left,
+        [this, plate, container] {
+          SoundPlayer::getInstance()->playEffect(kFlyInSound);
+          std::vector<std::string> bread = SandwichFoodData::getDecorations();
+          eng::Sprite* bottom = bread.empty() ? nullptr : eng::Sprite::create(bread[0]);
+          if (!bottom) {
+            ENG_LOGW("SandwichDecorationLayer: no bottom slice picture");
+            return;
+          }
+          bottom->setName("breadDown");
+          container->addChild(bottom);
+          eng::Vec2 target = container->convertToNodeSpace(worldCentre(plate) + eng::Vec2(0, 20));
+          ActionHelper::showBezier(bottom, target, ActionHelper::Right, nullptr, 1.25f);
+          bottom->runAction(eng::easeExpoOut(eng::rotateBy(0.65f, 360)));
+        },
+        1.25f);
     plate->setVisible(true);
   }
   ActionHelper::delayFunc(0.4f, this, [this] {
@@ -157,22 +129,9 @@ void SandwichDecorationLayer::onEnterTransitionDidFinish() {
                                     ActionHelper::getScaleBtnAction()}));
       ++k;
     }
-    setInput(true);
+    holdInput(false);
   });
 }
-
-void SandwichDecorationLayer::onExit() {
-  if (inputOff_) setInput(true);  // the input is global; never leave it switched off
-  BaseDecorationLayer::onExit();
-}
-
-void SandwichDecorationLayer::select(eng::CheckBox*, int index) {
-  if (eng::Node* iconBg = node("icon_bg")) iconBg->setVisible(true);
-  creatIcon(index);
-  showCatagore();
-}
-
-void SandwichDecorationLayer::unSelect(eng::CheckBox*, int) { hideCatagore(); }
 
 std::vector<std::string> SandwichDecorationLayer::getIconPath(const std::string& category) {
   return SandwichFoodData::getIconPath(category);
@@ -204,7 +163,8 @@ void SandwichDecorationLayer::freeClick(Orla::EventSprite* item, unsigned index,
   placeFilling(item, category, index);
 }
 
-void SandwichDecorationLayer::placeFilling(Orla::EventSprite* item, const std::string& category, unsigned index) {
+void SandwichDecorationLayer::placeFilling(Orla::EventSprite* item, const std::string& category,
+                                           unsigned index) {
   SoundPlayer::getInstance()->playEffect(kChooseSound);
   stopPrompt();
   std::vector<std::string> pictures = SandwichFoodData::getDecorationPath(category, int(index) - 1);
@@ -215,7 +175,7 @@ void SandwichDecorationLayer::placeFilling(Orla::EventSprite* item, const std::s
     return;
   }
   playVoice();
-  setInput(false);
+  holdInput(true);
   std::vector<eng::Vec2> area;
   for (eng::Vec2 p : {eng::Vec2(-125, 220), eng::Vec2(-125, -10), eng::Vec2(125, -10), eng::Vec2(125, 220)})
     area.push_back(plate->convertToWorldSpace(p));
@@ -237,22 +197,23 @@ void SandwichDecorationLayer::placeFilling(Orla::EventSprite* item, const std::s
   eng::CubicCurve arc{convertToNodeSpace({0, 0}),
                       convertToNodeSpace({(centre.x + end.x) / 2, std::max(550.f, centre.y + 300)}),
                       convertToNodeSpace(end)};
-  filling->runAction(eng::sequence({eng::curveTo(0.7f, arc), eng::call([this, keep] {
-    setInput(true);
-    SoundPlayer::getInstance()->playEffect(kLandSound);
-    addParicle(worldPos(keep.get()));
-    if (eng::Node* container = node("eatContainer")) moveInto(keep.get(), container);
-    eng::Node* next = node("btn_next");
-    if (next && !next->isVisible()) {
-      ActionHelper::showBackInOut(next, next->getPosition(), ActionHelper::Right, nullptr, 1.1f);
-      next->setVisible(true);
-    }
-    eng::Node* reset = node("btn_reset");
-    if (reset && !reset->isVisible()) {
-      ActionHelper::showBackInOut(reset, reset->getPosition(), ActionHelper::Left, nullptr, 1.1f);
-      reset->setVisible(true);
-    }
-  })}));
+  filling->runAction(eng::sequence(
+      {eng::curveTo(0.7f, arc), eng::call([this, keep] {
+         holdInput(false);
+         SoundPlayer::getInstance()->playEffect(kLandSound);
+         addParicle(worldPos(keep.get()));
+         if (eng::Node* container = node("eatContainer")) moveInto(keep.get(), container);
+         eng::Node* next = node("btn_next");
+         if (next && !next->isVisible()) {
+           ActionHelper::showBackInOut(next, next->getPosition(), ActionHelper::Right, nullptr, 1.1f);
+           next->setVisible(true);
+         }
+         eng::Node* reset = node("btn_reset");
+         if (reset && !reset->isVisible()) {
+           ActionHelper::showBackInOut(reset, reset->getPosition(), ActionHelper::Left, nullptr, 1.1f);
+           reset->setVisible(true);
+         }
+       })}));
 }
 
 void SandwichDecorationLayer::showbreadUp() {
@@ -269,40 +230,45 @@ void SandwichDecorationLayer::showbreadUp() {
   // Only the button layer goes: Next and Reset are there again when the player comes back to add more.
   if (eng::Node* ui = node("uiLayer")) ui->setVisible(false);
   topDone_ = false;  // a second sandwich after coming back gets its own top slice push
-  plate->runAction(eng::sequence({eng::moveTo(0.4f, {320, plate->getPositionY() - 90}), eng::call([this, container, plate] {
-    std::vector<std::string> bread = SandwichFoodData::getDecorations();
-    eng::Sprite* top = bread.size() < 2 ? nullptr : eng::Sprite::create(bread[1]);
-    if (!top) {
-      ENG_LOGW("SandwichDecorationLayer: no top slice picture");
-      return;
-    }
-    top->setName("breadUp");
-    container->addChild(top, 600);
-    breadUp_ = top;
-    SoundPlayer::getInstance()->playEffect(kFlyInSound);
-    top->runAction(eng::easeExpoOut(eng::rotateBy(0.65f, 360)));
-    eng::Vec2 target = container->convertToNodeSpace(worldCentre(plate) + eng::Vec2(0, 310));
-    ActionHelper::showBezier(top, target, ActionHelper::Left, [this, top] {
-      if (eng::Node* ya = node("ya")) {
-        ya->setVisible(true);
-        ya->runAction(ActionHelper::createUpDownPrompt());
-      }
-      TouchLineComonent* drag = dynCreate<TouchLineComonent>();
-      if (!drag) return;
-      drag->setDirection({0, 1});
-      drag->addListners(ComponentEvents::kTouchMove, [this](VexComponent*, OperateListner* l) {
-        moveBreadUp(l->data.value<eng::Vec2>());
-      });
-      top->addComponent(drag);
-    }, 1.25f);
-  })}));
+  plate->runAction(eng::sequence(
+      {eng::moveTo(0.4f, {320, plate->getPositionY() - 90}), eng::call([this, container, plate] {
+         std::vector<std::string> bread = SandwichFoodData::getDecorations();
+         eng::Sprite* top = bread.size() < 2 ? nullptr : eng::Sprite::create(bread[1]);
+         if (!top) {
+           ENG_LOGW("SandwichDecorationLayer: no top slice picture");
+           return;
+         }
+         top->setName("breadUp");
+         container->addChild(top, 600);
+         breadUp_ = top;
+         SoundPlayer::getInstance()->playEffect(kFlyInSound);
+         top->runAction(eng::easeExpoOut(eng::rotateBy(0.65f, 360)));
+         eng::Vec2 target = container->convertToNodeSpace(worldCentre(plate) + eng::Vec2(0, 310));
+         ActionHelper::showBezier(
+             top, target, ActionHelper::Left,
+             [this, top] {
+               if (eng::Node* ya = node("ya")) {
+                 ya->setVisible(true);
+                 ya->runAction(ActionHelper::createUpDownPrompt());
+               }
+               TouchLineComonent* drag = dynCreate<TouchLineComonent>();
+               if (!drag) return;
+               drag->setDirection({0, 1});
+               drag->addListners(ComponentEvents::kTouchMove, [this](VexComponent*, OperateListner* l) {
+                 moveBreadUp(l->data.value<eng::Vec2>());
+               });
+               top->addComponent(drag);
+             },
+             1.25f);
+       })}));
 }
 
 void SandwichDecorationLayer::moveBreadUp(eng::Vec2 movement) {
   if (!breadUp_ || topDone_) return;
   eng::Vec2 next = breadUp_->getPosition() + movement;
   eng::Vec2 corner = next + breadUp_->getContentSize().toVec2() * 0.5f;
-  if (breadUp_->getParent() && breadUp_->getParent()->convertToWorldSpace(corner).y > eng::Engine::get().getWinSize().height)
+  if (breadUp_->getParent() &&
+      breadUp_->getParent()->convertToWorldSpace(corner).y > eng::Engine::get().getWinSize().height)
     return;
   if (next.y < topStop_) {
     topDone_ = true;
@@ -323,23 +289,28 @@ void SandwichDecorationLayer::showStick() {
   hideCatagore();
   boxes_.resetState();
   eng::Node* bg = node("stickBg");
-  if (Orla::MyScollView* strip = makeStrip(bg)) itemList_ = strip;
+  if (Orla::MyScollView* strip = makeStrip(bg, kStripHeight)) itemList_ = strip;
   creatIcon(int(catagores_.size()) - 1);
   if (!bg) return;
-  ActionHelper::showBackInOut(bg, bg->getPosition(), ActionHelper::Bottom, [this] {
-    if (!itemList_) return;
-    Orla::MyScollView* list = itemList_.get();
-    list->getContainer()->runAction(eng::sequence({eng::moveBy(0.5f, {400, 0}), eng::call([list] {
-      for (auto& item : list->getItems()) item->runAction(ActionHelper::getScaleBtnAction());
-    })}));
-  }, 1.1f);
+  ActionHelper::showBackInOut(
+      bg, bg->getPosition(), ActionHelper::Bottom,
+      [this] {
+        if (!itemList_) return;
+        Orla::MyScollView* list = itemList_.get();
+        list->getContainer()->runAction(eng::sequence({eng::moveBy(0.5f, {400, 0}), eng::call([list] {
+                                                         for (auto& item : list->getItems())
+                                                           item->runAction(ActionHelper::getScaleBtnAction());
+                                                       })}));
+      },
+      1.1f);
   bg->setVisible(true);
 }
 
 void SandwichDecorationLayer::flyStick(Orla::EventSprite* item, unsigned index) {
   if (!breadUp_ || !item) return;
   if (eng::Node* next = node("btn_next1")) next->setVisible(false);
-  std::vector<std::string> pictures = SandwichFoodData::getDecorationPath(SandwichFoodData::kStickCategory, int(index));
+  std::vector<std::string> pictures =
+      SandwichFoodData::getDecorationPath(SandwichFoodData::kStickCategory, int(index));
   eng::Sprite* picture = pictures.empty() ? nullptr : eng::Sprite::create(pictures.front());
   eng::ProgressBar* bar = picture ? eng::ProgressBar::create(picture) : nullptr;
   if (!bar) {
@@ -347,13 +318,14 @@ void SandwichDecorationLayer::flyStick(Orla::EventSprite* item, unsigned index) 
     return;
   }
   playVoice();
-  setInput(false);
+  holdInput(true);
   bar->setType(eng::ProgressBar::Type::Bar);
   bar->setMidpoint({0.5f, 1});
   bar->setBarChangeRate({0, 1});
   bar->setPercentage(100);
   const float stickHeight = picture->getContentSize().height;
-  eng::Vec2 target = worldPos(breadUp_.get()) + eng::Vec2(0, 130 - breadUp_->getContentSize().height / 2 + stickHeight / 2);
+  eng::Vec2 target =
+      worldPos(breadUp_.get()) + eng::Vec2(0, 130 - breadUp_->getContentSize().height / 2 + stickHeight / 2);
   bar->setPosition(convertToNodeSpace(worldCentre(item)));
   bar->setScale(0.2f);
   addChild(bar, 1);
@@ -361,9 +333,9 @@ void SandwichDecorationLayer::flyStick(Orla::EventSprite* item, unsigned index) 
   bar->runAction(eng::rotateBy(0.5f, 720));
   bar->runAction(eng::scaleTo(0.5f, 1));
   bar->runAction(eng::sequence({eng::moveTo(0.5f, convertToNodeSpace(target)), eng::call([this, keep] {
-    stick_ = keep;
-    stickArrived();
-  })}));
+                                  stick_ = keep;
+                                  stickArrived();
+                                })}));
 }
 
 void SandwichDecorationLayer::stickArrived() {
@@ -372,7 +344,7 @@ void SandwichDecorationLayer::stickArrived() {
     eng::Vec2 from = prompt_->getParent()->convertToNodeSpace(at);
     ActionHelper::runMoveHideAction(prompt_.get(), from + eng::Vec2(0, 30), from - eng::Vec2(0, 30), 0.8f);
   }
-  setInput(true);
+  holdInput(false);
   SoundPlayer::getInstance()->playEffect(kLandSound);
   addParicle(at);
   if (eng::Node* old = breadUp_->getChildByName("stickdec")) old->removeFromParent();
@@ -382,9 +354,8 @@ void SandwichDecorationLayer::stickArrived() {
   TouchLineComonent* drag = dynCreate<TouchLineComonent>();
   if (drag) {
     drag->setDirection({0, 1});
-    drag->addListners(ComponentEvents::kTouchMove, [this](VexComponent*, OperateListner* l) {
-      moveStick(l->data.value<eng::Vec2>());
-    });
+    drag->addListners(ComponentEvents::kTouchMove,
+                      [this](VexComponent*, OperateListner* l) { moveStick(l->data.value<eng::Vec2>()); });
     stick_->addComponent(drag);
   }
   stick_->setName("stickdec");
@@ -457,68 +428,24 @@ void SandwichDecorationLayer::finish() {
 
 void SandwichDecorationLayer::openEating() {
   eng::Engine::get().popToRootScene();
-  AdLoadingLayerBase::loadingDoneCallback = nullptr;
-  auto* eat = dynamic_cast<BaseStepLayer*>(DynObject::createDynObject(kEatScreen));
-  if (!eat) {
-    ENG_LOGW("SandwichDecorationLayer: no screen %s", kEatScreen);
-    return;
-  }
-  MainScene::pushScreen(eat, MainScene::kFadeShort);
+  pushEatScreen(kEatScreen, MainScene::kFadeShort);
 }
 
 void SandwichDecorationLayer::touchEnd(eng::Widget* widget) {
   BaseDecorationLayer::touchEnd(widget);
   if (!widget) return;
   const std::string& name = widget->getName();
-  if (name == "top") boxes_.preScolll();
-  else if (name == "bottom") boxes_.nextScoll();
-  else if (name == "btn_next") showbreadUp();
-  else if (name == "btn_next1") finish();
+  if (name == "top")
+    boxes_.preScolll();
+  else if (name == "bottom")
+    boxes_.nextScoll();
+  else if (name == "btn_next")
+    showbreadUp();
+  else if (name == "btn_next1")
+    finish();
 }
 
 void SandwichDecorationLayer::reset() {
   SoundPlayer::getInstance()->playEffect(kResetSound);
   MainScene::replaceScreen(SandwichDecorationLayer::create(), MainScene::Transition::None, 0);
-}
-
-void SandwichDecorationLayer::addParicle(eng::Vec2 position) {
-  SoundPlayer::getInstance()->playEffect(kSparkleSound);
-  eng::ParticleSystem* sparkle = eng::ParticleSystem::create(kSparkle);
-  if (!sparkle) return;
-  sparkle->setBlendFunc({eng::BlendFactor::OneMinusSrcAlpha, eng::BlendFactor::OneMinusSrcAlpha});
-  sparkle->setPosition(convertToNodeSpace(position));
-  sparkle->setAutoRemoveOnFinish(true);
-  addChild(sparkle, 30);
-}
-
-void SandwichDecorationLayer::showTouchPrompt() {
-  eng::Node* down = node("down");
-  if (prompt_ && down && prompt_->getParent() && studioLayer_) {
-    prompt_->setPosition(prompt_->getParent()->convertToNodeSpace(studioLayer_->getPosinWord("down")));
-    prompt_->stopAllActions();
-    prompt_->runAction(ActionHelper::createUpDownPrompt());
-    prompt_->setVisible(true);
-  }
-  if (!down) return;
-  down->stopAllActions();
-  down->setScale(0);
-  down->setVisible(true);
-  down->runAction(eng::repeatForever(eng::sequence(
-      {eng::delay(0.3f), eng::scaleTo(0.5f, 1), eng::delay(0.1f), eng::call([d = down] { d->setScale(0.3f); })})));
-}
-
-void SandwichDecorationLayer::stopPrompt() {
-  BaseDecorationLayer::stopPrompt();
-  if (eng::Node* down = node("down")) {
-    down->stopAllActions();
-    down->setVisible(false);
-  }
-}
-
-void SandwichDecorationLayer::playVoice() {
-  if (voiceCount_ % kVoiceEvery == 0) {
-    voiceCount_ = 0;
-    SoundPlayer::getInstance()->playEffect(std::rand() % 2 ? kYummyVoice : kTastyVoice);
-  }
-  ++voiceCount_;
 }

@@ -9,15 +9,10 @@
 #include <vector>
 
 #include "BaseDecorationLayer.h"
-#include "CheckBoxListView.h"
-#include "base/ptr.h"
 
 namespace eng {
-class CheckBox;
 class Scene;
-class Sprite;
-}  // namespace eng
-class AddSprinkle;
+}
 
 class DecorationLayer : public BaseDecorationLayer {
   DYN_DECLARE_CLASS(DecorationLayer)
@@ -26,86 +21,45 @@ class DecorationLayer : public BaseDecorationLayer {
   static constexpr const char* kSceneFile = "DecorationLayer.csb";
   static constexpr const char* kHighlight = "ui/dec/bg_up.png";
   static constexpr const char* kMusic = "sound/bg/music5.mp3";
-  static constexpr const char* kFlyInSound = "sound/general/ingredients_fly_in.mp3";
-  static constexpr const char* kSelectSound = "sound/select.mp3";
-  static constexpr const char* kChooseSound = "sound/choose.mp3";
-  static constexpr const char* kResetSound = "sound/7.reset.mp3";
-  static constexpr const char* kTapSound = "sound/general/decoration_tap.mp3";
-  static constexpr const char* kSprinkleSound = "sound/general/decoration_sprinkle.mp3";
-  static constexpr const char* kSparkleSound = "sound/general/draw_success.mp3";
-  static constexpr const char* kTastyVoice = "sound/Voice Over/tasty.mp3";
-  static constexpr const char* kYummyVoice = "sound/Voice Over/yummy.mp3";
-  static constexpr const char* kSparkle = "particles/decorateParticle.plist";
   static constexpr const char* kSaladPicture = "Salad.png";
   static constexpr const char* kSandwichPicture = "Sandwich.png";
   static constexpr const char* kTrayPicture = "fileImage.png";
   static constexpr const char* kEatScreen = "EatLayer";
   static constexpr float kStripWidthInset = 25;
   static constexpr float kStripHeight = 93;
-  static constexpr float kStripSpace = 20;
-  static constexpr float kStripMargin = 10;
   static constexpr float kPlateIn = 1.25f;
-  static constexpr float kButtonsDelay = 0.4f;
-  static constexpr float kButtonsIn = 1.1f;
-  static constexpr float kPopGap = 0.15f;
-  static constexpr float kPopTime = 0.3f;
   static constexpr float kFlyTime = 0.96f;
   static constexpr float kSlotHeight = 200;
   static constexpr float kFruitHeight = 300;
   static constexpr float kFlyStartScale = 0.2f;
-  static constexpr float kCandyGrow = 0.2f;
   static constexpr float kPictureMargin = 75;  // around the tray in the saved picture, each side
-  static constexpr int kVoiceEvery = 8;
-  static constexpr int kSparkleZOrder = 30;
   static constexpr float kFadeSeconds = 1.2f;
 
   static DecorationLayer* create();
   static eng::Scene* createScene();
 
+  // Next saves the tray's picture and opens the eating screen through the gate.
+  void touchEnd(eng::Widget* widget) override;
+  void reset() override;
   bool init() override;
   void onEnterTransitionDidFinish() override;
-  void onExit() override;
-
-  void select(eng::CheckBox* box, int index);
-  void unSelect(eng::CheckBox* box, int index);
   Orla::MyBaseAdapter* createAdapter(const std::string& category) override;
-  void freeClick(Orla::EventSprite* item, unsigned index, Orla::MyScollView* list) override;
-  void showTouchPrompt();
-  void stopPrompt() override;
-  void playVoice();
-  void addParicle(eng::Vec2 position);
-  void reset() override;
-  void touchEnd(eng::Widget* widget) override;
 
-  bool isFirstEntry() const { return firstEntry_; }
-  int getVoiceCount() const { return voiceCount_; }
-  AddSprinkle* getSprinkleTool() const { return sprinkle_.get(); }
-  CheckBoxListView& getCategoryList() { return boxes_; }
   // Writes the decorated tray to the writable directory; false when it could not.
   bool saveTrayPicture();
   // The continuation the advert gate runs after Next (the tray eating screen is pushed).
-  void openEating();
+  void openEating() override;
 
  protected:
   DecorationLayer() = default;
+  std::vector<std::string> decorationPictures(const std::string& category, int index) override;
+  void clearCategory(const std::string& category) override;
+  void placeChoice(Orla::EventSprite* item, const std::string& category,
+                   const std::vector<std::string>& pictures) override;
 
  private:
-  eng::Node* node(const std::string& name) const;
-  void setInput(bool on);
   void placeDishes();
-  void popCategories();
-  void armCandy(const std::string& picture);
-  void placeCandy(const std::string& picture, eng::Vec2 world);
-  void chooseSprinkle(const std::vector<std::string>& pictures);
   void flyExtra(Orla::EventSprite* item, const std::string& picture);
   void flyPlate(Orla::EventSprite* item, const std::vector<std::string>& pictures);
   void flyFruit(Orla::EventSprite* item, const std::string& picture);
-  void disarmTray();
-  void removeNamed(const std::string& name);
-
-  bool firstEntry_ = true;
-  int voiceCount_ = 0;
-  eng::Ptr<AddSprinkle> sprinkle_;
-  CheckBoxListView boxes_;
-  bool inputOff_ = false;  // this screen switched the touch input off
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/math.h"
 #include "core/engine.h"
 #include "events/touch.h"
 #include "render/texture.h"
@@ -21,7 +22,7 @@ float signedAngle(eng::Vec2 a, eng::Vec2 b) {
 
 // `point` turned clockwise by `degrees` about `centre`, as the engine turns a node.
 eng::Vec2 turnClockwise(eng::Vec2 point, eng::Vec2 centre, float degrees) {
-  float r = degrees * 3.14159265f / 180.f;
+  float r = eng::degToRad(degrees);
   float cs = std::cos(r), sn = std::sin(r);
   eng::Vec2 p = point - centre;
   return centre + eng::Vec2(p.x * cs + p.y * sn, -p.x * sn + p.y * cs);
@@ -218,7 +219,7 @@ void MultiSprite::moveTwoFingers() {
     if (cross(v, fingerVector_) < 0) angle = -angle;
   }
   fingerVector_ = v;
-  rote(angle / 3.1415925f * 180);
+  rote(eng::radToDeg(angle));
   scale(d - fingerDistance_);
   fingerDistance_ = d;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/math.h"
 #include "events/touch.h"
 
 namespace Orla {
@@ -162,7 +163,7 @@ void MyScollView::onTouchMoved(eng::Touch* t) {
 }
 
 void MyScollView::letGoOrRelease(eng::Vec2 travel) {
-  float a = std::fabs(std::atan2(travel.y, travel.x) * 180.f / 3.14159265f);
+  float a = std::fabs(eng::radToDeg(travel.angle()));
   bool scroll = isVertical() ? (a >= 60 && a <= 150) : (a <= 30 || a >= 150);
   if (scroll) {
     held_ = nullptr;  // the gesture scrolls the strip

@@ -22,13 +22,13 @@
 #include "component/TouchMoveComponent.h"
 #include "core/engine.h"
 #include "core/scene.h"
+#include "cut_fixture.h"
 #include "events/event_dispatcher.h"
 #include "particleLayer.h"
 #include "platform/file_utils.h"
 #include "render/sprite.h"
 #include "render/sprite_frame_cache.h"
 #include "render/texture_cache.h"
-#include "temp_dir.h"
 
 namespace {
 
@@ -49,10 +49,8 @@ class BlenderStandIn : public BaseStepLayer {
 };
 DynClassInfo BlenderStandIn::info("JuiceBlenderLayer", &BlenderStandIn::make);
 
-constexpr float kLineTop = 700, kLineBottom = 500;
-float cutX(int c) { return 400.f - 40.f * c; }  // cuts go from right to left
-
-const char* kMainScene = R"({"version": 1, "root": {"type": "node", "name": "root", "size": [640, 960], "children": [
+const char* kMainScene =
+    R"({"version": 1, "root": {"type": "node", "name": "root", "size": [640, 960], "children": [
   {"type": "node", "name": "bowl_shadow", "size": [200, 40], "position": [320, 120]},
   {"type": "node", "name": "bowl", "size": [200, 100], "anchor": [0.5, 0.5], "position": [320, 200]},
   {"type": "node", "name": "optionLayer", "size": [640, 960]}]}})";
@@ -70,112 +68,41 @@ std::string bowlScene(int fruits, int slices) {
          places + R"({"type": "node", "name": "bowlUp", "size": [200, 100]}]}]}})";
 }
 
-// `slices` slices side by side (food0 on the right), the knife resting at (560, 300), one cut
-// between each two neighbours; `knifeScale` -1 makes the knife face left.
-std::string fruitScene(int slices, int knifeScale = 1) {
-  std::string children = R"({"type": "node", "name": "board", "size": [400, 300], "anchor": [0.5, 0.5], "position": [320, 600]},)";
-  for (int i = 0; i < slices; ++i)
-    children += R"({"type": "node", "name": "food)" + std::to_string(i) +
-                R"(", "size": [40, 200], "anchor": [0.5, 0.5], "position": [)" + std::to_string(420 - 40 * i) +
-                R"(, 600]},)";
-  children += R"({"type": "node", "name": "knife", "size": [100, 20], "anchor": [0.5, 0.5], "position": [560, 300], "scale": [)" +
-              std::to_string(knifeScale) + R"(, 1], "children": [{"type": "node", "name": "inner", "size": [100, 20]}]},
-    {"type": "node", "name": "finger", "visible": false})";
-  std::string animations, frames = R"({"frame": 0, "value": [560, 300]})";
-  for (int k = 0; k < 2 * (slices - 1); ++k) {
-    int frame = 10 + 10 * k;
-    animations += std::string(k ? "," : "") + R"({"name": "cut)" + std::to_string(k) + R"(", "start": )" +
-                  std::to_string(frame) + R"(, "end": )" + std::to_string(frame + 5) + "}";
-    frames += R"(,{"frame": )" + std::to_string(frame) + R"(, "value": [)" + std::to_string(int(cutX(k / 2))) + ", " +
-              std::to_string(int(k % 2 ? kLineBottom : kLineTop)) + "]}";
-  }
-  return R"({"version": 1, "root": {"type": "node", "name": "root", "size": [640, 960], "children": [)" + children +
-         R"(]}, "timeline": {"duration": 200, "speed": 60, "animations": [)" + animations +
-         R"(], "tracks": [{"node": "knife", "property": "position", "frames": [)" + frames + "]}]}}";
-}
+using cut_test::cutScene;
+using cut_test::cutX;
+using cut_test::kLineBottom;
+using cut_test::kLineTop;
 
-class JuiceCutTest : public testing::Test {
+class JuiceCutTest : public cut_test::CutScreenTest {
  protected:
-  static constexpr float kFrame = 1.f / 60;
-
   void SetUp() override {
-    eng::FileUtils& files = eng::FileUtils::get();
-    savedRoot_ = files.getResourceRoot();
-    savedPaths_ = files.getSearchPaths();
-    std::vector<std::string> paths = {"studio/", "android/"};
-    if (const char* game = std::getenv("ZORVIK_RESOURCES"); game && *game) {
-      paths.push_back(std::string(game) + "/studio/");
-      paths.push_back(std::string(game) + "/android/");
-    }
-    files.setResourceRoot(dir_.path());
-    files.setSearchPaths(paths);
-    auto backend = std::make_unique<eng::RecordingAudioBackend>();
-    audio_ = backend.get();
-    eng::AudioEngine::get().setBackend(std::move(backend));
-    eng::SpriteFrameCache::get().clear();
-
-    eng::Engine& engine = eng::Engine::get();
-    engine.reset();
-    engine.setDrawEnabled(false);
-    engine.eventDispatcher().setEnabled(true);
-    engine.setFrameSize(eng::Size(640, 960));
-    CMVisibleRect::setupVisibleRect(640, 960);
-    scene_ = eng::Scene::create();
-    engine.runWithScene(scene_.get());
-    step(2);
-
+    CutScreenTest::SetUp();
     savedFlavor_ = JuiceFoodData::getFlavor();
     DynObject::Register(&BlenderStandIn::info);  // the real blender wins when it is built
-    dir_.write("studio/Juice/CutFruitLayer.csb", kMainScene);
+    write("studio/Juice/CutFruitLayer.csb", kMainScene);
   }
 
   void TearDown() override {
     screen.reset();
-    scene_.reset();
     JuiceFoodData::setFlavor(savedFlavor_);
     eng::Engine::get().eventDispatcher().setEnabled(true);
-    eng::Engine::get().reset();
-    step(1);
-    eng::SpriteFrameCache::get().clear();
-    eng::TextureCache::get().removeUnused();
-    eng::FileUtils& files = eng::FileUtils::get();
-    files.setResourceRoot(savedRoot_);
-    files.setSearchPaths(savedPaths_);
-  }
-
-  static bool gameResources() {
-    const char* game = std::getenv("ZORVIK_RESOURCES");
-    return game && *game;
-  }
-  static void step(int frames = 1) {
-    for (int i = 0; i < frames; ++i) eng::Engine::get().frame(kFrame);
-  }
-  static void run(float seconds) { step(int(seconds * 60 + 0.5f)); }
-  static eng::EventDispatcher& fingers() { return eng::Engine::get().eventDispatcher(); }
-  int effects(const std::string& path) const {
-    int n = 0;
-    for (auto& call : audio_->callsOf("playEffect")) {
-      const std::string& full = call.path;
-      n += full.size() >= path.size() && full.compare(full.size() - path.size(), path.size(), path) == 0;
-    }
-    return n;
+    CutScreenTest::TearDown();
   }
 
   // Scratch scenes for `flavor`: `slices` slices per fruit, a bowl for `fruits` fruits.
   void scratch(const std::string& flavor, int slices, int fruits, int knifeScale = 1) {
-    dir_.write("studio/Juice/cutLayer/Cut" + flavor + ".csb", fruitScene(slices, knifeScale));
-    dir_.write("studio/Juice/cutLayer/" + flavor + ".csb", bowlScene(fruits, slices));
+    write("studio/Juice/cutLayer/Cut" + flavor + ".csb", cutScene(slices, knifeScale));
+    write("studio/Juice/cutLayer/" + flavor + ".csb", bowlScene(fruits, slices));
   }
-  void write(const std::string& path, const std::string& text) { dir_.write(path, text); }
 
-  // The screen for `flavor` on the running scene; `arrive` runs it until the knife is ready.
   // The screen for `flavor`, made but not yet on the scene (its entry runs once it is added).
   JuiceCutFruitLayer* make(const std::string& flavor) {
     JuiceFoodData::setFlavor(flavor);
     screen = JuiceCutFruitLayer::create();
     return screen.get();
   }
-  void enter() { scene_->addChild(screen.get()); }
+  void enter() { scene->addChild(screen.get()); }
+  // The screen for `flavor` on the running scene; `arrive` runs it until the knife is ready.
   JuiceCutFruitLayer* open(const std::string& flavor, bool arrive = true) {
     if (!make(flavor)) return nullptr;
     enter();
@@ -183,65 +110,18 @@ class JuiceCutTest : public testing::Test {
     return screen.get();
   }
   eng::Node* mainNode(const std::string& name) const { return screen->getStudioLayer()->getNodeByName(name); }
-  eng::Node* fruitNode(const std::string& name) const { return screen->getFruitScene()->getNodeByName(name); }
-  eng::Node* knife() const { return screen->getKnife(); }
-  eng::Vec2 world(eng::Node* n) const { return n->getParent()->convertToWorldSpace(n->getPosition()); }
+  eng::Node* fruitNode(const std::string& name) const { return screen->getFoodScene()->getNodeByName(name); }
+  eng::Node* knife() const override { return screen->getKnife(); }
 
-  void moveFingerTo(eng::Vec2 to, float stepLength = 10) {
-    eng::Vec2 from = finger_;
-    int steps = std::max(1, int((to - from).length() / stepLength));
-    for (int i = 1; i <= steps; ++i) {
-      finger_ = from + (to - from) * (float(i) / steps);
-      fingers().touchMoved(1, finger_);
-      step(1);
-    }
-  }
-  void press(eng::Vec2 at) {
-    finger_ = at;
-    fingers().touchBegan(1, at);
-    step(1);
-  }
-  void lift() {
-    fingers().touchEnded(1, finger_);
-    step(1);
-  }
-  // Drags the knife onto the board and makes every cut, each with a fresh finger.
-  void cutAll(int cuts) {
-    press(world(knife()));
-    moveFingerTo({320, 600});
-    run(0.1f);
-    for (int c = 0; c < cuts; ++c) {
-      if (c > 0) {
-        lift();
-        run(0.3f);
-        press(world(knife()));
-      }
-      moveFingerTo(finger_ + eng::Vec2(0, -(kLineTop - kLineBottom) - 20));
-    }
-    lift();
-  }
   void drag(eng::Node* piece, eng::Vec2 to) {
     press(world(piece));
     moveFingerTo(to);
     lift();
   }
-  static std::string runningStep() {
-    eng::Scene* running = eng::Engine::get().getRunningScene();
-    if (!running) return "";
-    for (eng::Node* child : running->getChildren())
-      if (auto* step = dynamic_cast<BaseStepLayer*>(child)) return step->getClassInfo()->className;
-    return "";
-  }
 
   eng::Ptr<JuiceCutFruitLayer> screen;
-  eng::RecordingAudioBackend* audio_ = nullptr;
 
  private:
-  TempDir dir_;
-  eng::Ptr<eng::Scene> scene_;
-  eng::Vec2 finger_;
-  std::string savedRoot_;
-  std::vector<std::string> savedPaths_;
   std::string savedFlavor_;
 };
 
@@ -361,7 +241,7 @@ TEST_F(JuiceCutTest, ASliceDroppedBesideTheBowlGoesBackAndOneInsideJumpsOntoItsP
   if (!gameResources()) GTEST_SKIP() << "needs the built pictures and sounds (ZORVIK_RESOURCES)";
   scratch("pear", 4, 1);
   ASSERT_TRUE(open("pear"));
-  cutAll(3);
+  cutSome(3);
   run(0.6f);
   eng::Node* piece = screen->getPieces()[1].get();
   eng::Vec2 home = piece->getPosition();
@@ -394,17 +274,17 @@ TEST_F(JuiceCutTest, FourFruitsInARowTheLastSliceFinishingEachAndTheKnifeWaiting
   for (int m = 0; m < 4; ++m) {
     SCOPED_TRACE(m);
     EXPECT_EQ(screen->getFruitNumber(), m);
-    cutAll(1);
+    cutSome(1);
     run(0.9f);  // the knife has left
     eng::Vec2 knifeAt = knife()->getPosition();
-    eng::Ptr<StudioLayer> before = screen->getFruitScene();
+    eng::Ptr<StudioLayer> before = screen->getFoodScene();
     // The highest slice alone finishes the fruit; the other leaves with its scene.
     drag(screen->getPieces()[1].get(), world(mainNode("bowl")));
     run(0.13f + 0.6f + 0.05f);
     EXPECT_TRUE(mainNode("food" + std::to_string(m) + "1")->isVisible());
     EXPECT_FALSE(mainNode("food" + std::to_string(m) + "0")->isVisible());
     if (m == 3) break;
-    EXPECT_NE(screen->getFruitScene(), before.get());
+    EXPECT_NE(screen->getFoodScene(), before.get());
     EXPECT_FALSE(before->getParent());
     EXPECT_TRUE(knife()->isVisible());
     EXPECT_TRUE(knife()->getPosition().fuzzyEquals(knifeAt, 0.01f));  // off the right edge, where it went
@@ -419,7 +299,7 @@ TEST_F(JuiceCutTest, TheLastFruitInTheBowlSendsTheBoardAwayAndTheBowlOnToTheBlen
   if (!gameResources()) GTEST_SKIP() << "needs the built pictures and sounds (ZORVIK_RESOURCES)";
   scratch("pear", 2, 1);
   ASSERT_TRUE(open("pear"));
-  cutAll(1);
+  cutSome(1);
   run(0.6f);
   eng::Node* left = screen->getPieces()[0].get();
   drag(screen->getPieces()[1].get(), world(mainNode("bowl")));
@@ -454,7 +334,7 @@ TEST_F(JuiceCutTest, WithoutSlicesOrScenesNothingIsCutAndTheInputStaysOn) {
   screen.reset();
   // No fruit scene and no bowl scene at all: an empty screen that does nothing.
   ASSERT_TRUE(open("nothing"));
-  EXPECT_FALSE(screen->getFruitScene());
+  EXPECT_FALSE(screen->getFoodScene());
   EXPECT_TRUE(fingers().isEnabled());
   screen->touchEnd(nullptr);
   run(1);

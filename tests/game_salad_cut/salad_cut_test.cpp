@@ -26,50 +26,19 @@
 #include "component/TouchNodeComponent.h"
 #include "core/engine.h"
 #include "core/scene.h"
+#include "cut_fixture.h"
 #include "events/event_dispatcher.h"
 #include "platform/file_utils.h"
 #include "render/sprite.h"
 #include "render/sprite_frame_cache.h"
 #include "render/texture_cache.h"
-#include "temp_dir.h"
 #include "ui/button.h"
 
 namespace {
 
-constexpr float kLineTop = 700, kLineBottom = 500;
-float cutX(int c) { return 400.f - 40.f * c; }  // cuts go from right to left
-
-const char* kMainScene = R"({"version": 1, "root": {"type": "node", "name": "root", "size": [640, 960], "children": [
+const char* kMainScene =
+    R"({"version": 1, "root": {"type": "node", "name": "root", "size": [640, 960], "children": [
   {"type": "node", "name": "optionLayer", "size": [640, 960]}]}})";
-
-// `pieces` pieces side by side (food0 on the right), the knife resting at (560, 300) and the poses
-// of `cuts` cuts (default one between each two neighbours); `hidden` pieces start invisible.
-std::string cutScene(int pieces, int knifeScale = 1, int cuts = -1, std::vector<int> hidden = {}) {
-  if (cuts < 0) cuts = pieces - 1;
-  std::string children =
-      R"({"type": "node", "name": "board", "size": [400, 300], "anchor": [0.5, 0.5], "position": [320, 600]},)";
-  for (int i = 0; i < pieces; ++i) {
-    bool off = false;
-    for (int h : hidden) off = off || h == i;
-    children += R"({"type": "node", "name": "food)" + std::to_string(i) +
-                R"(", "size": [40, 200], "anchor": [0.5, 0.5], "position": [)" + std::to_string(420 - 40 * i) +
-                R"(, 600], "visible": )" + (off ? "false" : "true") + "},";
-  }
-  children += R"({"type": "node", "name": "knife", "size": [100, 20], "anchor": [0.5, 0.5], "position": [560, 300], "scale": [)" +
-              std::to_string(knifeScale) + R"(, 1], "children": [{"type": "node", "name": "inner", "size": [100, 20]}]},
-    {"type": "node", "name": "finger", "visible": false})";
-  std::string animations, frames = R"({"frame": 0, "value": [560, 300]})";
-  for (int k = 0; k < 2 * cuts; ++k) {
-    int frame = 10 + 10 * k;
-    animations += std::string(k ? "," : "") + R"({"name": "cut)" + std::to_string(k) + R"(", "start": )" +
-                  std::to_string(frame) + R"(, "end": )" + std::to_string(frame + 5) + "}";
-    frames += R"(,{"frame": )" + std::to_string(frame) + R"(, "value": [)" + std::to_string(int(cutX(k / 2))) + ", " +
-              std::to_string(int(k % 2 ? kLineBottom : kLineTop)) + "]}";
-  }
-  return R"({"version": 1, "root": {"type": "node", "name": "root", "size": [640, 960], "children": [)" + children +
-         R"(]}, "timeline": {"duration": 200, "speed": 60, "animations": [)" + animations +
-         R"(], "tracks": [{"node": "knife", "property": "position", "frames": [)" + frames + "]}]}}";
-}
 
 // A bowl with `inBowl` pieces before its front wall and a container of `portions` portions.
 std::string fallScene(int inBowl, int portions) {
@@ -89,74 +58,28 @@ std::string fallScene(int inBowl, int portions) {
     {"type": "node", "name": "finger", "visible": false}]}})";
 }
 
-class SaladCutTest : public testing::Test {
+using cut_test::cutScene;
+using cut_test::cutX;
+using cut_test::kLineBottom;
+using cut_test::kLineTop;
+
+class SaladCutTest : public cut_test::CutScreenTest {
  protected:
-  static constexpr float kFrame = 1.f / 60;
-
   void SetUp() override {
-    eng::FileUtils& files = eng::FileUtils::get();
-    savedRoot_ = files.getResourceRoot();
-    savedPaths_ = files.getSearchPaths();
-    std::vector<std::string> paths = {"studio/", "android/"};
-    if (const char* game = std::getenv("ZORVIK_RESOURCES"); game && *game) {
-      paths.push_back(std::string(game) + "/studio/");
-      paths.push_back(std::string(game) + "/android/");
-    }
-    files.setResourceRoot(dir_.path());
-    files.setSearchPaths(paths);
-    auto backend = std::make_unique<eng::RecordingAudioBackend>();
-    audio_ = backend.get();
-    eng::AudioEngine::get().setBackend(std::move(backend));
-    eng::SpriteFrameCache::get().clear();
-
-    eng::Engine& engine = eng::Engine::get();
-    engine.reset();
-    engine.setDrawEnabled(false);
-    engine.eventDispatcher().setEnabled(true);
-    engine.setFrameSize(eng::Size(640, 960));
-    CMVisibleRect::setupVisibleRect(640, 960);
-    scene_ = eng::Scene::create();
-    engine.runWithScene(scene_.get());
-    step(2);
-
+    CutScreenTest::SetUp();
     savedChoice_ = SaladFoodData::getChooseFlavors();
-    dir_.write("studio/Salad/CutFruitLayer.csb", kMainScene);
+    write("studio/Salad/CutFruitLayer.csb", kMainScene);
   }
 
   void TearDown() override {
     cut.reset();
     fall.reset();
-    scene_.reset();
     AdLoadingLayerBase::loadingDoneCallback = nullptr;
     SaladFoodData::setChooseFlavors(savedChoice_);
     eng::Engine::get().eventDispatcher().setEnabled(true);
-    eng::Engine::get().reset();
-    step(1);
-    eng::SpriteFrameCache::get().clear();
-    eng::TextureCache::get().removeUnused();
-    eng::FileUtils& files = eng::FileUtils::get();
-    files.setResourceRoot(savedRoot_);
-    files.setSearchPaths(savedPaths_);
+    CutScreenTest::TearDown();
   }
 
-  static bool gameResources() {
-    const char* game = std::getenv("ZORVIK_RESOURCES");
-    return game && *game;
-  }
-  static void step(int frames = 1) {
-    for (int i = 0; i < frames; ++i) eng::Engine::get().frame(kFrame);
-  }
-  static void run(float seconds) { step(int(seconds * 60 + 0.5f)); }
-  static eng::EventDispatcher& fingers() { return eng::Engine::get().eventDispatcher(); }
-  int effects(const std::string& path) const {
-    int n = 0;
-    for (auto& call : audio_->callsOf("playEffect")) {
-      const std::string& full = call.path;
-      n += full.size() >= path.size() && full.compare(full.size() - path.size(), path.size(), path) == 0;
-    }
-    return n;
-  }
-  void write(const std::string& path, const std::string& text) { dir_.write(path, text); }
   void cutFile(const std::string& name, const std::string& text) {
     write("studio/Salad/cutLayer/Cut" + name + ".csb", text);
   }
@@ -172,76 +95,28 @@ class SaladCutTest : public testing::Test {
   // Opens the cutting screen and runs it until the first knife is armed.
   SaladCutFruitLayer* openCut(const std::vector<std::string>& choice) {
     if (!makeCut(choice)) return nullptr;
-    scene_->addChild(cut.get());
+    scene->addChild(cut.get());
     run(1.2f + 0.5f + 1.3f);  // board, pause, knife
     return cut.get();
   }
   SaladTouchFallLayer* openFall(const std::vector<std::string>& choice) {
     SaladFoodData::setChooseFlavors(choice);
     fall = SaladTouchFallLayer::create();
-    if (fall) scene_->addChild(fall.get());
+    if (fall) scene->addChild(fall.get());
     return fall.get();
   }
   eng::Node* cutNode(const std::string& name) const { return cut->getFoodScene()->getNodeByName(name); }
   eng::Node* fallNode(const std::string& name) const { return fall->getFoodScene()->getNodeByName(name); }
-  eng::Node* knife() const { return cut->getKnife(); }
-  eng::Vec2 world(eng::Node* n) const { return n->getParent()->convertToWorldSpace(n->getPosition()); }
-
-  void moveFingerTo(eng::Vec2 to, float stepLength = 10) {
-    eng::Vec2 from = finger_;
-    int steps = std::max(1, int((to - from).length() / stepLength));
-    for (int i = 1; i <= steps; ++i) {
-      finger_ = from + (to - from) * (float(i) / steps);
-      fingers().touchMoved(1, finger_);
-      step(1);
-    }
-  }
-  void press(eng::Vec2 at) {
-    finger_ = at;
-    fingers().touchBegan(1, at);
-    step(1);
-  }
-  void lift() {
-    fingers().touchEnded(1, finger_);
-    step(1);
-  }
+  eng::Node* knife() const override { return cut->getKnife(); }
   void tap(eng::Vec2 at) {
     press(at);
     lift();
   }
-  // Drags the knife onto the board and makes `cuts` cuts, each with a fresh finger.
-  void cutSome(int cuts) {
-    press(world(knife()));
-    moveFingerTo({320, 600});
-    run(0.1f);
-    for (int c = 0; c < cuts; ++c) {
-      if (c > 0) {
-        lift();
-        run(0.3f);
-        press(world(knife()));
-      }
-      moveFingerTo(finger_ + eng::Vec2(0, -(kLineTop - kLineBottom) - 20));
-    }
-    lift();
-  }
-  static std::string runningStep() {
-    eng::Scene* running = eng::Engine::get().getRunningScene();
-    if (!running) return "";
-    for (eng::Node* child : running->getChildren())
-      if (auto* step = dynamic_cast<BaseStepLayer*>(child)) return step->getClassInfo()->className;
-    return "";
-  }
 
   eng::Ptr<SaladCutFruitLayer> cut;
   eng::Ptr<SaladTouchFallLayer> fall;
-  eng::RecordingAudioBackend* audio_ = nullptr;
 
  private:
-  TempDir dir_;
-  eng::Ptr<eng::Scene> scene_;
-  eng::Vec2 finger_;
-  std::string savedRoot_;
-  std::vector<std::string> savedPaths_;
   std::vector<std::string> savedChoice_;
 };
 
@@ -451,7 +326,8 @@ TEST_F(SaladCutTest, EachTapPoursOneShareAndTapsDuringAPourDoNothing) {
   eng::Vec2 at = world(fallNode("foodContainer"));
   auto shown = [this] {
     int n = 0;
-    for (eng::Node* child : fallNode("bowl")->getChildren()) n += child->isVisible() && child->getName() != "bowlUp";
+    for (eng::Node* child : fallNode("bowl")->getChildren())
+      n += child->isVisible() && child->getName() != "bowlUp";
     return n;
   };
   for (int t = 0; t < 3; ++t) {
