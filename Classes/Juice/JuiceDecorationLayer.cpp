@@ -39,10 +39,7 @@ eng::Scene* JuiceDecorationLayer::createScene() { return MainScene::sceneWith(cr
 
 bool JuiceDecorationLayer::init() {
   if (!BaseStepLayer::init()) return false;
-  if (eng::Sprite* ring = eng::Sprite::create(kHighlight)) {
-    ring->setName("select_marker");
-    setSelectMarker(ring);
-  }
+  if (eng::Sprite* ring = eng::Sprite::create(kHighlight)) setSelectMarker(ring);
   // A new decoration screen always starts with an undecorated glass.
   JuiceFoodData::clearDecoration();
   candyTools_ = true;

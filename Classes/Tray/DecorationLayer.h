@@ -19,14 +19,14 @@ class DecorationLayer : public BaseDecorationLayer {
 
  public:
   static constexpr const char* kSceneFile = "DecorationLayer.csb";
-  static constexpr const char* kHighlight = "ui/dec/bg_up.png";
+  static constexpr const char* kHighlight = "PNG/juice/4/select.png";  // fits the strip whole
   static constexpr const char* kMusic = "sound/bg/music5.mp3";
   static constexpr const char* kSaladPicture = "Salad.png";
   static constexpr const char* kSandwichPicture = "Sandwich.png";
   static constexpr const char* kTrayPicture = "fileImage.png";
   static constexpr const char* kEatScreen = "EatLayer";
   static constexpr float kStripWidthInset = 25;
-  static constexpr float kStripHeight = 93;
+  static constexpr float kStripHeight = 116;  // room for the highlight around an icon
   static constexpr float kPlateIn = 1.25f;
   static constexpr float kFlyTime = 0.96f;
   static constexpr float kSlotHeight = 200;

@@ -89,7 +89,11 @@ class BaseDecorationLayer : public BaseStepLayer {
   const std::vector<std::string>& getCatagores() const { return catagores_; }
   const std::string& getCurrentCatagore() const { return currentCatagore_; }
   Orla::MyScollView* getItemList() const { return itemList_.get(); }
-  void setSelectMarker(eng::Node* marker) { selectMarker_ = marker; }
+  // The ring around the chosen strip item; named "select_marker" so scripts can check it.
+  void setSelectMarker(eng::Node* marker) {
+    if (marker) marker->setName("select_marker");
+    selectMarker_ = marker;
+  }
   eng::Node* getSelectMarker() const { return selectMarker_.get(); }
 
  protected:
