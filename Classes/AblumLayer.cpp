@@ -14,7 +14,6 @@
 #include "actions/actions.h"
 #include "base/log.h"
 #include "core/engine.h"
-#include "events/event_dispatcher.h"
 #include "platform/file_utils.h"
 #include "render/clipping_node.h"
 #include "render/render_target.h"
@@ -83,9 +82,6 @@ bool AblumLayer::init() {
 void AblumLayer::onEnterTransitionDidFinish() {
   BaseStepLayer::onEnterTransitionDidFinish();
   holdInput(true);
-  // The eating screens still switch all input off by hand before they open the album and leave it
-  // to the album to switch it on again; the album's own hold now keeps input off until "in" ends.
-  eng::Engine::get().eventDispatcher().setEnabled(true);
   ActionHelper::delayFunc(kEntryDelay, this, [this] {
     if (studioLayer_) studioLayer_->playNodeSound("showAudio");
     playThen("in", [this] { holdInput(false); });

@@ -1,198 +1,23 @@
 #include "Salad/SaladEatLayer.h"
 
-#include "AblumLayer.h"
-#include "ActionHelper.h"
-#include "AdLoadingLayerBase.h"
-#include "CheckEatPercent.h"
-#include "EatSprite.h"
-#include "FoodData.h"
-#include "MainScene.h"
 #include "RegistHelp.h"
-#include "SoundPlayer.h"
-#include "StudioLayer.h"
-#include "Vex_adLoadingLayer.h"
-#include "actions/actions.h"
-#include "base/log.h"
-#include "core/engine.h"
-#include "events/event_dispatcher.h"
-#include "platform/file_utils.h"
-#include "render/render_target.h"
-#include "render/sprite.h"
-#include "ui/widget.h"
 
 DYN_IMPLEMENT_CLASS(SaladEatLayer)
 REGIST_SCREEN(SaladEatLayer)
 
 SaladEatLayer* SaladEatLayer::create() { return dynamic_cast<SaladEatLayer*>(createObject()); }
 
-eng::Node* SaladEatLayer::node(const std::string& name) const {
-  return studioLayer_ ? studioLayer_->getNodeByName(name) : nullptr;
-}
-
 bool SaladEatLayer::init() {
   if (!BaseStepLayer::init()) return false;
   entryButtons_ = {"btn_home", "btn_camer"};
-  foodEaten_ = false;
-  if (!loadStudioLayer(kSceneFile)) {
-    ENG_LOGW("SaladEatLayer: %s could not be loaded", kSceneFile);
-    return true;  // an empty screen; nothing to eat
-  }
+  if (!loadEatScene(kSceneFile)) return true;  // an empty screen; nothing to eat
   if (eng::Node* plate = node("plate")) plate->setVisible(false);
-  CheckEatPercent* checker = CheckEatPercent::create();
-  if (checker) {
-    checker->setCheckPercent(kCheckInterval);
-    if (eng::Node* container = node("eatContainer")) checker->setRenderSize(container->getContentSize());
-    if (addComponent(checker)) {
-      checker_ = checker;
-      checker_->setEnabled(false);
-    }
-  }
+  eng::Node* container = node("eatContainer");
+  addEatChecker(container ? container->getContentSize() : eng::Size());
   return true;
 }
 
-void SaladEatLayer::setInput(bool on) {
-  eng::Engine::get().eventDispatcher().setEnabled(on);
-  inputOff_ = !on;
-}
-
-void SaladEatLayer::onEnterTransitionDidFinish() {
-  BaseStepLayer::onEnterTransitionDidFinish();
-  if (!studioLayer_) return;
-  setInput(false);
-  if (eng::Node* again = node("eat_again")) eatAgainAt_ = again->getPosition();
-  initFood();
-}
-
-void SaladEatLayer::initFood() {
-  if (foodBuilt_) return;
-  foodBuilt_ = true;
-  eng::Node* container = node("eatContainer");
-  if (container) {
-    eng::Ptr<EatSprite> eat(new EatSprite());
-    eat->release();  // the Ptr holds the one reference
-    if (eat->init()) {
-      eat->setCheckEnable(false);
-      eat->setEnable(false);  // until there is a salad to bite
-      eat->bitePicture = kBitePicture;
-      eat->biteParticle = kBiteParticle;
-      eat->biteSound = kBiteSound;
-      eats_.push_back(eat);
-      container->addChild(eat.get());
-      // Always the salad's picture: opened on its own (developer list) the current dish may be
-      // another one, whose picture is not a salad.
-      if (FoodData::getModuleName() != kModuleName)
-        ENG_LOGW("SaladEatLayer: the dish being made is %s; the salad's picture is shown", FoodData::getModuleName().c_str());
-      const std::string path = eng::FileUtils::get().getWritablePath() + kModuleName + ".png";
-      if (eng::Sprite* salad = eng::Sprite::create(path)) {
-        salad->setPosition(container->getContentSize().toVec2() * 0.5f);
-        eat->addSprite(salad);
-        eat->setEnable(true);
-        eat->CloneSprite();
-      } else {
-        // Without the picture there is nothing to bite; the screen never ends by eating.
-        ENG_LOGW("SaladEatLayer: no salad picture at %s", path.c_str());
-      }
-      if (checker_) checker_->addCheckNode(eat.get());
-    }
-  }
-
-  eng::Node* plate = node("plate");
-  if (!plate) {
-    onPlateArrived();
-    return;
-  }
-  ActionHelper::showBezier(plate, plate->getPosition(), 2, [this] { onPlateArrived(); }, kPlateIn);
-  plate->setVisible(true);
-  SoundPlayer::getInstance()->playEffect(kFlyInSound);
-}
-
-void SaladEatLayer::onPlateArrived() {
-  setInput(true);
-  if (checker_) {
-    checker_->setEnabled(true);
-    checker_->eatCallback = [this](float eaten) { onEaten(eaten); };
-  }
-  if (eng::Node* title = node("title")) ActionHelper::showTitle(title, ActionHelper::Top);
-}
-
-void SaladEatLayer::onEaten(float fraction) {
-  if (foodEaten_ || fraction <= kEatenEnough) return;
-  if (checker_) checker_->eatCallback = nullptr;  // fires once
-  foodEaten_ = true;
-  checkEnd();
-}
-
-void SaladEatLayer::checkEnd() {
-  if (checker_) checker_->eatCallback = nullptr;
-  if (eng::Node* next = node("btn_next")) {
-    ActionHelper::showBackInOut(next, next->getPosition(), ActionHelper::Right, nullptr, kButtonIn);
-    next->setVisible(true);
-  }
-  eng::Node* again = node("eat_again");
-  if (again && !again->isVisible()) {
-    studioLayer_->playNodeSound(again->getName());
-    ActionHelper::showBackInOut(again, eatAgainAt_, ActionHelper::Top, nullptr, kButtonIn);
-    again->setVisible(true);
-    if (auto* widget = dynamic_cast<eng::Widget*>(again)) widget->setEnabled(true);
-  }
-}
-
-void SaladEatLayer::saveAbumle() {
-  setInput(false);
-  if (!AblumLayer::showSnapshotOf(this, node("uiLayer"), kAlbumZOrder)) {
-    // No photo to show: the screen stays usable rather than locked.
-    ENG_LOGW("SaladEatLayer: no photo could be taken");
-    setInput(true);
-    return;
-  }
-  SoundPlayer::getInstance()->playEffect(kPopUpSound);
-}
-
-void SaladEatLayer::touchEnd(eng::Widget* widget) {
-  if (!widget) return;
-  const std::string& name = widget->getName();
-  if (name == "btn_pre") {
-    // Reached by replacement: only a screen pushed underneath (developer tools) can be returned to;
-    // popping the only scene would leave nothing on screen.
-    if (eng::Engine::get().getSceneCount() > 1) MainScene::popScreen();
-  } else if (name == "btn_camer") {
-    saveAbumle();
-    SoundPlayer::getInstance()->playEffect(kCameraSound);
-  } else if (name == "eat_again") {
-    eatAgain();
-  } else if (name == "btn_next") {
-    goNext();
-  }
-}
-
-void SaladEatLayer::eatAgain() {
-  Vex_adLoadingLayer::moveOnThroughGate([] {
-    AdLoadingLayerBase::loadingDoneCallback = nullptr;
-    MainScene::replaceScreen(SaladEatLayer::create(), MainScene::Transition::None, 0);
-  });
-}
-
-void SaladEatLayer::goNext() {
-  // Recorded before anything else can fail: the salad is made once the player chose Next.
-  FoodData::saveMakdeFood();
-  const char* nextName = FoodData::isMadeAllFood() ? kTrayScreen : kChooserScreen;
-  auto* next = dynamic_cast<BaseStepLayer*>(DynObject::createDynObject(nextName));
-  if (!next) {
-    ENG_LOGW("SaladEatLayer: no screen %s", nextName);
-    return;
-  }
-  MainScene::replaceScreen(next, MainScene::Transition::PageTurn, MainScene::kPageTurnShort, true);
-}
-
-void SaladEatLayer::onExitTransitionDidStart() {
-  BaseStepLayer::onExitTransitionDidStart();
-  if (checker_) checker_->eatCallback = nullptr;
-  for (auto& eat : eats_) eat->removeFromParent();
-  eats_.clear();
-}
-
-void SaladEatLayer::onExit() {
-  // The input is global: leaving while the bowl flies in must not take it along.
-  if (inputOff_) setInput(true);
-  BaseStepLayer::onExit();
+void SaladEatLayer::buildFood() {
+  addSavedDish(kModuleName);
+  flyInPlate(node("plate"), 2, true);
 }

@@ -42,7 +42,14 @@ DrawContext::DrawContext(Image& target, const Affine& worldToPixel)
   installRenderHooks();
 }
 
+DrawContext::DrawContext(Image& target, const Affine& worldToPixel, DrawList& list)
+    : DrawContext(target, worldToPixel) {
+  list_ = &list;
+  list.reset(target.width(), target.height());
+}
+
 DrawContext::~DrawContext() {
+  if (list_ && depth_ != 0) list_->leaveMarked();
   if (depth_ != 0 || stencilBuf_.empty()) return;  // a clip left open: its marks would remain
   for (auto& b : tSpares.buffers)
     if (b.empty()) {
@@ -85,7 +92,8 @@ Surface DrawContext::surface() {
 
 void DrawContext::fill(const PixelPoint* pts, int count, const Paint& paint) {
   Surface s = surface();
-  fillConvex(s, stencil_, pts, count, paint);
+  if (list_) list_->fill(s, stencil_, uint8_t(std::min(depth_, 255)), pts, count, paint);
+  else fillConvex(s, stencil_, pts, count, paint);
   ++draws_;
 }
 
@@ -175,7 +183,8 @@ void DrawContext::drawMesh(const Image& image, const MeshVertex* vertices, const
 void DrawContext::composite(const Image& image, uint8_t opacity) {
   Surface s = surface();
   if (stencil_.mode == StencilMode::Off) {
-    compositeImage(s, image, 0, 0, opacity);
+    if (list_) list_->composite(s, image, opacity);
+    else compositeImage(s, image, 0, 0, opacity);
     return;
   }
   // Under a clip: go through the polygon path so the stencil applies.
@@ -186,7 +195,10 @@ void DrawContext::composite(const Image& image, uint8_t opacity) {
             Rect(0, 0, float(image.width()), float(image.height())), style);
 }
 
-void DrawContext::clear(Color4B color) { target_->clear(color.r, color.g, color.b, color.a); }
+void DrawContext::clear(Color4B color) {
+  if (list_) list_->clear(premultiply(color.r, color.g, color.b, color.a));
+  else target_->clear(color.r, color.g, color.b, color.a);
+}
 
 void DrawContext::ensureStencil() {
   size_t n = size_t(width()) * size_t(height());
@@ -201,7 +213,7 @@ void DrawContext::ensureStencil() {
 }
 
 void DrawContext::beginClip(ClipScope& scope, float alphaThreshold) {
-  ensureStencil();
+  if (!list_) ensureStencil();  // a list brings its own when it draws
   scope.saved = stencil_;
   // The region visible now: everything (stencil 0) outside any clip, else the enclosing content rule.
   scope.base = stencil_.mode == StencilMode::Test ? stencil_.ref : 0;
@@ -214,11 +226,13 @@ void DrawContext::beginClip(ClipScope& scope, float alphaThreshold) {
   w.alphaThreshold = alphaThreshold >= 1.f ? -1 : std::clamp(int(std::floor(alphaThreshold * 255.f)), 0, 254);
   stencil_ = w;
   scope.active = true;
+  if (list_) list_->beginMarks();
 }
 
 void DrawContext::clipContent(ClipScope& scope, bool inverted) {
   if (!scope.active) return;
   scope.writeState = stencil_;
+  if (list_) list_->endMarks();
   StencilState t;
   t.mode = StencilMode::Test;
   t.ref = inverted ? scope.base : scope.value;
@@ -228,7 +242,9 @@ void DrawContext::clipContent(ClipScope& scope, bool inverted) {
 void DrawContext::endClip(ClipScope& scope) {
   if (!scope.active) return;
   const StencilState& w = scope.writeState.mode == StencilMode::Write ? scope.writeState : stencil_;
-  if (w.dirtyX1 > w.dirtyX0) {
+  if (list_) {
+    list_->unmark(uint8_t(std::min(depth_, 255)), scope.value, scope.base);
+  } else if (w.dirtyX1 > w.dirtyX0) {
     Surface s = surface();
     replaceStencil(s, w.dirtyX0, w.dirtyY0, w.dirtyX1, w.dirtyY1, scope.value, scope.base);
   }

@@ -1,6 +1,7 @@
 #pragma once
 // What Node::draw receives: the picture being drawn into, the world-to-pixel transform, and the
-// draw calls. Calls are executed at once, in visit order, by the rasterizer.
+// draw calls. Calls are executed at once, in visit order, by the rasterizer; or, when the
+// context records, kept in a DrawList that draws them later (the frame does this).
 //
 // World space is the scene's: design points, y up. Pixel space: y down, one unit per pixel.
 #include <cstdint>
@@ -8,6 +9,7 @@
 
 #include "base/math.h"
 #include "render/blend.h"
+#include "render/draw_list.h"
 #include "render/image.h"
 #include "render/rasterizer.h"
 
@@ -42,6 +44,9 @@ class DrawContext {
  public:
   // worldToPixel maps world points into the target's pixels.
   DrawContext(Image& target, const Affine& worldToPixel);
+  // Records into `list` (reset to the target's size) instead of drawing; `target` is then only
+  // what the calls are meant for, and must not be drawn into until the list is.
+  DrawContext(Image& target, const Affine& worldToPixel, DrawList& list);
   ~DrawContext();
   DrawContext(const DrawContext&) = delete;
   DrawContext& operator=(const DrawContext&) = delete;
@@ -104,6 +109,7 @@ class DrawContext {
   void ensureStencil();
 
   Image* target_;
+  DrawList* list_ = nullptr;
   Affine view_;
   std::vector<Affine> viewStack_;
   std::vector<uint8_t> stencilBuf_;

@@ -5,6 +5,12 @@
 // `install()` points Engine::drawHook at renderFrame(), so every frame the engine draws also
 // renders. A headless host that only needs some frames leaves drawing off (Engine::setDrawEnabled)
 // and calls renderFrame() itself when it takes a screenshot.
+//
+// The scene's draw calls are recorded, then drawn in bands on a few threads. A frame whose calls
+// and pictures equal the last drawn one's is not drawn again: the picture would be the same.
+#include <vector>
+
+#include "render/draw_list.h"
 #include "render/image.h"
 
 namespace eng {
@@ -22,12 +28,33 @@ class FrameRenderer {
   const Image& lastFrame() const { return frame_; }
   void setBackground(uint8_t r, uint8_t g, uint8_t b) { bg_[0] = r, bg_[1] = g, bg_[2] = b; }
   uint64_t framesRendered() const { return rendered_; }
+  // Frames whose pixels were drawn (the others equalled the frame before them).
+  uint64_t framesDrawn() const { return drawn_; }
+  // Whether the last renderFrame() changed the picture (a host need not present it again).
+  bool lastFrameChanged() const { return changed_; }
+  // The next renderFrame() draws even if nothing changed (benchmarks measure the drawing).
+  void redrawNext() { drawnVersion_ = 0; }
+
+  // Threads a frame is drawn on; 0 or less: defaultDrawThreads(). The picture is the same for any.
+  void setThreads(int threads);
+  int threads() const { return threads_; }
+  // Clips whose marks were laid from the last frame's instead of marked again (stats, tests).
+  uint64_t marksReused() const { return marks_.reused(); }
+  // Upright scaled pictures drawn 1:1 from the ones kept from the last frame (stats, tests).
+  uint64_t picturesReused() const { return pictures_.reused(); }
 
  private:
   FrameRenderer();
   Image frame_;
   uint8_t bg_[3] = {0, 0, 0};
-  uint64_t rendered_ = 0;
+  uint64_t rendered_ = 0, drawn_ = 0;
+  DrawList lists_[2];  // this frame's calls and the last drawn frame's
+  MarkCache marks_;
+  PictureCache pictures_;
+  std::vector<uint8_t> stencil_;
+  uint64_t drawnVersion_ = 0;  // the frame's version right after it was last drawn
+  bool changed_ = false;
+  int threads_ = 1;
 };
 
 }  // namespace eng

@@ -19,7 +19,14 @@ uint32_t premultiply(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
 
 Image::Image(int width, int height) { resize(width, height); }
 
+uint64_t Image::version() const {
+  static std::atomic<uint64_t> counter{0};
+  if (changed_.exchange(false, std::memory_order_relaxed)) version_ = counter.fetch_add(1, std::memory_order_relaxed) + 1;
+  return version_;
+}
+
 void Image::resize(int width, int height) {
+  touch();
   width_ = std::max(0, width);
   height_ = std::max(0, height);
   pixels_.assign(size_t(width_) * size_t(height_) * 4, 0);
@@ -34,6 +41,7 @@ uint32_t Image::pixel(int x, int y) const {
 void Image::setPixel(int x, int y, uint32_t rgba) { std::memcpy(row(y) + x * 4, &rgba, 4); }
 
 void Image::clear(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+  touch();
   uint32_t p = premultiply(r, g, b, a);
   uint32_t* d = reinterpret_cast<uint32_t*>(pixels_.data());
   std::fill(d, d + size_t(width_) * size_t(height_), p);

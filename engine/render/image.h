@@ -1,5 +1,6 @@
 #pragma once
 // A picture in memory: premultiplied RGBA8, rows top-down, 4 bytes per pixel (r, g, b, a).
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -10,14 +11,27 @@ class Image {
  public:
   Image() = default;
   Image(int width, int height);  // transparent black
+  Image(const Image& o) : width_(o.width_), height_(o.height_), pixels_(o.pixels_) {}
+  Image(Image&& o) noexcept : width_(o.width_), height_(o.height_), pixels_(std::move(o.pixels_)) { o.touch(); }
+  Image& operator=(const Image& o) {
+    width_ = o.width_, height_ = o.height_, pixels_ = o.pixels_;
+    touch();
+    return *this;
+  }
+  Image& operator=(Image&& o) noexcept {
+    width_ = o.width_, height_ = o.height_, pixels_ = std::move(o.pixels_);
+    touch(), o.touch();
+    return *this;
+  }
 
   int width() const { return width_; }
   int height() const { return height_; }
   bool empty() const { return width_ <= 0 || height_ <= 0; }
   size_t byteSize() const { return pixels_.size(); }
-  uint8_t* data() { return pixels_.data(); }
+  // Writable access counts as a change (see version()).
+  uint8_t* data() { return touch(), pixels_.data(); }
   const uint8_t* data() const { return pixels_.data(); }
-  uint8_t* row(int y) { return pixels_.data() + size_t(y) * size_t(width_) * 4; }
+  uint8_t* row(int y) { return touch(), pixels_.data() + size_t(y) * size_t(width_) * 4; }
   const uint8_t* row(int y) const { return pixels_.data() + size_t(y) * size_t(width_) * 4; }
   // Pixel as stored (premultiplied), packed little-endian: r | g << 8 | b << 16 | a << 24.
   uint32_t pixel(int x, int y) const;
@@ -26,6 +40,11 @@ class Image {
   void resize(int width, int height);  // contents become transparent black
   void clear(uint8_t r, uint8_t g, uint8_t b, uint8_t a);  // straight colour, stored premultiplied
   void flipVertically();
+
+  // A number that changes whenever the pixels may have changed (any writable access since it
+  // was last asked), unique across every picture: equal versions mean equal pixels. Lets the
+  // frame tell that a picture drawn last frame still looks the same. Not for threads that write.
+  uint64_t version() const;
 
   // Decoding from memory (PNG or JPEG, told apart by their signatures). False on anything
   // truncated or corrupt; the image is then left empty.
@@ -42,8 +61,14 @@ class Image {
   bool save(const std::string& absPath, Format format) const;
 
  private:
+  void touch() {
+    if (!changed_.load(std::memory_order_relaxed)) changed_.store(true, std::memory_order_relaxed);
+  }
+
   int width_ = 0, height_ = 0;
   std::vector<uint8_t> pixels_;
+  mutable std::atomic<bool> changed_{true};
+  mutable uint64_t version_ = 0;
 };
 
 // Packs straight RGBA into the stored premultiplied form.

@@ -91,11 +91,18 @@ struct VectorKernels {
   Fn spans[4][3][2][3];
   // One row of compositeImage: src over dst, `count` pixels, opacity multiplier k (0..256).
   int (*compositeRow)(uint8_t* dst, const uint8_t* src, int count, uint32_t k);
+  // Upright scaling, one source row across: out[i] = mix(texel at byte off[i], its right
+  // neighbour, weight w[i] (in both 16-bit halves)).
+  int (*scaleRow)(const uint8_t* row, const int32_t* off, const uint32_t* w, int count, uint32_t* out);
+  // out[i] = mix(a[i], b[i], f) (f in both 16-bit halves).
+  int (*mixRows)(const uint32_t* a, const uint32_t* b, uint32_t f, int count, uint32_t* out);
 };
 
 // The kernels in use (the widest this CPU has, up to the limit set), or null: scalar only.
 const VectorKernels* vectorKernels();
 // The widest kernels of at most `lanes` pixels a step this CPU runs (raster_vector.cpp).
 const VectorKernels* kernelsUpTo(int lanes);
+// The 128-bit kernels, 4 pixels a step, written with portable vector types (raster_portable.cpp).
+const VectorKernels* portableKernels();
 
 }  // namespace eng::raster

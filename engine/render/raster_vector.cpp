@@ -1,7 +1,8 @@
 // The vector span kernels for x86-64: AVX2 (8 pixels a step) and AVX-512 (16). Each set of lane
 // operations below feeds the one kernel source, raster_lanes.inc. Only these functions are
 // compiled for those instruction sets (per-function target), and they run only when the CPU
-// reports them, so the library still runs on any x86-64; elsewhere the scalar loops draw alone.
+// reports them, so the library still runs on any x86-64; below them, and on every other
+// target, the 128-bit kernels of raster_portable.cpp draw.
 #include "render/raster_pixels.h"
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
@@ -237,7 +238,7 @@ const VectorKernels* kernelsUpTo(int lanes) {
                             __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512dq");
   if (lanes >= 16 && has16) return &table16;
   if (lanes >= 8 && has8) return &table8;
-  return nullptr;
+  return lanes >= 4 ? portableKernels() : nullptr;
 }
 
 }  // namespace eng::raster
@@ -245,7 +246,7 @@ const VectorKernels* kernelsUpTo(int lanes) {
 #else
 
 namespace eng::raster {
-const VectorKernels* kernelsUpTo(int) { return nullptr; }
+const VectorKernels* kernelsUpTo(int lanes) { return lanes >= 4 ? portableKernels() : nullptr; }
 }  // namespace eng::raster
 
 #endif

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "render/raster_pixels.h"
 
@@ -234,6 +235,75 @@ struct Edge {
   int64_t x0, y0, x1, y1;  // fixed point, y0 < y1
 };
 
+// An upright picture scaled: the bilinear mix is separable, mix(mix(p00, p01, fu), mix(p10,
+// p11, fu), fv), and with u depending on x alone the taps and weights of every column are the
+// same on every row. So the columns are worked out once per polygon, each source row is
+// scaled across once (kept while the next frame rows still need it), and a frame row is the
+// vertical mix of two scaled rows, drawn through the 1:1 kernels. The very bytes of the Row
+// sampler.
+struct UprightScaler {
+  std::vector<int32_t> off;  // per column: byte offset of the left tap in a source row
+  std::vector<uint32_t> w;   // per column: weight of the right tap, in both 16-bit halves
+  std::vector<uint32_t> scaled[2], out;
+  int scaledRow[2] = {-1, -1};
+  int x0 = 0, x1 = 0;
+
+  // Columns [x0, x1); false when the clamp is a single texel wide (both taps are then one).
+  bool begin(const Mapping& m, int from, int to) {
+    if (m.cx1 <= m.cx0) return false;
+    x0 = from, x1 = to;
+    size_t n = size_t(to - from);
+    off.resize(n), w.resize(n), out.resize(n), scaled[0].resize(n), scaled[1].resize(n);
+    scaledRow[0] = scaledRow[1] = -1;
+    int64_t u = m.u0 + m.dudx * from;
+    for (size_t i = 0; i < n; ++i, u += m.dudx) {
+      // Left of the clamp both taps are the first texel (weight 0 on the second), right of it
+      // both the last (weight 256): the taps stay neighbours.
+      int iu = int(std::clamp<int64_t>(u >> 16, INT32_MIN, INT32_MAX));
+      uint32_t f = uint32_t(u >> 8) & 0xff;
+      if (iu < m.cx0) iu = m.cx0, f = 0;
+      else if (iu >= m.cx1) iu = m.cx1 - 1, f = 256;
+      off[i] = iu * 4, w[i] = f | f << 16;
+    }
+    return true;
+  }
+
+  // Source row `texRow` scaled across, computed unless kept; never evicts row `keep`.
+  const uint32_t* rowScaled(const Mapping& m, int texRow, int keep, const VectorKernels* vk) {
+    for (int k = 0; k < 2; ++k)
+      if (scaledRow[k] == texRow) return scaled[k].data();
+    int k = scaledRow[0] == keep ? 1 : 0;
+    scaledRow[k] = texRow;
+    const uint8_t* row = m.base + size_t(texRow) * size_t(m.stride);
+    uint32_t* o = scaled[k].data();
+    int n = x1 - x0, i = vk ? vk->scaleRow(row, off.data(), w.data(), n, o) : 0;
+    for (; i < n; ++i) o[i] = mix(load(row + off[i]), load(row + off[i] + 4), w[i] & 0xffff);
+    return o;
+  }
+
+  // The frame row's pixels [x0, x1) of the picture, at vertical position v (16.16, taps' upper row).
+  const uint32_t* frameRow(const Mapping& m, int64_t v, const VectorKernels* vk) {
+    int iv = int(v >> 16);
+    uint32_t fv = uint32_t(v >> 8) & 0xff;
+    int r0 = std::clamp(iv, m.cy0, m.cy1), r1 = std::clamp(iv + 1, m.cy0, m.cy1);
+    if (r0 == r1 || fv == 0) return rowScaled(m, r0, -1, vk);  // mix(a, b, 0) is a
+    const uint32_t* a = rowScaled(m, r0, r1, vk);
+    const uint32_t* b = rowScaled(m, r1, r0, vk);
+    int n = x1 - x0, i = vk ? vk->mixRows(a, b, fv | fv << 16, n, out.data()) : 0;
+    for (; i < n; ++i) out[i] = mix(a[i], b[i], fv);
+    return out.data();
+  }
+};
+thread_local UprightScaler tUpright;
+
+// Four points with only two x and two y values: an axis-aligned rectangle.
+bool isUprightRect(const PixelPoint* p, int count) {
+  if (count != 4) return false;
+  for (int i = 0; i < 4; ++i)
+    if (p[i].x != p[(i + 1) % 4].x && p[i].y != p[(i + 1) % 4].y) return false;
+  return true;
+}
+
 inline int64_t floorDiv(int64_t a, int64_t b) {
   int64_t q = a / b;
   return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
@@ -309,9 +379,9 @@ void fillConvex(Surface& surface, StencilState& stencil, const PixelPoint* point
   }
   if (ne < 2) return;
 
-  int clipX0 = std::max(0, surface.clipX0), clipY0 = std::max(0, surface.clipY0);
-  int clipX1 = std::min(surface.color->width(), surface.clipX1);
-  int clipY1 = std::min(surface.color->height(), surface.clipY1);
+  int clipX0 = std::max(surface.colorX0, surface.clipX0), clipY0 = std::max(surface.colorY0, surface.clipY0);
+  int clipX1 = std::min(surface.colorX0 + surface.color->width(), surface.clipX1);
+  int clipY1 = std::min(surface.colorY0 + surface.color->height(), surface.clipY1);
   // Rows whose centre lies in [minY, maxY).
   int rowStart = int(std::max<int64_t>(clipY0, ceilDiv(minY - kSub / 2, kSub)));
   int rowEnd = int(std::min<int64_t>(clipY1, ceilDiv(maxY - kSub / 2, kSub)));
@@ -337,7 +407,28 @@ void fillConvex(Surface& surface, StencilState& stencil, const PixelPoint* point
   job.st = &stencil;
   SpanFn fn = pickSpan(sampler, !job.tint.white, paint.blend.isNormal(), stencil.mode);
   job.vector = pickVector(sampler, !job.tint.white, paint.blend, stencil.mode);
+  // Upright scaled rectangles: rows scaled once (UprightScaler), then drawn as copies.
+  UprightScaler* upright = nullptr;
+  SpanFn copyFn = nullptr;
+  VectorKernels::Fn copyVector = nullptr;
+  Mapping copyMapping{};
+  if (sampler == Sampler::Row && isUprightRect(points, count)) {
+    float lo = std::min({points[0].x, points[1].x, points[2].x}), hi = std::max({points[0].x, points[1].x, points[2].x});
+    int from = std::max(clipX0, int(std::floor(lo)) - 1), to = std::min(clipX1, int(std::ceil(hi)) + 1);
+    // Small ones (particles, glyphs) gain nothing from the set-up.
+    if (to - from >= 48 && rowEnd - rowStart >= 8 && tUpright.begin(job.m, from, to)) {
+      upright = &tUpright;
+      copyFn = pickSpan(Sampler::Copy, !job.tint.white, paint.blend.isNormal(), stencil.mode);
+      copyVector = pickVector(Sampler::Copy, !job.tint.white, paint.blend, stencil.mode);
+      // Texel i of the scaled row is frame column from + i.
+      copyMapping.dudx = 65536, copyMapping.u0 = -int64_t(from) * 65536;
+      copyMapping.cx0 = 0, copyMapping.cx1 = to - from - 1;
+    }
+  }
+  const VectorKernels* kernels = vectorKernels();
   const int width = surface.color->width();
+  uint8_t* const pixels = surface.color->data();
+  const ptrdiff_t stencilStride = surface.stencilStride > 0 ? surface.stencilStride : width;
   const Mapping base = job.m;
 
   EdgeWalk walks[8];
@@ -358,12 +449,56 @@ void fillConvex(Surface& surface, StencilState& stencil, const PixelPoint* point
     int x0 = int(std::max<int64_t>(clipX0, ceilDiv(xl - kSub / 2, kSub)));
     int x1 = int(std::min<int64_t>(clipX1, ceilDiv(xr - kSub / 2, kSub)));
     if (x0 >= x1) continue;
-    job.dst = surface.color->row(y);
-    job.sten = surface.stencil ? surface.stencil + size_t(y) * size_t(width) : nullptr;
+    job.dst = pixels + (ptrdiff_t(y - surface.colorY0) * width - surface.colorX0) * 4;
+    // The frame is larger than the caches: ask for the next row's pixels while this row draws
+    // (the next span covers about the same columns).
+    if (y + 1 < rowEnd && x1 - x0 >= 16) {
+      const uint8_t* next = job.dst + size_t(width) * 4;
+      for (int px = x0 & ~15; px < x1; px += 16) __builtin_prefetch(next + size_t(px) * 4, 1);
+    }
+    job.sten = surface.stencil ? surface.stencil + (ptrdiff_t(y - surface.stencilY0) * stencilStride - surface.stencilX0)
+                               : nullptr;
     job.x0 = x0, job.x1 = x1, job.y = y;
+    if (upright && x0 >= upright->x0 && x1 <= upright->x1) {
+      SpanJob copy = job;
+      copy.m = copyMapping;
+      copy.m.base = reinterpret_cast<const uint8_t*>(upright->frameRow(base, base.v0 + base.dvdy * y, kernels));
+      copy.vector = copyVector;
+      copyFn(copy);
+      continue;
+    }
     job.m = base;
     fn(job);
   }
+}
+
+bool isUprightScaled(const Paint& paint, const PixelPoint* points, int count) {
+  if (!paint.texture || paint.texture->empty() || !isUprightRect(points, count)) return false;
+  Mapping m = makeMapping(paint);
+  if (m.dudy != 0 || m.dvdx != 0 || m.cx1 <= m.cx0) return false;
+  bool exact = m.dudx == 65536 && m.dvdy == 65536 && (m.u0 & 0xffff) == 0 && (m.v0 & 0xffff) == 0;
+  return !exact;
+}
+
+bool resamples(const Paint& paint) {
+  if (!paint.texture || paint.texture->empty()) return false;
+  Mapping m = makeMapping(paint);
+  return !(m.dudy == 0 && m.dvdx == 0 && m.dudx == 65536 && m.dvdy == 65536 && (m.u0 & 0xffff) == 0 &&
+           (m.v0 & 0xffff) == 0);
+}
+
+bool sampleUpright(const Paint& paint, const PixelPoint* points, int count, int x0, int y0, int x1, int y1,
+                   Image& out, int outY0) {
+  if (!isUprightScaled(paint, points, count) || x0 >= x1) return false;
+  Mapping m = makeMapping(paint);
+  if (!tUpright.begin(m, x0, x1)) return false;
+  const VectorKernels* vk = vectorKernels();
+  uint8_t* base = out.data();
+  for (int y = y0; y < y1; ++y) {
+    const uint32_t* row = tUpright.frameRow(m, m.v0 + m.dvdy * y, vk);
+    std::memcpy(base + size_t(y - outY0) * size_t(out.width()) * 4, row, size_t(x1 - x0) * 4);
+  }
+  return true;
 }
 
 void replaceStencil(Surface& surface, int x0, int y0, int x1, int y1, uint8_t from, uint8_t to) {
@@ -384,9 +519,10 @@ void compositeImage(Surface& surface, const Image& src, int dx, int dy, uint8_t 
   int y1 = std::min({dst.height(), dy + src.height(), surface.clipY1});
   uint32_t k = uint32_t(opacity) + (opacity >> 7);
   const VectorKernels* vk = vectorKernels();
+  uint8_t* const pixels = y0 < y1 ? dst.data() : nullptr;
   for (int y = y0; y < y1; ++y) {
     const uint8_t* s = src.row(y - dy) + (x0 - dx) * 4;
-    uint8_t* d = dst.row(y) + x0 * 4;
+    uint8_t* d = pixels + (size_t(y) * size_t(dst.width()) + size_t(x0)) * 4;
     int x = x0;
     if (vk && x1 > x0) {
       int done = vk->compositeRow(d, s, x1 - x0, k);
@@ -406,8 +542,10 @@ const VectorKernels* vectorKernels() { return kernelsUpTo(gLaneLimit.load(std::m
 }  // namespace raster
 
 int vectorLanesAvailable() {
-  if (raster::kernelsUpTo(16) && raster::kernelsUpTo(16) != raster::kernelsUpTo(8)) return 16;
-  return raster::kernelsUpTo(8) ? 8 : 1;
+  using raster::kernelsUpTo;
+  if (kernelsUpTo(16) && kernelsUpTo(16) != kernelsUpTo(8)) return 16;
+  if (kernelsUpTo(8) && kernelsUpTo(8) != kernelsUpTo(4)) return 8;
+  return kernelsUpTo(4) ? 4 : 1;
 }
 
 int setVectorLaneLimit(int lanes) { return gLaneLimit.exchange(std::max(1, lanes)); }

@@ -22,6 +22,11 @@ struct Surface {
   uint8_t* stencil = nullptr;  // width * height bytes, or null when no clipping is used
   // Pixels outside [clipX0, clipX1) x [clipY0, clipY1) are never touched.
   int clipX0 = 0, clipY0 = 0, clipX1 = 0, clipY1 = 0;
+  // The stencil may cover only a rectangle from (stencilX0, stencilY0), `stencilStride` bytes a
+  // row (0: the whole target, width bytes a row); drawing must then stay inside it (clip).
+  int stencilX0 = 0, stencilY0 = 0, stencilStride = 0;
+  // The colour picture may likewise hold only the rectangle from (colorX0, colorY0), its size.
+  int colorX0 = 0, colorY0 = 0;
 };
 
 enum class StencilMode : uint8_t {
@@ -54,6 +59,7 @@ struct Paint {
   bool mapTriangle(PixelPoint p0, PixelPoint p1, PixelPoint p2, Vec2 t0, Vec2 t1, Vec2 t2);
   // Straight colour and opacity into the premultiplied tint.
   void setTint(Color3B color, uint8_t opacity);
+  bool operator==(const Paint&) const = default;
 };
 
 // Fills a convex polygon (up to 8 points, any winding). Degenerate polygons draw nothing.
@@ -65,6 +71,17 @@ inline void fillTriangle(Surface& s, StencilState& st, PixelPoint a, PixelPoint 
   fillConvex(s, st, pts, 3, p);
 }
 
+// An upright scaled picture (an axis-aligned rectangle whose mapping neither turns nor copies
+// 1:1) as fillConvex samples it, before tint and blending: frame columns [x0, x1) of rows
+// [y0, y1) into rows y0 - outY0 .. of `out` (x1 - x0 wide). Drawing `out` 1:1 over the same
+// polygon with the same tint and blend gives the bytes of drawing the picture. False, and
+// nothing written, for any other paint.
+bool sampleUpright(const Paint& paint, const PixelPoint* points, int count, int x0, int y0, int x1, int y1,
+                   Image& out, int outY0);
+bool isUprightScaled(const Paint& paint, const PixelPoint* points, int count);
+// Whether the paint samples a picture other than 1:1 (scaled, turned: work worth keeping).
+bool resamples(const Paint& paint);
+
 // Restores stencil value `from` to `to` inside the rectangle (the undo of a Write pass).
 void replaceStencil(Surface& surface, int x0, int y0, int x1, int y1, uint8_t from, uint8_t to);
 
@@ -72,11 +89,11 @@ void replaceStencil(Surface& surface, int x0, int y0, int x1, int y1, uint8_t fr
 // composition fast path, also used by the benchmark against memcpy).
 void compositeImage(Surface& surface, const Image& src, int dx, int dy, uint8_t opacity = 255);
 
-// Vector kernels draw the common spans 16 (AVX-512) or 8 (AVX2) pixels a step, the widest the CPU
-// has, and give exactly the bytes of the scalar loops. vectorLanesAvailable() is that width (1:
-// scalar only). setVectorLaneLimit(n) uses nothing wider than n pixels a step (1: scalar; tests
-// compare every width) and returns the previous limit; it applies to every surface and must not
-// change while a frame is drawn.
+// Vector kernels draw the common spans 16 (AVX-512), 8 (AVX2) or 4 (128 bits: SSE2, WebAssembly
+// SIMD, NEON) pixels a step, the widest the CPU has, and give exactly the bytes of the scalar
+// loops. vectorLanesAvailable() is that width (1: scalar only). setVectorLaneLimit(n) uses nothing
+// wider than n pixels a step (1: scalar; tests compare every width) and returns the previous
+// limit; it applies to every surface and must not change while a frame is drawn.
 int vectorLanesAvailable();
 int setVectorLaneLimit(int lanes);
 

@@ -47,7 +47,9 @@ Vec2 reflect(Vec2 p, Vec2 m, Vec2 n) { return p - n * (2 * (p - m).dot(n)); }
 void drawPageTurn(TransitionScene* t, DrawContext& ctx) {
   float p = std::clamp(t->getProgress(), 0.f, 1.f);
   drawScene(t->getInScene(), ctx);
-  Image page(ctx.width(), ctx.height());
+  // Kept past this call: a frame that records draws the page after the visit.
+  static Image page;
+  page.resize(ctx.width(), ctx.height());
   {
     DrawContext off(page, ctx.worldToPixel());
     drawScene(t->getOutScene(), off);

@@ -89,6 +89,11 @@ bool parseOptions(const std::vector<std::string>& args, HostOptions& out, std::s
        }},
       {"--quit-after",
        [&](const std::string& v) { return parseNumber(v, out.quitAfter) && out.quitAfter >= 0 && out.quitAfter <= kMaxSeconds; }},
+      {"--threads",
+       [&](const std::string& v) {
+         unsigned n = 0;
+         return parseUnsigned(v, n) && n >= 1 && n <= 64 && (out.threads = int(n), true);
+       }},
   };
   const std::map<std::string, bool*> flags = {
       {"--headless", &out.headless},          {"--autoplay", &out.autoplay}, {"--dev", &out.dev},
@@ -153,6 +158,7 @@ std::string usageText() {
          "  --list-screens      print the names of the registered screens\n"
          "  --physics-debug     draw physics shapes\n"
          "  --quit-after S      end cleanly after S seconds\n"
+         "  --threads N         draw each frame on N threads (default: the cores, at most 4)\n"
          "  --headless          no window: virtual clock, trace on standard output\n"
          "  --script FILE       headless script ('-' = standard input)\n"
          "  --shots DIR         where `shot` writes its pictures (default ./shots)\n"

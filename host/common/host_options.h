@@ -22,6 +22,7 @@ struct HostOptions {
   std::string screen;  // open this registered screen instead of the loading screen
   bool physicsDebug = false;
   double quitAfter = -1;  // seconds; negative: run until the game or the player ends it
+  int threads = 0;        // threads a frame is drawn on; 0: the cores there are, at most 4
   bool help = false;
   bool listScreens = false;  // print the registered screens' names and stop
   bool version = false;

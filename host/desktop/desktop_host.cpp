@@ -137,10 +137,16 @@ class DesktopLoop {
         sendTilt();
         session_.beforeFrame();
         engine.frame(dt);
-        window_.present(eng::FrameRenderer::get().lastFrame(), bridges_);
-        ++presented_;
+        // A frame equal to the one on screen is not presented again (nothing moves: the
+        // window rests); a window shown anew, or back from the advert card, always is.
+        if (eng::FrameRenderer::get().lastFrameChanged() || exposed_) {
+          window_.present(eng::FrameRenderer::get().lastFrame(), bridges_);
+          ++presented_;
+          exposed_ = false;
+        }
       } else if (bridges_.isCardShowing()) {
         window_.present(eng::FrameRenderer::get().lastFrame(), bridges_);  // the card counts down
+        exposed_ = true;
       }
       pace(now, frequency);
     }
@@ -184,6 +190,7 @@ class DesktopLoop {
             focused_ = true;
             followAdvert();
           }
+          if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) exposed_ = true;
           break;
         default:
           break;
@@ -241,6 +248,7 @@ class DesktopLoop {
   TiltKeys tilt_;
   bool focused_ = true, away_ = false;
   bool quit_ = false;
+  bool exposed_ = true;
   uint64_t presented_ = 0;
 };
 
@@ -265,6 +273,7 @@ int runDesktop(const HostOptions& options) {
 #endif
     auto& renderer = eng::FrameRenderer::get();
     renderer.setFrameSize(options.deviceWidth, options.deviceHeight);
+    renderer.setThreads(options.threads);
     renderer.install();
     eng::Engine::get().setDrawEnabled(true);
 

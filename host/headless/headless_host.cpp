@@ -88,6 +88,7 @@ int runHeadless(const HostOptions& options) {
   runner.setAutoplay(options.autoplay);
   runner.attach();
   eng::FrameRenderer::get().setFrameSize(options.deviceWidth, options.deviceHeight);
+  eng::FrameRenderer::get().setThreads(options.threads);
 
   GameSession session(options, bridges);
   std::string error;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
 #include "base/log.h"
 #include "render/image.h"
@@ -125,6 +126,41 @@ TEST(TextureCache, KeysByFullPathAndDropsUnused) {
   ASSERT_NE(again, nullptr);
   EXPECT_TRUE(cache.remove(again));
   EXPECT_FALSE(cache.removeByKey(path));
+}
+
+}  // namespace
+
+namespace {
+
+// A picture's version changes with every way of writing to it and with nothing that only reads;
+// a copy keeps the pixels and so may share the version, a fresh picture never does.
+TEST(ImageVersion, ChangesWithEveryWriteAndNothingElse) {
+  eng::Image img = rt::gradient(8, 6);
+  const eng::Image& view = img;
+  struct Case {
+    const char* name;
+    std::function<void()> act;
+    bool changes;
+  } cases[] = {
+      {"reading", [&] { (void)view.data(), (void)view.row(2), (void)view.pixel(1, 1); }, false},
+      {"setPixel", [&] { img.setPixel(1, 1, 0); }, true},
+      {"writable row", [&] { img.row(3)[0] = 7; }, true},
+      {"writable data", [&] { img.data()[5] = 1; }, true},
+      {"clear", [&] { img.clear(1, 2, 3, 4); }, true},
+      {"resize", [&] { img.resize(8, 6); }, true},
+      {"flip", [&] { img.flipVertically(); }, true},
+      {"assigned", [&] { img = rt::gradient(8, 6); }, true},
+      {"copied from", [&] { eng::Image copy = img; (void)copy; }, false},
+      {"asked again", [] {}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    uint64_t before = img.version();
+    c.act();
+    EXPECT_EQ(img.version() != before, c.changes);
+  }
+  eng::Image a = rt::gradient(8, 6), b = rt::gradient(8, 6);
+  EXPECT_NE(a.version(), b.version()) << "equal pixels, but nothing says so";
 }
 
 }  // namespace

@@ -84,7 +84,7 @@ Draw randomDraw(std::mt19937& rng, const eng::Image* tex, int size) {
 // The vector widths to check against the scalar loops (each also limits the wider ones off).
 std::vector<int> widths() {
   std::vector<int> w;
-  for (int lanes : {8, 16})
+  for (int lanes : {4, 8, 16})
     if (eng::vectorLanesAvailable() >= lanes) w.push_back(lanes);
   return w;
 }
@@ -179,6 +179,60 @@ TEST(VectorKernels, CompositeTheScalarBytes) {
             << lanes << " lanes, opacity " << opacity << " at " << dx << "," << dy;
       }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Upright scaled pictures take their own path (columns worked out once, source rows scaled
+// once); the same rectangle cut into two triangles takes the per-pixel one. Random scales up
+// and down, flips, fractional edges, sheet clamps, tints, blends and stencil modes, at every
+// width and by the scalar loops: the same colour and stencil bytes.
+TEST(VectorKernels, UprightPicturesDrawThePerPixelBytes) {
+  std::vector<int> all = widths();
+  all.insert(all.begin(), 1);
+  for (int lanes : all) {
+    SCOPED_TRACE(lanes);
+    std::mt19937 rng(777);
+    const int size = 83;
+    std::vector<eng::Image> textures = {noisyTexture(rng, 40, 33), noisyTexture(rng, 7, 90),
+                                        noisyTexture(rng, 130, 21)};
+    Scene quad = startScene(size), tris = startScene(size);
+    std::uniform_real_distribution<float> pos(-30.f, float(size) + 10.f), len(2.f, float(size) * 1.3f);
+    for (int i = 0; i < 1500; ++i) {
+      const eng::Image* tex = &textures[rng() % textures.size()];
+      Draw d = randomDraw(rng, tex, size);
+      float x0 = pos(rng), y0 = pos(rng), w = len(rng), h = len(rng);
+      if (rng() % 3 == 0) x0 = std::round(x0), y0 = std::round(y0);
+      d.pts = {{x0, y0}, {x0 + w, y0}, {x0 + w, y0 + h}, {x0, y0 + h}};
+      // Scaled, sometimes flipped on either axis (rows then run upwards through the picture).
+      const eng::Paint& p = d.paint;
+      float tx0 = float(p.clampX0), ty0 = float(p.clampY0);
+      float tw = float(p.clampX1 - p.clampX0) * (rng() % 4 == 0 ? 1.4f : 1.f);
+      float th = float(p.clampY1 - p.clampY0) * (rng() % 4 == 0 ? 0.7f : 1.f);
+      if (rng() % 3 == 0) tx0 += tw, tw = -tw;
+      if (rng() % 3 == 0) ty0 += th, th = -th;
+      d.paint.mapTriangle(d.pts[0], d.pts[1], d.pts[3], {tx0, ty0}, {tx0 + tw, ty0}, {tx0, ty0 + th});
+      for (Scene* sc : {&quad, &tris}) {
+        eng::setVectorLaneLimit(sc == &quad ? lanes : 1);
+        eng::Surface s{&sc->color, sc->stencil.data(), 0, 0, size, size};
+        sc->st = d.st;
+        if (sc == &quad) {
+          eng::fillConvex(s, sc->st, d.pts.data(), 4, d.paint);
+        } else {
+          eng::fillTriangle(s, sc->st, d.pts[0], d.pts[1], d.pts[2], d.paint);
+          eng::fillTriangle(s, sc->st, d.pts[0], d.pts[2], d.pts[3], d.paint);
+        }
+      }
+      eng::setVectorLaneLimit(64);
+      ASSERT_EQ(0, std::memcmp(quad.color.data(), tris.color.data(), quad.color.byteSize())) << "draw " << i;
+      ASSERT_EQ(quad.stencil, tris.stencil) << "draw " << i;
+      if (i % 7 == 0)
+        for (Scene* sc : {&quad, &tris})
+          for (auto& b : sc->stencil) b = b == 2 ? 1 : b;
+    }
+  }
 }
 
 }  // namespace

@@ -1,8 +1,7 @@
 // The photo overlay: the snapshot in its frame, saving to the album and sharing behind the
 // permission answer, closing, and the overlay's own scene file.
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -356,7 +355,8 @@ TEST_F(AlbumTest, SharingWritesOneOpaquePictureAndMailsIt) {
   step(2);
   std::string path = album->getSharePath();
   ASSERT_FALSE(path.empty());
-  EXPECT_EQ(path.rfind(cache + "/shareCache/share/", 0), 0u) << path << ": a cache, not the player's pictures";
+  EXPECT_EQ(path.rfind(cache + "/shareCache/share/", 0), 0u)
+      << path << ": a cache, not the player's pictures";
   EXPECT_EQ(std::filesystem::path(path).extension(), ".png");
   ASSERT_EQ(system->callsOf("sendEmailAndFilePic").size(), 1u);
   EXPECT_EQ(system->callsOf("sendEmailAndFilePic")[0],

@@ -9,6 +9,7 @@
 #include <tuple>
 #include <vector>
 
+#include "../game_home/home_fixture.h"
 #include "AdLoadingLayerBase.h"
 #include "BaseStepLayer.h"
 #include "CMVisibleRect.h"
@@ -20,7 +21,6 @@
 #include "Juice/JuiceFoodData.h"
 #include "Juice/ShadeSprite.h"
 #include "StudioLayer.h"
-#include "../game_home/home_fixture.h"
 #include "ads/AdsManager.h"
 #include "audio/audio_engine.h"
 #include "base/ptr.h"
@@ -38,24 +38,8 @@
 
 namespace {
 
-// Stands in for the meal tray while it is not built: a bare step screen under its name.
-class TrayStandIn : public BaseStepLayer {
- public:
-  static DynObject* make() {
-    auto* screen = new TrayStandIn();
-    if (!screen->init()) {
-      delete screen;
-      return nullptr;
-    }
-    screen->autorelease();
-    return screen;
-  }
-  DynClassInfo* getClassInfo() const override { return &info; }
-  static DynClassInfo info;
-};
-DynClassInfo TrayStandIn::info("DecorationLayer", &TrayStandIn::make);
-
-const char* kScene = R"({"version": 1, "root": {"type": "node", "name": "root", "size": [640, 960], "children": [
+const char* kScene =
+    R"({"version": 1, "root": {"type": "node", "name": "root", "size": [640, 960], "children": [
   {"type": "node", "name": "cupDown_shadow", "size": [200, 40], "position": [220, 200], "opacity": 0},
   {"type": "node", "name": "cupDown", "size": [220, 300], "anchor": [0.5, 0.5], "position": [320, 420], "children": [
     {"type": "sprite", "name": "strawDec", "picture": "PNG/slot.png", "position": [10, 10], "visible": false},
@@ -101,12 +85,12 @@ class JuiceEatTest : public testing::Test {
     savedMade_ = FoodData::madeModules;
     JuiceFoodData::clearDecoration();
     JuiceFoodData::setFlavor("kiwi");
-    DynObject::Register(&TrayStandIn::info);  // the real tray wins when it is built
     dir_.write("studio/Juice/EatLayer.csb", kScene);
     picture("studio/PNG/juice/3/glass_kiwi.png", 220, 300);
     picture("studio/PNG/slot.png", 40, 40);
     picture("studio/PNG/dec.png", 100, 120);
-    for (const char* sound : {"sound/general/ingredients_fly_in.mp3", "sound/ingredients_fly_in.mp3", "sound/camera.mp3"})
+    for (const char* sound :
+         {"sound/general/ingredients_fly_in.mp3", "sound/ingredients_fly_in.mp3", "sound/camera.mp3"})
       dir_.write(std::string("studio/") + sound, "");  // the recording backend only needs them to exist
   }
 
@@ -203,8 +187,8 @@ class JuiceEatTest : public testing::Test {
 };
 
 TEST_F(JuiceEatTest, ShadeSpriteSlidesWhileHeldAndEndsOnceAfterTheWholeDistance) {
-  eng::Ptr<Orla::ShadeSprite> shade(
-      Orla::ShadeSprite::create("PNG/juice/3/glass_kiwi.png", "PNG/slot.png", {0, 0}, {0, 0}, Orla::kStandOnBottom));
+  eng::Ptr<Orla::ShadeSprite> shade(Orla::ShadeSprite::create("PNG/juice/3/glass_kiwi.png", "PNG/slot.png",
+                                                              {0, 0}, {0, 0}, Orla::kStandOnBottom));
   ASSERT_TRUE(shade);
   EXPECT_EQ(shade->getContentSize().width, 40);  // the mask's size
   EXPECT_EQ(shade->getDistance(), 300);          // the source's height by default
@@ -300,7 +284,8 @@ TEST_F(JuiceEatTest, ChosenDecorationsTakeTheirSlotsAndNoneLeavesTheSceneAsItIs)
   JuiceFoodData::addDecoration("straw", decoration("PNG/dec.png", {140, 330}, 1.2f));
   JuiceFoodData::addDecoration("fruit", decoration("PNG/dec.png", {0, 0}, 1));
   ASSERT_TRUE(open());
-  for (auto [name, at, scale] : {std::tuple{"cupDec", eng::Vec2(111, 150), 0.8f}, {"strawDec", eng::Vec2(140, 330), 1.2f}}) {
+  for (auto [name, at, scale] :
+       {std::tuple{"cupDec", eng::Vec2(111, 150), 0.8f}, {"strawDec", eng::Vec2(140, 330), 1.2f}}) {
     auto* slot = dynamic_cast<eng::Sprite*>(node(name));
     ASSERT_TRUE(slot) << name;
     EXPECT_TRUE(slot->isVisible()) << name;
@@ -360,26 +345,6 @@ TEST_F(JuiceEatTest, HoldingDrinksReleasingOrLeavingPausesAndTheEmptyGlassShowsI
   EXPECT_EQ(drink()->getSrcSprite()->getPositionY(), drink()->getStartY());
 }
 
-TEST_F(JuiceEatTest, NextRecordsTheJuiceAndOpensTheChooserOrTheTrayWhenAllAreMade) {
-  struct Case {
-    std::vector<std::string> madeBefore;
-    std::string next;
-  };
-  for (const Case& c : {Case{{}, "ChooseLayer"}, Case{{"Salad", "Sandwich"}, "DecorationLayer"}}) {
-    SCOPED_TRACE(c.next);
-    FoodData::madeModules = c.madeBefore;
-    FoodData::setModuleName("Juice");
-    ASSERT_TRUE(open());
-    screen->touchEnd(dynamic_cast<eng::Widget*>(node("btn_next")));
-    EXPECT_EQ(FoodData::madeModules.back(), "Juice");
-    EXPECT_EQ(FoodData::madeModules.size(), c.madeBefore.size() + 1);
-    run(1.5f);
-    EXPECT_EQ(runningStep(), c.next);
-    EXPECT_EQ(eng::Engine::get().getSceneCount(), 1u);
-    screen.reset();
-  }
-}
-
 TEST_F(JuiceEatTest, EatAgainWaitsForTheAdvertGateThenOpensAFullGlassFromTheSameChoices) {
   JuiceFoodData::addDecoration("cup", decoration("PNG/dec.png", {111, 150}, 0.8f));
   ASSERT_TRUE(open());
@@ -410,13 +375,14 @@ TEST_F(JuiceEatTest, EatAgainWaitsForTheAdvertGateThenOpensAFullGlassFromTheSame
   EXPECT_EQ(JuiceFoodData::getDecoration("cup").size(), 1u);
 }
 
-TEST_F(JuiceEatTest, EatAgainWhileAnAdvertShowsLeavesItsContinuationAndOpensNoGate) {
+TEST_F(JuiceEatTest, EatAgainWhileAnAdvertShowsOpensNoGateAndLeavesNoContinuationBehind) {
   eng::Ptr<home_test::FakeHost> ads = home_test::adsHost();
   Java_com_common_ads_AdsManager_init(ads.get());
   ads->answers["isFullScreenShowing"] = true;
   ASSERT_TRUE(open());
   screen->touchEnd(dynamic_cast<eng::Widget*>(node("eat_again")));
-  EXPECT_TRUE(AdLoadingLayerBase::loadingDoneCallback);
+  // A continuation left behind would be run by some later, unrelated gate.
+  EXPECT_FALSE(AdLoadingLayerBase::loadingDoneCallback);
   EXPECT_FALSE(AdLoadingLayerBase::s_adShowAction);
   AdLoadingLayerBase::loadingDoneCallback = nullptr;
   Java_com_common_ads_AdsManager_init(nullptr);

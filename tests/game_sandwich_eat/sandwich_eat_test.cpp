@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../game_album_eat/eat_screen_fixture.h"
 #include "AblumLayer.h"
 #include "AdLoadingLayerBase.h"
 #include "BaseStepLayer.h"
@@ -35,87 +36,9 @@
 
 namespace {
 
-// Stands in for the meal tray while it is not built: a bare step screen under its name.
-class TrayStandIn : public BaseStepLayer {
- public:
-  static DynObject* make() {
-    auto* screen = new TrayStandIn();
-    if (!screen->init()) {
-      delete screen;
-      return nullptr;
-    }
-    screen->autorelease();
-    return screen;
-  }
-  DynClassInfo* getClassInfo() const override { return &info; }
-  static DynClassInfo info;
-};
-DynClassInfo TrayStandIn::info("DecorationLayer", &TrayStandIn::make);
-
-class SandwichEatTest : public testing::Test {
+class SandwichEatTest : public EatScreenFixture<SandwichEatLayer> {
  protected:
-  static constexpr float kFrame = 1.f / 60;
-
-  void SetUp() override {
-    const char* game = std::getenv("ZORVIK_RESOURCES");
-    if (!game || !*game) GTEST_SKIP() << "needs the built scene (ZORVIK_RESOURCES)";
-    eng::FileUtils& files = eng::FileUtils::get();
-    savedRoot_ = files.getResourceRoot();
-    savedPaths_ = files.getSearchPaths();
-    savedWritable_ = files.getWritablePath();
-    files.setResourceRoot(dir_.path());
-    files.setSearchPaths({"studio/", "android/", std::string(game) + "/studio/", std::string(game) + "/android/"});
-    files.setWritablePath(dir_.path() + "writable/");
-    savedModule_ = FoodData::getModuleName();
-    savedMade_ = FoodData::madeModules;
-    FoodData::setModuleName("Sandwich");
-    SandwichFoodData::clearDecoration();
-    FoodData::madeModules.clear();
-    DynObject::Register(&TrayStandIn::info);  // the real tray wins when it is built
-
-    auto backend = std::make_unique<eng::RecordingAudioBackend>();
-    audio = backend.get();
-    eng::AudioEngine::get().setBackend(std::move(backend));
-    eng::Engine& engine = eng::Engine::get();
-    engine.reset();
-    engine.setDrawEnabled(false);
-    engine.eventDispatcher().setEnabled(true);
-    engine.setFrameSize(eng::Size(640, 960));
-    CMVisibleRect::setupVisibleRect(640, 960);
-    scene = eng::Scene::create();
-    engine.runWithScene(scene.get());
-    step(2);
-    active_ = true;
-  }
-
-  void TearDown() override {
-    if (!active_) return;
-    AdLoadingLayerBase::loadingDoneCallback = nullptr;
-    screen.reset();
-    scene.reset();
-    eng::Engine::get().reset();
-    step(1);
-    eng::TextureCache::get().removeUnused();
-    eng::FileUtils& files = eng::FileUtils::get();
-    files.setResourceRoot(savedRoot_);
-    files.setSearchPaths(savedPaths_);
-    files.setWritablePath(savedWritable_);
-    FoodData::setModuleName(savedModule_);
-    FoodData::madeModules = savedMade_;
-    SandwichFoodData::clearDecoration();
-  }
-
-  static void step(int frames = 1) {
-    for (int i = 0; i < frames; ++i) eng::Engine::get().frame(kFrame);
-  }
-  static void run(float seconds) { step(int(seconds * 60 + 0.5f)); }
-  static eng::EventDispatcher& events() { return eng::Engine::get().eventDispatcher(); }
-  static void tap(eng::Vec2 p) {
-    events().touchBegan(1, p);
-    step();
-    events().touchEnded(1, p);
-    step();
-  }
+  SandwichEatTest() : EatScreenFixture("Sandwich", SandwichEatLayer::kPlateIn) {}
 
   // The sandwich the decoration step would have saved: an opaque brown block.
   void saveSandwich() {
@@ -127,13 +50,6 @@ class SandwichEatTest : public testing::Test {
     eng::TextureCache::get().removeByKey(path);
   }
 
-  SandwichEatLayer* open() {
-    screen = SandwichEatLayer::create();
-    if (!screen) return nullptr;
-    scene->addChild(screen.get());
-    step(2);
-    return screen.get();
-  }
   // The stick the decoration step stores: a progress bar of a stick picture, placed in plate space.
   eng::ProgressBar* storeStick() {
     eng::Image picture(16, 120);
@@ -155,169 +71,7 @@ class SandwichEatTest : public testing::Test {
     eng::Node* plate = node("plate");
     return plate ? plate->getChildByName("stick_out") : nullptr;
   }
-  // Opens the screen and waits for the plate to land.
-  SandwichEatLayer* openLanded() {
-    if (!open()) return nullptr;
-    run(SandwichEatLayer::kPlateIn + 0.2f);
-    return screen.get();
-  }
-  eng::Node* node(const std::string& name) const { return screen->node(name); }
-  eng::Widget* widget(const std::string& name) const { return dynamic_cast<eng::Widget*>(node(name)); }
-  // Bites all over the sandwich, letting the checker measure between rows.
-  void eatEverything() {
-    eng::Node* container = node("eatContainer");
-    ASSERT_NE(container, nullptr);
-    eng::Size size = container->getContentSize();
-    for (float y = 20; y < size.height; y += 30) {
-      for (float x = 20; x < size.width; x += 30) tap(container->convertToWorldSpace({x, y}));
-      run(0.5f);
-    }
-    run(1);
-  }
-  int effects(const std::string& path) const {
-    int n = 0;
-    for (auto& call : audio->callsOf("playEffect")) n += call.path.find(path) != std::string::npos;
-    return n;
-  }
-  template <class T>
-  static T* runningScreen() {
-    eng::Scene* running = eng::Engine::get().getRunningScene();
-    if (!running) return nullptr;
-    for (auto& child : running->getChildren())
-      if (auto* found = dynamic_cast<T*>(child)) return found;
-    return nullptr;
-  }
-
-  eng::Ptr<eng::Scene> scene;
-  eng::Ptr<SandwichEatLayer> screen;
-  eng::RecordingAudioBackend* audio = nullptr;
-  TempDir dir_;
-
- private:
-  bool active_ = false;
-  std::string savedRoot_, savedWritable_, savedModule_;
-  std::vector<std::string> savedPaths_, savedMade_;
 };
-
-TEST_F(SandwichEatTest, CreatedWithThePlateHiddenAndTheCheckerAttachedButOff) {
-  screen = SandwichEatLayer::create();
-  ASSERT_TRUE(screen);
-  EXPECT_FALSE(node("plate")->isVisible());
-  EXPECT_EQ(screen->getEntryButtons(), (std::vector<std::string>{"btn_pre", "btn_home", "btn_camer"}));
-  for (const char* name : {"btn_next", "eat_again"}) EXPECT_FALSE(node(name)->isVisible()) << name;
-  CheckEatPercent* checker = screen->getEatChecker();
-  ASSERT_NE(checker, nullptr);
-  EXPECT_EQ(screen->getComponent(CheckEatPercent::kComponentName), checker);
-  EXPECT_FLOAT_EQ(checker->getCheckPercent(), 0.5f);
-  EXPECT_EQ(checker->getRenderSize(), node("eatContainer")->getContentSize());
-  EXPECT_FALSE(checker->isEnabled());
-  EXPECT_FALSE(screen->isFoodEaten());
-}
-
-TEST_F(SandwichEatTest, ThePlateFliesInThenBitingTheSandwichAwayBringsNextAndEatAgain) {
-  saveSandwich();
-  ASSERT_TRUE(open());
-  EXPECT_FALSE(events().isEnabled());
-  EXPECT_TRUE(node("plate")->isVisible());
-  EXPECT_EQ(effects(SandwichEatLayer::kFlyInSound), 1);
-  ASSERT_EQ(screen->getEatSprites().size(), 1u);
-  EatSprite* eat = screen->getEatSprites().front().get();
-  EXPECT_EQ(eat->getParent(), node("eatContainer"));
-  EXPECT_TRUE(eat->getEnable());
-  EXPECT_FALSE(eat->getCheckEnable());
-  EXPECT_EQ(eat->bitePicture, "PNG/eat.png");
-  EXPECT_EQ(eat->biteSound, "sound/eat 2.mp3");
-  EXPECT_EQ(screen->getEatChecker()->getCheckNodes().size(), 1u);
-  EXPECT_FALSE(screen->getEatChecker()->isEnabled());
-
-  run(SandwichEatLayer::kPlateIn + 0.2f);
-  EXPECT_TRUE(events().isEnabled());
-  EXPECT_TRUE(screen->getEatChecker()->isEnabled());
-  eng::Vec2 again = screen->getEatAgainPosition();
-
-  eatEverything();
-  EXPECT_TRUE(screen->isFoodEaten());
-  EXPECT_GT(effects("sound/eat 2.mp3"), 0);
-  run(SandwichEatLayer::kButtonIn + 0.1f);
-  EXPECT_TRUE(node("btn_next")->isVisible());
-  EXPECT_TRUE(node("eat_again")->isVisible());
-  EXPECT_TRUE(widget("eat_again")->isEnabled());
-  EXPECT_EQ(node("eat_again")->getPosition(), again);
-}
-
-TEST_F(SandwichEatTest, WithoutTheSavedPictureNothingCanBeEatenAndTheButtonsStayAway) {
-  ASSERT_TRUE(openLanded());
-  ASSERT_EQ(screen->getEatSprites().size(), 1u);
-  EXPECT_FALSE(screen->getEatSprites().front()->getEnable());
-  EXPECT_TRUE(events().isEnabled());  // the screen is not locked
-  eatEverything();
-  EXPECT_FALSE(screen->isFoodEaten());
-  EXPECT_FALSE(node("btn_next")->isVisible());
-  EXPECT_FALSE(node("eat_again")->isVisible());
-}
-
-TEST_F(SandwichEatTest, TheEndFiresOnceAndOnlyAboveEightySixPercent) {
-  saveSandwich();
-  ASSERT_TRUE(openLanded());
-  ASSERT_TRUE(screen->getEatChecker()->eatCallback);
-  for (float fraction : {0.f, 0.5f, 0.86f}) screen->getEatChecker()->eatCallback(fraction);
-  EXPECT_FALSE(screen->isFoodEaten());
-  EXPECT_FALSE(node("btn_next")->isVisible());
-  screen->getEatChecker()->eatCallback(0.87f);
-  EXPECT_TRUE(screen->isFoodEaten());
-  EXPECT_FALSE(screen->getEatChecker()->eatCallback);
-  run(SandwichEatLayer::kButtonIn + 0.1f);
-  const int sounds = audio->callsOf("playEffect").size();
-  // Biting on: the buttons are not brought in again.
-  node("eat_again")->setVisible(false);
-  screen->onEaten(0.95f);
-  EXPECT_FALSE(node("eat_again")->isVisible());
-  EXPECT_EQ(int(audio->callsOf("playEffect").size()), sounds);
-}
-
-TEST_F(SandwichEatTest, NextRecordsTheSandwichAndOpensTheChooserOrTheTray) {
-  struct Case {
-    std::vector<std::string> madeBefore;
-    bool tray;
-  };
-  for (const Case& c : {Case{{}, false}, Case{{"Juice"}, false}, Case{{"Juice", "Salad"}, true}}) {
-    FoodData::madeModules = c.madeBefore;
-    saveSandwich();
-    ASSERT_TRUE(openLanded());
-    screen->touchEnd(widget("btn_next"));
-    EXPECT_NE(std::find(FoodData::madeModules.begin(), FoodData::madeModules.end(), "Sandwich"), FoodData::madeModules.end());
-    run(1.5f);
-    // The tray may be the real one or the stand-in: either way, the screen of that name.
-    BaseStepLayer* next = runningScreen<BaseStepLayer>();
-    ASSERT_NE(next, nullptr);
-    EXPECT_EQ(next->getClassInfo()->className, c.tray ? "DecorationLayer" : "ChooseLayer");
-    EXPECT_TRUE(screen->getEatSprites().empty());  // left: the eat sprites are gone
-    screen.reset();
-    scene = eng::Scene::create();
-    eng::Engine::get().replaceScene(scene.get());
-    step(2);
-  }
-}
-
-TEST_F(SandwichEatTest, EatAgainRebuildsAWholeSandwichFromTheSamePicture) {
-  saveSandwich();
-  ASSERT_TRUE(openLanded());
-  screen->getEatChecker()->eatCallback(0.9f);
-  run(SandwichEatLayer::kButtonIn + 0.1f);
-  screen->touchEnd(widget("eat_again"));
-  ASSERT_TRUE(AdLoadingLayerBase::loadingDoneCallback);
-  auto done = AdLoadingLayerBase::loadingDoneCallback;
-  done();
-  EXPECT_FALSE(AdLoadingLayerBase::loadingDoneCallback);
-  run(0.5f);
-  SandwichEatLayer* fresh = runningScreen<SandwichEatLayer>();
-  ASSERT_NE(fresh, nullptr);
-  EXPECT_NE(fresh, screen.get());
-  EXPECT_FALSE(fresh->isFoodEaten());
-  ASSERT_EQ(fresh->getEatSprites().size(), 1u);
-  EXPECT_TRUE(fresh->getEatSprites().front()->getEnable());  // the picture loaded again
-  EXPECT_FALSE(fresh->node("btn_next")->isVisible());
-}
 
 TEST_F(SandwichEatTest, BackPopsToTheScreenBelowButNeverTheOnlyScene) {
   saveSandwich();
@@ -359,7 +113,8 @@ TEST_F(SandwichEatTest, TheStoredStickStandsInThePlateAndTheFirstBitePullsItOutO
   EXPECT_FLOAT_EQ(flying->getScaleX(), 0.8f);
   EXPECT_FALSE(screen->getEatSprites().front()->biteCallback);  // runs once
   const eng::Vec2 from = flying->getPosition();
-  const eng::Vec2 corner = node("plate")->convertToNodeSpace(screen->convertToWorldSpace(screen->getContentSize().toVec2()));
+  const eng::Vec2 corner =
+      node("plate")->convertToNodeSpace(screen->convertToWorldSpace(screen->getContentSize().toVec2()));
   run(0.5f);
   EXPECT_NEAR(flying->getRotation(), 360, 30);  // two turns in the second (plus the tap's frames)
   // Eased in: barely moved at half time, and heading up and right.
@@ -373,7 +128,8 @@ TEST_F(SandwichEatTest, TheStoredStickStandsInThePlateAndTheFirstBitePullsItOutO
   // More bites: no second stick.
   tap(container->convertToWorldSpace({100, 100}));
   EXPECT_EQ(flyingStick(), nullptr);
-  EXPECT_EQ(SandwichFoodData::getDecoration(SandwichFoodData::kStickCategory), stick);  // still stored for the tray
+  EXPECT_EQ(SandwichFoodData::getDecoration(SandwichFoodData::kStickCategory),
+            stick);  // still stored for the tray
 }
 
 TEST_F(SandwichEatTest, WithoutAStoredStickTheFirstBiteIsJustABite) {
@@ -414,20 +170,6 @@ TEST_F(SandwichEatTest, AfterEatAgainTheStickStaysHidden) {
   ASSERT_NE(fresh, nullptr);
   EXPECT_EQ(stick->getParent(), fresh->node("plate"));
   EXPECT_FALSE(stick->isVisible());
-}
-
-TEST_F(SandwichEatTest, ThePhotoHidesTheButtonsOnlyWhileTakenAndOpensTheAlbum) {
-  saveSandwich();
-  ASSERT_TRUE(openLanded());
-  screen->touchEnd(widget("btn_camer"));
-  EXPECT_TRUE(node("uiLayer")->isVisible());
-  AblumLayer* album = nullptr;
-  for (auto& child : screen->getChildren())
-    if (auto* a = dynamic_cast<AblumLayer*>(child)) album = a;
-  ASSERT_NE(album, nullptr);
-  EXPECT_EQ(album->getLocalZOrder(), SandwichEatLayer::kAlbumZOrder);
-  EXPECT_EQ(effects(SandwichEatLayer::kPopUpSound), 1);
-  EXPECT_EQ(effects(SandwichEatLayer::kCameraSound), 1);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../game_album_eat/eat_screen_fixture.h"
 #include "AblumLayer.h"
 #include "BaseStepLayer.h"
 #include "CMVisibleRect.h"
@@ -35,63 +36,13 @@
 
 namespace {
 
-class TrayEatTest : public testing::Test {
+class TrayEatTest : public EatScreenFixture<EatLayer> {
  protected:
-  static constexpr float kFrame = 1.f / 60;
-
+  TrayEatTest() : EatScreenFixture("", EatLayer::kPlateIn) {}
   void SetUp() override {
-    const char* game = std::getenv("ZORVIK_RESOURCES");
-    if (!game || !*game) GTEST_SKIP() << "needs the built scene (ZORVIK_RESOURCES)";
-    eng::FileUtils& files = eng::FileUtils::get();
-    savedRoot_ = files.getResourceRoot();
-    savedPaths_ = files.getSearchPaths();
-    savedWritable_ = files.getWritablePath();
-    files.setResourceRoot(dir_.path());
-    files.setSearchPaths({"studio/", "android/", std::string(game) + "/studio/", std::string(game) + "/android/"});
-    files.setWritablePath(dir_.path() + "writable/");
-    savedFlavor_ = JuiceFoodData::getFlavor();
-    FoodData::clearDecoration();
-    JuiceFoodData::clearDecoration();
-    SandwichFoodData::clearDecoration();
+    EatScreenFixture::SetUp();
     JuiceFoodData::setFlavor("apple");
-
-    auto backend = std::make_unique<eng::RecordingAudioBackend>();
-    audio = backend.get();
-    eng::AudioEngine::get().setBackend(std::move(backend));
-    eng::Engine& engine = eng::Engine::get();
-    engine.reset();
-    engine.setDrawEnabled(false);
-    engine.eventDispatcher().setEnabled(true);
-    engine.setFrameSize(eng::Size(640, 960));
-    CMVisibleRect::setupVisibleRect(640, 960);
-    scene = eng::Scene::create();
-    engine.runWithScene(scene.get());
-    step(2);
-    active_ = true;
   }
-
-  void TearDown() override {
-    if (!active_) return;
-    screen.reset();
-    scene.reset();
-    eng::Engine::get().reset();
-    step(1);
-    FoodData::clearDecoration();
-    JuiceFoodData::clearDecoration();
-    SandwichFoodData::clearDecoration();
-    JuiceFoodData::setFlavor(savedFlavor_);
-    eng::TextureCache::get().removeUnused();
-    eng::FileUtils& files = eng::FileUtils::get();
-    files.setResourceRoot(savedRoot_);
-    files.setSearchPaths(savedPaths_);
-    files.setWritablePath(savedWritable_);
-  }
-
-  static void step(int frames = 1) {
-    for (int i = 0; i < frames; ++i) eng::Engine::get().frame(kFrame);
-  }
-  static void run(float seconds) { step(int(seconds * 60 + 0.5f)); }
-  static eng::EventDispatcher& events() { return eng::Engine::get().eventDispatcher(); }
 
   // An opaque block saved in the writable directory, as the earlier screens leave their pictures.
   void savePicture(const std::string& name, int w, int h, uint32_t colour) {
@@ -126,49 +77,12 @@ class TrayEatTest : public testing::Test {
     JuiceFoodData::addDecoration("fruit", picture("PNG/alleat/fruit/0.png"));
   }
 
-  EatLayer* open() {
-    screen = EatLayer::create();
-    if (!screen) return nullptr;
-    scene->addChild(screen.get());
-    step(2);
-    return screen.get();
-  }
-  EatLayer* openLanded() {
-    if (!open()) return nullptr;
-    run(EatLayer::kPlateIn + 0.2f);
-    return screen.get();
-  }
-  eng::Node* node(const std::string& name) const { return screen->node(name); }
-  eng::Widget* widget(const std::string& name) const { return dynamic_cast<eng::Widget*>(node(name)); }
   void drinkAll() {
     ASSERT_NE(screen->getDrinkSprite(), nullptr);
     screen->getDrinkSprite()->resumAction();
     run(200.f / Orla::ShadeSprite::kDefaultSpeed + 1.f);
   }
   bool ended() const { return node("btn_next")->isVisible(); }
-  int effects(const std::string& path) const {
-    int n = 0;
-    for (auto& call : audio->callsOf("playEffect")) n += call.path.find(path) != std::string::npos;
-    return n;
-  }
-  template <class T>
-  static T* runningScreen() {
-    eng::Scene* running = eng::Engine::get().getRunningScene();
-    if (!running) return nullptr;
-    for (auto& child : running->getChildren())
-      if (auto* found = dynamic_cast<T*>(child)) return found;
-    return nullptr;
-  }
-
-  eng::Ptr<eng::Scene> scene;
-  eng::Ptr<EatLayer> screen;
-  eng::RecordingAudioBackend* audio = nullptr;
-  TempDir dir_;
-
- private:
-  bool active_ = false;
-  std::string savedRoot_, savedWritable_, savedFlavor_;
-  std::vector<std::string> savedPaths_;
 };
 
 TEST_F(TrayEatTest, CreatedWithThePlateAndBoxHiddenAndTheCheckerOff) {
@@ -365,20 +279,6 @@ TEST_F(TrayEatTest, BackPopsToTheTrayBelowOrStaysWhenAlone) {
   pushed->touchEnd(dynamic_cast<eng::Widget*>(pushed->node("btn_pre")));
   run(0.5f);
   EXPECT_EQ(eng::Engine::get().getRunningScene(), scene.get());
-}
-
-TEST_F(TrayEatTest, ThePhotoOpensTheAlbumWithTheButtonsShown) {
-  saveAllPictures();
-  ASSERT_TRUE(openLanded());
-  screen->touchEnd(widget("btn_camer"));
-  EXPECT_TRUE(node("uiLayer")->isVisible());
-  AblumLayer* album = nullptr;
-  for (auto& child : screen->getChildren())
-    if (auto* a = dynamic_cast<AblumLayer*>(child)) album = a;
-  ASSERT_NE(album, nullptr);
-  EXPECT_EQ(album->getLocalZOrder(), EatLayer::kAlbumZOrder);
-  EXPECT_EQ(effects(EatLayer::kPopUpSound), 1);
-  EXPECT_EQ(effects(EatLayer::kCameraSound), 1);
 }
 
 }  // namespace

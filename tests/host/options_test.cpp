@@ -20,13 +20,15 @@ TEST(HostOptions, DefaultsAreAPhoneWindowWithoutAdverts) {
   EXPECT_EQ(o.ads, AdsMode::None);
   EXPECT_FALSE(o.seed.has_value());
   EXPECT_LT(o.quitAfter, 0);
+  EXPECT_EQ(o.threads, 0) << "the default: the cores there are, at most 4";
 }
 
 TEST(HostOptions, ReadsEveryOption) {
   HostOptions o =
       parsed({"--headless", "--device", "768x1024",  "--resources",     "res",          "--data=d", "--seed",
               "42",         "--script", "-",         "--shots",         "out",          "--ads",    "demo",
-              "--dev",      "--screen", "HomeLayer", "--physics-debug", "--quit-after", "2.5"});
+              "--dev",      "--screen", "HomeLayer", "--physics-debug", "--quit-after", "2.5",
+              "--threads",  "3"});
   EXPECT_TRUE(o.headless);
   EXPECT_EQ(o.deviceWidth, 768);
   EXPECT_EQ(o.deviceHeight, 1024);
@@ -41,6 +43,7 @@ TEST(HostOptions, ReadsEveryOption) {
   EXPECT_EQ(o.screen, "HomeLayer");
   EXPECT_TRUE(o.physicsDebug);
   EXPECT_DOUBLE_EQ(o.quitAfter, 2.5);
+  EXPECT_EQ(o.threads, 3);
 }
 
 TEST(HostOptions, DeviceProfilesSetTheFrameSize) {
@@ -67,6 +70,8 @@ TEST(HostOptions, RejectsBadOptionsWithAReason) {
       {{"--ads", "many"}, "bad value 'many' for --ads"},
       {{"--quit-after", "-1"}, "bad value"},
       {{"--quit-after", "1e308"}, "bad value"},
+      {{"--threads", "0"}, "bad value '0' for --threads"},
+      {{"--threads", "65"}, "bad value"},
       {{"--headless=yes"}, "unknown option"},
       {{"--script", "s.txt"}, "need --headless"},
       {{"--headless", "--script", "s", "--autoplay"}, "exclude each other"},

@@ -1,0 +1,41 @@
+#pragma once
+// The same draw list drawn by pixman, to measure our rasterizer against it and to check that
+// the two pictures agree. A recorded eng::DrawList is turned into pixman operations once;
+// replaying them is what the benchmarks time.
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "render/draw_list.h"
+#include "render/image.h"
+
+namespace bench {
+
+class PixmanList {
+ public:
+  // The operations draw into a frame of the list's size held here, in pixman's own preferred
+  // layout (a8r8g8b8, so its fast paths apply); the pictures are copied into that layout once.
+  // Clip masks are worked out here, once, too, so the timed replay does not pay for them
+  // (pixman has no thresholded stencil).
+  explicit PixmanList(const eng::DrawList& list);
+  ~PixmanList();
+  void draw() const;
+  // The frame in our layout (premultiplied r, g, b, a bytes).
+  void readBack(eng::Image& out) const;
+  size_t size() const { return ops_.size(); }
+
+ private:
+  struct Op;
+  std::vector<std::unique_ptr<Op>> ops_;
+  std::vector<std::vector<uint8_t>> masks_;
+  std::vector<std::unique_ptr<std::vector<uint32_t>>> pictures_;
+  std::vector<uint32_t> frame_;
+  int width_ = 0, height_ = 0;
+  void* dst_ = nullptr;
+};
+
+// Largest per-channel difference between two pictures of the same size (256 if sizes differ),
+// and how many channels differ by more than `tolerance`.
+int pictureDifference(const eng::Image& a, const eng::Image& b, int tolerance, size_t* over);
+
+}  // namespace bench

@@ -1,0 +1,73 @@
+// Every registered screen, after its entrance, drawn at a phone's and a large tall phone's frame
+// size with the default drawing threads: the slowest screen's time per frame, and which it is.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "MainScene.h"
+#include "core/engine.h"
+#include "game_session.h"
+#include "host_bridges.h"
+#include "host_options.h"
+#include "render/frame_renderer.h"
+
+namespace {
+
+constexpr float kDt = 1.f / 60;
+constexpr float kEntranceSeconds = 3;  // every screen has settled by then
+constexpr int kDraws = 9;              // the median of these
+
+void screens(benchmark::State& state) {
+  const int w = int(state.range(0)), h = int(state.range(1));
+  host::HostOptions options;
+  options.headless = true;
+  options.deviceWidth = w, options.deviceHeight = h;
+  host::BridgeSettings settings;
+  host::HostBridges bridges(settings);
+  host::GameSession session(options, bridges);
+  std::string error;
+  if (!session.start(error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  auto& renderer = eng::FrameRenderer::get();
+  renderer.setFrameSize(w, h);
+  renderer.setThreads(0);
+  eng::Engine& engine = eng::Engine::get();
+  engine.setDrawEnabled(false);
+  std::vector<std::string> names;
+  if (MainScene::sceneCreates)
+    for (const auto& entry : *MainScene::sceneCreates) names.push_back(entry.first);
+  double slowest = 0, total = 0;
+  std::string slowestName;
+  int drawn = 0;
+  for (auto _ : state) {
+    for (const std::string& name : names) {
+      if (!MainScene::openScreen(name, false)) continue;
+      for (float t = 0; t < kEntranceSeconds; t += kDt) engine.frame(kDt);
+      std::vector<double> ms;
+      for (int i = 0; i < kDraws; ++i) {
+        engine.frame(kDt);
+        renderer.redrawNext();
+        auto t0 = std::chrono::steady_clock::now();
+        renderer.renderFrame();
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+      }
+      std::nth_element(ms.begin(), ms.begin() + kDraws / 2, ms.end());
+      double median = ms[kDraws / 2];
+      total += median, ++drawn;
+      if (median > slowest) slowest = median, slowestName = name;
+    }
+  }
+  session.stop();
+  state.counters["slowest_ms"] = slowest;
+  state.counters["mean_ms"] = drawn ? total / drawn : 0;
+  state.counters["screens"] = drawn;
+  state.SetLabel("slowest: " + slowestName);
+}
+BENCHMARK(screens)->Name("render/screens")->Args({720, 1280})->Args({1440, 3120})->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace

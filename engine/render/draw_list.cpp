@@ -1,0 +1,501 @@
+#include "render/draw_list.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace eng {
+
+struct MarkCache::Coverage {
+  std::vector<DrawCommand> commands;  // the Write fills that made it
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  std::vector<uint8_t> bytes;  // 1 where marked, (x1 - x0) a row
+  bool ready = false;          // made by an earlier frame
+};
+
+struct PictureCache::Entry {
+  DrawCommand command;
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // the frame pixels it holds
+  Image pixels;                        // sampled, not yet tinted or blended
+  bool ready = false;                  // sampled by an earlier frame
+};
+
+bool DrawCommand::operator==(const DrawCommand& o) const {
+  if (kind != o.kind || count != o.count || slot != o.slot || group != o.group || mode != o.mode || ref != o.ref ||
+      writeValue != o.writeValue || threshold != o.threshold || rowStart != o.rowStart || rowEnd != o.rowEnd ||
+      clipX0 != o.clipX0 || clipY0 != o.clipY0 || clipX1 != o.clipX1 || clipY1 != o.clipY1 ||
+      !(paint == o.paint) || pictureVersion != o.pictureVersion || pictureData != o.pictureData)
+    return false;
+  for (int i = 0; i < count; ++i)
+    if (points[i].x != o.points[i].x || points[i].y != o.points[i].y) return false;
+  return true;
+}
+
+void DrawList::reset(int width, int height) {
+  commands_.clear();
+  groups_.clear();
+  openGroup_ = -1;
+  width_ = width, height_ = height;
+  usesStencil_ = false, leftMarked_ = false;
+}
+
+namespace {
+
+void setClip(DrawCommand& c, const Surface& s) {
+  c.clipX0 = s.clipX0, c.clipY0 = s.clipY0, c.clipX1 = s.clipX1, c.clipY1 = s.clipY1;
+}
+
+void notePicture(DrawCommand& c, const Image* picture) {
+  if (!picture) return;
+  c.pictureVersion = picture->version();
+  c.pictureData = picture->data();
+}
+
+}  // namespace
+
+void DrawList::fill(const Surface& clip, const StencilState& stencil, uint8_t slot, const PixelPoint* points,
+                    int count, const Paint& paint) {
+  if (count < 3 || count > 8) return;
+  DrawCommand& c = commands_.emplace_back();
+  c.kind = DrawCommand::Kind::Fill;
+  c.count = uint8_t(count);
+  c.slot = slot;
+  c.mode = stencil.mode;
+  c.ref = stencil.ref, c.writeValue = stencil.writeValue;
+  c.threshold = int16_t(stencil.alphaThreshold);
+  setClip(c, clip);
+  float minY = points[0].y, maxY = points[0].y;
+  for (int i = 0; i < count; ++i) {
+    c.points[i] = points[i];
+    minY = std::min(minY, points[i].y), maxY = std::max(maxY, points[i].y);
+  }
+  // A row is drawn when its centre is inside; one row of margin keeps rounding out of it.
+  float lo = std::isfinite(minY) ? std::clamp(std::floor(minY) - 1.f, -1.f, float(height_)) : -1.f;
+  float hi = std::isfinite(maxY) ? std::clamp(std::ceil(maxY) + 1.f, -1.f, float(height_)) : float(height_);
+  c.rowStart = std::max(clip.clipY0, int(lo)), c.rowEnd = std::min(clip.clipY1, int(hi));
+  c.paint = paint;
+  notePicture(c, paint.texture);
+  if (stencil.mode != StencilMode::Off) usesStencil_ = true;
+  if (openGroup_ >= 0) {
+    MarkGroup& g = groups_[size_t(openGroup_)];
+    if (stencil.mode != StencilMode::Write || (g.end > g.first && commands_[g.first].slot != slot)) {
+      g.cacheable = false;
+      return;
+    }
+    if (g.end == g.first) g.first = commands_.size() - 1;
+    g.end = commands_.size();
+    c.group = openGroup_;
+    float minX = points[0].x, maxX = minX;
+    for (int i = 0; i < count; ++i) minX = std::min(minX, points[i].x), maxX = std::max(maxX, points[i].x);
+    int x0 = std::isfinite(minX) ? int(std::clamp(std::floor(minX) - 1.f, -1.f, float(width_))) : 0;
+    int x1 = std::isfinite(maxX) ? int(std::clamp(std::ceil(maxX) + 1.f, -1.f, float(width_))) : width_;
+    g.x0 = std::min(g.x0, std::max({0, clip.clipX0, x0})), g.x1 = std::max(g.x1, std::min({width_, clip.clipX1, x1}));
+    g.y0 = std::min(g.y0, std::max(0, c.rowStart)), g.y1 = std::max(g.y1, std::min(height_, c.rowEnd));
+  }
+}
+
+void DrawList::beginMarks() {
+  if (openGroup_ >= 0) groups_[size_t(openGroup_)].cacheable = false;  // a clip inside a stencil shape
+  groups_.emplace_back();
+  groups_.back().first = groups_.back().end = commands_.size();
+  openGroup_ = int(groups_.size()) - 1;
+}
+
+void DrawList::endMarks() { openGroup_ = -1; }
+
+void DrawList::composite(const Surface& clip, const Image& picture, uint8_t opacity) {
+  if (openGroup_ >= 0) groups_[size_t(openGroup_)].cacheable = false;
+  DrawCommand& c = commands_.emplace_back();
+  c.kind = DrawCommand::Kind::Composite;
+  setClip(c, clip);
+  c.rowStart = std::max(0, clip.clipY0), c.rowEnd = std::min({height_, clip.clipY1, picture.height()});
+  c.paint.texture = &picture;
+  c.paint.tintA = opacity;
+  notePicture(c, &picture);
+}
+
+void DrawList::clear(uint32_t color) {
+  if (openGroup_ >= 0) groups_[size_t(openGroup_)].cacheable = false;
+  DrawCommand& c = commands_.emplace_back();
+  c.kind = DrawCommand::Kind::Clear;
+  c.rowStart = 0, c.rowEnd = height_;
+  c.paint.tintR = uint8_t(color), c.paint.tintG = uint8_t(color >> 8);
+  c.paint.tintB = uint8_t(color >> 16), c.paint.tintA = uint8_t(color >> 24);
+}
+
+void DrawList::unmark(uint8_t slot, uint8_t from, uint8_t to) {
+  if (openGroup_ >= 0) groups_[size_t(openGroup_)].cacheable = false;
+  openGroup_ = -1;
+  DrawCommand& c = commands_.emplace_back();
+  c.kind = DrawCommand::Kind::Unmark;
+  c.slot = slot, c.writeValue = from, c.ref = to;
+  c.rowStart = 0, c.rowEnd = height_;
+}
+
+bool DrawList::sameAs(const DrawList& o) const {
+  if (width_ != o.width_ || height_ != o.height_ || leftMarked_ != o.leftMarked_ ||
+      commands_.size() != o.commands_.size())
+    return false;
+  for (size_t i = 0; i < commands_.size(); ++i) {
+    const DrawCommand& c = commands_[i];
+    if (!(c == o.commands_[i])) return false;
+    // The picture must still be what it was when both were recorded.
+    if (c.paint.texture && (c.paint.texture->version() != c.pictureVersion || c.paint.texture->data() != c.pictureData))
+      return false;
+  }
+  return true;
+}
+
+void DrawList::replay(Image& target, uint8_t* stencil, int y0, int y1) const {
+  replayFrom(clearIsHidden() ? 1 : 0, target, stencil, y0, y1);
+}
+
+namespace {
+
+// Lays a clip's kept marks into rows [y0, y1): value where marked and the stencil is `ref`.
+void layMarks(const MarkCache::Coverage& cov, uint8_t* stencil, int width, int y0, int y1, uint8_t ref,
+              uint8_t value) {
+  int w = cov.x1 - cov.x0;
+  for (int y = std::max(y0, cov.y0); y < std::min(y1, cov.y1); ++y) {
+    const uint8_t* m = cov.bytes.data() + size_t(y - cov.y0) * size_t(w);
+    uint8_t* s = stencil + size_t(y) * size_t(width) + cov.x0;
+    for (int x = 0; x < w; ++x) s[x] = (m[x] & (s[x] == ref)) ? value : s[x];  // branch-free: vectorizes
+  }
+}
+
+}  // namespace
+
+bool DrawList::clearIsHidden() const {
+  if (commands_.size() < 2 || commands_[0].kind != DrawCommand::Kind::Clear) return false;
+  const DrawCommand& c = commands_[1];
+  const Paint& p = c.paint;
+  if (c.kind != DrawCommand::Kind::Fill || c.mode != StencilMode::Off || !p.blend.isNormal() || p.tintA != 255 ||
+      c.clipX0 > 0 || c.clipY0 > 0 || c.clipX1 < width_ || c.clipY1 < height_ || c.count != 4)
+    return false;
+  // An upright rectangle over the whole frame.
+  float x0 = c.points[0].x, x1 = x0, y0 = c.points[0].y, y1 = y0;
+  for (int i = 0; i < 4; ++i) {
+    const PixelPoint &a = c.points[i], &b = c.points[(i + 1) % 4];
+    if (a.x != b.x && a.y != b.y) return false;
+    x0 = std::min(x0, a.x), x1 = std::max(x1, a.x), y0 = std::min(y0, a.y), y1 = std::max(y1, a.y);
+  }
+  if (!(x0 <= 0 && y0 <= 0 && x1 >= float(width_) && y1 >= float(height_))) return false;
+  if (!p.texture) return true;  // an opaque colour
+  // Every texel the sampler can reach must be opaque.
+  const Image& t = *p.texture;
+  int r[4] = {std::clamp(p.clampX0, 0, t.width()), std::clamp(p.clampY0, 0, t.height()),
+              std::clamp(p.clampX1, 0, t.width()), std::clamp(p.clampY1, 0, t.height())};
+  if (opaqueChecked_ != &t || opaqueVersion_ != c.pictureVersion || opaqueData_ != c.pictureData ||
+      !std::equal(r, r + 4, opaqueRect_)) {
+    bool all = r[0] < r[2] && r[1] < r[3];
+    for (int y = r[1]; all && y < r[3]; ++y) {
+      const uint8_t* row = t.row(y);
+      uint8_t a = 255;
+      for (int x = r[0]; x < r[2]; ++x) a &= row[x * 4 + 3];  // no branch: vectorizes
+      all = a == 255;
+    }
+    opaqueChecked_ = &t, opaqueVersion_ = c.pictureVersion, opaqueData_ = c.pictureData;
+    std::copy(r, r + 4, opaqueRect_);
+    opaque_ = all;
+  }
+  return opaque_;
+}
+
+void DrawList::replayFrom(size_t first, Image& target, uint8_t* stencil, int y0, int y1,
+                          MarkCache::Coverage* const* marks, PictureCache::Entry* const* pictures) const {
+  y0 = std::max(0, y0), y1 = std::min(y1, target.height());
+  if (y0 >= y1 || target.width() != width_ || target.height() != height_) return;
+  // The marks each clip level made in these rows, to be undone by its Unmark.
+  struct Dirty {
+    int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
+  };
+  Dirty dirty[256];
+  for (size_t i = first; i < commands_.size(); ++i) {
+    const DrawCommand& c = commands_[i];
+    const bool throughMarks = c.group >= 0 && marks && marks[c.group] && stencil;
+    if (!throughMarks && (c.rowEnd <= y0 || c.rowStart >= y1)) continue;
+    Surface s{&target, stencil, c.clipX0, std::max(c.clipY0, y0), c.clipX1, std::min(c.clipY1, y1)};
+    switch (c.kind) {
+      case DrawCommand::Kind::Fill: {
+        if (throughMarks) {
+          // A clip marked through its coverage: kept from an earlier frame (laid at its first
+          // fill), or made now in these rows (laid after its last).
+          MarkCache::Coverage& cov = *marks[c.group];
+          const MarkGroup& g = groups_[size_t(c.group)];
+          if (!cov.ready && c.rowEnd > y0 && c.rowStart < y1) {
+            Surface m{&target, cov.bytes.data(), std::max(s.clipX0, cov.x0), std::max(s.clipY0, cov.y0),
+                      std::min(s.clipX1, cov.x1), std::min(s.clipY1, cov.y1), cov.x0, cov.y0, cov.x1 - cov.x0};
+            StencilState st;
+            st.mode = StencilMode::Write, st.ref = 0, st.writeValue = 1, st.alphaThreshold = c.threshold;
+            fillConvex(m, st, c.points, c.count, c.paint);
+          }
+          if (cov.ready ? i == g.first : i + 1 == g.end) {
+            layMarks(cov, stencil, width_, y0, y1, c.ref, c.writeValue);
+            Dirty& d = dirty[c.slot];
+            int r0 = std::max(y0, cov.y0), r1 = std::min(y1, cov.y1);
+            if (r0 < r1)
+              d = {std::min(d.x0, cov.x0), std::min(d.y0, r0), std::max(d.x1, cov.x1), std::max(d.y1, r1)};
+          }
+          break;
+        }
+        StencilState st;
+        st.mode = c.mode, st.ref = c.ref, st.writeValue = c.writeValue, st.alphaThreshold = c.threshold;
+        Dirty& d = dirty[c.slot];
+        if (c.mode == StencilMode::Write) st.dirtyX0 = d.x0, st.dirtyY0 = d.y0, st.dirtyX1 = d.x1, st.dirtyY1 = d.y1;
+        if (PictureCache::Entry* e = pictures ? pictures[i] : nullptr) {
+          // A kept picture (sampled now in these rows if new), drawn 1:1 with the call's tint,
+          // blend and stencil: the same pixels as scaling it.
+          int r0 = std::max(y0, e->y0), r1 = std::min(y1, e->y1);
+          if (!e->ready && r0 < r1 && !sampleUpright(c.paint, c.points, c.count, e->x0, r0, e->x1, r1, e->pixels, e->y0)) {
+            // Turned or skewed: the samples are what the call draws untinted over nothing
+            // (the normal blend over transparent black is the source itself).
+            Paint plain = c.paint;
+            plain.tintR = plain.tintG = plain.tintB = plain.tintA = 255;
+            plain.blend = BlendFunc::normal();
+            Surface into{&e->pixels, nullptr, std::max(c.clipX0, e->x0), r0, std::min(c.clipX1, e->x1), r1};
+            into.colorX0 = e->x0, into.colorY0 = e->y0;
+            StencilState off;
+            fillConvex(into, off, c.points, c.count, plain);
+          }
+          Paint p = c.paint;
+          p.texture = &e->pixels;
+          p.ua = 1, p.ub = 0, p.uc = -e->x0, p.va = 0, p.vb = 1, p.vc = -e->y0;
+          p.clampX0 = 0, p.clampY0 = 0, p.clampX1 = e->pixels.width(), p.clampY1 = e->pixels.height();
+          fillConvex(s, st, c.points, c.count, p);
+          break;
+        }
+        fillConvex(s, st, c.points, c.count, c.paint);
+        if (c.mode == StencilMode::Write) d = {st.dirtyX0, st.dirtyY0, st.dirtyX1, st.dirtyY1};
+        break;
+      }
+      case DrawCommand::Kind::Composite:
+        compositeImage(s, *c.paint.texture, 0, 0, c.paint.tintA);
+        break;
+      case DrawCommand::Kind::Clear: {
+        uint32_t p = c.paint.tintR | c.paint.tintG << 8 | c.paint.tintB << 16 | uint32_t(c.paint.tintA) << 24;
+        uint32_t* row = reinterpret_cast<uint32_t*>(target.data()) + size_t(y0) * size_t(width_);
+        std::fill(row, row + size_t(y1 - y0) * size_t(width_), p);
+        break;
+      }
+      case DrawCommand::Kind::Unmark: {
+        Dirty& d = dirty[c.slot];
+        if (d.x1 > d.x0) replaceStencil(s, d.x0, d.y0, d.x1, d.y1, c.writeValue, c.ref);
+        d = Dirty();
+        break;
+      }
+    }
+  }
+  if (leftMarked_ && stencil) std::fill(stencil + size_t(y0) * size_t(width_), stencil + size_t(y1) * size_t(width_), 0);
+}
+
+namespace {
+
+}  // namespace
+
+struct DrawList::BandJob {
+  const DrawList* list;
+  size_t first;
+  Image* target;
+  uint8_t* stencil;
+  const int* edges;  // band i is rows [edges[i], edges[i + 1])
+  MarkCache::Coverage* const* marks;
+  PictureCache::Entry* const* pictures;
+
+  static void run(void* context, int band) {
+    auto& j = *static_cast<BandJob*>(context);
+    j.list->replayFrom(j.first, *j.target, j.stencil, j.edges[band], j.edges[band + 1], j.marks, j.pictures);
+  }
+};
+
+void DrawList::draw(Image& target, uint8_t* stencil, int threads, MarkCache* cache, PictureCache* pictureCache) const {
+  int h = target.height();
+  size_t first = clearIsHidden() ? 1 : 0;
+  // Upright scaled pictures: kept ones, new ones drawn alike last frame too, the others seen.
+  std::vector<std::shared_ptr<PictureCache::Entry>> keptPictures;
+  std::vector<PictureCache::Entry*> pictureOf;
+  if (pictureCache) {
+    std::vector<DrawCommand> seen;
+    size_t budget = size_t(width_) * size_t(height_) * 2;  // pixels kept at most: two frames
+    for (size_t i = first; i < commands_.size(); ++i) {
+      const DrawCommand& c = commands_[i];
+      if (c.kind != DrawCommand::Kind::Fill || c.mode == StencilMode::Write || !resamples(c.paint)) continue;
+      float lo = c.points[0].x, hi = lo;
+      for (int k = 1; k < c.count; ++k) lo = std::min(lo, c.points[k].x), hi = std::max(hi, c.points[k].x);
+      int x0 = std::max({0, c.clipX0, int(std::floor(lo)) - 1}), x1 = std::min({width_, c.clipX1, int(std::ceil(hi)) + 1});
+      int y0 = std::max(0, c.rowStart), y1 = std::min(height_, c.rowEnd);
+      size_t area = x0 < x1 && y0 < y1 ? size_t(x1 - x0) * size_t(y1 - y0) : 0;
+      if (area < 64 * 64 || area > budget) continue;  // small ones gain nothing
+      std::shared_ptr<PictureCache::Entry> e;
+      for (const auto& k : pictureCache->entries_)
+        if (k->command == c && k->x0 == x0 && k->y0 == y0 && k->x1 == x1 && k->y1 == y1) {
+          e = k, e->ready = true, ++pictureCache->reused_;
+          break;
+        }
+      if (!e && std::find(pictureCache->seen_.begin(), pictureCache->seen_.end(), c) != pictureCache->seen_.end()) {
+        e = std::make_shared<PictureCache::Entry>();
+        e->command = c, e->x0 = x0, e->y0 = y0, e->x1 = x1, e->y1 = y1;
+        e->pixels.resize(x1 - x0, y1 - y0);
+      }
+      if (!e) {
+        seen.push_back(c);
+        continue;
+      }
+      budget -= area;
+      if (pictureOf.empty()) pictureOf.assign(commands_.size(), nullptr);
+      pictureOf[i] = e.get();
+      keptPictures.push_back(std::move(e));
+    }
+    pictureCache->seen_ = std::move(seen);
+  }
+  PictureCache::Entry* const* pictureTable = pictureOf.empty() ? nullptr : pictureOf.data();
+  // Each clip's coverage: the one kept for the same fills over the same pictures, else a new one.
+  std::vector<std::shared_ptr<MarkCache::Coverage>> kept;
+  std::vector<MarkCache::Coverage*> marks;
+  if (cache && stencil && !groups_.empty()) {
+    marks.assign(groups_.size(), nullptr);
+    for (size_t gi = 0; gi < groups_.size(); ++gi) {
+      const MarkGroup& g = groups_[gi];
+      if (!g.cacheable || g.end <= g.first || g.x0 >= g.x1 || g.y0 >= g.y1) continue;
+      std::shared_ptr<MarkCache::Coverage> cov;
+      for (const auto& e : cache->entries_)
+        if (e->x0 == g.x0 && e->y0 == g.y0 && e->x1 == g.x1 && e->y1 == g.y1 && e->commands.size() == g.end - g.first &&
+            std::equal(e->commands.begin(), e->commands.end(), commands_.begin() + ptrdiff_t(g.first))) {
+          cov = e;
+          cov->ready = true;
+          ++cache->reused_;
+          break;
+        }
+      if (!cov) {
+        cov = std::make_shared<MarkCache::Coverage>();
+        cov->commands.assign(commands_.begin() + ptrdiff_t(g.first), commands_.begin() + ptrdiff_t(g.end));
+        cov->x0 = g.x0, cov->y0 = g.y0, cov->x1 = g.x1, cov->y1 = g.y1;
+        cov->bytes.assign(size_t(g.x1 - g.x0) * size_t(g.y1 - g.y0), 0);
+      }
+      marks[gi] = cov.get();
+      kept.push_back(std::move(cov));
+    }
+  }
+  MarkCache::Coverage* const* markTable = marks.empty() ? nullptr : marks.data();
+  if (threads <= 1 || h < 64) {
+    replayFrom(first, target, stencil, 0, h, markTable, pictureTable);
+  } else {
+    // Several bands a thread, taken in turn, so a thread that drew a light band takes another.
+    int bands = std::min(h / 16, threads * 6), rows = (h + bands - 1) / bands;
+    std::vector<int> edges;
+    for (int y = 0; y < h; y += rows) edges.push_back(y);
+    edges.push_back(h);
+    BandJob job{this, first, &target, stencil, edges.data(), markTable, pictureTable};
+    target.data();  // counted as changed once, here, rather than from every thread
+    runBands(threads, int(edges.size()) - 1, BandJob::run, &job);
+  }
+  if (cache) {
+    for (auto& c : kept) c->ready = true;
+    cache->entries_ = std::move(kept);
+  }
+  if (pictureCache) {
+    for (auto& e : keptPictures) e->ready = true;
+    pictureCache->entries_ = std::move(keptPictures);
+  }
+}
+
+namespace {
+
+// Helpers wait for a task and share out its indices through one counter. The caller waits for
+// the indices, not for the helpers: one that wakes late finds none left and is not waited for.
+// Only helpers that took part register, and the counter is reset only when none is inside.
+class BandPool {
+ public:
+  static BandPool& get() {
+    static BandPool* pool = new BandPool();  // helpers live as long as the process
+    return *pool;
+  }
+
+  void run(int threads, int count, void (*task)(void*, int), void* context) {
+    std::lock_guard<std::mutex> once(runMutex_);
+    int helpers = std::min(threads - 1, count - 1);
+    grow(helpers);
+    {
+      std::lock_guard<std::mutex> lock(m_);
+      task_ = task, context_ = context, count_ = count, done_ = 0, wanted_ = helpers;
+      next_.store(0);
+      ++generation_;
+    }
+    wake_.notify_all();
+    int did = work(task, context, count);
+    std::unique_lock<std::mutex> lock(m_);
+    done_ += did;
+    done_cv_.wait(lock, [&] { return done_ == count_ && inside_ == 0; });
+  }
+
+ private:
+  void grow(int n) {
+    while (int(workers_.size()) < n) {
+      int index = int(workers_.size());
+      workers_.emplace_back([this, index] { loop(index); });
+      workers_.back().detach();
+    }
+  }
+
+  int work(void (*task)(void*, int), void* context, int count) {
+    int did = 0;
+    for (int i; (i = next_.fetch_add(1)) < count; ++did) task(context, i);
+    return did;
+  }
+
+  void loop(int index) {
+    uint64_t seen = 0;
+    std::unique_lock<std::mutex> lock(m_);
+    for (;;) {
+      wake_.wait(lock, [&] { return generation_ != seen && index < wanted_; });
+      seen = generation_;
+      if (next_.load() >= count_) continue;  // all taken already
+      auto task = task_;
+      void* context = context_;
+      int count = count_;
+      ++inside_;
+      lock.unlock();
+      int did = work(task, context, count);
+      lock.lock();
+      done_ += did, --inside_;
+      if (done_ == count_ && inside_ == 0) done_cv_.notify_all();
+    }
+  }
+
+  std::mutex runMutex_, m_;
+  std::condition_variable wake_, done_cv_;
+  std::vector<std::thread> workers_;
+  void (*task_)(void*, int) = nullptr;
+  void* context_ = nullptr;
+  int count_ = 0, wanted_ = 0, done_ = 0, inside_ = 0;
+  std::atomic<int> next_{0};
+  uint64_t generation_ = 0;
+};
+
+}  // namespace
+
+// A WebAssembly build without threads draws on the calling thread alone.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr bool kThreadsAvailable = false;
+#else
+constexpr bool kThreadsAvailable = true;
+#endif
+
+void runBands(int threads, int count, void (*task)(void*, int), void* context) {
+  if (count <= 0) return;
+  if (!kThreadsAvailable || threads <= 1 || count == 1) {
+    for (int i = 0; i < count; ++i) task(context, i);
+    return;
+  }
+  BandPool::get().run(threads, count, task, context);
+}
+
+int defaultDrawThreads() {
+  if (!kThreadsAvailable) return 1;
+  unsigned n = std::thread::hardware_concurrency();
+  return int(std::clamp(n, 1u, 4u));
+}
+
+}  // namespace eng

@@ -1,0 +1,130 @@
+#pragma once
+// A frame's draw calls kept as a list instead of drawn at once: the frame is then drawn in
+// horizontal bands on several threads (each band replays every call that reaches it, so the
+// pixels are the very bytes one thread draws), and a list equal to the last frame's, over
+// pictures that have not changed, need not be drawn again.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "render/image.h"
+#include "render/rasterizer.h"
+
+namespace eng {
+
+struct DrawCommand {
+  enum class Kind : uint8_t { Fill, Composite, Clear, Unmark };
+  Kind kind = Kind::Fill;
+  uint8_t count = 0;  // polygon points
+  uint8_t slot = 0;   // clip level whose marks a Write fill grows and an Unmark undoes
+  int group = -1;     // Write fills: the clip's marking (DrawList::MarkGroup)
+  StencilMode mode = StencilMode::Off;
+  uint8_t ref = 0, writeValue = 0;  // Unmark: marks `writeValue` go back to `ref`
+  int16_t threshold = 0;
+  int rowStart = 0, rowEnd = 0;  // rows the command may touch
+  int clipX0 = 0, clipY0 = 0, clipX1 = 0, clipY1 = 0;
+  PixelPoint points[8] = {};
+  Paint paint;  // Composite: the picture in `texture`, opacity in `tintA`; Clear: the colour
+  // What the picture looked like when the call was made (see Image::version()).
+  uint64_t pictureVersion = 0;
+  const uint8_t* pictureData = nullptr;
+
+  bool operator==(const DrawCommand& o) const;
+};
+
+// What a clip's stencil shape marked, kept from one frame to the next: a clip whose shape and
+// pictures have not changed is not marked again, its marks are laid from here.
+class MarkCache {
+ public:
+  struct Coverage;
+  size_t size() const { return entries_.size(); }
+  uint64_t reused() const { return reused_; }
+
+ private:
+  friend class DrawList;
+  std::vector<std::shared_ptr<Coverage>> entries_;  // the last drawn frame's
+  uint64_t reused_ = 0;
+};
+
+// Upright scaled pictures (backgrounds) kept sampled from one frame to the next: one drawn as in
+// the frame before, over the same picture, is drawn 1:1 from here instead of scaled again. A
+// picture is kept once it has been drawn alike in two frames running.
+class PictureCache {
+ public:
+  struct Entry;
+  size_t size() const { return entries_.size(); }
+  uint64_t reused() const { return reused_; }
+
+ private:
+  friend class DrawList;
+  std::vector<std::shared_ptr<Entry>> entries_;  // kept pictures the last frame drew
+  std::vector<DrawCommand> seen_;               // calls the last frame drew without one
+  uint64_t reused_ = 0;
+};
+
+class DrawList {
+ public:
+  void reset(int width, int height);
+  int width() const { return width_; }
+  int height() const { return height_; }
+  bool empty() const { return commands_.empty(); }
+  size_t size() const { return commands_.size(); }
+  const std::vector<DrawCommand>& commands() const { return commands_; }
+
+  // Recording (DrawContext does this when it records).
+  void fill(const Surface& clip, const StencilState& stencil, uint8_t slot, const PixelPoint* points, int count,
+            const Paint& paint);
+  void composite(const Surface& clip, const Image& picture, uint8_t opacity);
+  void clear(uint32_t premultipliedColor);
+  void unmark(uint8_t slot, uint8_t from, uint8_t to);
+  // A clip was left open: its marks are wiped after drawing instead.
+  void leaveMarked() { leftMarked_ = true; }
+  // The calls between these two mark one clip's stencil.
+  void beginMarks();
+  void endMarks();
+
+  // Same calls over the same pictures, unchanged since: drawing it gives the same pixels.
+  bool sameAs(const DrawList& o) const;
+
+  // Draws rows [y0, y1) of the list into `target` (the list's size). `stencil` is width *
+  // height bytes, all zero, or null when the list has no clips; it is all zero again after.
+  void replay(Image& target, uint8_t* stencil, int y0, int y1) const;
+  // Draws the whole list on `threads` threads (1: the calling thread alone). With a cache, clips
+  // marked as in the frame the cache last served are not marked again.
+  void draw(Image& target, uint8_t* stencil, int threads, MarkCache* marks = nullptr,
+            PictureCache* pictures = nullptr) const;
+  bool usesStencil() const { return usesStencil_; }
+  // Whether the first call's clear is left out: an opaque picture drawn next covers the frame.
+  bool clearIsHidden() const;
+
+ private:
+  struct BandJob;
+  struct MarkGroup {
+    size_t first = 0, end = 0;  // its Write fills
+    int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;  // every pixel they can mark
+    bool cacheable = true;       // only Write fills of one level
+  };
+  void replayFrom(size_t first, Image& target, uint8_t* stencil, int y0, int y1,
+                  MarkCache::Coverage* const* marks = nullptr, PictureCache::Entry* const* pictures = nullptr) const;
+
+  std::vector<DrawCommand> commands_;
+  std::vector<MarkGroup> groups_;
+  int openGroup_ = -1;
+  int width_ = 0, height_ = 0;
+  bool usesStencil_ = false, leftMarked_ = false;
+  // The last picture found opaque or not, so a background is looked at once, not every frame.
+  mutable const Image* opaqueChecked_ = nullptr;
+  mutable uint64_t opaqueVersion_ = 0;
+  mutable const uint8_t* opaqueData_ = nullptr;
+  mutable int opaqueRect_[4] = {};
+  mutable bool opaque_ = false;
+};
+
+// The threads bands are drawn on: `threads - 1` helpers and the caller. Runs task(i) for every
+// i in [0, count), each once, and returns when all are done.
+void runBands(int threads, int count, void (*task)(void*, int), void* context);
+
+// The default number of drawing threads: the cores there are, at most 4.
+int defaultDrawThreads();
+
+}  // namespace eng

@@ -1,0 +1,162 @@
+#pragma once
+// An eating screen on its built scene: a scratch resource root and writable folder searched before
+// the game's built resources, the current dish set, no stored decorations, recorded audio and
+// frames of the virtual clock. Skips when the built resources are not there.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "AdLoadingLayerBase.h"
+#include "BaseStepLayer.h"
+#include "CMVisibleRect.h"
+#include "FoodData.h"
+#include "Juice/JuiceFoodData.h"
+#include "Sandwich/SandwichFoodData.h"
+#include "audio/audio_engine.h"
+#include "base/ptr.h"
+#include "core/engine.h"
+#include "core/scene.h"
+#include "events/event_dispatcher.h"
+#include "platform/file_utils.h"
+#include "render/texture_cache.h"
+#include "temp_dir.h"
+#include "ui/widget.h"
+
+template <class Screen>
+class EatScreenFixture : public testing::Test {
+ protected:
+  static constexpr float kFrame = 1.f / 60;
+
+  // `dish` (unless empty) becomes the current dish; `landed` is how long the food takes to arrive.
+  EatScreenFixture(std::string dish, float landed) : dish_(std::move(dish)), landed_(landed) {}
+
+  void SetUp() override {
+    const char* game = std::getenv("ZORVIK_RESOURCES");
+    if (!game || !*game) GTEST_SKIP() << "needs the built scene (ZORVIK_RESOURCES)";
+    eng::FileUtils& files = eng::FileUtils::get();
+    savedRoot_ = files.getResourceRoot();
+    savedPaths_ = files.getSearchPaths();
+    savedWritable_ = files.getWritablePath();
+    files.setResourceRoot(dir_.path());
+    files.setSearchPaths(
+        {"studio/", "android/", std::string(game) + "/studio/", std::string(game) + "/android/"});
+    files.setWritablePath(dir_.path() + "writable/");
+    savedModule_ = FoodData::getModuleName();
+    savedMade_ = FoodData::madeModules;
+    savedFlavor_ = JuiceFoodData::getFlavor();
+    if (!dish_.empty()) FoodData::setModuleName(dish_);
+    FoodData::madeModules.clear();
+    clearDecorations();
+
+    auto backend = std::make_unique<eng::RecordingAudioBackend>();
+    audio = backend.get();
+    eng::AudioEngine::get().setBackend(std::move(backend));
+    eng::Engine& engine = eng::Engine::get();
+    engine.reset();
+    engine.setDrawEnabled(false);
+    engine.eventDispatcher().setEnabled(true);
+    engine.setFrameSize(eng::Size(640, 960));
+    CMVisibleRect::setupVisibleRect(640, 960);
+    freshScene();
+    active_ = true;
+  }
+
+  void TearDown() override {
+    if (!active_) return;
+    AdLoadingLayerBase::loadingDoneCallback = nullptr;
+    screen.reset();
+    scene.reset();
+    eng::Engine::get().reset();
+    step(1);
+    clearDecorations();
+    JuiceFoodData::setFlavor(savedFlavor_);
+    eng::TextureCache::get().removeUnused();
+    eng::FileUtils& files = eng::FileUtils::get();
+    files.setResourceRoot(savedRoot_);
+    files.setSearchPaths(savedPaths_);
+    files.setWritablePath(savedWritable_);
+    FoodData::setModuleName(savedModule_);
+    FoodData::madeModules = savedMade_;
+  }
+
+  bool ready() const { return active_; }
+  static void clearDecorations() {
+    FoodData::clearDecoration();
+    JuiceFoodData::clearDecoration();
+    SandwichFoodData::clearDecoration();
+  }
+  // A new empty running scene, the screen let go.
+  void freshScene() {
+    screen.reset();
+    scene = eng::Scene::create();
+    eng::Engine& engine = eng::Engine::get();
+    engine.getRunningScene() ? engine.replaceScene(scene.get()) : engine.runWithScene(scene.get());
+    step(2);
+  }
+  static void step(int frames = 1) {
+    for (int i = 0; i < frames; ++i) eng::Engine::get().frame(kFrame);
+  }
+  static void run(float seconds) { step(int(seconds * 60 + 0.5f)); }
+  static eng::EventDispatcher& events() { return eng::Engine::get().eventDispatcher(); }
+  static void tap(eng::Vec2 p) {
+    events().touchBegan(1, p);
+    step();
+    events().touchEnded(1, p);
+    step();
+  }
+
+  Screen* open() {
+    screen = Screen::create();
+    if (!screen) return nullptr;
+    scene->addChild(screen.get());
+    step(2);
+    return screen.get();
+  }
+  // Opens the screen and waits for the food to arrive.
+  Screen* openLanded() {
+    if (!open()) return nullptr;
+    run(landed_ + 0.2f);
+    return screen.get();
+  }
+  eng::Node* node(const std::string& name) const { return screen->node(name); }
+  eng::Widget* widget(const std::string& name) const { return dynamic_cast<eng::Widget*>(node(name)); }
+  // Bites all over "eatContainer", letting the checker measure between rows.
+  void eatEverything() {
+    eng::Node* container = node("eatContainer");
+    ASSERT_NE(container, nullptr);
+    eng::Size size = container->getContentSize();
+    for (float y = 20; y < size.height; y += 30) {
+      for (float x = 20; x < size.width; x += 30) tap(container->convertToWorldSpace({x, y}));
+      run(0.5f);
+    }
+    run(1);
+  }
+  int effects(const std::string& path) const {
+    int n = 0;
+    for (auto& call : audio->callsOf("playEffect")) n += call.path.find(path) != std::string::npos;
+    return n;
+  }
+  template <class T>
+  static T* runningScreen() {
+    eng::Scene* running = eng::Engine::get().getRunningScene();
+    if (!running) return nullptr;
+    for (auto& child : running->getChildren())
+      if (auto* found = dynamic_cast<T*>(child)) return found;
+    return nullptr;
+  }
+
+  eng::Ptr<eng::Scene> scene;
+  eng::Ptr<Screen> screen;
+  eng::RecordingAudioBackend* audio = nullptr;
+  TempDir dir_;
+
+ private:
+  std::string dish_;
+  float landed_;
+  bool active_ = false;
+  std::string savedRoot_, savedWritable_, savedModule_, savedFlavor_;
+  std::vector<std::string> savedPaths_, savedMade_;
+};

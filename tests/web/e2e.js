@@ -1,0 +1,453 @@
+// The web page in headless chromium on a phone-sized touch screen:
+//   1. it reaches the home screen, the privacy button opens the privacy page in a new tab (behind
+//      the grown-ups' question, answered right), and a
+//      finger on Play reaches the dish chooser, with no page error;
+//   2. another tab in front sends the game to the background and back; a reload keeps the store,
+//      and after the first visit the page plays with the network off;
+//   3. stepped on the 60-per-second clock, the juice's first cut played with touch drags, and a
+//      pinch and a turn with two fingers, draw the frames the headless host draws for the same steps;
+//   4. the album's save and share hand the picture out as downloads.
+// Usage: node e2e.js SITE ZORVIK   (SITE: the built page; ZORVIK: the native executable)
+"use strict";
+const { execFileSync } = require("child_process");
+const fs = require("fs");
+const os = require("os");
+const path = require("path");
+const zlib = require("zlib");
+const { serve, launch, tracedPage } = require("./browser");
+
+const [site, zorvik] = process.argv.slice(2);
+const phone = { width: 360, height: 640, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
+
+function check(ok, message) {
+  if (!ok) throw new Error(message);
+}
+
+// A touch at a frame pixel, through the browser's own touch input.
+async function tapFrame(page, x, y) {
+  const p = await page.evaluate(
+    (x, y) => {
+      const r = document.getElementById("screen").getBoundingClientRect();
+      return [r.left + (x * r.width) / 720, r.top + (y * r.height) / 1280];
+    },
+    x,
+    y,
+  );
+  await page.touchscreen.tap(p[0], p[1]);
+}
+
+async function framePointOf(page, node) {
+  return page.evaluate((node) => {
+    const at = Module.ccall("zorvik_point", "number", ["string", "number", "number"], [node, 0, 0]);
+    return at ? [Module.HEAPF32[at >> 2], Module.HEAPF32[(at >> 2) + 1]] : null;
+  }, node);
+}
+
+// The grown-ups' question: the answer button showing the product the question asks for.
+async function gateAnswer(page) {
+  const text = (name) => page.evaluate((name) => UTF8ToString(Module.ccall("zorvik_text", "number", ["string"], [name])), name);
+  const m = /(\d+)\D+(\d+)/.exec(await text("pop_Text"));
+  check(m, "no question on the grown-ups' gate");
+  for (let i = 0; i < 4; i++) if (Number(await text("gate_answer_" + i)) === m[1] * m[2]) return "gate_answer_" + i;
+  throw new Error("no answer on the gate is " + m[1] * m[2]);
+}
+
+// The privacy button opens the privacy page, shipped with the game, in a tab of its own.
+async function privacyInNewTab(browser, page) {
+  let button = null;
+  for (let i = 0; i < 100 && !button; i++) {
+    await new Promise((r) => setTimeout(r, 100));
+    button = await framePointOf(page, "btn_privacy");
+  }
+  check(button, "no privacy button on the home screen");
+  const opened = new Promise((resolve) => browser.once("targetcreated", resolve));
+  for (let tries = 0; ; tries++) {
+    await tapFrame(page, button[0], button[1]);
+    // Behind the grown-ups' question, answered right.
+    let answer = null;
+    for (let i = 0; i < 30 && !answer; i++) {
+      await new Promise((r) => setTimeout(r, 100));
+      answer = await framePointOf(page, "gate_answer_0");
+    }
+    if (answer) {
+      await new Promise((r) => setTimeout(r, 1000)); // the card has come in
+      const right = await framePointOf(page, await gateAnswer(page));
+      await tapFrame(page, right[0], right[1]);
+    }
+    const target = await Promise.race([opened, new Promise((r) => setTimeout(r, 3000))]);
+    if (target) {
+      const tab = await target.page();
+      await tab.waitForFunction(() => document.readyState === "complete" && document.body.innerText.length > 0,
+        { timeout: 10000 });
+      const text = await tab.evaluate(() => document.body.innerText);
+      check(/privacy/i.test(text), "the new tab is not the privacy page");
+      await tab.close();
+      return;
+    }
+    check(tries < 10, "the privacy button opened no tab");
+  }
+}
+
+// What the game has stored, as written to its data folder now; null when it has written nothing.
+function storeText(page) {
+  return page.evaluate(() => {
+    Module._zorvik_save();
+    try {
+      return new TextDecoder().decode(FS.readFile("/data/storage.json"));
+    } catch (e) {
+      return null;
+    }
+  });
+}
+
+// The music switch off and on again: the game stores only values that change, so this gives the
+// store something for the reload to keep, and leaves the music playing.
+async function musicOffAndOn(page) {
+  for (const turn of ["off", "on"]) {
+    const before = await storeText(page);
+    for (let tries = 0; ; tries++) {
+      const at = await framePointOf(page, "btn_music");
+      if (at) await tapFrame(page, at[0], at[1]);
+      await new Promise((r) => setTimeout(r, 300));
+      const now = await storeText(page);
+      if (now && now !== before) break;
+      check(tries < 20, `the music switch did not turn the music ${turn}`);
+    }
+  }
+}
+
+async function homeToChooser(browser, url) {
+  const page = await tracedPage(browser, phone);
+  await page.goto(url + "?device=phone");
+  await page.waitForLine("screen HomeLayer", 60000);
+  await privacyInNewTab(browser, page);
+  await musicOffAndOn(page);
+  // Play appears once the title has come in.
+  let play = null;
+  for (let i = 0; i < 100 && !play; i++) {
+    await new Promise((r) => setTimeout(r, 100));
+    play = await framePointOf(page, "btn_play");
+  }
+  check(play, "no Play button on the home screen");
+  // Play takes touches once its entrance has played; until then a touch is ignored, so the
+  // finger tries again (the page's clock is the browser's, not the test's).
+  for (let tries = 0; ; tries++) {
+    play = (await framePointOf(page, "btn_play")) || play;
+    await tapFrame(page, play[0], play[1]);
+    try {
+      await page.waitForLine("screen ChooseLayer", 3000);
+      break;
+    } catch (e) {
+      check(tries < 20, "a touch on Play did not reach the dish chooser");
+    }
+  }
+  check(page.errors.length === 0, "page errors: " + page.errors.join(" | "));
+  // The sounds the game played so far were decoded by the browser.
+  const sound = await page.evaluate(() => Zorvik.audio.stats);
+  check(sound.decoded > 0 && sound.failed === 0, `sounds decoded ${sound.decoded}, failed ${sound.failed}`);
+  return page;
+}
+
+async function storeAndOffline(page) {
+  const readStore = () => storeText(page);
+  const before = await readStore();
+  check(before && before.length > 2, "the game wrote no store");
+  await page.evaluate(() => new Promise((done) => FS.syncfs(false, done)));
+  await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
+  page.lines.length = 0;
+  await page.reload();
+  await page.waitForLine("screen HomeLayer", 60000);
+  const after = await readStore();
+  check(after === before, `the reload lost the store: ${before} -> ${after}`);
+  // The network off: the page and the game come from the cache.
+  await page.setOfflineMode(true);
+  page.lines.length = 0;
+  await page.reload();
+  await page.waitForLine("screen HomeLayer", 60000);
+  check(page.errors.length === 0, "page errors offline: " + page.errors.join(" | "));
+  await page.setOfflineMode(false);
+}
+
+// Another tab in front: the game goes to the background (its music pauses) and comes back.
+async function backgroundAndBack(browser, page) {
+  const music = (on) =>
+    page.waitForFunction((on) => Zorvik.audio.musicPlaying() === on, { timeout: 15000 }, on).catch(() => {
+      throw new Error(on ? "the music did not come back" : "the music played on in the background");
+    });
+  await music(true);
+  const other = await browser.newPage();
+  await other.bringToFront();
+  await music(false);
+  await other.close();
+  await page.bringToFront();
+  await music(true);
+  check(page.errors.length === 0, "page errors: " + page.errors.join(" | "));
+}
+
+// The headless runner's steps, done in the page: frames of the virtual clock, and gestures whose
+// fingers move a little every frame (touch down, a frame, a move each frame, touch up, a frame).
+// Fingers are frame pixels; every finger of a gesture goes down, moves and lifts together.
+function stepper(page) {
+  const frames = (s) => Math.max(1, Math.round(s * 60));
+  const step = (n) => page.evaluate((n) => Module._zorvik_step(n), n);
+  const point = (node, x, y) =>
+    page.evaluate((node, x, y) => {
+      const at = Module.ccall("zorvik_point", "number", ["string", "number", "number"], [node, x, y]);
+      return at ? [Module.HEAPF32[at >> 2], Module.HEAPF32[(at >> 2) + 1]] : null;
+    }, node, x, y);
+  const nodePoint = async (node) => {
+    const p = await point(node, 0, 0);
+    check(p, `no visible node named '${node}'`);
+    return p;
+  };
+  const touch = async (type, fingers) => {
+    const css = await page.evaluate((fingers) => {
+      const r = document.getElementById("screen").getBoundingClientRect();
+      return fingers.map((f) => [r.left + (f[0] * r.width) / 720, r.top + (f[1] * r.height) / 1280]);
+    }, fingers);
+    const touchPoints = type === "touchEnd" ? [] : css.map((c, i) => ({ x: c[0], y: c[1], id: i + 1 }));
+    await page.cdp.send("Input.dispatchTouchEvent", { type, touchPoints });
+  };
+  const gesture = async (at, seconds) => {
+    await touch("touchStart", at(0));
+    await step(1);
+    const n = seconds > 0 ? frames(seconds) : 0;
+    let now = at(0);
+    for (let i = 1; i <= n; i++) {
+      now = at(i / n);
+      await touch("touchMove", now);
+      await step(1);
+    }
+    await touch("touchEnd", now);
+    await step(1);
+  };
+  const lerp = (a, b, t) => [a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t];
+  // The two fingers of a pinch or turn: 60 design points either side of the node's centre.
+  const halfSpan = async () => {
+    const [o, h] = [await point("", 0, 0), await point("", 60, 0)];
+    return [h[0] - o[0], h[1] - o[1]];
+  };
+  return {
+    step,
+    wait: (s) => step(frames(s)),
+    "until-screen": async (name, s) => {
+      for (let i = frames(s); ; i--) {
+        const screen = await page.evaluate(() => UTF8ToString(Module._zorvik_screen()));
+        if (screen === name) return;
+        check(i > 0, `screen ${name} did not come up (the screen is ${screen || "none"})`);
+        await step(1);
+      }
+    },
+    tap: async (node) => {
+      const p = await nodePoint(node);
+      await gesture(() => [p], 0);
+    },
+    "tap-at": async (x, y) => {
+      const p = await point("", x, y);
+      await gesture(() => [p], 0);
+    },
+    drag: async (node, x, y, s) => {
+      const [from, to] = [await nodePoint(node), await point("", x, y)];
+      await gesture((t) => [lerp(from, to, t)], s);
+    },
+    pinch: async (node, factor, s) => {
+      const [p, h] = [await nodePoint(node), await halfSpan()];
+      const at = (t) => {
+        const k = 1 + (factor - 1) * t;
+        return [[p[0] - h[0] * k, p[1] - h[1] * k], [p[0] + h[0] * k, p[1] + h[1] * k]];
+      };
+      await gesture(at, s);
+    },
+    turn: async (node, degrees, s) => {
+      // Clockwise on the screen (frame y points down).
+      const [p, h] = [await nodePoint(node), await halfSpan()];
+      const at = (t) => {
+        const a = (degrees * Math.PI * t) / 180, c = Math.cos(a), n = Math.sin(a);
+        const r = [h[0] * c - h[1] * n, h[0] * n + h[1] * c];
+        return [[p[0] - r[0], p[1] - r[1]], [p[0] + r[0], p[1] + r[1]]];
+      };
+      await gesture(at, s);
+    },
+  };
+}
+
+// RGBA pixels of an 8-bit RGBA PNG (what the engine writes).
+function readPng(file) {
+  const buf = fs.readFileSync(file);
+  let pos = 8, width = 0, height = 0;
+  const idat = [];
+  while (pos < buf.length) {
+    const len = buf.readUInt32BE(pos), type = buf.toString("ascii", pos + 4, pos + 8);
+    const data = buf.subarray(pos + 8, pos + 8 + len);
+    if (type === "IHDR") {
+      width = data.readUInt32BE(0), height = data.readUInt32BE(4);
+      check(data[8] === 8 && data[9] === 6 && data[12] === 0, "not an 8-bit RGBA picture: " + file);
+    }
+    if (type === "IDAT") idat.push(data);
+    pos += 12 + len;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(idat)), stride = width * 4;
+  const out = Buffer.alloc(stride * height);
+  for (let y = 0; y < height; y++) {
+    const filter = raw[y * (stride + 1)], line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    for (let x = 0; x < stride; x++) {
+      const a = x >= 4 ? out[y * stride + x - 4] : 0, b = y > 0 ? out[(y - 1) * stride + x] : 0;
+      const c = x >= 4 && y > 0 ? out[(y - 1) * stride + x - 4] : 0;
+      let v = line[x];
+      if (filter === 1) v += a;
+      else if (filter === 2) v += b;
+      else if (filter === 3) v += (a + b) >> 1;
+      else if (filter === 4) {
+        const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+        v += pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      }
+      out[y * stride + x] = v & 255;
+    }
+  }
+  return { width, height, data: out };
+}
+
+// Scripts played both headless and in the stepped page; each must draw the same frame. The
+// sound must have been played by the page (the gesture worked there).
+const sameFrames = [
+  {
+    name: "the juice's first cut with touch drags",
+    options: ["--seed", "1", "--screen", "JuiceCutFruitLayer"],
+    sound: "sound/general/draw_success.mp3",
+    steps: `until-screen JuiceCutFruitLayer 10
+wait 3.2
+drag knife 430 560 0.4
+wait 0.3
+drag knife 320 420 0.6
+wait 0.4`,
+  },
+  {
+    name: "the sandwich's cheese pinched and turned with two fingers",
+    options: ["--seed", "5", "--screen", "SandwichDecorationLayer"],
+    sound: "sound/choose.mp3",
+    steps: `until-screen SandwichDecorationLayer 5
+wait 3.8
+tap cheese
+wait 1.2
+tap-at 218 96
+wait 1.0
+pinch cheesedec 1.6 0.5
+wait 0.3
+turn cheesedec 50 0.5
+wait 0.5`,
+  },
+];
+
+function headlessFrame(options, steps) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), "zorvik-web-"));
+  fs.writeFileSync(path.join(dir, "steps.script"), steps + "\nshot frame\n");
+  execFileSync(zorvik, ["--headless", "--device", "phone", ...options, "--script", path.join(dir, "steps.script"),
+    "--shots", dir], { stdio: ["ignore", "ignore", "inherit"] });
+  const png = readPng(path.join(dir, "frame.png"));
+  fs.rmSync(dir, { recursive: true, force: true });
+  return png;
+}
+
+async function matchesHeadless(browser, url, c) {
+  const page = await tracedPage(browser, phone);
+  page.cdp = await page.createCDPSession();
+  const [, seed, , screen] = c.options;
+  await page.goto(`${url}?device=phone&seed=${seed}&step&screen=${screen}`);
+  await page.waitForFunction(() => typeof Module !== "undefined" && Module.calledRun, { timeout: 60000 });
+  const s = stepper(page);
+  for (const line of c.steps.split("\n")) {
+    const [kind, ...args] = line.trim().split(/\s+/);
+    await s[kind](...args.map((a) => (/^-?[\d.]+$/.test(a) ? Number(a) : a)));
+  }
+  check(page.lines.includes("sound " + c.sound), `no "${c.sound}" in the page: the gesture did not work there`);
+  const web = await page.evaluate(() => {
+    const p = Module._zorvik_frame_rgba(), n = Module._zorvik_frame_width() * Module._zorvik_frame_height() * 4;
+    let s = "";
+    const bytes = HEAPU8.subarray(p, p + n);
+    for (let i = 0; i < n; i += 32768) s += String.fromCharCode.apply(null, bytes.subarray(i, i + 32768));
+    return btoa(s);
+  });
+  const a = Buffer.from(web, "base64"), ref = headlessFrame(c.options, c.steps);
+  check(a.length === ref.data.length, "the page's frame is not 720 x 1280");
+  let off = 0;
+  for (let i = 0; i < a.length; i += 4) {
+    for (let k = 0; k < 4; k++) {
+      if (Math.abs(a[i + k] - ref.data[i + k]) > 1) {
+        off++;
+        break;
+      }
+    }
+  }
+  const fraction = off / (a.length / 4);
+  console.log(`     frame: ${(fraction * 100).toFixed(3)}% of the pixels differ by more than 1/255`);
+  // The same renderer draws both; the browser's maths library rounds a few sines and angles
+  // differently from the desktop's, which moves a sparkle or an edge by a fraction of a pixel.
+  check(fraction < 0.01, `the page's frame differs from the headless one on ${(fraction * 100).toFixed(2)}% of the pixels`);
+  check(page.errors.length === 0, "page errors: " + page.errors.join(" | "));
+  await page.close();
+}
+
+// The album's buttons: saving hands the picture out as a download (a JPEG of the eaten dish);
+// sharing, past the grown-ups' question and with no share sheet in a headless browser,
+// downloads the picture too.
+async function albumDownloads(browser, url) {
+  const page = await tracedPage(browser, phone);
+  page.cdp = await page.createCDPSession();
+  const downloads = [];
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), "zorvik-web-downloads-"));
+  await page.cdp.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: folder, eventsEnabled: true });
+  page.cdp.on("Browser.downloadWillBegin", (e) => downloads.push(e.suggestedFilename));
+  try {
+    await page.goto(url + "?device=phone&seed=1&step&screen=JuiceEatLayer");
+    await page.waitForFunction(() => typeof Module !== "undefined" && Module.calledRun, { timeout: 60000 });
+    const s = stepper(page);
+    await s["until-screen"]("JuiceEatLayer", 10);
+    await s.wait(2.5);
+    await s.tap("btn_camer");
+    await s.wait(1);
+    await s.tap("btn_ablum");
+    await s.wait(1);
+    await s.tap("btn_ok"); // the "saved" message
+    await s.wait(1);
+    await s.tap("btn_share");
+    await s.wait(1);
+    await s.tap(await gateAnswer(page)); // the grown-ups' question before a picture leaves
+    await s.wait(0.5);
+    for (let i = 0; i < 50 && downloads.length < 2; i++) await new Promise((r) => setTimeout(r, 100));
+    check(downloads.length === 2, "downloads: " + JSON.stringify(downloads) + " trace: " + page.lines.slice(-12).join(" / "));
+    check(/^\d+\.jpg$/.test(downloads[0]), "the album's picture is " + downloads[0]);
+    check(/^\d+\.png$/.test(downloads[1]), "the shared picture is " + downloads[1]);
+    const kept = await page.evaluate((name) => FS.readdir("/data/album/Zorvik").includes(name), downloads[0]);
+    check(kept, "the album's picture is not in the saved data");
+    check(page.errors.length === 0, "page errors: " + page.errors.join(" | "));
+  } finally {
+    fs.rmSync(folder, { recursive: true, force: true });
+  }
+}
+
+(async () => {
+  const server = await serve(site);
+  const browser = await launch();
+  let failed = 0;
+  const run = async (name, f) => {
+    try {
+      await f();
+      console.log("ok   " + name);
+    } catch (e) {
+      failed++;
+      console.log("FAIL " + name + ": " + e.message);
+    }
+  };
+  try {
+    let page = null;
+    await run("home to the dish chooser by touch", async () => (page = await homeToChooser(browser, server.url)));
+    if (page) await run("another tab in front sends the game to the background", () => backgroundAndBack(browser, page));
+    if (page) await run("the store survives a reload; offline after the first visit", () => storeAndOffline(page));
+    for (const c of sameFrames) await run(c.name + " draws the headless frame", () => matchesHeadless(browser, server.url, c));
+    await run("the album saves and shares as downloads", () => albumDownloads(browser, server.url));
+  } finally {
+    await browser.close();
+    server.stop();
+  }
+  process.exit(failed ? 1 : 0);
+})();
