@@ -14,7 +14,6 @@
 #include "actions/actions.h"
 #include "base/log.h"
 #include "core/engine.h"
-#include "events/event_dispatcher.h"
 #include "platform/file_utils.h"
 #include "render/clipping_node.h"
 #include "render/render_target.h"
@@ -73,11 +72,6 @@ AblumLayer* AblumLayer::create(const std::string& scenePath) {
 
 AblumLayer::~AblumLayer() { *self_ = nullptr; }
 
-void AblumLayer::setInput(bool on) {
-  eng::Engine::get().eventDispatcher().setEnabled(on);
-  inputHeld_ = !on;
-}
-
 bool AblumLayer::init() {
   if (!BaseStepLayer::init()) return false;
   return loadStudioLayer(sceneFile_) != nullptr;
@@ -87,16 +81,16 @@ bool AblumLayer::init() {
 
 void AblumLayer::onEnterTransitionDidFinish() {
   BaseStepLayer::onEnterTransitionDidFinish();
-  setInput(false);
+  holdInput(true);
   ActionHelper::delayFunc(kEntryDelay, this, [this] {
     if (studioLayer_) studioLayer_->playNodeSound("showAudio");
-    playThen("in", [this] { setInput(true); });
+    playThen("in", [this] { holdInput(false); });
   });
 }
 
 void AblumLayer::onExitTransitionDidStart() {
   RuntimePermissionManager::getInstance()->clearResultCallback();
-  if (inputHeld_) setInput(true);  // leaving in the middle of an animation must not lock the game
+  holdInput(false);  // already as the overlay starts to leave
   *self_ = nullptr;
   self_ = std::make_shared<AblumLayer*>(this);  // a later entry asks afresh
   BaseStepLayer::onExitTransitionDidStart();
@@ -204,7 +198,7 @@ void AblumLayer::onPermissionGrantedResult(int requestCode, bool granted) {
 }
 
 void AblumLayer::saveToAlbum() {
-  setInput(false);
+  holdInput(true);
   eng::Ptr<AblumLayer> keep(this);
   systemFunction_.saveToAlbum(
       image_.get(),
@@ -213,7 +207,7 @@ void AblumLayer::saveToAlbum() {
         eng::Node* parent = getScene();
         if (!parent) parent = eng::Engine::get().getRunningScene();
         if (dialog && parent) parent->addChild(dialog);
-        setInput(true);
+        holdInput(false);
       },
       mailTitle);
 }
@@ -227,7 +221,8 @@ std::string AblumLayer::newSharePath() {
     return {};
   }
   // Only the share being made is in flight: the pictures of earlier shares go.
-  for (const std::string& old : eng::FileUtils::get().listFiles(folder)) eng::FileUtils::get().removeFile(folder + old);
+  for (const std::string& old : eng::FileUtils::get().listFiles(folder))
+    eng::FileUtils::get().removeFile(folder + old);
   char name[32];
   std::snprintf(name, sizeof name, "%" PRId64, nowMs());
   return folder + name + ".png";
@@ -255,7 +250,7 @@ void AblumLayer::share() {
 }
 
 void AblumLayer::close() {
-  setInput(false);
+  holdInput(true);
   playThen("out", [this] {
     eng::Ptr<AblumLayer> keep(this);
     removeFromParent();
@@ -264,6 +259,6 @@ void AblumLayer::close() {
       closeCallback = nullptr;
       callback();
     }
-    setInput(true);
+    holdInput(false);
   });
 }

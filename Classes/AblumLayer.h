@@ -70,8 +70,6 @@ class AblumLayer : public BaseStepLayer {
   AblumLayer() = default;
 
  private:
-  // Input of the whole game on or off; remembers whether this overlay holds it off.
-  void setInput(bool on);
   void askPermission(int requestCode);
   void saveToAlbum();
   void share();
@@ -85,7 +83,6 @@ class AblumLayer : public BaseStepLayer {
   std::string sharePath_;
   std::string sceneFile_ = kDefaultScene;
   eng::Node* photo_ = nullptr;  // a child of the frame, or null
-  bool inputHeld_ = false;
   // Cleared when the overlay goes, so a late permission answer reaches nobody.
   std::shared_ptr<AblumLayer*> self_ = std::make_shared<AblumLayer*>(this);
 };

@@ -1,9 +1,7 @@
 #include "BaseHomeLayer.h"
 
-#include "GameSettings.h"
-
-#include "AdLoadingLayerBase.h"
 #include "DynObject.h"
+#include "GameSettings.h"
 #include "MainScene.h"
 #include "MyDialog.h"
 #include "ParentalGate.h"
@@ -12,15 +10,10 @@
 #include "ads/AdsType.h"
 #include "base/log.h"
 #include "core/engine.h"
-#include "events/event_dispatcher.h"
 #include "platform/file_utils.h"
 
 const char* const BaseHomeLayer::kExitText = "Are you sure you want to exit this game?";
 std::string BaseHomeLayer::privacyPageSetting = GameSettings::kPrivacyPage;
-
-namespace {
-void setInputEnabled(bool on) { eng::Engine::get().eventDispatcher().setEnabled(on); }
-}  // namespace
 
 void BaseHomeLayer::touchEnd(eng::Widget* widget) {
   if (!widget) return;
@@ -55,13 +48,11 @@ void BaseHomeLayer::playClick() {
   DynObject* object = nextScreen_.empty() ? nullptr : DynObject::createDynObject(nextScreen_);
   next_ = dynamic_cast<BaseStepLayer*>(object);
   if (!next_) ENG_LOGW("BaseHomeLayer: no screen named '%s'", nextScreen_.c_str());
-  setInputEnabled(false);
-  AdLoadingLayerBase::loadingDoneCallback = [this] { showNextScreen(); };
+  holdInput(true);
   showAdsCallBack();
 }
 
 void BaseHomeLayer::showNextScreen() {
-  AdLoadingLayerBase::loadingDoneCallback = nullptr;
   SoundPlayer::getInstance()->playEffect(startSound_);
   if (next_) {
     MainScene::replaceScreen(next_.get(), MainScene::Transition::FadeWhite, MainScene::kFadeShort);
@@ -70,23 +61,22 @@ void BaseHomeLayer::showNextScreen() {
     studioLayer_->setIsChange(false);  // staying: Play may be pressed again
   }
   AdsManager::getInstance()->showAds(kTypeBannerAds);
-  setInputEnabled(true);
+  holdInput(false);
 }
 
 void BaseHomeLayer::cancelPlay() {
-  AdLoadingLayerBase::loadingDoneCallback = nullptr;
   next_ = nullptr;
   if (studioLayer_) studioLayer_->setIsChange(false);
-  setInputEnabled(true);
+  holdInput(false);
 }
 
 bool BaseHomeLayer::onBack() {
   eng::Scene* scene = getScene();
   MyDialog* dialog = scene ? MyDialog::create(kExitText, MyDialog::twoBtnPath) : nullptr;
   if (!dialog) return true;
-  dialog->callback = [](MyDialog*, int result) {
+  dialog->callback = [self = eng::Ptr<BaseHomeLayer>(this)](MyDialog*, int result) {
     if (result != MyDialog::kConfirmed) return;
-    setInputEnabled(false);
+    self->holdInput(true);
     // The dialog has left; the scene it was on carries the last timer.
     eng::Scene* running = eng::Engine::get().getRunningScene();
     if (!running) {

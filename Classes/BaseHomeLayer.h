@@ -15,7 +15,8 @@ class BaseHomeLayer : public BaseStepLayer {
   static std::string privacyPageSetting;
   static constexpr float kExitDelay = 0.5f;  // seconds between "yes" and the end of the game
 
-  // Called once Play was pressed and the next screen is ready: the screen opens the gate here.
+  // Called once Play was pressed and the next screen is ready: the screen moves on through the gate
+  // here, with showNextScreen() as the move, or calls cancelPlay().
   virtual void showAdsCallBack() = 0;
   virtual void playClick();
 
@@ -30,7 +31,7 @@ class BaseHomeLayer : public BaseStepLayer {
 
  protected:
   BaseHomeLayer() { entryButtons_.clear(); }
-  // Run once when the gate ends: the next screen fades in through white.
+  // The move through the gate: the next screen fades in through white.
   void showNextScreen();
   // Undoes a Play press that cannot go on: no continuation, input and buttons live again.
   void cancelPlay();

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "ActionHelper.h"
-#include "AdLoadingLayerBase.h"
 #include "FoodData.h"
 #include "MainScene.h"
 #include "RegistHelp.h"
@@ -32,8 +31,6 @@ const char* const kFlyInSound = "sound/general/ingredients_fly_in.mp3";
 constexpr int kSaladIndex = 1;
 constexpr float kButtonGap = 0.6f;         // seconds between two dish buttons entering
 constexpr float kSlidePerPoint = 0.0007f;  // seconds per point of the slide to the button's page
-
-void setInputEnabled(bool on) { eng::Engine::get().eventDispatcher().setEnabled(on); }
 
 // The centre of the visible area in the node's parent's coordinates.
 eng::Vec2 screenCentreFor(eng::Node* node) {
@@ -87,7 +84,7 @@ void ChooseLayer::onEnterTransitionDidFinish() {
   BaseStepLayer::onEnterTransitionDidFinish();
   SoundPlayer::getInstance()->playBackGroundMusic(kHomeMusic);
   if (!studioLayer_) return;
-  setInputEnabled(false);
+  holdInput(true);
   if (eng::Node* photo = studioLayer_->getNodeByName(kPhotoNode)) {
     ActionHelper::show(photo, photo->getPosition(), ActionHelper::Top, nullptr, 1.3f, 0.8f);
     photo->setVisible(true);
@@ -97,7 +94,7 @@ void ChooseLayer::onEnterTransitionDidFinish() {
     ActionHelper::delayFunc((3 - k) * kButtonGap, this, [this, k] { enterButton(k); });
   }
   // Without the sandwich button nothing would switch input back on.
-  if (!sandwichThere) ActionHelper::delayFunc(3 * kButtonGap, this, [] { setInputEnabled(true); });
+  if (!sandwichThere) ActionHelper::delayFunc(3 * kButtonGap, this, [this] { holdInput(false); });
 }
 
 void ChooseLayer::enterButton(int index) {
@@ -115,7 +112,7 @@ void ChooseLayer::enterButton(int index) {
   button->runAction(eng::group({
       eng::scaleTo(0.65f, 1.0f),
       eng::sequence({eng::jumpTo(0.65f, target, 300, 1), eng::call([this, index] { showPhoto(index); }),
-                     eng::moveTo(slide, p), index == 0 ? eng::call([] { setInputEnabled(true); }) : nullptr}),
+                     eng::moveTo(slide, p), index == 0 ? eng::call([this] { holdInput(false); }) : nullptr}),
   }));
 }
 
@@ -134,7 +131,7 @@ void ChooseLayer::chooseDish(int index) {
   eng::Node* button = dishButton(index);
   if (!button || !studioLayer_) return;
   studioLayer_->setIsChange(true);
-  setInputEnabled(false);
+  holdInput(true);
   FoodData::setModuleName(FoodData::getAllModuleNames()[index]);
   button->stopAllActions();
   button->runAction(eng::group({
@@ -148,22 +145,17 @@ void ChooseLayer::chooseDish(int index) {
 }
 
 void ChooseLayer::afterCelebration(int index) {
-  setInputEnabled(true);
+  holdInput(false);
   SoundPlayer::getInstance()->playBackGroundMusic(kMusic[index]);
   if (index != kSaladIndex) {
     openDish(index);
     return;
   }
-  AdLoadingLayerBase::loadingDoneCallback = [this, index] { openDish(index); };
-  if (!Vex_adLoadingLayer::openGate()) {
-    // A full-screen advert is on screen already: nothing opens, and the chooser stays usable.
-    AdLoadingLayerBase::loadingDoneCallback = nullptr;
-    stayHere(index);
-  }
+  // While a full-screen advert is on screen already nothing opens, and the chooser stays usable.
+  if (!Vex_adLoadingLayer::moveOnThroughGate([this, index] { openDish(index); })) stayHere(index);
 }
 
 void ChooseLayer::openDish(int index) {
-  AdLoadingLayerBase::loadingDoneCallback = nullptr;
   // The dishes' first screens come with the dishes; until a dish's is registered the player
   // stays here and may choose again.
   DynObject* object = DynObject::createDynObject(kDishScreens[index]);

@@ -8,13 +8,13 @@
 #include "SoundPlayer.h"
 #include "Vex_adLoadingLayer.h"
 #include "actions/actions.h"
-#include "audio/audio_engine.h"
-#include "ui/button.h"
 #include "ads/AdsManager.h"
 #include "ads/AdsType.h"
+#include "audio/audio_engine.h"
 #include "base/log.h"
 #include "core/engine.h"
 #include "events/event_dispatcher.h"
+#include "ui/button.h"
 
 REGIST_SCREEN(HomeLayer)
 
@@ -156,7 +156,7 @@ void HomeLayer::playClick() {
 }
 
 void HomeLayer::showAdsCallBack() {
-  if (!Vex_adLoadingLayer::openGate()) {
+  if (!Vex_adLoadingLayer::moveOnThroughGate([this] { showNextScreen(); })) {
     cancelPlay();  // a full-screen advert is up already: Play does nothing
     return;
   }

@@ -135,9 +135,8 @@ void LoadingLayer::enCallBack() {
 }
 
 void LoadingLayer::installGlobalHandlers() {
-  BaseStepLayer::insertBtnClick("btn_more", [](eng::Widget*) {
-    ParentalGate::ask([] { ToviSystemFunction().showMoreGame(); });
-  });
+  BaseStepLayer::insertBtnClick(
+      "btn_more", [](eng::Widget*) { ParentalGate::ask([] { ToviSystemFunction().showMoreGame(); }); });
   BaseStepLayer::insertBtnClick("btn_home", [](eng::Widget*) { showStartOverDialog(); });
   BaseStepLayer::keyBack = [] {
     showStartOverDialog();
@@ -151,15 +150,13 @@ void LoadingLayer::showStartOverDialog() {
   if (!dialog) return;
   dialog->callback = [](MyDialog*, int result) {
     if (result != MyDialog::kConfirmed) return;
-    AdLoadingLayerBase::loadingDoneCallback = [] { goHome(); };
     // No gate while a full-screen advert is up: the question was answered for nothing then.
-    if (!Vex_adLoadingLayer::openGate()) AdLoadingLayerBase::loadingDoneCallback = nullptr;
+    Vex_adLoadingLayer::moveOnThroughGate([] { goHome(); });
   };
   running->addChild(dialog);
 }
 
 void LoadingLayer::goHome() {
   eng::Engine::get().popToRootScene();
-  AdLoadingLayerBase::loadingDoneCallback = nullptr;
   MainScene::replaceScreen(HomeLayer::create(), MainScene::Transition::PageTurn, MainScene::kPageTurnShort);
 }

@@ -8,10 +8,8 @@
 // The game's registered screens (--list-screens); weak so the host links without the game.
 std::vector<std::string> zorvikScreenNames() __attribute__((weak));
 
-#ifdef ZORVIK_HOST_HAS_HEADLESS
 #include "headless_host.h"
-#endif
-#ifdef ZORVIK_HOST_HAS_DESKTOP
+#if ZORVIK_DESKTOP
 #include "desktop_host.h"
 #endif
 
@@ -37,17 +35,12 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (options.headless) {
-#ifdef ZORVIK_HOST_HAS_HEADLESS
     return host::runHeadless(options);
-#else
-    std::fprintf(stderr, "zorvik: this build has no headless host\n");
-    return 1;
-#endif
   }
-#ifdef ZORVIK_HOST_HAS_DESKTOP
+#if ZORVIK_DESKTOP
   return host::runDesktop(options);
 #else
-  std::fprintf(stderr, "zorvik: this build has no window (SDL2 was not found); use --headless\n");
+  std::fprintf(stderr, "zorvik: this build has no window (built with ZORVIK_DESKTOP off); use --headless\n");
   return 1;
 #endif
 }

@@ -17,6 +17,8 @@
 #include "component/ComponentEvents.h"
 #include "component/DragFall.h"
 #include "component/FrameStatus.h"
+#include "component/MoveHideShade.h"
+#include "component/TimerChangeComponent.h"
 #include "component/TouchMoveComponent.h"
 #include "component/TouchNodeComponent.h"
 #include "component/VexRect.h"
@@ -28,10 +30,8 @@
 #include "physics/physics_world.h"
 #include "platform/file_utils.h"
 #include "render/clipping_node.h"
-#include "render/sprite.h"
 #include "render/grid_node.h"
-#include "component/MoveHideShade.h"
-#include "component/TimerChangeComponent.h"
+#include "render/sprite.h"
 
 using eng::Node;
 using eng::Vec2;
@@ -44,11 +44,11 @@ namespace {
 const eng::PhysicsMaterial kMaterial(0.1f, 0.5f, 0.5f);
 
 // The jug's inside, left rim to right rim, around the jug's centre.
-const std::vector<Vec2> kJugWall = {{-346.3f, 329.9f}, {-146.3f, 129.9f}, {-116.7f, -138.6f},
+const std::vector<Vec2> kJugWall = {{-346.3f, 329.9f},  {-146.3f, 129.9f}, {-116.7f, -138.6f},
                                     {-105.7f, -150.5f}, {-70, -151},       {25.8f, -157.5f},
                                     {49.1f, -143.5f},   {83.9f, 126.5f},   {283.9f, 326.5f}};
 // The fruit bowl's inside, around the bowl's centre.
-const std::vector<Vec2> kBowlWall = {{-132.8f, 57.5f}, {-124.9f, 31.3f}, {-112, -8.4f},  {-76.4f, -49.1f},
+const std::vector<Vec2> kBowlWall = {{-132.8f, 57.5f}, {-124.9f, 31.3f}, {-112, -8.4f},   {-76.4f, -49.1f},
                                      {-57, -61.5f},    {62, -56.5f},     {88.7f, -46.2f}, {108.6f, -24.3f},
                                      {124.4f, 8.9f},   {133.9f, 47.1f},  {141.8f, 86.2f}};
 
@@ -99,14 +99,7 @@ JuiceBlenderLayer::~JuiceBlenderLayer() = default;
 
 JuiceBlenderLayer* JuiceBlenderLayer::create() { return dynamic_cast<JuiceBlenderLayer*>(createObject()); }
 
-eng::Scene* JuiceBlenderLayer::createScene() {
-  JuiceBlenderLayer* screen = create();
-  if (!screen) return nullptr;
-  eng::installPhysics();
-  eng::Scene* scene = eng::Scene::createWithPhysics();
-  if (scene) scene->addChild(screen);
-  return scene;
-}
+eng::Scene* JuiceBlenderLayer::createScene() { return MainScene::physicsSceneWith(create()); }
 
 bool JuiceBlenderLayer::init() {
   if (!BaseMakeLayer::init()) return false;
@@ -134,10 +127,12 @@ void JuiceBlenderLayer::onEnterTransitionDidFinish() {
   BaseMakeLayer::onEnterTransitionDidFinish();
   events().removeListenersForNode(this);
   events().addListenerWithSceneGraphPriority(
-      eng::CustomListener::create(AdLoadingLayerBase::ADS_SHOW, [this](eng::CustomEvent&) { setBodiesEnabled(false); }),
+      eng::CustomListener::create(AdLoadingLayerBase::ADS_SHOW,
+                                  [this](eng::CustomEvent&) { setBodiesEnabled(false); }),
       this);
   events().addListenerWithSceneGraphPriority(
-      eng::CustomListener::create(AdLoadingLayerBase::ADS_CLOSE, [this](eng::CustomEvent&) { setBodiesEnabled(true); }),
+      eng::CustomListener::create(AdLoadingLayerBase::ADS_CLOSE,
+                                  [this](eng::CustomEvent&) { setBodiesEnabled(true); }),
       this);
   SoundPlayer::getInstance()->playEffect(kFlyInSound);
   events().setAccelerometerEnabled(true);
@@ -203,7 +198,8 @@ void JuiceBlenderLayer::showFallThing(const std::string& name) {
         if (DragFall* pour = createDraOperate(keep.get())) pour->setNeedGravity(true);
         if (name == "ice" && prompt_) {
           if (Node* limit = node("limit"))
-            ActionHelper::runBezierMoveHideAction(prompt_.get(), worldOf(keep.get()), worldOf(limit), kPromptTime);
+            ActionHelper::runBezierMoveHideAction(prompt_.get(), worldOf(keep.get()), worldOf(limit),
+                                                  kPromptTime);
         }
       },
       kFlyInTime);
@@ -289,13 +285,16 @@ void JuiceBlenderLayer::pourIce(VexComponent* pour) {
     falling->setPosition({0.4f * box.width, 369.75f});
     falling->setVisible(false);
     container->addChild(falling, std::rand() % 4);
-    std::vector<eng::FiniteAction*> steps = {eng::delay(kIceGap * i), eng::show(),
-                                             eng::moveTo(kIceFallTime, {0.4f * box.width, 0.4f * box.height - 50})};
-    if (i == kIceCount - 1) steps.push_back(eng::call([keepPour] { keepPour->dispatcherEvent(ComponentEvents::kFallEnd); }));
+    std::vector<eng::FiniteAction*> steps = {
+        eng::delay(kIceGap * i), eng::show(),
+        eng::moveTo(kIceFallTime, {0.4f * box.width, 0.4f * box.height - 50})};
+    if (i == kIceCount - 1)
+      steps.push_back(eng::call([keepPour] { keepPour->dispatcherEvent(ComponentEvents::kFallEnd); }));
     falling->runAction(eng::sequence(steps));
   }
   if (owner)
-    ActionHelper::delayFunc(kIcePourTime, owner.get(), [keepPour] { keepPour->dispatcherEvent(ComponentEvents::kFallEnd); });
+    ActionHelper::delayFunc(kIcePourTime, owner.get(),
+                            [keepPour] { keepPour->dispatcherEvent(ComponentEvents::kFallEnd); });
 }
 
 void JuiceBlenderLayer::pourFruit(Node* bowl, VexComponent* pour) {
@@ -317,10 +316,12 @@ void JuiceBlenderLayer::pourFruit(Node* bowl, VexComponent* pour) {
     // Shifted onto the jug's bits: the bowl no longer holds them, the jug does.
     body->setCategoryBitmask(body->getCategoryBitmask() << 3);
     body->setCollisionBitmask(body->getCollisionBitmask() << 3);
-    if (container && child->getName().find(name) != std::string::npos) reparent(child.get(), container, child->getLocalZOrder());
+    if (container && child->getName().find(name) != std::string::npos)
+      reparent(child.get(), container, child->getLocalZOrder());
   }
   eng::Ptr<VexComponent> keepPour = pour;
-  ActionHelper::delayFunc(kFruitPourTime, bowl, [keepPour] { keepPour->dispatcherEvent(ComponentEvents::kFallEnd); });
+  ActionHelper::delayFunc(kFruitPourTime, bowl,
+                          [keepPour] { keepPour->dispatcherEvent(ComponentEvents::kFallEnd); });
 }
 
 void JuiceBlenderLayer::fallEnd(VexComponent* sender, OperateListner* listener) {
@@ -337,18 +338,22 @@ void JuiceBlenderLayer::fallEnd(VexComponent* sender, OperateListner* listener) 
   }
   eng::Ptr<Node> keep = thing;
   eng::FiniteAction* leave = eng::sequence({eng::delay(kNextThingDelay), eng::call([this, keep] {
-                                              if (Node* parent = keep->getParent()) parent->reorderChild(keep.get(), 40);
+                                              if (Node* parent = keep->getParent())
+                                                parent->reorderChild(keep.get(), 40);
                                               keep->runAction(eng::rotateTo(0.4f, 0));
-                                              ActionHelper::hide(keep.get(), ActionHelper::Right, [this, keep] {
-                                                keep->removeFromParent();
-                                                if (fallThings_.empty()) {
-                                                  showLid();
-                                                  return;
-                                                }
-                                                std::string next = fallThings_.front();
-                                                fallThings_.erase(fallThings_.begin());
-                                                showFallThing(next);
-                                              }, false, kLeaveTime);
+                                              ActionHelper::hide(
+                                                  keep.get(), ActionHelper::Right,
+                                                  [this, keep] {
+                                                    keep->removeFromParent();
+                                                    if (fallThings_.empty()) {
+                                                      showLid();
+                                                      return;
+                                                    }
+                                                    std::string next = fallThings_.front();
+                                                    fallThings_.erase(fallThings_.begin());
+                                                    showFallThing(next);
+                                                  },
+                                                  false, kLeaveTime);
                                             })});
   thing->runAction(leave);
 }
@@ -375,11 +380,13 @@ void JuiceBlenderLayer::showLid() {
         lidDrag_->setMoveType(TouchMoveComponent::kMoveBackToStart);
         lidDrag_->setTarget(VexRect::create(worldBox(node("limit"))));
         lidDrag_->setBrintTop(true);
-        lidDrag_->addListners(ComponentEvents::kTouchEnd, [this](VexComponent*, OperateListner*) { lidDropped(); });
+        lidDrag_->addListners(ComponentEvents::kTouchEnd,
+                              [this](VexComponent*, OperateListner*) { lidDropped(); });
         keep->addComponent(lidDrag_.get());
         if (prompt_)
           if (Node* limit = node("limit"))
-            ActionHelper::runBezierMoveHideAction(prompt_.get(), worldOf(keep.get()), worldOf(limit), kPromptTime);
+            ActionHelper::runBezierMoveHideAction(prompt_.get(), worldOf(keep.get()), worldOf(limit),
+                                                  kPromptTime);
       },
       1.0f, 0.8f);
 }
@@ -391,8 +398,9 @@ void JuiceBlenderLayer::lidDropped() {
   stopPrompt();
   eng::Ptr<FrameStatus> poses = FrameStatus::create("lid");
   poses->setSearchAction(studioLayer_->getAction());
-  Vec2 onJug = poses->searchFrame(DragFall::fallingAnimation).empty() ? lid->getPosition()
-                                                                       : poses->searchPostion(DragFall::fallingAnimation);
+  Vec2 onJug = poses->searchFrame(DragFall::fallingAnimation).empty()
+                   ? lid->getPosition()
+                   : poses->searchPostion(DragFall::fallingAnimation);
   eng::Ptr<Node> keep = lid;
   eng::Ptr<TouchMoveComponent> drag = lidDrag_;
   ActionHelper::delayFunc(0.6f, lid, [keep, drag] {
@@ -431,9 +439,12 @@ void JuiceBlenderLayer::setUpBlend() {
     btnTouch_ = dynCreate<TouchNodeComponent>();
     if (btnTouch_) {
       btnTouch_->setSwallowTouches(false);
-      btnTouch_->addListners(ComponentEvents::kTouchBegan, [this](VexComponent* s, OperateListner* l) { touchDown(s, l); });
-      btnTouch_->addListners(ComponentEvents::kTouchEnd, [this](VexComponent* s, OperateListner* l) { touchUp(s, l); });
-      btnTouch_->addListners(ComponentEvents::kTouchCancel, [this](VexComponent* s, OperateListner* l) { touchUp(s, l); });
+      btnTouch_->addListners(ComponentEvents::kTouchBegan,
+                             [this](VexComponent* s, OperateListner* l) { touchDown(s, l); });
+      btnTouch_->addListners(ComponentEvents::kTouchEnd,
+                             [this](VexComponent* s, OperateListner* l) { touchUp(s, l); });
+      btnTouch_->addListners(ComponentEvents::kTouchCancel,
+                             [this](VexComponent* s, OperateListner* l) { touchUp(s, l); });
       btn->addComponent(btnTouch_.get());
     }
   }
@@ -467,8 +478,8 @@ void JuiceBlenderLayer::setUpBlend() {
   } else {
     container->addChild(rising);
   }
-  rising->runAction(eng::sequence({eng::delay(kRiseWait), eng::moveTo(kRiseTime, {0, 0}),
-                                   eng::call([this] { blendAllEnd(); })}));
+  rising->runAction(eng::sequence(
+      {eng::delay(kRiseWait), eng::moveTo(kRiseTime, {0, 0}), eng::call([this] { blendAllEnd(); })}));
   blendNodes_.emplace_back(rising);
   if (eng::Sprite* ice = eng::Sprite::create(kBlendIce)) {
     ice->setPosition({0.5f * box.width, 0.5f * box.height - 40});
@@ -491,12 +502,12 @@ void JuiceBlenderLayer::setUpBlend() {
         crushed->runAction(eng::sequence({eng::fadeIn(2), eng::delay(9), eng::fadeOut(1)}));
         blendNodes_.emplace_back(crushed);
       }
-      first->runAction(eng::repeatForever(eng::sequence({eng::moveBy(1.4f, {472, 0}), eng::moveBy(0, {-472, 0})})));
-      second->runAction(eng::sequence(
-          {eng::moveBy(0.7f, {236, 0}),
-           eng::call([second] {
-             second->runAction(eng::repeatForever(eng::sequence({eng::moveBy(0, {-472, 0}), eng::moveBy(1.4f, {472, 0})})));
-           })}));
+      first->runAction(
+          eng::repeatForever(eng::sequence({eng::moveBy(1.4f, {472, 0}), eng::moveBy(0, {-472, 0})})));
+      second->runAction(eng::sequence({eng::moveBy(0.7f, {236, 0}), eng::call([second] {
+                                         second->runAction(eng::repeatForever(eng::sequence(
+                                             {eng::moveBy(0, {-472, 0}), eng::moveBy(1.4f, {472, 0})})));
+                                       })}));
     }
   }
   for (auto& n : blendNodes_) actions().pauseTarget(n.get());

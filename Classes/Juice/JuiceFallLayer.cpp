@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "ActionHelper.h"
-#include "AdLoadingLayerBase.h"
 #include "CMVisibleRect.h"
 #include "Juice/JuiceFoodData.h"
 #include "MainScene.h"
@@ -11,7 +10,6 @@
 #include "SoundPlayer.h"
 #include "Vex_adLoadingLayer.h"
 #include "actions/actions.h"
-#include "ads/AdsManager.h"
 #include "base/log.h"
 #include "component/ComponentEvents.h"
 #include "component/DragFall.h"
@@ -117,7 +115,8 @@ void JuiceFallLayer::bringCup() {
       }
     }
   }
-  ActionHelper::showBezier(cup, cupPos_, ActionHelper::Right, [this] { cupArrived(); }, kCupIn);
+  ActionHelper::showBezier(
+      cup, cupPos_, ActionHelper::Right, [this] { cupArrived(); }, kCupIn);
 }
 
 void JuiceFallLayer::cupArrived() {
@@ -248,7 +247,8 @@ void JuiceFallLayer::presentGlass() {
   }
 
   bowl->runAction(eng::sequence({eng::scaleTo(kJumpTime, kGlassScale), eng::call([this] {
-                                   if (particleLayer* party = particleLayer::create()) addChild(party, kCelebrateZOrder);
+                                   if (particleLayer* party = particleLayer::create())
+                                     addChild(party, kCelebrateZOrder);
                                  }),
                                  eng::delay(kCelebrateTime), eng::call([this] {
                                    if (next_) next_->setVisible(true);
@@ -263,8 +263,7 @@ void JuiceFallLayer::presentGlass() {
 
 void JuiceFallLayer::openDecoration() {
   if (next_ && !next_->isEnabled()) return;
-  AdLoadingLayerBase::loadingDoneCallback = [] {
-    AdLoadingLayerBase::loadingDoneCallback = nullptr;
+  auto next = [] {
     auto* screen = dynamic_cast<BaseStepLayer*>(DynObject::createDynObject(kNextScreen));
     if (!screen) {
       ENG_LOGW("JuiceFallLayer: no screen %s to go on to", kNextScreen);
@@ -272,7 +271,7 @@ void JuiceFallLayer::openDecoration() {
     }
     MainScene::replaceScreen(screen, MainScene::Transition::PageTurn, MainScene::kPageTurnLong);
   };
-  Vex_adLoadingLayer::openGate();  // does nothing while a full-screen advert shows
+  Vex_adLoadingLayer::moveOnThroughGate(next, Vex_adLoadingLayer::WhenNoGate::Keep);
   if (next_) next_->setEnabled(false);
 }
 

@@ -42,7 +42,8 @@ eng::Rect worldBox(Node* node) {
   if (!node) return {};
   eng::Size s = node->getContentSize();
   Vec2 corners[4] = {node->convertToWorldSpace({0, 0}), node->convertToWorldSpace({s.width, 0}),
-                     node->convertToWorldSpace({0, s.height}), node->convertToWorldSpace({s.width, s.height})};
+                     node->convertToWorldSpace({0, s.height}),
+                     node->convertToWorldSpace({s.width, s.height})};
   Vec2 lo = corners[0], hi = corners[0];
   for (Vec2 c : corners) {
     lo = {std::min(lo.x, c.x), std::min(lo.y, c.y)};
@@ -91,10 +92,6 @@ eng::Action* LoadingTo::clone() const { return create(duration_, to_); }
 // --- creation ----------------------------------------------------------------------------------
 
 JuiceMakeIce* JuiceMakeIce::create() { return dynamic_cast<JuiceMakeIce*>(createObject()); }
-
-Node* JuiceMakeIce::node(const std::string& name) const {
-  return studioLayer_ ? studioLayer_->getNodeByName(name) : nullptr;
-}
 
 JuiceMakeIce::Pose JuiceMakeIce::readPose(const std::string& nodeName, const std::string& animation) const {
   Pose pose;
@@ -180,8 +177,10 @@ void JuiceMakeIce::frostDoor() {
   Node* door = node("oven_close");
   if (!frost) return;
   if (door) NodeTreeHelper::reAddNode(frost, door);
-  if (Node* parent = frost->getParent()) parent->reorderChild(frost, -1);
-  else frost->setLocalZOrder(-1);
+  if (Node* parent = frost->getParent())
+    parent->reorderChild(frost, -1);
+  else
+    frost->setLocalZOrder(-1);
   for (Node* crystal : frost->getChildren()) {
     crystal->setRotation(float(std::rand() % 90));
     crystal->setOpacity(0);
@@ -209,7 +208,8 @@ void JuiceMakeIce::onEnterTransitionDidFinish() {
     Vec2 scale(jug->getScaleX(), jug->getScaleY());
     jug->setScale(1.2f * scale.x, scale.y);
     jug->runAction(eng::scaleTo(1.25f, scale.x, scale.y));
-    ActionHelper::showBezier(jug, jug->getPosition(), ActionHelper::Right, [this] { jugArrived(); }, 1.25f);
+    ActionHelper::showBezier(
+        jug, jug->getPosition(), ActionHelper::Right, [this] { jugArrived(); }, 1.25f);
     jug->setVisible(true);
   });
 }
@@ -251,9 +251,9 @@ void JuiceMakeIce::jugOverMould(VexComponent* component) {
 void JuiceMakeIce::runInclineHint() {
   Node* incline = node("incline");
   if (!incline) return;
-  incline->runAction(eng::repeatForever(eng::sequence(
-      {eng::fadeIn(0), eng::rotateTo(0, 0), eng::rotateTo(0.5f, -30), eng::delay(0.2f), eng::rotateTo(0, 0),
-       eng::rotateTo(0.5f, -30), eng::fadeOut(0), eng::delay(2.5f)})));
+  incline->runAction(eng::repeatForever(
+      eng::sequence({eng::fadeIn(0), eng::rotateTo(0, 0), eng::rotateTo(0.5f, -30), eng::delay(0.2f),
+                     eng::rotateTo(0, 0), eng::rotateTo(0.5f, -30), eng::fadeOut(0), eng::delay(2.5f)})));
   incline->setVisible(true);
 }
 
@@ -298,8 +298,8 @@ void JuiceMakeIce::fillCavity(int index) {
     ENG_LOGW("JuiceMakeIce: no cavity water%d to fill", index);
     return;
   }
-  cavity->runAction(eng::group(
-      {eng::fadeIn(0.7f), eng::moveTo(2.2f, cavity->getContentSize().toVec2() * 0.5f)}));
+  cavity->runAction(
+      eng::group({eng::fadeIn(0.7f), eng::moveTo(2.2f, cavity->getContentSize().toVec2() * 0.5f)}));
 }
 
 void JuiceMakeIce::roteEnd(VexComponent* component, OperateListner*) {
@@ -364,10 +364,13 @@ void JuiceMakeIce::showOven() {
   SoundPlayer::getInstance()->playEffect(kFlyInSound);
   Node* oven = node("oven");
   if (!oven) return;
-  ActionHelper::showBezier(oven, oven->getPosition(), ActionHelper::Right, [this] {
-    openDoor();
-    ActionHelper::delayFunc(0.5f, this, [this] { mouldDraggable(); });
-  }, 1.2f);
+  ActionHelper::showBezier(
+      oven, oven->getPosition(), ActionHelper::Right,
+      [this] {
+        openDoor();
+        ActionHelper::delayFunc(0.5f, this, [this] { mouldDraggable(); });
+      },
+      1.2f);
   oven->setVisible(true);
 }
 
@@ -417,8 +420,8 @@ void JuiceMakeIce::closeDoor() {
   Node* closed = node("oven_close");
   if (closed) {
     closed->setScale(1, 0.23f);
-    closed->runAction(eng::sequence({eng::delay(0.4f), eng::show(), eng::scaleTo(0.1f, 1),
-                                     eng::call([this] { closeUp(); })}));
+    closed->runAction(eng::sequence(
+        {eng::delay(0.4f), eng::show(), eng::scaleTo(0.1f, 1), eng::call([this] { closeUp(); })}));
   }
   if (Node* open = node("oven_open"))
     open->runAction(eng::sequence({eng::easeExpoIn(eng::scaleTo(0.4f, 1, -0.61f)), eng::hide()}));
@@ -481,15 +484,19 @@ void JuiceMakeIce::startFreezer() {
   eng::Animation* frames = eng::Animation::create();
   for (int i = 0; i < kMouldFrameCount; ++i) {
     std::string name = indexed(kMouldFrame, i);
-    if (eng::SpriteFrame* frame = eng::SpriteFrameCache::get().find(name)) frames->addFrame(frame);
-    else ENG_LOGW("JuiceMakeIce: no sprite frame %s", name.c_str());
+    if (eng::SpriteFrame* frame = eng::SpriteFrameCache::get().find(name))
+      frames->addFrame(frame);
+    else
+      ENG_LOGW("JuiceMakeIce: no sprite frame %s", name.c_str());
   }
   frames->setDelayPerFrame(kFramePerPicture);
   // Without the frames the freezer still runs its time, so the ice is never left waiting.
   eng::FiniteAction* freeze = frames->getFrames().empty() ? eng::delay(kFreezeTime) : eng::animate(frames);
   eng::FiniteAction* done = eng::call([this] { iceDone(); });
-  if (inOven) inOven->runAction(eng::sequence({freeze, done}));
-  else runAction(eng::sequence({freeze, done}));
+  if (inOven)
+    inOven->runAction(eng::sequence({freeze, done}));
+  else
+    runAction(eng::sequence({freeze, done}));
 }
 
 void JuiceMakeIce::iceDone() {
@@ -507,8 +514,10 @@ void JuiceMakeIce::iceDone() {
       ActionHelper::delayFunc(1.8f, this, [this] { openFruitChoice(); });
       return;
     }
-    if (Node* parent = inOven->getParent()) parent->reorderChild(inOven, 1);
-    else inOven->setLocalZOrder(1);
+    if (Node* parent = inOven->getParent())
+      parent->reorderChild(inOven, 1);
+    else
+      inOven->setLocalZOrder(1);
     inOven->runAction(eng::sequence({eng::scaleTo(1.2f, 1.5f, 1.7f), eng::call(celebrate), eng::delay(1.8f),
                                      eng::call([this] { openFruitChoice(); })}));
     Vec2 centre = inOven->getParent() ? inOven->getParent()->getContentSize().toVec2() * 0.5f : Vec2();

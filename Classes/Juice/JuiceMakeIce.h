@@ -69,7 +69,6 @@ class JuiceMakeIce : public BaseStepLayer {
     eng::Vec2 scale{1, 1};
     float rotation = 0;
   };
-  eng::Node* node(const std::string& name) const;
   Pose readPose(const std::string& nodeName, const std::string& animation) const;
   void makeCavities();
   void frostDoor();

@@ -17,13 +17,14 @@
 #include "core/transition.h"
 #include "particleLayer.h"
 #include "particles/particle_system.h"
-#include "physics/physics_world.h"
 #include "platform/file_utils.h"
 
 DYN_IMPLEMENT_CLASS(JuiceTouchFallLayer)
 static RegistHelp registScreen_JuiceTouchFallLayer("JuiceTouchFallLayer", &JuiceTouchFallLayer::createByName);
 
-JuiceTouchFallLayer* JuiceTouchFallLayer::create() { return dynamic_cast<JuiceTouchFallLayer*>(createObject()); }
+JuiceTouchFallLayer* JuiceTouchFallLayer::create() {
+  return dynamic_cast<JuiceTouchFallLayer*>(createObject());
+}
 
 JuiceTouchFallLayer* JuiceTouchFallLayer::createByName() {
   const std::string self = "JuiceTouchFallLayer";
@@ -42,10 +43,6 @@ JuiceTouchFallLayer* JuiceTouchFallLayer::createByName() {
 eng::Scene* JuiceTouchFallLayer::createScene() { return MainScene::sceneWith(create()); }
 
 std::string JuiceTouchFallLayer::scenePath() { return kSceneFolder + JuiceFoodData::getFlavor() + ".csb"; }
-
-eng::Node* JuiceTouchFallLayer::node(const std::string& name) const {
-  return studioLayer_ ? studioLayer_->getNodeByName(name) : nullptr;
-}
 
 bool JuiceTouchFallLayer::init() {
   std::string path = scenePath();
@@ -98,8 +95,8 @@ void JuiceTouchFallLayer::flyIn() {
     SoundPlayer::getInstance()->playEffect(kFlyInSound);
     eng::Node* container = node("foodContainer");
     if (!container) return;
-    ActionHelper::showBezier(container, containerPos_, ActionHelper::Right, [this] { startTapPrompt(); },
-                             kFlyInTime);
+    ActionHelper::showBezier(
+        container, containerPos_, ActionHelper::Right, [this] { startTapPrompt(); }, kFlyInTime);
     container->setVisible(true);
   });
 }
@@ -116,8 +113,9 @@ void JuiceTouchFallLayer::startTapPrompt() {
   if (marker) {
     marker->stopAllActions();
     marker->setScale(0);
-    marker->runAction(eng::repeatForever(eng::sequence({eng::delay(0.3f), eng::scaleTo(0.5f, 1), eng::delay(0.1f),
-                                                        eng::call([marker] { marker->setScale(0.3f); })})));
+    marker->runAction(
+        eng::repeatForever(eng::sequence({eng::delay(0.3f), eng::scaleTo(0.5f, 1), eng::delay(0.1f),
+                                          eng::call([marker] { marker->setScale(0.3f); })})));
     marker->setVisible(true);
   }
 
@@ -147,7 +145,8 @@ void JuiceTouchFallLayer::onTap() {
     marker->stopAllActions();
     marker->setVisible(false);
   }
-  if (eng::Node* container = node("foodContainer")) container->runAction(ActionHelper::createShakeAction(5, 0.05f));
+  if (eng::Node* container = node("foodContainer"))
+    container->runAction(ActionHelper::createShakeAction(5, 0.05f));
   if (auto* particles = dynamic_cast<eng::ParticleSystem*>(node("particle"))) {
     particles->setVisible(true);
     particles->reset();
@@ -190,7 +189,8 @@ void JuiceTouchFallLayer::portionPoured(int portion) {
     return;
   }
   if (tap_) tap_->setEnabled(false);
-  if (eng::Node* container = node("foodContainer")) ActionHelper::hide(container, ActionHelper::Right, nullptr, false, kLeaveTime);
+  if (eng::Node* container = node("foodContainer"))
+    ActionHelper::hide(container, ActionHelper::Right, nullptr, false, kLeaveTime);
   fallEnd();
 }
 
@@ -204,7 +204,8 @@ void JuiceTouchFallLayer::fallEnd() {
     return;
   }
   bowl->runAction(eng::sequence({eng::scaleTo(kFlyInTime, kBowlScale), eng::call([this] {
-                                   if (particleLayer* party = particleLayer::create()) addChild(party, kCelebrateZOrder);
+                                   if (particleLayer* party = particleLayer::create())
+                                     addChild(party, kCelebrateZOrder);
                                  }),
                                  eng::delay(kCelebrateTime), eng::call([this] { openBlender(); })}));
   if (eng::Node* parent = bowl->getParent()) {
@@ -220,12 +221,10 @@ void JuiceTouchFallLayer::openBlender() {
     return;
   }
   // The blender pours its ice and fruit under physics.
-  eng::installPhysics();
-  eng::Scene* scene = eng::Scene::createWithPhysics();
+  eng::Scene* scene = MainScene::physicsSceneWith(screen);
   if (!scene) return;
-  scene->addChild(screen);
-  eng::TransitionScene* turn =
-      eng::TransitionScene::create(eng::TransitionScene::Kind::PageTurnForward, MainScene::kPageTurnLong, scene);
+  eng::TransitionScene* turn = eng::TransitionScene::create(eng::TransitionScene::Kind::PageTurnForward,
+                                                            MainScene::kPageTurnLong, scene);
   eng::Engine::get().replaceScene(turn ? static_cast<eng::Scene*>(turn) : scene);
 }
 

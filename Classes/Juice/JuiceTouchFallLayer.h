@@ -60,7 +60,6 @@ class JuiceTouchFallLayer : public BaseStepLayer {
   JuiceTouchFallLayer() = default;
 
  private:
-  eng::Node* node(const std::string& name) const;
   void flyIn();
   void startTapPrompt();
   void onTap();

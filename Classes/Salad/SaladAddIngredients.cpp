@@ -16,7 +16,6 @@
 #include "Vex_adLoadingLayer.h"
 #include "actions/action_manager.h"
 #include "actions/actions.h"
-#include "ads/AdsManager.h"
 #include "base/log.h"
 #include "component/ComponentEvents.h"
 #include "component/DragFall.h"
@@ -102,14 +101,7 @@ SaladAddIngredients* SaladAddIngredients::create() {
   return dynamic_cast<SaladAddIngredients*>(createObject());
 }
 
-eng::Scene* SaladAddIngredients::createScene() {
-  SaladAddIngredients* screen = create();
-  if (!screen) return nullptr;
-  eng::installPhysics();
-  eng::Scene* scene = eng::Scene::createWithPhysics();
-  if (scene) scene->addChild(screen);
-  return scene;
-}
+eng::Scene* SaladAddIngredients::createScene() { return MainScene::physicsSceneWith(create()); }
 
 bool SaladAddIngredients::init() {
   if (!BaseMakeLayer::init()) return false;
@@ -121,7 +113,8 @@ bool SaladAddIngredients::init() {
     if (prompt_ && prompt_->getParent() == this) prompt_->removeFromParent();  // the base's own hand
     prompt_ = finger;
   }
-  for (const char* name : {"basil", "bowl", "bowlUp", "lenmon", "spoon1", "btn_next", "salt", "papper", "oil", "garlic"})
+  for (const char* name :
+       {"basil", "bowl", "bowlUp", "lenmon", "spoon1", "btn_next", "salt", "papper", "oil", "garlic"})
     if (Node* n = node(name)) n->setVisible(false);
   poured_ = false;
   return true;
@@ -164,10 +157,12 @@ void SaladAddIngredients::onExit() {
 void SaladAddIngredients::listenForAdverts() {
   events().removeListenersForNode(this);
   events().addListenerWithSceneGraphPriority(
-      eng::CustomListener::create(AdLoadingLayerBase::ADS_SHOW, [this](eng::CustomEvent&) { setBodiesEnabled(false); }),
+      eng::CustomListener::create(AdLoadingLayerBase::ADS_SHOW,
+                                  [this](eng::CustomEvent&) { setBodiesEnabled(false); }),
       this);
   events().addListenerWithSceneGraphPriority(
-      eng::CustomListener::create(AdLoadingLayerBase::ADS_CLOSE, [this](eng::CustomEvent&) { setBodiesEnabled(true); }),
+      eng::CustomListener::create(AdLoadingLayerBase::ADS_CLOSE,
+                                  [this](eng::CustomEvent&) { setBodiesEnabled(true); }),
       this);
 }
 
@@ -253,7 +248,8 @@ void SaladAddIngredients::settlePieces() {
     eng::PhysicsBody* body = pieces_[i]->getPhysicsBody();
     if (!body || !body->isDynamic() || !body->isEnabled()) continue;
     Vec2 at = pieces_[i]->getPosition();
-    bool still = (at - lastSeen_[i]).length() < kRestSpeed * kSettleCheck && body->getVelocity().length() < kRestSpeed;
+    bool still =
+        (at - lastSeen_[i]).length() < kRestSpeed * kSettleCheck && body->getVelocity().length() < kRestSpeed;
     lastSeen_[i] = at;
     stillChecks_[i] = still ? stillChecks_[i] + 1 : 0;
     if (stillChecks_[i] >= kStillChecks) body->setDynamic(false);
@@ -312,7 +308,8 @@ void SaladAddIngredients::makePiece(int index) {
   // Dropped from the rim rather than from the top of the screen, each wave spread across the
   // bowl: they land softly on a level heap, settle long before the condiments come, and never
   // cross the title.
-  float x = mixLayer->getContentSize().width * 0.5f + float(index % 5 - 2) * kDropColumn + float(std::rand() % 50 - 25);
+  float x = mixLayer->getContentSize().width * 0.5f + float(index % 5 - 2) * kDropColumn +
+            float(std::rand() % 50 - 25);
   float y = mixLayer->getContentSize().height - 70 + float(std::rand() % 70);
   // The clipping node sits at the layer's origin, so layer space is its space too.
   piece->setPosition({x, y});
@@ -336,13 +333,16 @@ void SaladAddIngredients::showFallThing() {
       if (skipped_) return;  // Next came first: the condiment stays away
       SoundPlayer::getInstance()->playEffect(kCondimentSound);
       if (Node* parent = thing->getParent()) parent->reorderChild(thing.get(), kCondimentZOrder);
-      ActionHelper::showBezier(thing.get(), thing->getPosition(), direction, [this, keepPour, last] {
-        if (skipped_) return;
-        keepPour->setEnabled(true);
-        if (!last) return;
-        setBodiesEnabled(false);  // the pieces stay where they lie
-        showDragHint();
-      }, 1.25f);
+      ActionHelper::showBezier(
+          thing.get(), thing->getPosition(), direction,
+          [this, keepPour, last] {
+            if (skipped_) return;
+            keepPour->setEnabled(true);
+            if (!last) return;
+            setBodiesEnabled(false);  // the pieces stay where they lie
+            showDragHint();
+          },
+          1.25f);
       thing->setVisible(true);
       SoundPlayer::getInstance()->playEffect(kFlyInSound);
     });
@@ -365,8 +365,9 @@ void SaladAddIngredients::showDragHint() {
   };
   FiniteAction* path = BezierCreator::createAction({p, p + Vec2(140, 90), p + Vec2(70, 130), target}, 1);
   finger->stopAllActions();
-  finger->runAction(eng::repeatForever(eng::sequence({eng::place(p), showDown(true), eng::fadeTo(0, 255), path,
-                                                      showDown(false), eng::fadeTo(0, 0), eng::delay(2.7f)})));
+  finger->runAction(
+      eng::repeatForever(eng::sequence({eng::place(p), showDown(true), eng::fadeTo(0, 255), path,
+                                        showDown(false), eng::fadeTo(0, 0), eng::delay(2.7f)})));
   finger->setVisible(true);
   if (down) down->setVisible(true);
 }
@@ -397,12 +398,12 @@ void SaladAddIngredients::startFall(VexComponent* sender, OperateListner* listen
       if (Node* parent = inner->getParent()) parent->reorderChild(inner.get(), 1);
       Vec2 centre = inBowl->convertToWorldSpace(inBowl->getContentSize().toVec2() * 0.5f);
       Vec2 to = inner->getParent() ? inner->getParent()->convertToNodeSpace(centre) : centre;
-      inner->runAction(eng::sequence(
-          {eng::group({eng::moveTo(0.7f, to), eng::rotateTo(0.7f, -poured->getRotation())}), eng::hide(),
-           eng::call([keepInBowl] {
-             keepInBowl->setVisible(true);
-             keepInBowl->runAction(ActionHelper::getScaleBtnAction());
-           })}));
+      inner->runAction(
+          eng::sequence({eng::group({eng::moveTo(0.7f, to), eng::rotateTo(0.7f, -poured->getRotation())}),
+                         eng::hide(), eng::call([keepInBowl] {
+                           keepInBowl->setVisible(true);
+                           keepInBowl->runAction(ActionHelper::getScaleBtnAction());
+                         })}));
     }
     inBowlAnimation = eng::delay(0.7f);
   } else {
@@ -411,11 +412,13 @@ void SaladAddIngredients::startFall(VexComponent* sender, OperateListner* listen
                                      eng::group({eng::fadeTo(2.2f, 255), eng::scaleTo(2.2f, 1)})});
   }
   inBowl->runAction(eng::sequence(
-      {eng::call([keepPoured] {
-         if (Node* inner = NodeTreeHelper::findNode_if(keepPoured.get(), [](Node* n) { return n->getName() == "inner"; })) {
-           inner->runAction(eng::group({eng::sequence({eng::moveBy(3, {-100, -74}), eng::hide()}), eng::rotateTo(3, 20)}));
+      {eng::call([this, keepPoured] {
+         if (Node* inner = NodeTreeHelper::findNode_if(keepPoured.get(),
+                                                       [](Node* n) { return n->getName() == "inner"; })) {
+           inner->runAction(
+               eng::group({eng::sequence({eng::moveBy(3, {-100, -74}), eng::hide()}), eng::rotateTo(3, 20)}));
          }
-         events().setEnabled(false);
+         holdInput(true);
        }),
        inBowlAnimation, eng::call([pour] { pour->dispatcherEvent(ComponentEvents::kFallEnd); })}));
 }
@@ -437,29 +440,35 @@ void SaladAddIngredients::showLemon() {
     showPepper();
     return;
   }
-  ActionHelper::showBackInOut(lemon.get(), lemon->getPosition(), ActionHelper::Right, [this, lemon] {
-    if (finishing_ || spoonShown_) return;
-    if (Node* finger = prompt_.get()) {
-      finger->stopAllActions();
-      if (finger->getParent() && lemon->getParent())
-        finger->setPosition(finger->getParent()->convertToNodeSpace(lemon->getParent()->convertToWorldSpace(lemon->getPosition())));
-      finger->setScale(1);
-      finger->runAction(eng::repeatForever(eng::sequence({eng::scaleTo(0.5f, 1.05f), eng::scaleTo(0.5f, 0.95f)})));
-      finger->setVisible(true);
-    }
-    TouchNodeComponent* tap = dynCreate<TouchNodeComponent>();
-    if (!tap) return;
-    lemonTap_ = tap;
-    tap->addListners(ComponentEvents::kTouchEnd, [this](VexComponent*, OperateListner*) { onLemonTap(); });
-    lemon->addComponent(tap);
-  }, 1.1f);
+  ActionHelper::showBackInOut(
+      lemon.get(), lemon->getPosition(), ActionHelper::Right,
+      [this, lemon] {
+        if (finishing_ || spoonShown_) return;
+        if (Node* finger = prompt_.get()) {
+          finger->stopAllActions();
+          if (finger->getParent() && lemon->getParent())
+            finger->setPosition(finger->getParent()->convertToNodeSpace(
+                lemon->getParent()->convertToWorldSpace(lemon->getPosition())));
+          finger->setScale(1);
+          finger->runAction(
+              eng::repeatForever(eng::sequence({eng::scaleTo(0.5f, 1.05f), eng::scaleTo(0.5f, 0.95f)})));
+          finger->setVisible(true);
+        }
+        TouchNodeComponent* tap = dynCreate<TouchNodeComponent>();
+        if (!tap) return;
+        lemonTap_ = tap;
+        tap->addListners(ComponentEvents::kTouchEnd,
+                         [this](VexComponent*, OperateListner*) { onLemonTap(); });
+        lemon->addComponent(tap);
+      },
+      1.1f);
   lemon->setVisible(true);
 }
 
 void SaladAddIngredients::onLemonTap() {
   if (!lemonTap_ || !lemonTap_->isEnabled()) return;  // one squeeze only
   lemonTap_->setEnabled(false);
-  events().setEnabled(false);
+  holdInput(true);
   stopPrompt();
   if (prompt_) prompt_->setScale(1);
   lemonTap_->playSound();
@@ -467,7 +476,7 @@ void SaladAddIngredients::onLemonTap() {
   if (eng::ParticleSystem* juice = particlesOf(lemon.get())) juice->reset();
   if (studioLayer_) studioLayer_->changeNode("lenmon", kSqueezedLemon);
   ActionHelper::delayFunc(1.5f, this, [this, lemon] {
-    events().setEnabled(true);
+    holdInput(false);
     if (finishing_ || spoonShown_ || skipped_) return;
     if (lemon) hideThing(lemon.get(), 0);
     showPepper();
@@ -482,29 +491,36 @@ void SaladAddIngredients::showPepper() {
     showMixSpoon();
     return;
   }
-  if (eng::ParticleSystem* grains = particlesOf(pepper.get())) grains->stop();  // nothing falls until it is shaken
-  ActionHelper::showBackInOut(pepper.get(), pepper->getPosition(), ActionHelper::Right, [this, pepper] {
-    if (finishing_ || spoonShown_) return;
-    if (Node* finger = prompt_.get()) {
-      finger->stopAllActions();
-      Vec2 at = pepper->getPosition();
-      if (finger->getParent() && pepper->getParent())
-        at = finger->getParent()->convertToNodeSpace(pepper->getParent()->convertToWorldSpace(at));
-      finger->setPosition(at + Vec2(25, 0));
-      finger->runAction(eng::repeatForever(eng::sequence({eng::moveBy(0.5f, {-50, 0}), eng::moveBy(0.5f, {50, 0})})));
-      finger->setVisible(true);
-    }
-    TouchMoveComponent* drag = dynCreate<TouchMoveComponent>();
-    if (!drag) return;
-    pepperDrag_ = drag;
-    drag->setMoveType(TouchMoveComponent::kMoveRestricted);
-    drag->setTarget(VexRect::create(eng::Rect()));
-    pepper->addComponent(drag);
-    preparePepper();
-    drag->addListners(ComponentEvents::kTouchMoveAll, [this](VexComponent*, OperateListner*) { shakePepper(); });
-    for (const char* key : {ComponentEvents::kTouchEnd, ComponentEvents::kTouchCancel, ComponentEvents::kTouchMoveStand})
-      drag->addListners(key, [this](VexComponent*, OperateListner*) { restPepper(); });
-  }, 1.1f);
+  if (eng::ParticleSystem* grains = particlesOf(pepper.get()))
+    grains->stop();  // nothing falls until it is shaken
+  ActionHelper::showBackInOut(
+      pepper.get(), pepper->getPosition(), ActionHelper::Right,
+      [this, pepper] {
+        if (finishing_ || spoonShown_) return;
+        if (Node* finger = prompt_.get()) {
+          finger->stopAllActions();
+          Vec2 at = pepper->getPosition();
+          if (finger->getParent() && pepper->getParent())
+            at = finger->getParent()->convertToNodeSpace(pepper->getParent()->convertToWorldSpace(at));
+          finger->setPosition(at + Vec2(25, 0));
+          finger->runAction(
+              eng::repeatForever(eng::sequence({eng::moveBy(0.5f, {-50, 0}), eng::moveBy(0.5f, {50, 0})})));
+          finger->setVisible(true);
+        }
+        TouchMoveComponent* drag = dynCreate<TouchMoveComponent>();
+        if (!drag) return;
+        pepperDrag_ = drag;
+        drag->setMoveType(TouchMoveComponent::kMoveRestricted);
+        drag->setTarget(VexRect::create(eng::Rect()));
+        pepper->addComponent(drag);
+        preparePepper();
+        drag->addListners(ComponentEvents::kTouchMoveAll,
+                          [this](VexComponent*, OperateListner*) { shakePepper(); });
+        for (const char* key :
+             {ComponentEvents::kTouchEnd, ComponentEvents::kTouchCancel, ComponentEvents::kTouchMoveStand})
+          drag->addListners(key, [this](VexComponent*, OperateListner*) { restPepper(); });
+      },
+      1.1f);
   pepper->setVisible(true);
 }
 
@@ -521,9 +537,9 @@ void SaladAddIngredients::preparePepper() {
     }
   }
   if (Node* inBowl = node("papperInbowl")) {
-    eng::FiniteAction* grow = eng::sequence({eng::show(), eng::group({eng::fadeTo(kPepperSeconds, 255),
-                                                                       eng::scaleTo(kPepperSeconds, 1)}),
-                                             eng::call([this] { pepperDone(); })});
+    eng::FiniteAction* grow = eng::sequence(
+        {eng::show(), eng::group({eng::fadeTo(kPepperSeconds, 255), eng::scaleTo(kPepperSeconds, 1)}),
+         eng::call([this] { pepperDone(); })});
     grow->setTag(kPauseTag);
     inBowl->runAction(grow);
     actions().pauseTarget(inBowl);
@@ -534,7 +550,8 @@ void SaladAddIngredients::shakePepper() {
   if (pepperFinished_ || !pepperDrag_) return;
   stopPrompt();
   pepperDrag_->playSound();
-  if (eng::ParticleSystem* grains = particlesOf(node("papper")); grains && !grains->isActive()) grains->reset();
+  if (eng::ParticleSystem* grains = particlesOf(node("papper")); grains && !grains->isActive())
+    grains->reset();
   for (const char* name : {"papperChange", "papperInbowl"})
     if (Node* n = node(name)) actions().resumeTarget(n);
 }
@@ -570,7 +587,7 @@ void SaladAddIngredients::touchEnd(eng::Widget* widget) {
   if (finishing_ || spoonShown_ || skipped_) return;
   skipped_ = true;
   widget->setVisible(false);
-  events().setEnabled(false);
+  holdInput(true);
   for (const char* name : {"basil", "lenmon", "salt", "papper", "oil", "garlic"}) {
     eng::Ptr<Node> thing = node(name);
     if (!thing) continue;
@@ -588,7 +605,7 @@ void SaladAddIngredients::touchEnd(eng::Widget* widget) {
   pepperFinished_ = true;
   stopPrompt();
   ActionHelper::delayFunc(0.8f, this, [this] {
-    events().setEnabled(true);
+    holdInput(false);
     if (poured_) {
       showMixSpoon();
     } else {
@@ -609,7 +626,8 @@ void SaladAddIngredients::showMixSpoon() {
     return;
   }
   spoon->setCascadeOpacityEnabled(false);
-  ActionHelper::showBackOut(spoon.get(), spoon->getPosition(), ActionHelper::Right, [this] { armStirring(); }, 0.9f);
+  ActionHelper::showBackOut(
+      spoon.get(), spoon->getPosition(), ActionHelper::Right, [this] { armStirring(); }, 0.9f);
   spoon->setVisible(true);
 }
 
@@ -631,7 +649,8 @@ void SaladAddIngredients::armStirring() {
     float t = float(std::rand() % 3) * 0.1f + 0.2f;
     float dx = float(std::rand() % 20 - 10);
     float dy = float(std::rand() % 20 - 10);
-    piece->runAction(eng::repeatForever(eng::sequence({eng::moveBy(t, {dx, dy}), eng::moveBy(t, {-dx, -dy})})));
+    piece->runAction(
+        eng::repeatForever(eng::sequence({eng::moveBy(t, {dx, dy}), eng::moveBy(t, {-dx, -dy})})));
   }
   mixLayer->runAction(eng::sequence({eng::fadeOut(kStirSeconds), eng::call([this] { stirringDone(); })}));
   pauseStirring();
@@ -639,7 +658,8 @@ void SaladAddIngredients::armStirring() {
   move->addListners(ComponentEvents::kTouchMove, [this](VexComponent*, OperateListner*) {
     stirTo(spoonMove_ && spoonMove_->checkInlimit());
   });
-  for (const char* key : {ComponentEvents::kTouchEnd, ComponentEvents::kTouchCancel, ComponentEvents::kTouchMoveStand})
+  for (const char* key :
+       {ComponentEvents::kTouchEnd, ComponentEvents::kTouchCancel, ComponentEvents::kTouchMoveStand})
     move->addListners(key, [this](VexComponent*, OperateListner*) {
       if (spoonMove_) spoonMove_->stopSound();
       stirTo(false);
@@ -730,7 +750,8 @@ void SaladAddIngredients::saveSalad() {
   // Always the salad's file: opened on its own (developer list) the current dish may be another
   // one, whose picture must not be overwritten by a salad.
   if (FoodData::getModuleName() != kModuleName)
-    ENG_LOGW("SaladAddIngredients: the dish being made is %s; the salad is saved as a salad", FoodData::getModuleName().c_str());
+    ENG_LOGW("SaladAddIngredients: the dish being made is %s; the salad is saved as a salad",
+             FoodData::getModuleName().c_str());
   std::string file = std::string(kModuleName) + ".png";
   eng::TextureCache::get().removeByKey(files.getWritablePath() + file);
   eng::Size size = mixLayer->getContentSize();
@@ -748,9 +769,8 @@ void SaladAddIngredients::saveSalad() {
 }
 
 void SaladAddIngredients::leave() {
-  AdLoadingLayerBase::loadingDoneCallback = [] {
+  auto next = [] {
     eng::Engine::get().popToRootScene();
-    AdLoadingLayerBase::loadingDoneCallback = nullptr;
     DynObject* made = DynObject::createDynObject(kEatScreen);
     auto* eat = dynamic_cast<BaseStepLayer*>(made);
     if (!eat) {
@@ -759,10 +779,5 @@ void SaladAddIngredients::leave() {
     }
     MainScene::replaceScreen(eat, MainScene::Transition::FadeWhite, MainScene::kFadeLong);
   };
-  if (AdsManager::getInstance()->isFullScreenShowing()) return;  // the advert's end runs it
-  eng::Scene* running = eng::Engine::get().getRunningScene();
-  if (!running) return;
-  eng::Action* open = eng::call(AdLoadingLayerBase::showLoading<Vex_adLoadingLayer>(false, nullptr, 9999));
-  AdLoadingLayerBase::setPendingShowAction(open);
-  running->runAction(open);
+  Vex_adLoadingLayer::moveOnThroughGate(next, Vex_adLoadingLayer::WhenNoGate::Keep);
 }

@@ -46,16 +46,11 @@ SaladChooseLayer* SaladChooseLayer::create() { return dynamic_cast<SaladChooseLa
 
 eng::Scene* SaladChooseLayer::createScene() { return MainScene::sceneWith(create()); }
 
-SaladChooseLayer::~SaladChooseLayer() {
-  // A screen taken away during its intro must not leave the whole game deaf to touches.
-  if (touchOff_) eng::Engine::get().eventDispatcher().setEnabled(true);
-}
+SaladChooseLayer::~SaladChooseLayer() = default;
 
-eng::Node* SaladChooseLayer::node(const std::string& name) const {
-  return studioLayer_ ? studioLayer_->getNodeByName(name) : nullptr;
+Orla::MyGridView* SaladChooseLayer::getShelfList() const {
+  return dynamic_cast<Orla::MyGridView*>(itemList_.get());
 }
-
-Orla::MyGridView* SaladChooseLayer::getShelfList() const { return dynamic_cast<Orla::MyGridView*>(itemList_.get()); }
 
 bool SaladChooseLayer::init() {
   if (!BaseStepLayer::init()) return false;
@@ -109,8 +104,10 @@ Orla::MyBaseAdapter* SaladChooseLayer::createAdapter(const std::string& category
     eng::Rect box = limit->getBoundingBox();
     eng::Node* parent = limit->getParent();
     eng::Vec2 a = parent ? parent->convertToWorldSpace(box.origin) : box.origin;
-    eng::Vec2 b = parent ? parent->convertToWorldSpace(box.origin + box.size.toVec2()) : box.origin + box.size.toVec2();
-    adapter->setRect(eng::Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)));
+    eng::Vec2 b =
+        parent ? parent->convertToWorldSpace(box.origin + box.size.toVec2()) : box.origin + box.size.toVec2();
+    adapter->setRect(
+        eng::Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)));
   } else {
     ENG_LOGW("SaladChooseLayer: no limit in %s; nothing can be dropped", kSceneFile);
   }
@@ -141,20 +138,16 @@ void SaladChooseLayer::creatIcon(int index) {
   }
 }
 
-void SaladChooseLayer::setTouchOff(bool off) {
-  touchOff_ = off;
-  eng::Engine::get().eventDispatcher().setEnabled(!off);
-}
-
 void SaladChooseLayer::onEnterTransitionDidFinish() {
   BaseDecorationLayer::onEnterTransitionDidFinish();
   creatIcon(0);
   if (itemList_)
     for (auto& item : itemList_->getItems()) item->setScale(0);
-  setTouchOff(true);
+  holdInput(true);
   if (eng::Node* shelf = node("shelf")) {
     shelf->setVisible(true);
-    ActionHelper::showBackOut(shelf, shelf->getPosition(), ActionHelper::Top, [this] { popItemsIn(); }, kShelfIn);
+    ActionHelper::showBackOut(
+        shelf, shelf->getPosition(), ActionHelper::Top, [this] { popItemsIn(); }, kShelfIn);
     SoundPlayer::getInstance()->playEffect(kFlyInSound);
   }
   ActionHelper::delayFunc(kBasketDelay, this, [this] { bringBasket(); });
@@ -169,9 +162,10 @@ void SaladChooseLayer::popItemsIn() {
     auto sound = [rowStart](const char* path) {
       return rowStart ? eng::call([path] { SoundPlayer::getInstance()->playEffect(path); }) : nullptr;
     };
-    items[i]->runAction(eng::sequence({eng::delay(static_cast<float>(i / kColumns) * kRowDelay), sound(kFlyInSound),
-                                       eng::group({eng::scaleTo(kPopTime, 1), eng::jumpBy(kPopTime, {0, 0}, kPopJump, 1)}),
-                                       sound(kBoxSound), ActionHelper::getScaleBtnAction()}));
+    items[i]->runAction(
+        eng::sequence({eng::delay(static_cast<float>(i / kColumns) * kRowDelay), sound(kFlyInSound),
+                       eng::group({eng::scaleTo(kPopTime, 1), eng::jumpBy(kPopTime, {0, 0}, kPopJump, 1)}),
+                       sound(kBoxSound), ActionHelper::getScaleBtnAction()}));
   }
 }
 
@@ -183,12 +177,13 @@ void SaladChooseLayer::bringBasket() {
     basketArrived();
     return;
   }
-  ActionHelper::showBezier(basket, basket->getPosition(), ActionHelper::Right, [this] { basketArrived(); }, kBasketIn);
+  ActionHelper::showBezier(
+      basket, basket->getPosition(), ActionHelper::Right, [this] { basketArrived(); }, kBasketIn);
   basket->setVisible(true);
 }
 
 void SaladChooseLayer::basketArrived() {
-  setTouchOff(false);
+  holdInput(false);
   if (!prompt_ || !studioLayer_) return;
   eng::Vec2 from;
   if (itemList_ && !itemList_->getItems().empty()) {
@@ -227,7 +222,8 @@ void SaladChooseLayer::dragOutside(Orla::EventSprite* icon) {
   if (eng::Node* parent = tempSprite_->getParent()) start = parent->convertToNodeSpace(start);
   eng::Ptr<Orla::EventSprite> keep(icon);
   tempSprite_->stopAllActions();
-  tempSprite_->runAction(eng::sequence({eng::moveTo(kReturnTime, start), eng::call([this, keep] { resetIcon(keep.get()); })}));
+  tempSprite_->runAction(
+      eng::sequence({eng::moveTo(kReturnTime, start), eng::call([this, keep] { resetIcon(keep.get()); })}));
 }
 
 void SaladChooseLayer::resetIcon(Orla::EventSprite* icon) {
@@ -259,9 +255,11 @@ eng::Node* SaladChooseLayer::basketClip() {
     eng::Size cs = copy->getContentSize();
     copy->setAnchorPoint({0, 0});
     // 573 x 406 at (-120, 103.87) in the basket's space, so undo the stencil's own placement.
-    if (cs.width > 0 && cs.height > 0) copy->setScale(kBgWidth / cs.width / kMaskScale, kBgHeight / cs.height / kMaskScale);
+    if (cs.width > 0 && cs.height > 0)
+      copy->setScale(kBgWidth / cs.width / kMaskScale, kBgHeight / cs.height / kMaskScale);
     eng::Size ms = mask->getContentSize();
-    eng::Vec2 local = (eng::Vec2(kBgX, kBgY) - eng::Vec2(bs.width * 0.5f, 0)) * (1 / kMaskScale) + eng::Vec2(ms.width * 0.5f, 0);
+    eng::Vec2 local = (eng::Vec2(kBgX, kBgY) - eng::Vec2(bs.width * 0.5f, 0)) * (1 / kMaskScale) +
+                      eng::Vec2(ms.width * 0.5f, 0);
     copy->setPosition(local);
     mask->addChild(copy);
   }

@@ -99,12 +99,10 @@ class SaladChooseLayer : public BaseDecorationLayer {
   SaladChooseLayer() = default;
 
  private:
-  eng::Node* node(const std::string& name) const;
   void buildShelf();
   void popItemsIn();
   void bringBasket();
   void basketArrived();
-  void setTouchOff(bool off);
   void dragMoved(Orla::EventSprite* icon, eng::Touch* touch);
   void dragOutside(Orla::EventSprite* icon);
   void resetIcon(Orla::EventSprite* icon);
@@ -115,5 +113,4 @@ class SaladChooseLayer : public BaseDecorationLayer {
   std::vector<std::string> picked_;
   eng::Ptr<eng::Node> basketClip_;
   bool leaving_ = false;
-  bool touchOff_ = false;
 };

@@ -17,7 +17,6 @@
 #include "core/transition.h"
 #include "particleLayer.h"
 #include "particles/particle_system.h"
-#include "physics/physics_world.h"
 
 DYN_IMPLEMENT_CLASS(SaladTouchFallLayer)
 REGIST_SCREEN(SaladTouchFallLayer)
@@ -37,20 +36,11 @@ void forSubtree(eng::Node* node, const std::function<void(eng::Node*)>& f) {
   }
 }
 
-
-// A new physics-enabled scene holding a new screen of the registered class, or null.
-eng::Scene* physicsSceneWith(const char* className) {
-  auto* screen = dynamic_cast<BaseStepLayer*>(DynObject::createDynObject(className));
-  if (!screen) return nullptr;
-  eng::installPhysics();
-  eng::Scene* scene = eng::Scene::createWithPhysics();
-  if (scene) scene->addChild(screen);
-  return scene;
-}
-
 }  // namespace
 
-SaladTouchFallLayer* SaladTouchFallLayer::create() { return dynamic_cast<SaladTouchFallLayer*>(createObject()); }
+SaladTouchFallLayer* SaladTouchFallLayer::create() {
+  return dynamic_cast<SaladTouchFallLayer*>(createObject());
+}
 
 eng::Node* SaladTouchFallLayer::foodNode(const std::string& name) const {
   return food_ ? food_->getNodeByName(name) : nullptr;
@@ -111,9 +101,12 @@ void SaladTouchFallLayer::show() {
     return;
   }
   SoundPlayer::getInstance()->playEffect(kFlyInSound);
-  ActionHelper::showBezier(bowl, bowl->getPosition(), ActionHelper::Left, [this] {
-    if (eng::Node* shadow = foodNode("bowl_shadow")) shadow->runAction(eng::fadeIn(kShadowFade));
-  }, kBowlIn);
+  ActionHelper::showBezier(
+      bowl, bowl->getPosition(), ActionHelper::Left,
+      [this] {
+        if (eng::Node* shadow = foodNode("bowl_shadow")) shadow->runAction(eng::fadeIn(kShadowFade));
+      },
+      kBowlIn);
   bowl->setVisible(true);
 
   const int g = generation_;
@@ -121,30 +114,34 @@ void SaladTouchFallLayer::show() {
     eng::Node* container = foodNode("foodContainer");
     if (g != generation_ || !container) return;
     SoundPlayer::getInstance()->playEffect(kFlyInSound);
-    ActionHelper::showBezier(container, container->getPosition(), ActionHelper::Right, [this, g] {
-      eng::Node* container = foodNode("foodContainer");
-      if (g != generation_ || !container) return;
-      eng::Node* marker = foodNode("chick_2");
-      if (marker && prompt_ && prompt_->getParent() && marker->getParent()) {
-        eng::Node* space = prompt_->getParent();
-        prompt_->setPosition(space->convertToNodeSpace(marker->getParent()->convertToWorldSpace(marker->getPosition())));
-        prompt_->runAction(ActionHelper::createUpDownPrompt());
-        prompt_->setVisible(true);
-      }
-      if (marker) {
-        marker->setScale(0);
-        marker->runAction(eng::repeatForever(eng::sequence(
-            {eng::delay(0.3f), eng::scaleTo(0.5f, 1), eng::delay(0.1f), eng::scaleTo(0, 0.3f)})));
-        marker->setVisible(true);
-      }
-      portions_ = 0;
-      for (eng::Node* child : container->getChildren())
-        if (child->getName().find("food") != std::string::npos) ++portions_;
-      tap_ = dynCreate<TouchNodeComponent>();
-      if (!tap_) return;
-      tap_->addListners(ComponentEvents::kTouchEnd, [this](VexComponent*, OperateListner*) { onTap(); });
-      container->addComponent(tap_.get());
-    }, kBowlIn);
+    ActionHelper::showBezier(
+        container, container->getPosition(), ActionHelper::Right,
+        [this, g] {
+          eng::Node* container = foodNode("foodContainer");
+          if (g != generation_ || !container) return;
+          eng::Node* marker = foodNode("chick_2");
+          if (marker && prompt_ && prompt_->getParent() && marker->getParent()) {
+            eng::Node* space = prompt_->getParent();
+            prompt_->setPosition(
+                space->convertToNodeSpace(marker->getParent()->convertToWorldSpace(marker->getPosition())));
+            prompt_->runAction(ActionHelper::createUpDownPrompt());
+            prompt_->setVisible(true);
+          }
+          if (marker) {
+            marker->setScale(0);
+            marker->runAction(eng::repeatForever(eng::sequence(
+                {eng::delay(0.3f), eng::scaleTo(0.5f, 1), eng::delay(0.1f), eng::scaleTo(0, 0.3f)})));
+            marker->setVisible(true);
+          }
+          portions_ = 0;
+          for (eng::Node* child : container->getChildren())
+            if (child->getName().find("food") != std::string::npos) ++portions_;
+          tap_ = dynCreate<TouchNodeComponent>();
+          if (!tap_) return;
+          tap_->addListners(ComponentEvents::kTouchEnd, [this](VexComponent*, OperateListner*) { onTap(); });
+          container->addComponent(tap_.get());
+        },
+        kBowlIn);
     container->setVisible(true);
   });
 }
@@ -213,7 +210,8 @@ void SaladTouchFallLayer::fallEnd() {
   }
   const int g = generation_;
   bowl->runAction(eng::sequence({eng::scaleTo(kBowlGrow, kBowlScale), eng::call([this] {
-                                   if (particleLayer* party = particleLayer::create()) addChild(party, kCelebrateZOrder);
+                                   if (particleLayer* party = particleLayer::create())
+                                     addChild(party, kCelebrateZOrder);
                                  }),
                                  eng::delay(kCelebrateTime), eng::call([this, g] {
                                    if (g == generation_) nextFood();
@@ -235,24 +233,28 @@ void SaladTouchFallLayer::nextFood() {
     return;
   }
   const int g = generation_;
-  ActionHelper::hide(bowl, ActionHelper::Right, [this, g] {
-    if (g != generation_ || fallPaths_.empty()) return;
-    createFood(fallPaths_.front());
-    show();
-  }, false, kLeaveTime);
+  ActionHelper::hide(
+      bowl, ActionHelper::Right,
+      [this, g] {
+        if (g != generation_ || fallPaths_.empty()) return;
+        createFood(fallPaths_.front());
+        show();
+      },
+      false, kLeaveTime);
 }
 
 void SaladTouchFallLayer::openDressing() {
   if (leaving_) return;
   leaving_ = true;
   // The dressing pours its pieces under physics.
-  eng::Scene* scene = physicsSceneWith(kDressScreen);
+  auto* screen = dynamic_cast<BaseStepLayer*>(DynObject::createDynObject(kDressScreen));
+  eng::Scene* scene = MainScene::physicsSceneWith(screen);
   if (!scene) {
     ENG_LOGW("SaladTouchFallLayer: no dressing screen to go on to");
     return;
   }
-  eng::TransitionScene* turn =
-      eng::TransitionScene::create(eng::TransitionScene::Kind::PageTurnForward, MainScene::kPageTurnLong, scene);
+  eng::TransitionScene* turn = eng::TransitionScene::create(eng::TransitionScene::Kind::PageTurnForward,
+                                                            MainScene::kPageTurnLong, scene);
   eng::Engine::get().replaceScene(turn ? static_cast<eng::Scene*>(turn) : scene);
 }
 

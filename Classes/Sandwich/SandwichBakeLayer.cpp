@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "ActionHelper.h"
-#include "AdLoadingLayerBase.h"
 #include "BezierCreator.h"
 #include "Juice/JuiceMakeIce.h"  // LoadingTo
 #include "MainScene.h"
@@ -13,7 +12,6 @@
 #include "SoundPlayer.h"
 #include "Vex_adLoadingLayer.h"
 #include "actions/actions.h"
-#include "ads/AdsManager.h"
 #include "base/log.h"
 #include "component/ComponentEvents.h"
 #include "component/TouchLineComonent.h"
@@ -43,14 +41,7 @@ SandwichBakeLayer* SandwichBakeLayer::create() { return dynamic_cast<SandwichBak
 
 eng::Scene* SandwichBakeLayer::createScene() { return MainScene::sceneWith(create()); }
 
-SandwichBakeLayer::~SandwichBakeLayer() {
-  // Going away before the plate has arrived must not leave the whole game without touch.
-  if (touchOff_) eng::Engine::get().eventDispatcher().setEnabled(true);
-}
-
-eng::Node* SandwichBakeLayer::node(const std::string& name) const {
-  return studioLayer_ ? studioLayer_->getNodeByName(name) : nullptr;
-}
+SandwichBakeLayer::~SandwichBakeLayer() = default;
 
 eng::Vec2 SandwichBakeLayer::worldOf(const std::string& name) const {
   eng::Node* n = node(name);
@@ -107,8 +98,7 @@ void SandwichBakeLayer::bringPlate() {
     ENG_LOGW("SandwichBakeLayer: no plate or no bread pictures");
     return;
   }
-  eng::Engine::get().eventDispatcher().setEnabled(false);
-  touchOff_ = true;
+  holdInput(true);                // until the plate has arrived
   for (int n = 1; n >= 0; --n) {  // slice 0 ends on top
     eng::Sprite* slice = eng::Sprite::create(breadPictures_[n]);
     if (!slice) {
@@ -130,21 +120,26 @@ void SandwichBakeLayer::bringPlate() {
     if (!drag) continue;
     drag->setTarget(VexRect::create(dropRect_));
     drag->setMoveType(TouchMoveComponent::kMoveBackToStart);
-    drag->addListners(ComponentEvents::kTouchMove, [this](VexComponent* c, OperateListner* l) { move(c, l); });
-    drag->addListners(ComponentEvents::kTouchCancel, [this](VexComponent* c, OperateListner* l) { cancle(c, l); });
-    drag->addListners(ComponentEvents::kTouchEnd, [this](VexComponent* c, OperateListner* l) { moveEnd(c, l); });
+    drag->addListners(ComponentEvents::kTouchMove,
+                      [this](VexComponent* c, OperateListner* l) { move(c, l); });
+    drag->addListners(ComponentEvents::kTouchCancel,
+                      [this](VexComponent* c, OperateListner* l) { cancle(c, l); });
+    drag->addListners(ComponentEvents::kTouchEnd,
+                      [this](VexComponent* c, OperateListner* l) { moveEnd(c, l); });
     slice->addComponent(drag.get());
     sliceDrags_.push_back(drag);
   }
-  ActionHelper::showBezier(plate, plate->getPosition(), ActionHelper::Left, [this] {
-    if (prompt_ && prompt_->getParent() && node("machine")) {
-      eng::Node* parent = prompt_->getParent();
-      ActionHelper::runBezierMoveHideAction(prompt_.get(), parent->convertToNodeSpace(worldOf("plate")),
-                                            parent->convertToNodeSpace(worldOf("machine")), 1.3f);
-    }
-    eng::Engine::get().eventDispatcher().setEnabled(true);
-    touchOff_ = false;
-  }, 1.25f);
+  ActionHelper::showBezier(
+      plate, plate->getPosition(), ActionHelper::Left,
+      [this] {
+        if (prompt_ && prompt_->getParent() && node("machine")) {
+          eng::Node* parent = prompt_->getParent();
+          ActionHelper::runBezierMoveHideAction(prompt_.get(), parent->convertToNodeSpace(worldOf("plate")),
+                                                parent->convertToNodeSpace(worldOf("machine")), 1.3f);
+        }
+        holdInput(false);
+      },
+      1.25f);
   plate->setVisible(true);
 }
 
@@ -214,8 +209,8 @@ void SandwichBakeLayer::bothSlicesIn() {
     return;
   }
   machine->runAction(eng::scaleTo(0.9f, 1.1f));
-  machine->runAction(eng::sequence({eng::jumpTo(0.9f, {320, machine->getPositionY() - 100}, 80, 1),
-                                    eng::call([this] { startLever(); })}));
+  machine->runAction(eng::sequence(
+      {eng::jumpTo(0.9f, {320, machine->getPositionY() - 100}, 80, 1), eng::call([this] { startLever(); })}));
 }
 
 void SandwichBakeLayer::startLever() {
@@ -262,8 +257,8 @@ void SandwichBakeLayer::armButton() {
   }
   if (arrow) {
     arrow->setScale(0);
-    arrow->runAction(eng::repeatForever(eng::sequence(
-        {eng::delay(0.3f), eng::scaleTo(0.5f, 1), eng::delay(0.1f), eng::scaleTo(0, 0.3f)})));
+    arrow->runAction(eng::repeatForever(
+        eng::sequence({eng::delay(0.3f), eng::scaleTo(0.5f, 1), eng::delay(0.1f), eng::scaleTo(0, 0.3f)})));
     arrow->setVisible(true);
   }
 }
@@ -285,7 +280,8 @@ void SandwichBakeLayer::touchEnd(eng::Widget* widget) {
     return;
   }
   bar->setVisible(true);
-  ActionHelper::showBackInOut(bar, bar->getPosition(), ActionHelper::Top, [this] { startToasting(); }, 1.1f);
+  ActionHelper::showBackInOut(
+      bar, bar->getPosition(), ActionHelper::Top, [this] { startToasting(); }, 1.1f);
 }
 
 void SandwichBakeLayer::startToasting() {
@@ -297,7 +293,8 @@ void SandwichBakeLayer::startToasting() {
     if (!toast) continue;
     eng::Animation* animation = eng::Animation::create();
     for (const std::string& picture : pictures)
-      if (!animation->addFrameFromFile(picture)) ENG_LOGW("SandwichBakeLayer: no picture %s", picture.c_str());
+      if (!animation->addFrameFromFile(picture))
+        ENG_LOGW("SandwichBakeLayer: no picture %s", picture.c_str());
     animation->setDelayPerFrame(kToastStepTime);
     if (t == 0) {
       toast->runAction(eng::animate(animation));
@@ -341,19 +338,13 @@ void SandwichBakeLayer::toasted() {
 void SandwichBakeLayer::leave() {
   if (left_) return;
   left_ = true;
-  AdLoadingLayerBase::loadingDoneCallback = [] {
-    AdLoadingLayerBase::loadingDoneCallback = nullptr;
-    auto* next = dynamic_cast<BaseStepLayer*>(DynObject::createDynObject(kNextScreen));
-    if (!next) {
+  auto next = [] {
+    auto* screen = dynamic_cast<BaseStepLayer*>(DynObject::createDynObject(kNextScreen));
+    if (!screen) {
       ENG_LOGW("SandwichBakeLayer: no screen %s", kNextScreen);
       return;
     }
-    MainScene::replaceScreen(next, MainScene::Transition::PageTurn, MainScene::kPageTurnLong);
+    MainScene::replaceScreen(screen, MainScene::Transition::PageTurn, MainScene::kPageTurnLong);
   };
-  if (AdsManager::getInstance()->isFullScreenShowing()) return;  // the advert's end runs it
-  eng::Scene* running = eng::Engine::get().getRunningScene();
-  if (!running) return;
-  eng::Action* open = eng::call(AdLoadingLayerBase::showLoading<Vex_adLoadingLayer>(false, nullptr, 9999));
-  AdLoadingLayerBase::setPendingShowAction(open);
-  running->runAction(open);
+  Vex_adLoadingLayer::moveOnThroughGate(next, Vex_adLoadingLayer::WhenNoGate::Keep);
 }

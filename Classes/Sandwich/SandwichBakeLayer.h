@@ -31,7 +31,7 @@ class SandwichBakeLayer : public BaseStepLayer {
   static constexpr const char* kOvenSound = "sound/oven_work.mp3";
   static constexpr const char* kDingSound = "sound/ding.mp3";
   static constexpr const char* kNextScreen = "SandwichCutLayer";
-  static constexpr float kDropRaise = 140;   // the drop rect is the toaster's box moved up by this
+  static constexpr float kDropRaise = 140;  // the drop rect is the toaster's box moved up by this
   static constexpr float kLeverTravel = 60;
   static constexpr float kToastStepTime = 2.5f;  // per toast picture; four pictures
   static constexpr float kToastTime = 10;
@@ -62,7 +62,6 @@ class SandwichBakeLayer : public BaseStepLayer {
   SandwichBakeLayer() = default;
 
  private:
-  eng::Node* node(const std::string& name) const;
   eng::Vec2 worldOf(const std::string& name) const;
   void bringPlate();
   void bothSlicesIn();
@@ -80,7 +79,6 @@ class SandwichBakeLayer : public BaseStepLayer {
   eng::Vec2 toastHome_[2];  // the in-toaster slices' scene-file positions
   float leverHomeY_ = 0;
   int slicesIn_ = 0;
-  bool touchOff_ = false;  // touch dispatch is off until the plate has arrived
   bool toasting_ = false;
   bool left_ = false;
 };

@@ -23,14 +23,7 @@ SandwichChooseLayer* SandwichChooseLayer::create() {
 
 eng::Scene* SandwichChooseLayer::createScene() { return MainScene::sceneWith(create()); }
 
-SandwichChooseLayer::~SandwichChooseLayer() {
-  // Going away during the celebration must not leave the whole game without touch.
-  if (touchOff_) eng::Engine::get().eventDispatcher().setEnabled(true);
-}
-
-eng::Node* SandwichChooseLayer::node(const std::string& name) const {
-  return studioLayer_ ? studioLayer_->getNodeByName(name) : nullptr;
-}
+SandwichChooseLayer::~SandwichChooseLayer() = default;
 
 bool SandwichChooseLayer::init() {
   if (!BaseStepLayer::init()) return false;
@@ -53,8 +46,10 @@ void SandwichChooseLayer::onEnterTransitionDidFinish() {
   studioLayer_->setIsChange(true);
   const int count = int(SandwichFoodData::getAllFlavor().size());
   for (int k = 0; k < count; ++k) {
-    if (k == 0) dropIn(k);
-    else ActionHelper::delayFunc(k * kDropGap, this, [this, k] { dropIn(k); });
+    if (k == 0)
+      dropIn(k);
+    else
+      ActionHelper::delayFunc(k * kDropGap, this, [this, k] { dropIn(k); });
   }
 }
 
@@ -70,10 +65,13 @@ void SandwichChooseLayer::dropIn(int k) {
     return;
   }
   eng::Ptr<eng::Node> keep(button);
-  ActionHelper::showBackOut(button, button->getPosition(), ActionHelper::Top, [this, keep, last] {
-    keep->runAction(ActionHelper::getScaleBtnAction());
-    if (last && studioLayer_ && !picked_) studioLayer_->setIsChange(false);
-  }, kDropTime);
+  ActionHelper::showBackOut(
+      button, button->getPosition(), ActionHelper::Top,
+      [this, keep, last] {
+        keep->runAction(ActionHelper::getScaleBtnAction());
+        if (last && studioLayer_ && !picked_) studioLayer_->setIsChange(false);
+      },
+      kDropTime);
   button->setVisible(true);
 }
 
@@ -85,15 +83,15 @@ void SandwichChooseLayer::touchEnd(eng::Widget* widget) {
   picked_ = true;
   widget->setLocalZOrder(1);
   studioLayer_->setIsChange(true);
-  eng::Engine::get().eventDispatcher().setEnabled(false);
-  touchOff_ = true;
+  holdInput(true);  // from the pick until the next screen
   SandwichFoodData::setFlavor(name);
 
   widget->stopAllActions();  // the idle pulse
   widget->runAction(eng::scaleTo(kPickTime, kPickScale));
   // Timed on the screen: the button's own actions may be touched by its press animation.
   runAction(eng::sequence({eng::delay(kPickTime), eng::call([this] {
-                             if (particleLayer* party = particleLayer::create()) addChild(party, kCelebrateZOrder);
+                             if (particleLayer* party = particleLayer::create())
+                               addChild(party, kCelebrateZOrder);
                            }),
                            eng::delay(kCelebrateTime), eng::call([this] { leave(); })}));
   if (eng::Node* parent = widget->getParent()) {
@@ -103,8 +101,7 @@ void SandwichChooseLayer::touchEnd(eng::Widget* widget) {
 }
 
 void SandwichChooseLayer::leave() {
-  eng::Engine::get().eventDispatcher().setEnabled(true);
-  touchOff_ = false;
+  holdInput(false);
   SandwichFryLayer* next = SandwichFryLayer::create();
   if (!next) {
     ENG_LOGW("SandwichChooseLayer: the frying step could not be made");

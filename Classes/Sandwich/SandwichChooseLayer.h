@@ -42,10 +42,8 @@ class SandwichChooseLayer : public BaseStepLayer {
   SandwichChooseLayer() = default;
 
  private:
-  eng::Node* node(const std::string& name) const;
   void dropIn(int k);
   void leave();
 
   bool picked_ = false;
-  bool touchOff_ = false;  // touch dispatch is off from the pick until the next screen
 };

@@ -48,14 +48,7 @@ std::string SandwichFryLayer::fillingPicture(int stage) {
   return kFillingFolder + SandwichFoodData::getFlavor() + std::to_string(stage) + ".png";
 }
 
-SandwichFryLayer::~SandwichFryLayer() {
-  // Leaving in the middle of the pour must not leave the whole game without touch.
-  if (pouring_) eng::Engine::get().eventDispatcher().setEnabled(true);
-}
-
-eng::Node* SandwichFryLayer::node(const std::string& name) const {
-  return studioLayer_ ? studioLayer_->getNodeByName(name) : nullptr;
-}
+SandwichFryLayer::~SandwichFryLayer() = default;
 
 eng::Vec2 SandwichFryLayer::worldOf(const std::string& name) const {
   eng::Node* n = node(name);
@@ -92,8 +85,8 @@ bool SandwichFryLayer::init() {
     if (prompt_ && prompt_->getParent() == this) prompt_->removeFromParent();  // the hand made by the base
     prompt_ = finger;
   }
-  for (const char* name : {"plate", "plate1", "oil", "plate1_bacon0", "plate1_bacon1", "plate1_bacon2", "fire",
-                           "pot", "oilInPot", "oven_1"})
+  for (const char* name : {"plate", "plate1", "oil", "plate1_bacon0", "plate1_bacon1", "plate1_bacon2",
+                           "fire", "pot", "oilInPot", "oven_1"})
     if (eng::Node* n = node(name)) n->setVisible(false);
   NodeTreeHelper::visitAllNode(studioLayer_.get(), [](eng::Node* n) {
     if (auto* particles = dynamic_cast<eng::ParticleSystem*>(n)) {
@@ -114,7 +107,8 @@ void SandwichFryLayer::onEnterTransitionDidFinish() {
     bringPan();
     return;
   }
-  ActionHelper::showBezier(stove, stove->getPosition(), ActionHelper::Left, [this] { bringPan(); }, kFlyInTime);
+  ActionHelper::showBezier(
+      stove, stove->getPosition(), ActionHelper::Left, [this] { bringPan(); }, kFlyInTime);
   stove->setVisible(true);
 }
 
@@ -129,7 +123,8 @@ void SandwichFryLayer::bringPan() {
   eng::Vec2 corner = convertToWorldSpace(eng::Vec2(getContentSize().width + 40, -40));
   pot->setRotation(180);
   pot->setPosition(pot->getParent()->convertToNodeSpace(corner));
-  pot->runAction(eng::sequence({eng::easeExpoOut(eng::moveTo(kPanTime, home)), eng::call([this] { armSwitch(); })}));
+  pot->runAction(
+      eng::sequence({eng::easeExpoOut(eng::moveTo(kPanTime, home)), eng::call([this] { armSwitch(); })}));
   pot->runAction(eng::easeExpoOut(eng::rotateBy(kPanTime, -180)));
   pot->setVisible(true);
 }
@@ -147,8 +142,9 @@ void SandwichFryLayer::armSwitch() {
   if (arrow) {
     arrow->stopAllActions();
     arrow->setScale(0);
-    arrow->runAction(eng::repeatForever(eng::sequence({eng::delay(0.3f), eng::scaleTo(0.5f, 1), eng::delay(0.1f),
-                                                       eng::call([arrow] { arrow->setScale(0.3f); })})));
+    arrow->runAction(
+        eng::repeatForever(eng::sequence({eng::delay(0.3f), eng::scaleTo(0.5f, 1), eng::delay(0.1f),
+                                          eng::call([arrow] { arrow->setScale(0.3f); })})));
     arrow->setVisible(true);
   }
 }
@@ -170,8 +166,10 @@ void SandwichFryLayer::bringBottle() {
         poses->setSearchAction(studioLayer_->getAction());
         oilFall_->setFrameStatus(poses.get());
         if (MoveHideShade* drag = oilFall_->getDragComponent())
-          drag->addListners(ComponentEvents::kTouchMove, [this](VexComponent*, OperateListner*) { onBottleReach(); });
-        oilFall_->addListners(ComponentEvents::kFallStart, [this](VexComponent*, OperateListner*) { onPourStart(); });
+          drag->addListners(ComponentEvents::kTouchMove,
+                            [this](VexComponent*, OperateListner*) { onBottleReach(); });
+        oilFall_->addListners(ComponentEvents::kFallStart,
+                              [this](VexComponent*, OperateListner*) { onPourStart(); });
         bottle->addComponent(oilFall_.get());
       },
       kFlyInTime);
@@ -206,9 +204,9 @@ void SandwichFryLayer::onBottleReach() {
   eng::Node* tiltHint = node("gravityPrompt");
   if (!tiltHint) return;
   eng::Action* swing = eng::repeatForever(eng::sequence(
-      {eng::show(), eng::call([tiltHint] { tiltHint->setRotation(0); }), eng::rotateTo(0.5f, -30), eng::delay(0.2f),
-       eng::call([tiltHint] { tiltHint->setRotation(0); }), eng::rotateTo(0.5f, -30), eng::hide(),
-       eng::delay(2.5f)}));
+      {eng::show(), eng::call([tiltHint] { tiltHint->setRotation(0); }), eng::rotateTo(0.5f, -30),
+       eng::delay(0.2f), eng::call([tiltHint] { tiltHint->setRotation(0); }), eng::rotateTo(0.5f, -30),
+       eng::hide(), eng::delay(2.5f)}));
   swing->setTag(kGravityPromptTag);
   tiltHint->stopActionByTag(kGravityPromptTag);  // one swing, however often the drag reports
   tiltHint->runAction(swing);
@@ -223,7 +221,7 @@ void SandwichFryLayer::onPourStart() {
     return;
   }
   pouring_ = true;
-  eng::Engine::get().eventDispatcher().setEnabled(false);
+  holdInput(true);
   oilInPot->runAction(eng::sequence({eng::call([oilInPot] {
                                        oilInPot->setScale(0.2f);
                                        oilInPot->setOpacity(0);
@@ -237,7 +235,7 @@ void SandwichFryLayer::pourEnd() {
   if (oilFall_) oilFall_->dispatcherEvent(ComponentEvents::kFallEnd);
   ++progress_;
   pouring_ = false;
-  eng::Engine::get().eventDispatcher().setEnabled(true);
+  holdInput(false);
   if (eng::Node* oil = node("oil")) {
     oil->runAction(eng::sequence({eng::delay(0.9f), eng::rotateTo(0.6f, 0), eng::call([oil] {
                                     ActionHelper::hide(oil, ActionHelper::Right, nullptr, true, 0.8f);
@@ -256,7 +254,8 @@ void SandwichFryLayer::showPlate() {
     for (int i = 0; i < kSliceCount; ++i) setPicture(node(numbered("plate_bacon%d", i)), fillingPicture(0));
     eng::Node* plate = node("plate");
     if (!plate) return;
-    ActionHelper::showBackInOut(plate, plate->getPosition(), ActionHelper::Left, [this] { prepared(); }, 1.1f);
+    ActionHelper::showBackInOut(
+        plate, plate->getPosition(), ActionHelper::Left, [this] { prepared(); }, 1.1f);
     plate->setRotation(200);
     plate->runAction(eng::easeBackInOut(eng::rotateTo(0.75f, 360)));
     plate->setVisible(true);
@@ -288,7 +287,8 @@ void SandwichFryLayer::sliceIntoPan(TouchMoveComponent* drag, OperateListner* li
   if (!slice) return;
   if (sliceDrags_.size() == 1) {
     ActionHelper::delayFunc(0.4f, this, [this] {
-      if (eng::Node* plate = node("plate")) ActionHelper::hide(plate, ActionHelper::Left, nullptr, true, 0.8f);
+      if (eng::Node* plate = node("plate"))
+        ActionHelper::hide(plate, ActionHelper::Left, nullptr, true, 0.8f);
     });
   }
   if (loopSoundId_ == -1) loopSoundId_ = SoundPlayer::getInstance()->playEffectLoop(kFrySound);
@@ -367,7 +367,8 @@ void SandwichFryLayer::sliceOntoPlate(TouchMoveComponent* drag, OperateListner* 
 
   eng::Vec2 target = slice->getPosition();
   if (place && place->getParent() && slice->getParent())
-    target = slice->getParent()->convertToNodeSpace(place->getParent()->convertToWorldSpace(place->getPosition()));
+    target =
+        slice->getParent()->convertToNodeSpace(place->getParent()->convertToWorldSpace(place->getPosition()));
   eng::Ptr<eng::Node> placeKeep(place);
   slice->runAction(eng::sequence({eng::moveTo(kSliceMoveTime, target), eng::call([this, keep, placeKeep] {
                                     slicePlaced(keep.get(), placeKeep.get());
@@ -391,7 +392,8 @@ void SandwichFryLayer::slicePlaced(TouchMoveComponent* drag, eng::Node* place) {
   }
   plate1->setLocalZOrder(1);
   plate1->runAction(eng::sequence({eng::scaleTo(1, 1.25f), eng::call([this] {
-                                     if (particleLayer* party = particleLayer::create()) addChild(party, kCelebrateZOrder);
+                                     if (particleLayer* party = particleLayer::create())
+                                       addChild(party, kCelebrateZOrder);
                                    }),
                                    eng::delay(1.8f), eng::call([this] { leave(); })}));
   plate1->runAction(eng::jumpTo(1, plate1->getParent()->getContentSize().toVec2() * 0.5f, 200, 1));

@@ -66,7 +66,6 @@ class SandwichFryLayer : public BaseStepLayer {
   SandwichFryLayer() = default;
 
  private:
-  eng::Node* node(const std::string& name) const;
   eng::Vec2 worldOf(const std::string& name) const;
   eng::Rect worldBox(const std::string& name) const;
   void hint(const std::string& from, const std::string& to);
@@ -87,6 +86,6 @@ class SandwichFryLayer : public BaseStepLayer {
   eng::Ptr<DragFall> oilFall_;
   std::vector<eng::Ptr<TouchMoveComponent>> sliceDrags_;
   int progress_ = 0;
-  bool pouring_ = false;  // touch dispatch is off while the oil pours
+  bool pouring_ = false;  // input is held while the oil pours
   bool left_ = false;
 };

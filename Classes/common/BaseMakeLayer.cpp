@@ -57,10 +57,6 @@ bool isInside(Node* node, Node* ancestor) {
 
 BaseMakeLayer::~BaseMakeLayer() = default;
 
-Node* BaseMakeLayer::node(const std::string& name) const {
-  return studioLayer_ ? studioLayer_->getNodeByName(name) : nullptr;
-}
-
 bool BaseMakeLayer::hasPose(const std::string& nodeName, const std::string& pose) const {
   if (!studioLayer_ || !node(nodeName)) return false;
   eng::Ptr<FrameStatus> poses = FrameStatus::create(nodeName);
@@ -143,7 +139,7 @@ void BaseMakeLayer::hideThing(Node* thing, float delay) {
   if (!thing) return;
   eng::Ptr<Node> keep = thing;
   ActionHelper::delayFunc(delay, this, [this, keep] {
-    eng::Engine::get().eventDispatcher().setEnabled(true);  // a screen may have frozen touch for the pour
+    holdInput(false);  // a screen may have held input for the pour
     Node* bowl = node("bowl");
     int direction =
         bowl && keep->getPositionX() < bowl->getPositionX() ? ActionHelper::Left : ActionHelper::Right;

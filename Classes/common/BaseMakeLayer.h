@@ -80,7 +80,6 @@ class BaseMakeLayer : public BaseStepLayer {
  protected:
   BaseMakeLayer() = default;
 
-  eng::Node* node(const std::string& name) const;
   // Runs the node's key pose `pose` over `duration`; false when the node or the pose is missing.
   bool runPose(const std::string& nodeName, const std::string& pose, float duration);
   bool runPose(const std::string& nodeName, const std::string& pose, float duration, eng::FiniteAction* then);

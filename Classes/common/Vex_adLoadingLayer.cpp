@@ -88,10 +88,10 @@ void Vex_adLoadingLayer::fillLoadingBar() {
                              steps));
 }
 
-bool Vex_adLoadingLayer::moveOnThroughGate(std::function<void()> next) {
+bool Vex_adLoadingLayer::moveOnThroughGate(std::function<void()> next, WhenNoGate whenNoGate) {
   AdLoadingLayerBase::loadingDoneCallback = std::move(next);
   if (openGate()) return true;
-  AdLoadingLayerBase::loadingDoneCallback = nullptr;
+  if (whenNoGate == WhenNoGate::Drop) AdLoadingLayerBase::loadingDoneCallback = nullptr;
   return false;
 }
 

@@ -17,9 +17,13 @@ class Vex_adLoadingLayer : public AdLoadingLayerBase {
   // comes up in the next frame over the running scene (z 9999) asking for an interstitial. Returns
   // whether a gate was asked for.
   static bool openGate();
-  // Stores `next` as the gate's continuation and opens a gate; when none opens (a full-screen
-  // advert is showing) the continuation is dropped, so none is left behind. Returns openGate().
-  static bool moveOnThroughGate(std::function<void()> next);
+  // What becomes of the continuation when no gate opens (a full-screen advert is showing).
+  enum class WhenNoGate {
+    Drop,  // none is left behind: the screen stays usable, or the question was asked for nothing
+    Keep,  // stays stored: the gate that showed the advert runs it when the advert closes
+  };
+  // Stores `next` as the gate's continuation and opens a gate. Returns openGate().
+  static bool moveOnThroughGate(std::function<void()> next, WhenNoGate whenNoGate = WhenNoGate::Drop);
 
   StudioLayer* getStudioLayer() const { return studio_.get(); }
 

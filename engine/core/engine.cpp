@@ -221,10 +221,6 @@ void Engine::frame(float dt) {
   AutoreleasePool::current().drain();
 }
 
-void Engine::drawScene(DrawContext& ctx) {
-  if (running_) running_->visit(ctx, Affine::identity(), false);
-}
-
 // --- metrics -------------------------------------------------------------------------------
 
 void Engine::setFrameSize(Size pixels) {

@@ -13,7 +13,6 @@ class Scene;
 class Scheduler;
 class ActionManager;
 class EventDispatcher;
-class DrawContext;
 
 // How the design resolution maps onto the frame. The game uses NoBorder with a design size of the
 // frame's own aspect ratio, so the visible area is the whole design size.
@@ -61,8 +60,6 @@ class Engine {
   void setDrawEnabled(bool on) { drawEnabled_ = on; }
   bool isDrawEnabled() const { return drawEnabled_; }
 
-  // Draws the running scene into ctx (the renderer's frame or a render target's).
-  void drawScene(DrawContext& ctx);
   // Installed by the renderer: called by frame() when drawing is enabled.
   std::function<void()> drawHook;
 

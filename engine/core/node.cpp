@@ -105,7 +105,7 @@ void Node::setSkewY(float degrees) {
 const Affine& Node::getNodeToParentTransform() const {
   if (usingNormalized_ && parent_) {
     Vec2 p{normalizedPosition_.x * parent_->size_.width, normalizedPosition_.y * parent_->size_.height};
-    if (p != position_) const_cast<Node*>(this)->position_ = p, transformDirty_ = true;
+    if (p != position_) position_ = p, transformDirty_ = true;
   }
   if (!transformDirty_) return transform_;
   Vec2 ap = getAnchorPointInPoints();

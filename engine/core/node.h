@@ -201,10 +201,6 @@ class Node : public Ref {
   // Installed by the physics layer: told when a node gains, changes or drops its body.
   static void (*physicsBodyChanged)(Node* node, PhysicsBody* old, PhysicsBody* now);
 
-  // Order counter of the last visit, used for scene-graph event priority (higher = drawn later).
-  uint32_t getVisitOrder() const { return visitOrder_; }
-  void setVisitOrder(uint32_t o) { visitOrder_ = o; }
-
  protected:
   Node();
   void markTransformDirty() { transformDirty_ = true; }
@@ -215,7 +211,9 @@ class Node : public Ref {
   void exitAndDetach(Node* child, bool cleanup);
   void pauseComponents(bool paused);
 
-  Vec2 position_;
+  // Mutable: a normalized position becomes points here when the transform is next asked for, as the
+  // parent's size stands then; getPosition() reads the points.
+  mutable Vec2 position_;
   Vec2 normalizedPosition_;
   bool usingNormalized_ = false;
   Vec2 anchor_;
@@ -243,7 +241,6 @@ class Node : public Ref {
   mutable Affine transform_;
   mutable bool transformDirty_ = true;
   Affine worldCache_;
-  uint32_t visitOrder_ = 0;
   PhysicsBody* physicsBody_ = nullptr;
   Ptr<Ref> physicsBodyRef_;  // the same object, held through its Ref base
 };

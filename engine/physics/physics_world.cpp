@@ -10,15 +10,13 @@
 #include "core/node.h"
 #include "core/scene.h"
 #include "physics/physics_body.h"
-#ifdef ZORVIK_PHYSICS_DEBUG_DRAW
 #include "physics/physics_debug_node.h"
-#endif
 
 namespace eng {
 namespace {
 
 constexpr float kMaxSubstep = 1.f / 60;
-constexpr int kMaxSubsteps = 8;      // a long hitch slows the world rather than exploding it
+constexpr int kMaxSubsteps = 8;        // a long hitch slows the world rather than exploding it
 constexpr float kMoveEpsilon = 0.01f;  // points / degrees: below this the node was not moved
 
 void createWorld(Scene* scene) { scene->setPhysicsWorld(new PhysicsWorld(scene)); }
@@ -76,9 +74,7 @@ PhysicsWorld::~PhysicsWorld() {
   }
   bodies_.clear();
   contacts_.clear();
-#ifdef ZORVIK_PHYSICS_DEBUG_DRAW
   if (debugNode_) static_cast<PhysicsDebugNode*>(debugNode_.get())->setWorld(nullptr);
-#endif
   debugNode_.reset();
   cpSpaceFree(space_);
 }
@@ -167,7 +163,8 @@ void PhysicsWorld::step(float dt) {
     for (int i = 0; i < n; ++i) {
       cpSpaceStep(space_, sub);
       for (PhysicsBody* b : bodies_) {
-        if (b->dynamic_ && b->inSpace_) cpBodySetAngularVelocity(b->body_, cpBodyGetAngularVelocity(b->body_) * keep);
+        if (b->dynamic_ && b->inSpace_)
+          cpBodySetAngularVelocity(b->body_, cpBodyGetAngularVelocity(b->body_) * keep);
       }
     }
   }
@@ -200,7 +197,6 @@ void PhysicsWorld::detach(PhysicsBody* body) {
 void PhysicsWorld::forget(PhysicsBody* body) { detach(body); }
 
 void PhysicsWorld::updateDebugNode() {
-#ifdef ZORVIK_PHYSICS_DEBUG_DRAW
   // Added on a step, not when the flag is set, so the screen stays the scene's first child.
   if (debugDraw_ && !debugNode_) {
     debugNode_ = PhysicsDebugNode::create(this);
@@ -209,7 +205,6 @@ void PhysicsWorld::updateDebugNode() {
     debugNode_->removeFromParent();
     debugNode_.reset();
   }
-#endif
 }
 
 }  // namespace eng

@@ -12,13 +12,10 @@
 #include "core/scene.h"
 #include "events/event_dispatcher.h"
 #include "host_paths.h"
-#include "platform/file_utils.h"
-#include "platform/storage.h"
-
-#ifdef ZORVIK_HOST_HAS_PHYSICS
 #include "node_finder.h"
 #include "physics/physics_world.h"
-#endif
+#include "platform/file_utils.h"
+#include "platform/storage.h"
 
 namespace {
 // The empty game: lets the hosts run before the game library has its application.
@@ -53,7 +50,8 @@ bool GameSession::start(std::string& error) {
   // Without its scenes the game would run blank and end as if all went well.
   if (!hasGameScenes(resources)) {
     optionError_ = true;
-    return error = "no game scenes in '" + resources + "' (studio/*.csb); give the built resources with --resources DIR",
+    return error = "no game scenes in '" + resources +
+                   "' (studio/*.csb); give the built resources with --resources DIR",
            false;
   }
   files.setResourceRoot(resources);
@@ -66,7 +64,8 @@ bool GameSession::start(std::string& error) {
   // Made absolute here, once: a relative --data must never be looked up among the resources.
   files.setWritablePath(writable_);
   writable_ = files.getWritablePath();
-  if (!std::filesystem::is_directory(writable_, ec)) return error = "cannot create the data folder " + writable_, false;
+  if (!std::filesystem::is_directory(writable_, ec))
+    return error = "cannot create the data folder " + writable_, false;
   // Writes killed half-way (a crash, a kill during a save) leave temporary files; ours go here.
   files.removeLeftoverTemporaries(writable_);
   std::string cache = files.getCachePath();
@@ -109,12 +108,10 @@ bool GameSession::start(std::string& error) {
 }
 
 void GameSession::beforeFrame() {
-#ifdef ZORVIK_HOST_HAS_PHYSICS
   // Each scene has its own world, so every new screen gets its outlines switched on.
   if (!options_.physicsDebug) return;
   if (eng::Scene* scene = sceneOnScreen(); scene && scene->getPhysicsWorld())
     scene->getPhysicsWorld()->setDebugDrawEnabled(true);
-#endif
 }
 
 void GameSession::enterBackground() {

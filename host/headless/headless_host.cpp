@@ -1,18 +1,14 @@
 #include "headless_host.h"
 
-#include <cstdio>
-
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 
 #include "game_session.h"
 #include "headless_runner.h"
 #include "host_paths.h"
-#include "script.h"
-
-#ifdef ZORVIK_HOST_HAS_RENDER
 #include "render/frame_renderer.h"
-#endif
+#include "script.h"
 
 namespace host {
 
@@ -91,10 +87,8 @@ int runHeadless(const HostOptions& options) {
   HeadlessRunner runner(options, bridges, trace);
   runner.setAutoplay(options.autoplay);
   runner.attach();
-#ifdef ZORVIK_HOST_HAS_RENDER
   eng::FrameRenderer::get().setFrameSize(options.deviceWidth, options.deviceHeight);
   eng::FrameRenderer::get().setThreads(options.threads);
-#endif
 
   GameSession session(options, bridges);
   std::string error;

@@ -11,12 +11,9 @@
 #include "core/scene.h"
 #include "events/event_dispatcher.h"
 #include "node_finder.h"
-#include "platform/file_utils.h"
-
-#ifdef ZORVIK_HOST_HAS_RENDER
 #include "picture_checks.h"
+#include "platform/file_utils.h"
 #include "render/frame_renderer.h"
-#endif
 
 namespace host {
 
@@ -97,7 +94,6 @@ void HeadlessRunner::takePendingShot() {
 }
 
 bool HeadlessRunner::shot(const std::string& name, std::string& error) {
-#ifdef ZORVIK_HOST_HAS_RENDER
   namespace fs = std::filesystem;
   std::error_code ec;
   fs::path dir = fs::absolute(options_.shots.empty() ? "shots" : options_.shots, ec);
@@ -108,11 +104,6 @@ bool HeadlessRunner::shot(const std::string& name, std::string& error) {
   if (!renderer.renderFrame().save(path, eng::Image::Format::Png))
     return error = "cannot write " + path, false;
   return true;
-#else
-  (void)name;
-  error = "this build has no renderer, so it takes no shots";
-  return false;
-#endif
 }
 
 bool HeadlessRunner::needNode(const std::string& name, eng::Vec2& point, std::string& error) {
@@ -170,7 +161,6 @@ void HeadlessRunner::hold(eng::Vec2 p, double seconds) {
 }
 
 bool HeadlessRunner::pictureStep(const Step& s, std::string& error) {
-#ifdef ZORVIK_HOST_HAS_RENDER
   eng::Size frame = eng::Engine::get().getFrameSize();
   PictureChecks checks(int(std::lround(frame.width)), int(std::lround(frame.height)));
   eng::Scene* drawn = eng::Engine::get().getRunningScene();
@@ -189,7 +179,8 @@ bool HeadlessRunner::pictureStep(const Step& s, std::string& error) {
       if (!nodes(s.name, a)) return false;
       bool screen = inside && s.target == "screen";
       if (!screen && !nodes(s.target, b)) return false;
-      double share = PictureChecks::shareInside(checks.drawnBy(a), screen ? checks.screen() : checks.drawnBy(b, a));
+      double share =
+          PictureChecks::shareInside(checks.drawnBy(a), screen ? checks.screen() : checks.drawnBy(b, a));
       if (share < 0) return error = "'" + s.name + "' draws no pixels", false;
       if (share >= s.fraction) return true;
       return error = percent(share) + " of the pixels of '" + s.name + "' are " +
@@ -202,8 +193,8 @@ bool HeadlessRunner::pictureStep(const Step& s, std::string& error) {
       double share = checks.shareSeen(drawn, a);
       if (share < 0) return error = "'" + s.name + "' draws no pixels", false;
       if (share >= s.fraction) return true;
-      return error = "only " + percent(share) + " of the pixels of '" + s.name + "' are seen (expected at least " +
-                     percent(s.fraction) + ")",
+      return error = "only " + percent(share) + " of the pixels of '" + s.name +
+                     "' are seen (expected at least " + percent(s.fraction) + ")",
              false;
     }
     case StepKind::ExpectOpaque: {
@@ -217,11 +208,6 @@ bool HeadlessRunner::pictureStep(const Step& s, std::string& error) {
     default:
       return true;
   }
-#else
-  (void)s;
-  error = "this build has no renderer, so it checks no pictures";
-  return false;
-#endif
 }
 
 bool HeadlessRunner::runStep(const Step& s, std::string& error) {

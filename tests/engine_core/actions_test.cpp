@@ -467,10 +467,30 @@ TEST_F(ActionsTest, AnActionStartedDuringAnUpdateFirstStepsNextFrame) {
   }
 }
 
-// A node freed by an earlier node's action in the same update must not be touched afterwards
-// (the sanitizer build catches the read of freed memory).
+// A node whose memory outlives it, so that touching the dead node shows in any build: holding it
+// once more after its end (a retain and a release) would destroy it a second time.
+class KeptNode : public Node {
+ public:
+  static KeptNode* create() {
+    auto* n = new KeptNode();
+    n->init();
+    n->autorelease();
+    return n;
+  }
+  static void operator delete(void* p) {
+    ++destroyed;
+    kept = p;  // given back by the test once it has looked
+  }
+  static int destroyed;
+  static void* kept;
+};
+int KeptNode::destroyed = 0;
+void* KeptNode::kept = nullptr;
+
+// A node freed by an earlier node's action in the same update must not be touched afterwards.
 TEST_F(ActionsTest, ATargetFreedEarlierInTheUpdateIsSkipped) {
-  Node* victim = Node::create();
+  KeptNode::destroyed = 0;
+  KeptNode* victim = KeptNode::create();
   scene->addChild(victim);
   // Later than the first frame, so the autorelease pool no longer holds the victim.
   node->runAction(sequence({delay(0.05f), call([victim] { victim->removeFromParent(); })}));
@@ -481,6 +501,9 @@ TEST_F(ActionsTest, ATargetFreedEarlierInTheUpdateIsSkipped) {
   after->runAction(sequence({delay(0.1f), call([&] { later = true; })}));
   frames(8);
   EXPECT_TRUE(later);
+  EXPECT_EQ(KeptNode::destroyed, 1) << "the dead node was held again";
+  ::operator delete(KeptNode::kept);
+  KeptNode::kept = nullptr;
 }
 
 TEST_F(ActionsTest, RepeatForeverOfAnInstantRunsOncePerFrame) {

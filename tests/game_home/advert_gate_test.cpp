@@ -203,6 +203,34 @@ TEST_F(AdvertGateTest, NoGateWhileAFullScreenAdvertIsOnScreen) {
   EXPECT_EQ(scene->getChildrenCount(), 0u);
 }
 
+TEST_F(AdvertGateTest, MovingOnThroughTheGateRunsTheMoveWithTheSlotAlreadyEmpty) {
+  bool slotEmpty = false;
+  int moves = 0;
+  EXPECT_TRUE(Vex_adLoadingLayer::moveOnThroughGate([&] {
+    slotEmpty = !AdLoadingLayerBase::loadingDoneCallback;
+    ++moves;
+  }));
+  wait(4);
+  EXPECT_EQ(moves, 1);
+  EXPECT_TRUE(slotEmpty) << "the gate takes the move out before it runs it";
+  EXPECT_TRUE(doneFrames.empty()) << "the fixture's continuation was replaced";
+}
+
+TEST_F(AdvertGateTest, WhileAFullScreenAdvertIsOnScreenTheMoveIsDroppedOrKeptAsAsked) {
+  using When = Vex_adLoadingLayer::WhenNoGate;
+  ads->answers["isFullScreenShowing"] = true;
+  for (When when : {When::Drop, When::Keep}) {
+    bool moved = false;
+    EXPECT_FALSE(Vex_adLoadingLayer::moveOnThroughGate([&] { moved = true; }, when));
+    step(2);
+    EXPECT_EQ(AdLoadingLayerBase::s_currentInstance, nullptr);
+    EXPECT_EQ(bool(AdLoadingLayerBase::loadingDoneCallback), when == When::Keep);
+    if (AdLoadingLayerBase::loadingDoneCallback) AdLoadingLayerBase::loadingDoneCallback();
+    EXPECT_EQ(moved, when == When::Keep);
+    AdLoadingLayerBase::loadingDoneCallback = nullptr;
+  }
+}
+
 TEST_F(AdvertGateTest, OpeningAgainWhileUpRestartsTheWaitOnTheSameGate) {
   AdLoadingLayerBase* gate = openGate();
   wait(2);

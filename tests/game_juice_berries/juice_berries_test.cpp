@@ -26,6 +26,7 @@
 #include "render/sprite_frame_cache.h"
 #include "render/texture_cache.h"
 #include "temp_dir.h"
+#include "unmakeable_screen.h"
 
 namespace {
 
@@ -259,7 +260,8 @@ TEST_F(JuiceBerriesTest, EachTapPoursThreeOfTwelveBerriesFromPointNineSecondsAPo
     int shown;
   };
   float now = 2 * kFrame;
-  for (Moment m : {Moment{0.85f, 0}, Moment{0.95f, 1}, Moment{1.15f, 2}, Moment{1.25f, 2}, Moment{1.35f, 3}}) {
+  for (Moment m :
+       {Moment{0.85f, 0}, Moment{0.95f, 1}, Moment{1.15f, 2}, Moment{1.25f, 2}, Moment{1.35f, 3}}) {
     run(m.after - now);
     now = m.after;
     EXPECT_EQ(shownBerries(), m.shown) << "at " << m.after;
@@ -325,7 +327,7 @@ TEST_F(JuiceBerriesTest, TheLastPortionSendsTheBasketAwayAndTheBowlOnToTheBlende
 
   run(1.6f);
   EXPECT_EQ(runningStep(), "");  // the celebration lasts 1.8 s
-  run(0.3f + 1.9f);                 // then the page turns for 1.8 s
+  run(0.3f + 1.9f);              // then the page turns for 1.8 s
   EXPECT_EQ(runningStep(), "JuiceBlenderLayer");
   ASSERT_TRUE(eng::Engine::get().getRunningScene());
   EXPECT_TRUE(eng::Engine::get().getRunningScene()->getPhysicsWorld());
@@ -367,9 +369,8 @@ TEST_F(JuiceBerriesTest, BerriesLeftOverByTheDivisionStayInTheBasketsLastHeapsSh
 }
 
 TEST_F(JuiceBerriesTest, WithoutABlenderScreenTheBowlStaysInTheMiddle) {
-  if (DynObject::findClassInfo("JuiceBlenderLayer") != &BlenderStandIn::info)
-    GTEST_SKIP() << "the real blender screen is registered";
-  BlenderStandIn::info.createFn = nullptr;
+  screen_test::UnmakeableScreen blender("JuiceBlenderLayer");
+  ASSERT_TRUE(blender.isRegistered());
   scratchScene("fewberry", smallScene(3, 2));
   ASSERT_TRUE(open("fewberry"));
   for (int t = 0; t < 2; ++t) {
@@ -377,7 +378,6 @@ TEST_F(JuiceBerriesTest, WithoutABlenderScreenTheBowlStaysInTheMiddle) {
     run(1.2f);
   }
   run(0.9f + 1.8f + 1.0f);
-  BlenderStandIn::info.createFn = &BlenderStandIn::make;
   EXPECT_EQ(runningStep(), "JuiceTouchFallLayer");
   EXPECT_NEAR(node("bowl")->getScale(), 1.25f, 0.01f);
 }

@@ -3,6 +3,7 @@
 // fruits coming back when that screen cannot be made.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "juice_fixture.h"
 #include "particles/particle_system.h"
 #include "ui/widget.h"
+#include "unmakeable_screen.h"
 
 namespace {
 
@@ -188,10 +190,8 @@ TEST_F(JuiceChooseTest, TheStripLeavesAfterASecondAndTheFruitsStepTakesOverAfter
 }
 
 TEST_F(JuiceChooseTest, WhenTheNextStepCannotBeMadeTheFruitsAreOfferedAgain) {
-  if (DynObject::findClassInfo("JuiceCutFruitLayer") != &NextStep::cutInfo) {
-    GTEST_SKIP() << "the real cutting screen is registered";
-  }
-  NextStep::cutInfo.createFn = nullptr;
+  auto cutting = std::make_optional<screen_test::UnmakeableScreen>("JuiceCutFruitLayer");
+  ASSERT_TRUE(cutting->isRegistered());
   ASSERT_TRUE(open());
   tap(centreOf(item(0)));
   run(2.1f);
@@ -200,7 +200,7 @@ TEST_F(JuiceChooseTest, WhenTheNextStepCannotBeMadeTheFruitsAreOfferedAgain) {
   run(1.5f);
   ASSERT_EQ(strip()->getItems().size(), 12u);
   EXPECT_TRUE(strip()->isTouchEnabled());
-  NextStep::cutInfo.createFn = &NextStep::makeCut;
+  cutting.reset();
   tap(centreOf(item(2)));
   EXPECT_EQ(JuiceFoodData::getFlavor(), "pineapple");
   run(2.1f);

@@ -206,7 +206,7 @@ TEST_F(MakeLayerTest, ThingsFlyInAfterTheirDelayAndLeaveWithTouchBackOn) {
 
   // Left of the bowl it leaves to the left, with its plate; right of it, to the right.
   jug->setRotation(-40);
-  events().setEnabled(false);
+  screen->holdInput(true);  // as a screen does for a pour
   screen->hideThing(jug, 0.3f);
   run(0.2f);
   EXPECT_FALSE(events().isEnabled());

@@ -12,14 +12,11 @@
 #include "events/event_dispatcher.h"
 #include "headless_runner.h"
 #include "node_finder.h"
-#include "temp_dir.h"
-
-#ifdef ZORVIK_HOST_HAS_RENDER
 #include "platform/file_utils.h"
 #include "render/color_layer.h"
 #include "render/frame_renderer.h"
 #include "render/image.h"
-#endif
+#include "temp_dir.h"
 
 class ProbeLayer : public eng::Layer {
  public:
@@ -175,7 +172,6 @@ TEST_F(RunnerTest, WhenTheGameEndsTheRunStopsWithEnd) {
   EXPECT_EQ(trace.back(), "end");
 }
 
-#ifdef ZORVIK_HOST_HAS_RENDER
 // Red minus blue at the centre of a written picture: which of the two screens below it shows.
 int redOverBlue(const std::string& path) {
   eng::Image img;
@@ -214,7 +210,8 @@ class PictureStepTest : public RunnerTest {
     eng::Engine::get().setDesignResolution(eng::Size(100, 100), eng::ResolutionPolicy::ShowAll);
     eng::FrameRenderer::get().setFrameSize(100, 100);
   }
-  eng::ColorLayer* box(eng::Node* parent, const std::string& name, float x, float y, float w, float h, int z = 0) {
+  eng::ColorLayer* box(eng::Node* parent, const std::string& name, float x, float y, float w, float h,
+                       int z = 0) {
     auto* b = eng::ColorLayer::create(eng::Color4B(200, 50, 50, 255), w, h);
     b->setName(name);
     b->setPosition({x, y});
@@ -293,7 +290,6 @@ TEST_F(PictureStepTest, HoldAndDragAtTakeFramePixelsFromTheTopLeft) {
   fails("expect-input on\n", "touches do not reach the game");
   eng::Engine::get().eventDispatcher().setEnabled(true);
 }
-#endif
 
 }  // namespace
 }  // namespace host
