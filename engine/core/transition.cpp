@@ -61,7 +61,7 @@ void TransitionScene::onEnter() {
   Scene::onEnter();
   Engine& e = Engine::get();
   cleanupOut_ = e.willCleanupOutgoing();
-  e.eventDispatcher().setEnabled(false);
+  e.eventDispatcher().holdInput();  // released in onExit, whoever else holds input meanwhile
   elapsed_ = 0;
   finished_ = false;
   if (out_ && out_->isRunning()) out_->onExitTransitionDidStart();
@@ -83,7 +83,7 @@ void TransitionScene::finish() {
 
 void TransitionScene::onExit() {
   Scene::onExit();
-  Engine::get().eventDispatcher().setEnabled(true);
+  Engine::get().eventDispatcher().releaseInput();
   if (out_ && out_->isRunning()) out_->onExit();
   in_->onEnterTransitionDidFinish();
 }

@@ -1,4 +1,5 @@
 // The event dispatcher: one-by-one touches, priorities, fingers, keys, tilt, custom events.
+#include "core/transition.h"
 #include "events/event_dispatcher.h"
 #include "fixture.h"
 
@@ -375,6 +376,17 @@ TEST_F(EventsTest, InputFlowsOnlyOnceEveryHoldIsReleased) {
   EXPECT_EQ(d.inputHolds(), 0);
   tap();
   EXPECT_EQ(log, (Log{"cup began", "cup moved", "cup ended"}));
+}
+
+TEST_F(EventsTest, ATransitionHoldsInputWhileItRunsAndReleasesOnlyItsOwnHold) {
+  d.holdInput();  // a screen's scripted animation
+  Engine::get().replaceScene(TransitionScene::create(TransitionScene::Kind::Fade, 0.1f, Scene::create()));
+  frames(1);
+  EXPECT_EQ(d.inputHolds(), 2);
+  frames(30);
+  EXPECT_EQ(d.inputHolds(), 1) << "the transition's end leaves the screen's hold alone";
+  d.releaseInput();
+  EXPECT_TRUE(d.isEnabled());
 }
 
 }  // namespace eng::testing
