@@ -37,7 +37,6 @@ void screens(benchmark::State& state) {
   renderer.setFrameSize(w, h);
   renderer.setThreads(0);
   eng::Engine& engine = eng::Engine::get();
-  engine.setDrawEnabled(false);
   std::vector<std::string> names;
   if (MainScene::sceneCreates)
     for (const auto& entry : *MainScene::sceneCreates) names.push_back(entry.first);

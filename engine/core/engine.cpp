@@ -217,7 +217,6 @@ void Engine::frame(float dt) {
     stepPhysics(running_, dt);
   }
   if (next_) setNextScene();
-  if (drawEnabled_ && drawHook) drawHook();
   AutoreleasePool::current().drain();
 }
 

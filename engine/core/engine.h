@@ -57,11 +57,8 @@ class Engine {
   void setDisplayStats(bool on) { stats_ = on; }
   bool isDisplayStats() const { return stats_; }
   // Headless runs skip drawing frames nobody looks at.
-  void setDrawEnabled(bool on) { drawEnabled_ = on; }
-  bool isDrawEnabled() const { return drawEnabled_; }
 
   // Installed by the renderer: called by frame() when drawing is enabled.
-  std::function<void()> drawHook;
 
   // --- metrics ------------------------------------------------------------------
   void setFrameSize(Size pixels);  // the device frame (window) size in pixels
@@ -106,7 +103,7 @@ class Engine {
   float lastDt_ = 0;
   double totalTime_ = 0;
   float interval_ = 1.f / 60;
-  bool animating_ = true, stats_ = false, drawEnabled_ = true, hasView_ = false;
+  bool animating_ = true, stats_ = false, hasView_ = false;
   Size frameSize_{720, 1280}, design_{720, 1280}, visibleSize_{720, 1280};
   Vec2 visibleOrigin_, scale_{1, 1};
   ResolutionPolicy policy_ = ResolutionPolicy::NoBorder;

@@ -17,10 +17,6 @@ FrameRenderer::FrameRenderer() : threads_(defaultDrawThreads()) { installRenderH
 
 void FrameRenderer::setThreads(int threads) { threads_ = threads > 0 ? threads : defaultDrawThreads(); }
 
-void FrameRenderer::install() {
-  Engine::get().drawHook = [] { FrameRenderer::get().renderFrame(); };
-}
-
 void FrameRenderer::setFrameSize(int width, int height) {
   Engine::get().setFrameSize(Size(float(width), float(height)));
   frame_.resize(width, height);
@@ -39,7 +35,7 @@ const Image& FrameRenderer::renderFrame() {
   {
     DrawContext ctx(frame_, view, list);
     ctx.clear(Color4B(bg_[0], bg_[1], bg_[2], 255));
-    // Same as Engine::drawScene, but every world transform is recomputed: render targets and
+    // Every world transform is recomputed: render targets and
     // transform queries between frames may have left cached ones stale.
     if (Scene* scene = e.getRunningScene()) scene->visit(ctx, Affine::identity(), true);
   }

@@ -2,9 +2,8 @@
 // Draws the running scene into the frame buffer at the device frame size (the design resolution
 // scaled by the engine's screen metrics). The host presents or saves the picture.
 //
-// `install()` points Engine::drawHook at renderFrame(), so every frame the engine draws also
-// renders. A headless host that only needs some frames leaves drawing off (Engine::setDrawEnabled)
-// and calls renderFrame() itself when it takes a screenshot.
+// The hosts call renderFrame() themselves: the window after every engine frame, the headless host
+// only when a script takes a shot or checks a picture.
 //
 // The scene's draw calls are recorded, then drawn in bands on a few threads. A frame whose calls
 // and pictures equal the last drawn one's is not drawn again: the picture would be the same.
@@ -19,11 +18,10 @@ class FrameRenderer {
  public:
   static FrameRenderer& get();
 
-  void install();
   void setFrameSize(int width, int height);  // also sets the engine's frame size
   int frameWidth() const { return frame_.width(); }
   int frameHeight() const { return frame_.height(); }
-  // Clears to `clearColor` and draws Engine::get().drawScene into the frame.
+  // Clears to the background colour and draws the running scene into the frame.
   const Image& renderFrame();
   const Image& lastFrame() const { return frame_; }
   void setBackground(uint8_t r, uint8_t g, uint8_t b) { bg_[0] = r, bg_[1] = g, bg_[2] = b; }

@@ -137,6 +137,7 @@ class DesktopLoop {
         sendTilt();
         session_.beforeFrame();
         engine.frame(dt);
+        eng::FrameRenderer::get().renderFrame();
         // A frame equal to the one on screen is not presented again (nothing moves: the
         // window rests); a window shown anew, or back from the advert card, always is.
         if (eng::FrameRenderer::get().lastFrameChanged() || exposed_) {
@@ -274,8 +275,6 @@ int runDesktop(const HostOptions& options) {
     auto& renderer = eng::FrameRenderer::get();
     renderer.setFrameSize(options.deviceWidth, options.deviceHeight);
     renderer.setThreads(options.threads);
-    renderer.install();
-    eng::Engine::get().setDrawEnabled(true);
 
     BridgeSettings settings;
     settings.ads = options.ads;

@@ -37,7 +37,6 @@ void HeadlessRunner::attach() {
   };
   audio.onMusicStarted = [this](const std::string& path) { emit(musicLine(path)); };
   // Frames are drawn only when a shot asks for one.
-  eng::Engine::get().setDrawEnabled(false);
 }
 
 void HeadlessRunner::detach() {

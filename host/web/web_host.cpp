@@ -104,7 +104,6 @@ bool step(int steps) {
   if (!game || !game->running) return false;
   auto& engine = eng::Engine::get();
   for (int i = 0; i < steps; ++i) {
-    engine.setDrawEnabled(i == steps - 1);
     if (!game->runner->advance()) {
       game->running = false;
       emscripten_cancel_main_loop();
@@ -112,6 +111,7 @@ bool step(int steps) {
       return false;
     }
   }
+  eng::FrameRenderer::get().renderFrame();
   present();
   return true;
 }
@@ -285,7 +285,6 @@ int main(int argc, char** argv) {
 
   auto& renderer = eng::FrameRenderer::get();
   renderer.setFrameSize(web.options.deviceWidth, web.options.deviceHeight);
-  renderer.install();
 
   host::TraceSink trace = host::fileTraceSink(stdout);
   host::BridgeSettings settings;

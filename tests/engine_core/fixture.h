@@ -19,7 +19,6 @@ class EngineTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Engine::get().reset();
-    Engine::get().setDrawEnabled(false);
     liveAtStart_ = Ref::liveObjects();
     setLogSink([this](LogLevel level, const std::string& text) {
       if (level >= LogLevel::Warning) warnings.push_back(text);

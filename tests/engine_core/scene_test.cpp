@@ -177,7 +177,7 @@ class NoisyRef : public Ref {
   ~NoisyRef() override { gSteps->push_back("pool drained"); }
 };
 
-TEST_F(SceneTest, OneFrameRunsTimersPhysicsSceneChangeDrawAndDrainInThatOrder) {
+TEST_F(SceneTest, OneFrameRunsTimersPhysicsSceneChangeAndDrainInThatOrder) {
   auto oldStep = Scene::physicsWorldStep;
   auto oldDestroy = Scene::physicsWorldDestroy;
   gSteps = &journal;
@@ -190,19 +190,13 @@ TEST_F(SceneTest, OneFrameRunsTimersPhysicsSceneChangeDrawAndDrainInThatOrder) {
   a->setPhysicsWorld(fakeWorld);
   a->scheduleOnce([this](float) { journal.push_back("timer"); }, 0, "once");
   engine.replaceScene(journalScene(&journal, "B"));
-  engine.drawHook = [this] {
-    journal.push_back(engine.getRunningScene()->getChildren()[0]->getName() == "B" ? "draw B" : "draw A");
-  };
-  engine.setDrawEnabled(true);
   (new NoisyRef())->autorelease();
   frames(1);
   EXPECT_EQ(journal, (Journal{"timer", "physics", "exitStart A", "exit A", "cleanup A", "enter B",
-                              "enterDone B", "draw B", "pool drained"}));
+                              "enterDone B", "pool drained"}));
   journal.clear();
-  engine.setDrawEnabled(false);
   frames(1);
-  EXPECT_TRUE(journal.empty()) << "no draw while drawing is off; B has no world";
-  engine.drawHook = nullptr;
+  EXPECT_TRUE(journal.empty()) << "B has no world";
   a->setPhysicsWorld(nullptr);
   Scene::physicsWorldStep = oldStep;
   Scene::physicsWorldDestroy = oldDestroy;

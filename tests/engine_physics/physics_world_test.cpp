@@ -234,7 +234,6 @@ TEST_F(PhysicsTest, ContactBeginIsReportedAfterTheStepAndMayRemoveNodes) {
 TEST_F(PhysicsTest, EngineStepsTheRunningScenesWorldEachFrame) {
   Node* b = ball({320, 900});
   eng::Engine& engine = eng::Engine::get();
-  engine.setDrawEnabled(false);
   engine.runWithScene(scene);
   for (int i = 0; i < 30; ++i) engine.frame(1.f / 60);
   EXPECT_LT(b->getPositionY(), 900 - 20);

@@ -298,7 +298,6 @@ class FrameRendererTest : public ::testing::Test {
  protected:
   void SetUp() override {
     eng::Engine::get().reset();
-    eng::Engine::get().setDrawEnabled(false);
     scene = eng::Scene::create();
     eng::Engine::get().runWithScene(scene);
     eng::Engine::get().frame(1.f / 60);

@@ -56,7 +56,6 @@ class EatScreenFixture : public testing::Test {
     eng::AudioEngine::get().setBackend(std::move(backend));
     eng::Engine& engine = eng::Engine::get();
     engine.reset();
-    engine.setDrawEnabled(false);
     engine.eventDispatcher().setEnabled(true);
     engine.setFrameSize(eng::Size(640, 960));
     CMVisibleRect::setupVisibleRect(640, 960);

@@ -56,7 +56,6 @@ class SceneFixture : public ::testing::Test {
 
   void SetUp() override {
     eng::Engine::get().reset();
-    eng::Engine::get().setDrawEnabled(false);
     eng::Engine::get().eventDispatcher().setEnabled(true);
     scene = eng::Scene::create();
     eng::Engine::get().runWithScene(scene);

@@ -46,7 +46,6 @@ class FrameworkTest : public testing::Test {
 
     eng::Engine& engine = eng::Engine::get();
     engine.reset();
-    engine.setDrawEnabled(false);
     device(640, 960);
   }
 

@@ -93,7 +93,6 @@ class EngineTest : public testing::Test {
     resetShared();
     eng::Engine& engine = eng::Engine::get();
     engine.reset();
-    engine.setDrawEnabled(false);
     engine.setFrameSize(eng::Size(640, 960));
     engine.setDesignResolution(eng::Size(640, 960), eng::ResolutionPolicy::NoBorder);
     engine.eventDispatcher().setEnabled(true);

@@ -47,7 +47,6 @@ class IceTest : public testing::Test {
     eng::SpriteFrameCache::get().clear();
     eng::Engine& engine = eng::Engine::get();
     engine.reset();
-    engine.setDrawEnabled(false);
     engine.eventDispatcher().setEnabled(true);
     engine.eventDispatcher().setAccelerometerEnabled(false);
     engine.setFrameSize(eng::Size(640, 960));

@@ -49,7 +49,6 @@ class SceneTest : public ::testing::Test {
     files.setResourceRoot(res.path());
     files.setSearchPaths({"studio/", "android/"});
     eng::Engine::get().reset();
-    eng::Engine::get().setDrawEnabled(false);
     eng::Engine::get().eventDispatcher().setEnabled(true);
     eng::AudioEngine::get().setBackend(nullptr);
     eng::AudioEngine::get().onEffectStarted = [this](const std::string& path) { sounds.push_back(path); };

@@ -37,7 +37,6 @@ class MakingTest : public testing::Test {
 
     eng::Engine& engine = eng::Engine::get();
     engine.reset();
-    engine.setDrawEnabled(false);
     engine.eventDispatcher().setEnabled(true);
     engine.eventDispatcher().setAccelerometerEnabled(true);
     engine.setFrameSize(eng::Size(640, 960));

@@ -51,7 +51,6 @@ class SaladChooseTest : public testing::Test {
     eng::SpriteFrameCache::get().clear();
     eng::Engine& engine = eng::Engine::get();
     engine.reset();
-    engine.setDrawEnabled(false);
     engine.eventDispatcher().setEnabled(true);
     engine.setFrameSize(eng::Size(640, 960));
     CMVisibleRect::setupVisibleRect(640, 960);

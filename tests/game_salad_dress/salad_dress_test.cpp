@@ -86,7 +86,6 @@ class SaladDressTest : public testing::Test {
     eng::AudioEngine::get().setBackend(std::move(backend));
     eng::Engine& engine = eng::Engine::get();
     engine.reset();
-    engine.setDrawEnabled(false);
     engine.eventDispatcher().setEnabled(true);
     engine.setFrameSize(eng::Size(640, 960));
     CMVisibleRect::setupVisibleRect(640, 960);

@@ -49,7 +49,6 @@ class SprinkleTest : public testing::Test {
 
     eng::Engine& engine = eng::Engine::get();
     engine.reset();
-    engine.setDrawEnabled(false);
     engine.eventDispatcher().setEnabled(true);
     engine.setFrameSize(eng::Size(640, 960));
     CMVisibleRect::setupVisibleRect(640, 960);

@@ -32,7 +32,6 @@ class RunningScene : public ::testing::Test {
  protected:
   void SetUp() override {
     eng::Engine::get().reset();
-    eng::Engine::get().setDrawEnabled(false);
     events().setEnabled(true);
     events().setAccelerometerEnabled(true);
     scene = eng::Scene::create();

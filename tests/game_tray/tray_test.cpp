@@ -105,7 +105,6 @@ class TrayTest : public testing::Test {
     eng::SpriteFrameCache::get().clear();
     eng::Engine& engine = eng::Engine::get();
     engine.reset();
-    engine.setDrawEnabled(false);
     engine.eventDispatcher().setEnabled(true);
     engine.setFrameSize(eng::Size(640, 960));
     CMVisibleRect::setupVisibleRect(640, 960);
