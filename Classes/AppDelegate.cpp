@@ -6,6 +6,7 @@
 #include "AblumLayer.h"
 #include "CMVisibleRect.h"
 #include "GameSettings.h"
+#include "LoadingLayer.h"
 #include "SoundPlayer.h"
 #include "ads/AdsManager.h"
 #include "audio/audio_engine.h"
@@ -13,8 +14,6 @@
 #include "core/scene.h"
 #include "platform/file_utils.h"
 #include "systemfunction/android/ToviSystemFunction.h"
-
-#include "LoadingLayer.h"
 
 eng::Application* eng::createGameApplication() { return new AppDelegate(); }
 

@@ -36,7 +36,8 @@ eng::Button* textButton(const std::string& title, eng::Color3B color) {
   button->setTitleColor(color);
   button->setTitleText(title);
   eng::Size size = button->getTitleLabel() ? button->getTitleLabel()->getContentSize() : eng::Size();
-  if (size.width <= 0 || size.height <= 0) size = eng::Size(kTitleSize * title.size() * 0.6f, kTitleSize * 1.3f);
+  if (size.width <= 0 || size.height <= 0)
+    size = eng::Size(kTitleSize * title.size() * 0.6f, kTitleSize * 1.3f);
   button->setContentSize(size);
   return button;
 }
@@ -48,7 +49,8 @@ eng::TransitionScene* withTransition(eng::Scene* scene, MainScene::Transition tr
     case MainScene::Transition::FadeWhite:
       return eng::TransitionScene::create(eng::TransitionScene::Kind::Fade, seconds, scene,
                                           eng::Color3B::white());
-    case MainScene::Transition::None: break;
+    case MainScene::Transition::None:
+      break;
   }
   return nullptr;
 }

@@ -14,7 +14,7 @@
 namespace eng {
 class Button;
 class Scene;
-}
+}  // namespace eng
 
 class JuiceFallLayer : public BaseMakeLayer {
   DYN_DECLARE_CLASS(JuiceFallLayer)

@@ -9,8 +9,8 @@ namespace Orla {
 
 ShadeSprite::~ShadeSprite() = default;
 
-ShadeSprite* ShadeSprite::create(const std::string& sourcePath, const std::string& maskPath, eng::Vec2 sourcePosition,
-                                 eng::Vec2 maskPosition, int type) {
+ShadeSprite* ShadeSprite::create(const std::string& sourcePath, const std::string& maskPath,
+                                 eng::Vec2 sourcePosition, eng::Vec2 maskPosition, int type) {
   auto* shade = new ShadeSprite();
   if (!shade->init() || !shade->initSprite(sourcePath, maskPath, sourcePosition, maskPosition, type)) {
     delete shade;
@@ -30,8 +30,8 @@ ShadeSprite* ShadeSprite::create(eng::Sprite* source, eng::Sprite* mask, int typ
   return shade;
 }
 
-bool ShadeSprite::initSprite(const std::string& sourcePath, const std::string& maskPath, eng::Vec2 sourcePosition,
-                             eng::Vec2 maskPosition, int type) {
+bool ShadeSprite::initSprite(const std::string& sourcePath, const std::string& maskPath,
+                             eng::Vec2 sourcePosition, eng::Vec2 maskPosition, int type) {
   eng::Ptr<eng::Sprite> source(eng::Sprite::create(sourcePath));
   eng::Ptr<eng::Sprite> mask(eng::Sprite::create(maskPath));
   if (!source || !mask) {
@@ -42,12 +42,12 @@ bool ShadeSprite::initSprite(const std::string& sourcePath, const std::string& m
 }
 
 bool ShadeSprite::initSprite(eng::Sprite* source, eng::Sprite* mask) {
-  return build(source, mask, source ? source->getPosition() : eng::Vec2(), mask ? mask->getPosition() : eng::Vec2(),
-               type_);
+  return build(source, mask, source ? source->getPosition() : eng::Vec2(),
+               mask ? mask->getPosition() : eng::Vec2(), type_);
 }
 
-bool ShadeSprite::build(eng::Sprite* source, eng::Sprite* mask, eng::Vec2 sourcePosition, eng::Vec2 maskPosition,
-                        int type) {
+bool ShadeSprite::build(eng::Sprite* source, eng::Sprite* mask, eng::Vec2 sourcePosition,
+                        eng::Vec2 maskPosition, int type) {
   if (!source || !mask) return false;
   if (clip_) clip_->removeFromParent();
   source_ = source;

@@ -25,16 +25,16 @@ class ShadeSprite : public eng::Node {
   static constexpr int kActionTag = 9876;
 
   // Null when either picture cannot be loaded.
-  static ShadeSprite* create(const std::string& sourcePath, const std::string& maskPath, eng::Vec2 sourcePosition,
-                             eng::Vec2 maskPosition, int type);
+  static ShadeSprite* create(const std::string& sourcePath, const std::string& maskPath,
+                             eng::Vec2 sourcePosition, eng::Vec2 maskPosition, int type);
   static ShadeSprite* create(eng::Sprite* source, eng::Sprite* mask, int type);
 
   ShadeSprite() = default;
   ~ShadeSprite() override;
 
   virtual void resumAction();
-  virtual bool initSprite(const std::string& sourcePath, const std::string& maskPath, eng::Vec2 sourcePosition,
-                          eng::Vec2 maskPosition, int type);
+  virtual bool initSprite(const std::string& sourcePath, const std::string& maskPath,
+                          eng::Vec2 sourcePosition, eng::Vec2 maskPosition, int type);
   virtual bool initSprite(eng::Sprite* source, eng::Sprite* mask);
   virtual void endAction();
 
@@ -58,7 +58,8 @@ class ShadeSprite : public eng::Node {
   std::function<void(ShadeSprite*)> endCallback;
 
  private:
-  bool build(eng::Sprite* source, eng::Sprite* mask, eng::Vec2 sourcePosition, eng::Vec2 maskPosition, int type);
+  bool build(eng::Sprite* source, eng::Sprite* mask, eng::Vec2 sourcePosition, eng::Vec2 maskPosition,
+             int type);
 
   eng::Ptr<eng::Sprite> source_;
   eng::Ptr<eng::Sprite> mask_;

@@ -34,7 +34,7 @@ class SaladAddIngredients : public BaseMakeLayer {
   static constexpr const char* kSpillSound = "sound/Spill corn kernal.mp3";
   static constexpr const char* kEatScreen = "SaladEatLayer";
   static constexpr const char* kModuleName = "Salad";  // the dish, and the name of its picture
-  static constexpr const char* kPieceName = "piece";  // every piece in the bowl, for scripts
+  static constexpr const char* kPieceName = "piece";   // every piece in the bowl, for scripts
   static constexpr int kPieceCount = 30;
   static constexpr int kMaxVariants = 8;
   static constexpr float kFillDelay = 1.25f;

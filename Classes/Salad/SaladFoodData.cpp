@@ -1,9 +1,9 @@
 #include "Salad/SaladFoodData.h"
 
 namespace {
-const std::vector<std::string> kAll = {"banana",   "blueberry", "broccoli", "cherrytomato", "cucumber",
-                                       "grape",    "greenonion", "kiwi",    "lettuce",      "orange",
-                                       "pimento",  "radish",    "strawberry", "sweetpotato"};
+const std::vector<std::string> kAll = {"banana",  "blueberry",  "broccoli",   "cherrytomato", "cucumber",
+                                       "grape",   "greenonion", "kiwi",       "lettuce",      "orange",
+                                       "pimento", "radish",     "strawberry", "sweetpotato"};
 }  // namespace
 
 std::vector<std::string> SaladFoodData::flavorNames = kAll;

@@ -64,7 +64,8 @@ void SandwichCutLayer::onEnterTransitionDidFinish() {
   if (eng::Node* line = breadNode("line")) line->setLocalZOrder(2);
 
   SoundPlayer::getInstance()->playEffect(kFlyInSound);
-  ActionHelper::showBezier(plate, plate->getPosition(), ActionHelper::Left, [this] { knifeIn(); }, kPlateIn);
+  ActionHelper::showBezier(
+      plate, plate->getPosition(), ActionHelper::Left, [this] { knifeIn(); }, kPlateIn);
   plate->setVisible(true);
 }
 
@@ -75,7 +76,8 @@ void SandwichCutLayer::knifeIn() {
     return;
   }
   knife->setLocalZOrder(3);
-  ActionHelper::showBackInOut(knife, knife->getPosition(), ActionHelper::Right, [this] { startCut(); }, kKnifeIn);
+  ActionHelper::showBackInOut(
+      knife, knife->getPosition(), ActionHelper::Right, [this] { startCut(); }, kKnifeIn);
   knife->setVisible(true);
 }
 

@@ -12,8 +12,8 @@
 
 class SandwichFoodData {
  public:
-  static std::vector<std::string> flavorNames;               // "bacon", "ham", "beef"
-  static std::string flavor;                                 // the filling of this sandwich
+  static std::vector<std::string> flavorNames;                    // "bacon", "ham", "beef"
+  static std::string flavor;                                      // the filling of this sandwich
   static std::map<std::string, eng::Ptr<eng::Node>> decorations;  // kept alive between screens
 
   static const char* const kNoDecorationIcon;  // "ui/decorate/no.png"

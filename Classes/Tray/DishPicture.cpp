@@ -24,7 +24,8 @@ eng::Sprite* loadDishPicture(const std::string& file, const eng::Size& box) {
   float scale = std::min(box.width / size.width, box.height / size.height);
   if (scale >= 1) return picture;
   // Drawn once at the holder's size, so bites and the eaten share work on the picture as shown.
-  int w = std::max(1, int(std::lround(size.width * scale))), h = std::max(1, int(std::lround(size.height * scale)));
+  int w = std::max(1, int(std::lround(size.width * scale))),
+      h = std::max(1, int(std::lround(size.height * scale)));
   eng::Ptr<eng::RenderTarget> target(eng::RenderTarget::create(w, h));
   if (!target) return picture;
   picture->setAnchorPoint({0.5f, 0.5f});

@@ -35,11 +35,21 @@ Vec2 ActionHelper::outsidePoint(Node* node, Vec2 reference, int direction) {
   Vec2 a = effectiveAnchor(node);
   Vec2 w = toWorld(node, reference);
   switch (direction) {
-    case Top: w.y = o.y + v.height + a.y * s.height; break;
-    case Bottom: w.y = o.y - (1 - a.y) * s.height; break;
-    case Left: w.x = o.x - (1 - a.x) * s.width; break;
-    case Right: w.x = o.x + v.width + a.x * s.width; break;
-    default: w = Vec2(); break;
+    case Top:
+      w.y = o.y + v.height + a.y * s.height;
+      break;
+    case Bottom:
+      w.y = o.y - (1 - a.y) * s.height;
+      break;
+    case Left:
+      w.x = o.x - (1 - a.x) * s.width;
+      break;
+    case Right:
+      w.x = o.x + v.width + a.x * s.width;
+      break;
+    default:
+      w = Vec2();
+      break;
   }
   return toParent(node, w);
 }
@@ -50,7 +60,8 @@ void ActionHelper::enter(Node* node, Vec2 target, int direction, FiniteAction* m
   node->runAction(thenCall(move, std::move(callback)));
 }
 
-void ActionHelper::show(Node* node, Vec2 target, int direction, Callback callback, float duration, float period) {
+void ActionHelper::show(Node* node, Vec2 target, int direction, Callback callback, float duration,
+                        float period) {
   enter(node, target, direction, easeElasticInOut(moveTo(duration, target), period), std::move(callback));
 }
 
@@ -100,8 +111,8 @@ void ActionHelper::showTitle(Node* node, int direction) {
   if (!node) return;
   node->stopActionByTag(titleActionTag);
   auto arrival = [node]() {
-    FiniteAction* wobble = sequence({moveBy(0.1f, {0, -5}), moveBy(0.2f, {0, 10}), moveBy(0.2f, {0, -10}),
-                                     moveBy(0.1f, {0, 5})});
+    FiniteAction* wobble = sequence(
+        {moveBy(0.1f, {0, -5}), moveBy(0.2f, {0, 10}), moveBy(0.2f, {0, -10}), moveBy(0.1f, {0, 5})});
     Action* idle = repeatForever(sequence({delay(5.0f), repeat(wobble, 2)}));
     idle->setTag(titleActionTag);
     node->runAction(idle);
@@ -150,5 +161,6 @@ void ActionHelper::runBezierMoveHideAction(Node* node, Vec2 from, Vec2 to, float
 
 void ActionHelper::runMoveHideAction(Node* node, Vec2 from, Vec2 to, float duration) {
   if (!node) return;
-  node->runAction(repeatForever(sequence({place(from), eng::show(), moveTo(duration, to), eng::hide(), delay(2.7f)})));
+  node->runAction(
+      repeatForever(sequence({place(from), eng::show(), moveTo(duration, to), eng::hide(), delay(2.7f)})));
 }

@@ -20,8 +20,10 @@ class ActionHelper {
   // Place the node just outside `direction`, then move it to `target`.
   static void show(eng::Node* node, eng::Vec2 target, int direction, Callback callback, float duration,
                    float period);
-  static void showBackInOut(eng::Node* node, eng::Vec2 target, int direction, Callback callback, float duration);
-  static void showBackOut(eng::Node* node, eng::Vec2 target, int direction, Callback callback, float duration);
+  static void showBackInOut(eng::Node* node, eng::Vec2 target, int direction, Callback callback,
+                            float duration);
+  static void showBackOut(eng::Node* node, eng::Vec2 target, int direction, Callback callback,
+                          float duration);
   static void showBezier(eng::Node* node, eng::Vec2 target, int direction, Callback callback, float duration);
   static void hide(eng::Node* node, int direction, Callback callback, bool remove, float duration);
   static void delayFunc(float delay, eng::Node* node, Callback callback);
@@ -39,5 +41,6 @@ class ActionHelper {
   static eng::Vec2 outsidePoint(eng::Node* node, eng::Vec2 reference, int direction);
 
  private:
-  static void enter(eng::Node* node, eng::Vec2 target, int direction, eng::FiniteAction* move, Callback callback);
+  static void enter(eng::Node* node, eng::Vec2 target, int direction, eng::FiniteAction* move,
+                    Callback callback);
 };

@@ -187,7 +187,8 @@ void BaseStepLayer::animateNextButton() {
     next->stopAllActions();
     next->setRotation(0);
     next->setScale(1);
-    eng::FiniteAction* pulse = eng::easeExpoOut(eng::sequence({eng::scaleTo(0.65f, 1.1f), eng::scaleTo(0.5f, 1.0f)}));
+    eng::FiniteAction* pulse =
+        eng::easeExpoOut(eng::sequence({eng::scaleTo(0.65f, 1.1f), eng::scaleTo(0.5f, 1.0f)}));
     next->runAction(eng::repeatForever(eng::sequence({eng::delay(2.0f), pulse})));
   }
 }

@@ -30,8 +30,8 @@ class BaseStepLayer : public eng::Layer, public DynObject {
   static std::map<std::string, BtnHandler>* clickBtns;
 
   static constexpr int kPromptZOrder = 300;
-  static constexpr float kEntryButtonGap = 0.15f;    // seconds between two sliding entry buttons
-  static constexpr float kEntryButtonTime = 1.1f;    // seconds of one slide
+  static constexpr float kEntryButtonGap = 0.15f;  // seconds between two sliding entry buttons
+  static constexpr float kEntryButtonTime = 1.1f;  // seconds of one slide
 
   bool init() override;
   ~BaseStepLayer() override;

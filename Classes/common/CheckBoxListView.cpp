@@ -117,8 +117,10 @@ bool CheckBoxListView::vertical() const {
 }
 
 void CheckBoxListView::scrollTo(float percent) {
-  if (vertical()) getListView()->scrollToPercentVertical(percent, kScrollTime, true);
-  else getListView()->scrollToPercentHorizontal(percent, kScrollTime, true);
+  if (vertical())
+    getListView()->scrollToPercentVertical(percent, kScrollTime, true);
+  else
+    getListView()->scrollToPercentHorizontal(percent, kScrollTime, true);
 }
 
 // How far the row has scrolled from its start (the left, or the top of a column), and how far it can.

@@ -68,7 +68,7 @@ void ParentalGate::drawQuestion() {
   right_ = randomIn(kMinFactor, kMaxFactor);
   const int product = left_ * right_;
   std::vector<int> near = {left_ * (right_ + 1), left_ * (right_ - 1), (left_ + 1) * right_,
-                           (left_ - 1) * right_, product + 10, product - 10};
+                           (left_ - 1) * right_, product + 10,         product - 10};
   std::vector<int> wrong;
   for (int n : near) {
     if (n > 0 && n != product && std::find(wrong.begin(), wrong.end(), n) == wrong.end()) wrong.push_back(n);

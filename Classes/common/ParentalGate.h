@@ -13,8 +13,8 @@ void zorvikSetParentalGate(bool on);
 
 class ParentalGate : public MyDialog {
  public:
-  static std::string scenePath;                    // "popLayer/parental_gate.csb"
-  static constexpr const char* kStoreKey = "parental_gate";  // false turns the gate off
+  static std::string scenePath;                                 // "popLayer/parental_gate.csb"
+  static constexpr const char* kStoreKey = "parental_gate";     // false turns the gate off
   static constexpr const char* kAnswerPrefix = "gate_answer_";  // buttons gate_answer_0 .. _3
   static constexpr int kAnswers = 4;
   static constexpr int kMinFactor = 3, kMaxFactor = 9;

@@ -6,11 +6,10 @@
 #include <functional>
 #include <vector>
 
+#include "peer_pixman.h"
 #include "render/draw_context.h"
 #include "render/draw_list.h"
 #include "render/rasterizer.h"
-
-#include "peer_pixman.h"
 #include "scenes.h"
 
 namespace {
@@ -19,10 +18,10 @@ constexpr int kW = 720, kH = 1280;
 
 // Times drawing `scene` ourselves as a frame is drawn (clear, visit recording the calls, the
 // calls drawn on one thread, unchanged clips' marks kept, and with `keepPictures` the pictures
-// that stay put kept sampled, as the frame keeps them; without, every picture is resampled) and pixman replaying the same calls, alternately, and reports the
-// ratio and how far the pictures differ.
-void race(benchmark::State& state, const eng::Ptr<eng::Node>& scene, const std::function<void(eng::DrawContext&)>& extra = {},
-          bool keepPictures = true) {
+// that stay put kept sampled, as the frame keeps them; without, every picture is resampled) and pixman
+// replaying the same calls, alternately, and reports the ratio and how far the pictures differ.
+void race(benchmark::State& state, const eng::Ptr<eng::Node>& scene,
+          const std::function<void(eng::DrawContext&)>& extra = {}, bool keepPictures = true) {
   eng::Image ours(kW, kH), theirs(kW, kH);
   const eng::Affine view = eng::DrawContext::bottomLeftOrigin(kW, kH);
   eng::DrawList list;
@@ -67,7 +66,13 @@ void race(benchmark::State& state, const eng::Ptr<eng::Node>& scene, const std::
 
 // kept:1 draws as the frame does, keeping the pictures that stay put; kept:0 resamples them all.
 void peerHeavy(benchmark::State& state) { race(state, bench::heavyScene(kW, kH), {}, state.range(0) != 0); }
-BENCHMARK(peerHeavy)->Name("render/peer_pixman_heavy")->Arg(1)->Arg(0)->ArgName("kept")->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(peerHeavy)
+    ->Name("render/peer_pixman_heavy")
+    ->Arg(1)
+    ->Arg(0)
+    ->ArgName("kept")
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
 
 // A 640 x 960 picture stretched over the 720 x 1280 frame, opaque, then translucent.
 void peerUpright(benchmark::State& state) {
@@ -79,8 +84,15 @@ BENCHMARK(peerUpright)
     ->ArgNames({"opacity", "kept"})
     ->Unit(benchmark::kMillisecond);
 
-void peerRotated(benchmark::State& state) { race(state, bench::rotatedScene(kW, kH), {}, state.range(0) != 0); }
-BENCHMARK(peerRotated)->Name("render/peer_pixman_rotated")->Arg(1)->Arg(0)->ArgName("kept")->Unit(benchmark::kMillisecond);
+void peerRotated(benchmark::State& state) {
+  race(state, bench::rotatedScene(kW, kH), {}, state.range(0) != 0);
+}
+BENCHMARK(peerRotated)
+    ->Name("render/peer_pixman_rotated")
+    ->Arg(1)
+    ->Arg(0)
+    ->ArgName("kept")
+    ->Unit(benchmark::kMillisecond);
 
 // A full-frame translucent picture blended 1:1.
 void peerComposite(benchmark::State& state) {

@@ -59,8 +59,10 @@ PixmanList::PixmanList(const eng::DrawList& list) {
   std::map<const eng::Image*, std::vector<uint32_t>*> copies;
   auto picture = [&](const eng::Image& img, int x0, int y0, int w, int h) {
     auto& c = copies[&img];
-    if (!c) pictures_.push_back(std::make_unique<std::vector<uint32_t>>(swizzled(img))), c = pictures_.back().get();
-    return pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, c->data() + size_t(y0) * img.width() + x0, img.width() * 4);
+    if (!c)
+      pictures_.push_back(std::make_unique<std::vector<uint32_t>>(swizzled(img))), c = pictures_.back().get();
+    return pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, c->data() + size_t(y0) * img.width() + x0,
+                                    img.width() * 4);
   };
   // The stencil as our renderer would have it at each call, to turn clipped calls into masks.
   std::vector<uint8_t> stencil(size_t(W) * size_t(H), 0);
@@ -94,7 +96,8 @@ PixmanList::PixmanList(const eng::DrawList& list) {
     if (c.kind == eng::DrawCommand::Kind::Clear) {
       op->op = PIXMAN_OP_SRC;
       // The colour is already premultiplied: give pixman the same bytes.
-      pixman_color_t col{uint16_t(p.tintR * 257), uint16_t(p.tintG * 257), uint16_t(p.tintB * 257), uint16_t(p.tintA * 257)};
+      pixman_color_t col{uint16_t(p.tintR * 257), uint16_t(p.tintG * 257), uint16_t(p.tintB * 257),
+                         uint16_t(p.tintA * 257)};
       // pixman's colours are premultiplied, as ours is.
       op->src = pixman_image_create_solid_fill(&col);
       op->w = W, op->h = H;
@@ -141,7 +144,8 @@ PixmanList::PixmanList(const eng::DrawList& list) {
       m.matrix[1][0] = pixman_double_to_fixed(p.va), m.matrix[1][1] = pixman_double_to_fixed(p.vb);
       m.matrix[1][2] = pixman_double_to_fixed(p.vc - cy0);
       pixman_image_set_transform(op->src, &m);
-      bool exact = p.ua == 1 && p.vb == 1 && p.ub == 0 && p.va == 0 && p.uc == std::floor(p.uc) && p.vc == std::floor(p.vc);
+      bool exact = p.ua == 1 && p.vb == 1 && p.ub == 0 && p.va == 0 && p.uc == std::floor(p.uc) &&
+                   p.vc == std::floor(p.vc);
       pixman_image_set_filter(op->src, exact ? PIXMAN_FILTER_NEAREST : PIXMAN_FILTER_BILINEAR, nullptr, 0);
       // Our sampler clamps to the picture; pixman then pads. A turned polygon's box reaches past
       // the picture, where nothing may be drawn: there, no repeat.
@@ -165,7 +169,8 @@ PixmanList::PixmanList(const eng::DrawList& list) {
         masks_.push_back(std::move(m));
         found = maskOf.emplace(key, masks_.size() - 1).first;
       }
-      op->mask = pixman_image_create_bits(PIXMAN_a8, W, H, reinterpret_cast<uint32_t*>(masks_[found->second].data()), W);
+      op->mask = pixman_image_create_bits(PIXMAN_a8, W, H,
+                                          reinterpret_cast<uint32_t*>(masks_[found->second].data()), W);
     } else if (!white && uniform) {
       op->mask = solid(0, 0, 0, p.tintA);
     } else if (!white) {

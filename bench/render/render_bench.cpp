@@ -1,23 +1,21 @@
 // Renderer benchmarks: composition against memcpy, the heaviest screen, the eaten-fraction pass.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
-#include <chrono>
-#include <cmath>
-
 #include "particles/particle_system.h"
 #include "render/clipping_node.h"
-#include "render/draw_list.h"
 #include "render/draw_context.h"
+#include "render/draw_list.h"
 #include "render/image.h"
 #include "render/rasterizer.h"
 #include "render/render_target.h"
 #include "render/sprite.h"
-#include "text/label.h"
-
 #include "scenes.h"
+#include "text/label.h"
 
 namespace {
 
@@ -55,7 +53,9 @@ void compositeVsMemcpy(benchmark::State& state) {
 }
 BENCHMARK(compositeVsMemcpy)->Name("render/composite_vs_memcpy")->Unit(benchmark::kMillisecond);
 
-eng::Sprite* spriteOf(eng::Image img) { return eng::Sprite::createWithTexture(eng::Texture::create(std::move(img))); }
+eng::Sprite* spriteOf(eng::Image img) {
+  return eng::Sprite::createWithTexture(eng::Texture::create(std::move(img)));
+}
 
 // The heaviest screen (scenes.h) at 720 x 1280, drawn at once by one thread.
 void heavy720x1280(benchmark::State& state) {
@@ -99,7 +99,10 @@ void heavy720x1280Threads(benchmark::State& state) {
   state.counters["ms_4"] = four * 1e3 / double(state.iterations());
   state.counters["record_ms"] = recordSeconds * 1e3 / double(state.iterations()) / 2;
 }
-BENCHMARK(heavy720x1280Threads)->Name("render/heavy_720x1280_threads")->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(heavy720x1280Threads)
+    ->Name("render/heavy_720x1280_threads")
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
 
 // The eaten-fraction pass: food sprites with inverted-clipped bites drawn into a 600 x 600
 // target, read back, coloured pixels counted.
@@ -131,7 +134,8 @@ void eatMeasure600(benchmark::State& state) {
     eng::Image img = target->newImage();
     count = 0;
     const uint8_t* p = img.data();
-    for (size_t i = 0; i < img.byteSize(); i += 4) count += (p[i + 3] > 10) & ((p[i] | p[i + 1] | p[i + 2]) != 0);
+    for (size_t i = 0; i < img.byteSize(); i += 4)
+      count += (p[i + 3] > 10) & ((p[i] | p[i + 1] | p[i + 2]) != 0);
     benchmark::DoNotOptimize(count);
   }
   state.counters["coloured"] = count;

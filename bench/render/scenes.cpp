@@ -15,7 +15,8 @@ namespace bench {
 eng::Image translucentPicture(int w, int h) {
   eng::Image img(w, h);
   for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) img.setPixel(x, y, eng::premultiply(uint8_t(x), uint8_t(y), 128, uint8_t(64 + (x + y) % 160)));
+    for (int x = 0; x < w; ++x)
+      img.setPixel(x, y, eng::premultiply(uint8_t(x), uint8_t(y), 128, uint8_t(64 + (x + y) % 160)));
   return img;
 }
 
@@ -41,7 +42,9 @@ eng::Image backgroundPicture(int w, int h) {
 }
 
 namespace {
-eng::Sprite* spriteOf(eng::Image img) { return eng::Sprite::createWithTexture(eng::Texture::create(std::move(img))); }
+eng::Sprite* spriteOf(eng::Image img) {
+  return eng::Sprite::createWithTexture(eng::Texture::create(std::move(img)));
+}
 }  // namespace
 
 eng::Ptr<eng::Node> heavyScene(int w, int h) {

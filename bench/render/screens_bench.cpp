@@ -53,7 +53,8 @@ void screens(benchmark::State& state) {
         renderer.redrawNext();
         auto t0 = std::chrono::steady_clock::now();
         renderer.renderFrame();
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
       }
       std::nth_element(ms.begin(), ms.begin() + kDraws / 2, ms.end());
       double median = ms[kDraws / 2];
@@ -67,6 +68,11 @@ void screens(benchmark::State& state) {
   state.counters["screens"] = drawn;
   state.SetLabel("slowest: " + slowestName);
 }
-BENCHMARK(screens)->Name("render/screens")->Args({720, 1280})->Args({1440, 3120})->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(screens)
+    ->Name("render/screens")
+    ->Args({720, 1280})
+    ->Args({1440, 3120})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -191,7 +191,8 @@ void ActionManager::update(float dt) {
     Entry& e = *order_[k];  // stable: nothing is erased while updating
     if (e.paused || e.actions.empty()) continue;
     // A target that died earlier in this update leaves only empty slots: never touch it.
-    if (std::none_of(e.actions.begin(), e.actions.end(), [](const Ptr<Action>& a) { return bool(a); })) continue;
+    if (std::none_of(e.actions.begin(), e.actions.end(), [](const Ptr<Action>& a) { return bool(a); }))
+      continue;
     Ptr<Node> hold(e.target);  // an action may drop the last other reference
     // Actions added during this update, by this target's actions or an earlier one's, wait a frame.
     size_t n = e.addedIn == serial_ ? e.countBefore : e.actions.size();

@@ -22,7 +22,9 @@ void AudioEngine::setBackend(std::unique_ptr<AudioBackend> backend) {
 
 AudioBackend& AudioEngine::backend() { return *backend_; }
 
-RecordingAudioBackend* AudioEngine::recording() { return dynamic_cast<RecordingAudioBackend*>(backend_.get()); }
+RecordingAudioBackend* AudioEngine::recording() {
+  return dynamic_cast<RecordingAudioBackend*>(backend_.get());
+}
 
 // A sound that is missing is usually missing on every play: say so once, not every frame.
 void AudioEngine::reportOnce(const std::string& path, const char* reason) {

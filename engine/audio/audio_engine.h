@@ -34,7 +34,7 @@ class RecordingAudioBackend : public AudioBackend {
     std::string path;  // for the play calls
     int id = 0;
     bool loop = false;
-    float value = 0;   // volume or gain
+    float value = 0;  // volume or gain
     float pitch = 1, pan = 0;
   };
   std::vector<Call> calls;

@@ -27,6 +27,8 @@ void RecordingAudioBackend::stopEffect(int id) { calls.push_back({"stopEffect", 
 void RecordingAudioBackend::pauseEffect(int id) { calls.push_back({"pauseEffect", "", id}); }
 void RecordingAudioBackend::resumeEffect(int id) { calls.push_back({"resumeEffect", "", id}); }
 void RecordingAudioBackend::stopAllEffects() { calls.push_back({"stopAllEffects", ""}); }
-void RecordingAudioBackend::setEffectsVolume(float v) { calls.push_back({"setEffectsVolume", "", 0, false, v}); }
+void RecordingAudioBackend::setEffectsVolume(float v) {
+  calls.push_back({"setEffectsVolume", "", 0, false, v});
+}
 
 }  // namespace eng

@@ -42,8 +42,8 @@ class SdlMixerAudioBackend : public AudioBackend {
   bool open_ = false;
   std::map<std::string, Mix_Chunk*> chunks_;  // null entries: files that failed to decode
   std::map<std::string, Mix_Music*> music_;
-  std::vector<int> owner_;     // effect id per channel
-  std::vector<float> gain_;    // gain per channel
+  std::vector<int> owner_;   // effect id per channel
+  std::vector<float> gain_;  // gain per channel
   float effectsVolume_ = 1;
 };
 

@@ -78,8 +78,9 @@ void EventDispatcher::markRemoved(Listener* l) {
 void EventDispatcher::unclaim(Listener* l) {
   if (l->type_ != Listener::Type::Touch) return;
   for (auto& [id, claimers] : claims_)
-    claimers.erase(std::remove(claimers.begin(), claimers.end(), Ptr<TouchListener>(static_cast<TouchListener*>(l))),
-                   claimers.end());
+    claimers.erase(
+        std::remove(claimers.begin(), claimers.end(), Ptr<TouchListener>(static_cast<TouchListener*>(l))),
+        claimers.end());
 }
 
 void EventDispatcher::addListenerWithSceneGraphPriority(Listener* l, Node* node) {

@@ -45,7 +45,7 @@ class Listener : public Ref {
   friend class EventDispatcher;
   Type type_;
   bool enabled_ = true, paused_ = false, registered_ = false, removed_ = false;
-  bool listed_ = false;  // in the dispatcher's list (a removed one stays there until the purge)
+  bool listed_ = false;   // in the dispatcher's list (a removed one stays there until the purge)
   Node* node_ = nullptr;  // scene-graph priority when set
   int fixedPriority_ = 0;
   uint64_t order_ = 0;

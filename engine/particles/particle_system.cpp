@@ -61,11 +61,11 @@ BlendFactor factor(const PlistValue& d, const char* key, BlendFactor def) {
   const PlistValue* v = d.find(key);
   if (!v) return def;
   static const std::pair<const char*, BlendFactor> kNames[] = {
-      {"zero", BlendFactor::Zero}, {"one", BlendFactor::One}, {"src_color", BlendFactor::SrcColor},
-      {"one_minus_src_color", BlendFactor::OneMinusSrcColor}, {"src_alpha", BlendFactor::SrcAlpha},
-      {"one_minus_src_alpha", BlendFactor::OneMinusSrcAlpha}, {"dst_alpha", BlendFactor::DstAlpha},
-      {"one_minus_dst_alpha", BlendFactor::OneMinusDstAlpha}, {"dst_color", BlendFactor::DstColor},
-      {"one_minus_dst_color", BlendFactor::OneMinusDstColor}};
+      {"zero", BlendFactor::Zero},          {"one", BlendFactor::One},
+      {"src_color", BlendFactor::SrcColor}, {"one_minus_src_color", BlendFactor::OneMinusSrcColor},
+      {"src_alpha", BlendFactor::SrcAlpha}, {"one_minus_src_alpha", BlendFactor::OneMinusSrcAlpha},
+      {"dst_alpha", BlendFactor::DstAlpha}, {"one_minus_dst_alpha", BlendFactor::OneMinusDstAlpha},
+      {"dst_color", BlendFactor::DstColor}, {"one_minus_dst_color", BlendFactor::OneMinusDstColor}};
   std::string s = v->asString();
   for (const auto& [name, f] : kNames)
     if (s == name) return f;
@@ -139,9 +139,12 @@ bool ParticleSystem::initWithFile(const std::string& plistPath) {
   c.rotatePerSecond = range(d, "rotatePerSecond", {});
   duration_ = num(d, "duration", kForever);
   if (duration_ < 0) duration_ = kForever;
-  blend_ = {factor(d, "blendSource", BlendFactor::One), factor(d, "blendDest", BlendFactor::OneMinusSrcAlpha)};
+  blend_ = {factor(d, "blendSource", BlendFactor::One),
+            factor(d, "blendDest", BlendFactor::OneMinusSrcAlpha)};
   std::string pos = d.find("positionType") ? d.find("positionType")->asString() : "free";
-  positionType_ = pos == "relative" ? PositionType::Relative : pos == "grouped" ? PositionType::Grouped : PositionType::Free;
+  positionType_ = pos == "relative"  ? PositionType::Relative
+                  : pos == "grouped" ? PositionType::Grouped
+                                     : PositionType::Free;
   if (const PlistValue* t = d.find("texture"); t && !t->asString().empty()) {
     std::string full = FileUtils::get().fullPathForFilename(plistPath);
     Texture* tex = TextureCache::get().load(folderOf(full) + t->asString());
@@ -190,9 +193,12 @@ float ParticleSystem::randMinus1To1() { return rand01() * 2.f - 1.f; }
 
 Vec2 ParticleSystem::emitterPosition() const {
   switch (positionType_) {
-    case PositionType::Free: return getNodeToWorldTransform().apply(getAnchorPointInPoints());
-    case PositionType::Relative: return getNodeToParentTransform().apply(getAnchorPointInPoints());
-    case PositionType::Grouped: return getAnchorPointInPoints();
+    case PositionType::Free:
+      return getNodeToWorldTransform().apply(getAnchorPointInPoints());
+    case PositionType::Relative:
+      return getNodeToParentTransform().apply(getAnchorPointInPoints());
+    case PositionType::Grouped:
+      return getAnchorPointInPoints();
   }
   return {};
 }
@@ -211,7 +217,8 @@ void ParticleSystem::emit() {
   };
   Color4F sc = pickColor(c.startColor), ec = pickColor(c.endColor);
   p.color = sc;
-  p.deltaColor = {(ec.r - sc.r) / p.life, (ec.g - sc.g) / p.life, (ec.b - sc.b) / p.life, (ec.a - sc.a) / p.life};
+  p.deltaColor = {(ec.r - sc.r) / p.life, (ec.g - sc.g) / p.life, (ec.b - sc.b) / p.life,
+                  (ec.a - sc.a) / p.life};
   p.size = std::max(0.f, pick(c.startSize));
   float endSize = c.endSize.value < 0 ? p.size : std::max(0.f, pick(c.endSize));
   p.deltaSize = (endSize - p.size) / p.life;
@@ -278,12 +285,20 @@ void ParticleSystem::draw(DrawContext& ctx, const Affine& nodeToWorld) {
   // The space particles live in, to world.
   Affine space;
   switch (positionType_) {
-    case PositionType::Free: space = Affine::identity(); break;
-    case PositionType::Relative: space = getParent() ? getParent()->getNodeToWorldTransform() : Affine::identity(); break;
-    case PositionType::Grouped: space = nodeToWorld; break;
+    case PositionType::Free:
+      space = Affine::identity();
+      break;
+    case PositionType::Relative:
+      space = getParent() ? getParent()->getNodeToWorldTransform() : Affine::identity();
+      break;
+    case PositionType::Grouped:
+      space = nodeToWorld;
+      break;
   }
   // Free particles keep the system's world scale so they match its look.
-  float scale = positionType_ == PositionType::Free ? std::sqrt(std::fabs(nodeToWorld.a * nodeToWorld.d - nodeToWorld.b * nodeToWorld.c)) : 1.f;
+  float scale = positionType_ == PositionType::Free
+                    ? std::sqrt(std::fabs(nodeToWorld.a * nodeToWorld.d - nodeToWorld.b * nodeToWorld.c))
+                    : 1.f;
   const Image& img = texture_->image();
   Rect tex(0, 0, float(img.width()), float(img.height()));
   uint8_t nodeOpacity = getDisplayedOpacity();
@@ -298,7 +313,8 @@ void ParticleSystem::draw(DrawContext& ctx, const Affine& nodeToWorld) {
       m = m * Affine{cs, sn, -sn, cs, 0, 0};
     }
     DrawStyle style;
-    style.color = Color3B(uint8_t(p.color.r * nodeColor.r), uint8_t(p.color.g * nodeColor.g), uint8_t(p.color.b * nodeColor.b));
+    style.color = Color3B(uint8_t(p.color.r * nodeColor.r), uint8_t(p.color.g * nodeColor.g),
+                          uint8_t(p.color.b * nodeColor.b));
     style.opacity = uint8_t(p.color.a * float(nodeOpacity));
     style.blend = blend_;
     ctx.drawImage(img, tex, m, Rect(-half, -half, 2 * half, 2 * half), style);

@@ -47,7 +47,7 @@ class ParticleSystem : public Node {
   struct Config {
     Mode mode = Mode::Gravity;
     int maxParticles = 100;
-    float emissionRate = 10;  // particles per second
+    float emissionRate = 10;                                           // particles per second
     Range life{1, 0}, angle{90, 0}, startSize{16, 0}, endSize{-1, 0};  // endSize -1: same as start
     Range startSpin, endSpin;
     ColorRange startColor, endColor;

@@ -18,8 +18,10 @@ constexpr double kMinMass = 1e-4;
 
 double shapeArea(const PhysicsBody::ShapeDef& d, Vec2 s) {
   switch (d.kind) {
-    case PhysicsBody::ShapeKind::Box: return 4.0 * d.a.x * s.x * d.a.y * s.y;
-    case PhysicsBody::ShapeKind::Circle: return cpAreaForCircle(0, d.radius * (s.x + s.y) * 0.5);
+    case PhysicsBody::ShapeKind::Box:
+      return 4.0 * d.a.x * s.x * d.a.y * s.y;
+    case PhysicsBody::ShapeKind::Circle:
+      return cpAreaForCircle(0, d.radius * (s.x + s.y) * 0.5);
     case PhysicsBody::ShapeKind::Segment: {
       cpVect a = cpv(d.a.x * s.x, d.a.y * s.y), b = cpv(d.b.x * s.x, d.b.y * s.y);
       return cpAreaForSegment(a, b, std::max(0.5f, d.radius));
@@ -133,7 +135,8 @@ void PhysicsBody::setMass(float mass) {
 float PhysicsBody::getMass() const {
   if (mass_ > 0) return mass_;
   double m = 0;
-  for (const auto& d : defs_) m += d.material.density * shapeArea(d, builtScale_.x > 0 ? builtScale_ : Vec2(1, 1));
+  for (const auto& d : defs_)
+    m += d.material.density * shapeArea(d, builtScale_.x > 0 ? builtScale_ : Vec2(1, 1));
   return float(m);
 }
 
@@ -157,8 +160,8 @@ void PhysicsBody::updateMass() {
         moment += cpMomentForCircle(m, 0, d.radius * (s.x + s.y) * 0.5, cpv(d.a.x * s.x, d.a.y * s.y));
         break;
       case ShapeKind::Segment:
-        moment += cpMomentForSegment(m, cpv(d.a.x * s.x, d.a.y * s.y), cpv(d.b.x * s.x, d.b.y * s.y),
-                                     d.radius);
+        moment +=
+            cpMomentForSegment(m, cpv(d.a.x * s.x, d.a.y * s.y), cpv(d.b.x * s.x, d.b.y * s.y), d.radius);
         break;
     }
   }
@@ -189,11 +192,12 @@ void PhysicsBody::buildShapes(Vec2 scale) {
         break;
       }
       case ShapeKind::Circle:
-        s = cpCircleShapeNew(body_, d.radius * (scale.x + scale.y) * 0.5, cpv(d.a.x * scale.x, d.a.y * scale.y));
+        s = cpCircleShapeNew(body_, d.radius * (scale.x + scale.y) * 0.5,
+                             cpv(d.a.x * scale.x, d.a.y * scale.y));
         break;
       case ShapeKind::Segment:
-        s = cpSegmentShapeNew(body_, cpv(d.a.x * scale.x, d.a.y * scale.y), cpv(d.b.x * scale.x, d.b.y * scale.y),
-                              d.radius);
+        s = cpSegmentShapeNew(body_, cpv(d.a.x * scale.x, d.a.y * scale.y),
+                              cpv(d.b.x * scale.x, d.b.y * scale.y), d.radius);
         break;
     }
     cpShapeSetElasticity(s, d.material.restitution);

@@ -113,7 +113,7 @@ class PhysicsBody : public Ref {
   PhysicsWorld* world_ = nullptr;
   Node* node_ = nullptr;
   bool inSpace_ = false;
-  Vec2 lastPos_;      // node's world anchor position after the last write-back
+  Vec2 lastPos_;         // node's world anchor position after the last write-back
   float lastAngle_ = 0;  // node's world rotation (clockwise degrees) after the last write-back
   uint64_t seenStep_ = 0;
 };

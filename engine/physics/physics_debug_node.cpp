@@ -22,7 +22,8 @@ void drawSegment(DrawContext& ctx, const Affine& t, Vec2 a, Vec2 b, float halfWi
   ctx.drawPolygon(t, quad, 4, color);
 }
 
-void drawShape(DrawContext& ctx, const Affine& t, PhysicsBody::ShapeKind kind, cpShape* shape, Color4B color) {
+void drawShape(DrawContext& ctx, const Affine& t, PhysicsBody::ShapeKind kind, cpShape* shape,
+               Color4B color) {
   cpBody* body = cpShapeGetBody(shape);
   auto world = [&](cpVect local) {
     cpVect w = cpBodyLocalToWorld(body, local);

@@ -70,7 +70,8 @@ bool isLeftoverTemporary(const std::string& name) {
   std::string tail = name.substr(at + std::strlen(kTemporaryMark));
   size_t dash = tail.find('-');
   auto digits = [](const std::string& t) {
-    return !t.empty() && t.size() < 19 && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return !t.empty() && t.size() < 19 &&
+           std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
   };
   if (dash != std::string::npos && digits(tail.substr(0, dash)) && digits(tail.substr(dash + 1))) {
     long pid = std::atol(tail.substr(0, dash).c_str());
@@ -83,7 +84,8 @@ bool isLeftoverTemporary(const std::string& name) {
     return at >= n && name.compare(at - n, n, ext) == 0;
   };
   return tail.size() == 6 && (endsWith(".json") || endsWith(".png") || endsWith(".jpg")) &&
-         std::all_of(tail.begin(), tail.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+         std::all_of(tail.begin(), tail.end(),
+                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
 }
 
 bool writeAll(int fd, const char* data, size_t size) {
@@ -285,7 +287,7 @@ std::string FileUtils::getWritablePath() const {
 void FileUtils::setCachePath(const std::string& dir) { cache_dir_ = absoluteFolder(dir); }
 
 std::string FileUtils::getCachePath() const {
-  std::string dir = !cache_dir_.empty() ? cache_dir_
+  std::string dir = !cache_dir_.empty()  ? cache_dir_
                     : !writable_.empty() ? writable_ + "cache/"
                                          : defaultFolder("XDG_CACHE_HOME", ".cache/");
   createDirectory(dir);

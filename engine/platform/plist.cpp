@@ -146,9 +146,12 @@ std::string PlistValue::asString(const std::string& def) const {
   switch (type_) {
     case Type::String:
     case Type::Integer:
-    case Type::Real: return text_;
-    case Type::Bool: return bool_ ? "true" : "false";
-    default: return def;
+    case Type::Real:
+      return text_;
+    case Type::Bool:
+      return bool_ ? "true" : "false";
+    default:
+      return def;
   }
 }
 

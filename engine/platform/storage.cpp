@@ -92,8 +92,8 @@ void Storage::load() {
   nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
   if (doc.is_discarded() || !doc.is_object()) {
     state_ = FileState::Corrupt;
-    ENG_LOGW("storage file %s is corrupt; using defaults, it is kept as %s.corrupt at the next save", path.c_str(),
-             kFileName);
+    ENG_LOGW("storage file %s is corrupt; using defaults, it is kept as %s.corrupt at the next save",
+             path.c_str(), kFileName);
     return;
   }
   state_ = FileState::Read;

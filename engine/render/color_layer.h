@@ -7,7 +7,7 @@ namespace eng {
 
 class ColorLayer : public Layer {
  public:
-  static ColorLayer* create(Color4B color);                        // the visible size
+  static ColorLayer* create(Color4B color);  // the visible size
   static ColorLayer* create(Color4B color, float width, float height);
   bool initWithColor(Color4B color, float width, float height);
 

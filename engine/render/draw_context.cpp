@@ -14,8 +14,8 @@ struct AffineD {
   double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
   static AffineD from(const Affine& m) { return {m.a, m.b, m.c, m.d, m.tx, m.ty}; }
   AffineD operator*(const AffineD& o) const {
-    return {a * o.a + c * o.b, b * o.a + d * o.b, a * o.c + c * o.d, b * o.c + d * o.d,
-            a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
+    return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
+            b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
   }
   bool invert(AffineD& out) const {
     double det = a * d - b * c;
@@ -92,8 +92,10 @@ Surface DrawContext::surface() {
 
 void DrawContext::fill(const PixelPoint* pts, int count, const Paint& paint) {
   Surface s = surface();
-  if (list_) list_->fill(s, stencil_, uint8_t(std::min(depth_, 255)), pts, count, paint);
-  else fillConvex(s, stencil_, pts, count, paint);
+  if (list_)
+    list_->fill(s, stencil_, uint8_t(std::min(depth_, 255)), pts, count, paint);
+  else
+    fillConvex(s, stencil_, pts, count, paint);
   ++draws_;
 }
 
@@ -109,8 +111,10 @@ void DrawContext::drawImage(const Image& image, const Rect& texRect, const Affin
   if (localRect.size.width <= 0 || localRect.size.height <= 0) return;
   Affine m = view_ * nodeToWorld;
   // Local corners in the order bottom-left, bottom-right, top-right, top-left.
-  Vec2 lc[4] = {{localRect.minX(), localRect.minY()}, {localRect.maxX(), localRect.minY()},
-                {localRect.maxX(), localRect.maxY()}, {localRect.minX(), localRect.maxY()}};
+  Vec2 lc[4] = {{localRect.minX(), localRect.minY()},
+                {localRect.maxX(), localRect.minY()},
+                {localRect.maxX(), localRect.maxY()},
+                {localRect.minX(), localRect.maxY()}};
   PixelPoint pc[4];
   for (int i = 0; i < 4; ++i) {
     Vec2 p = m.apply(lc[i]);
@@ -119,8 +123,10 @@ void DrawContext::drawImage(const Image& image, const Rect& texRect, const Affin
   // texel -> local: u grows with x (or against it when flipped), v (down) against y.
   double sx = localRect.size.width / texRect.size.width, sy = localRect.size.height / texRect.size.height;
   AffineD texToLocal{style.flipX ? -sx : sx, 0, 0, style.flipY ? sy : -sy, 0, 0};
-  texToLocal.tx = style.flipX ? localRect.maxX() + texRect.minX() * sx : localRect.minX() - texRect.minX() * sx;
-  texToLocal.ty = style.flipY ? localRect.minY() - texRect.minY() * sy : localRect.maxY() + texRect.minY() * sy;
+  texToLocal.tx =
+      style.flipX ? localRect.maxX() + texRect.minX() * sx : localRect.minX() - texRect.minX() * sx;
+  texToLocal.ty =
+      style.flipY ? localRect.minY() - texRect.minY() * sy : localRect.maxY() + texRect.minY() * sy;
   AffineD pixToTex;
   if (!(AffineD::from(m) * texToLocal).invert(pixToTex)) return;
 
@@ -183,8 +189,10 @@ void DrawContext::drawMesh(const Image& image, const MeshVertex* vertices, const
 void DrawContext::composite(const Image& image, uint8_t opacity) {
   Surface s = surface();
   if (stencil_.mode == StencilMode::Off) {
-    if (list_) list_->composite(s, image, opacity);
-    else compositeImage(s, image, 0, 0, opacity);
+    if (list_)
+      list_->composite(s, image, opacity);
+    else
+      compositeImage(s, image, 0, 0, opacity);
     return;
   }
   // Under a clip: go through the polygon path so the stencil applies.
@@ -196,8 +204,10 @@ void DrawContext::composite(const Image& image, uint8_t opacity) {
 }
 
 void DrawContext::clear(Color4B color) {
-  if (list_) list_->clear(premultiply(color.r, color.g, color.b, color.a));
-  else target_->clear(color.r, color.g, color.b, color.a);
+  if (list_)
+    list_->clear(premultiply(color.r, color.g, color.b, color.a));
+  else
+    target_->clear(color.r, color.g, color.b, color.a);
 }
 
 void DrawContext::ensureStencil() {

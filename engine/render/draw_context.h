@@ -73,7 +73,8 @@ class DrawContext {
   void drawImage(const Image& image, const Rect& texRect, const Affine& nodeToWorld, const Rect& localRect,
                  const DrawStyle& style);
   // A solid rectangle; `color` is straight, `opacity` multiplies its alpha.
-  void drawRect(const Affine& nodeToWorld, const Rect& localRect, Color4B color, BlendFunc blend = BlendFunc::normal());
+  void drawRect(const Affine& nodeToWorld, const Rect& localRect, Color4B color,
+                BlendFunc blend = BlendFunc::normal());
   // A solid convex polygon in node space.
   void drawPolygon(const Affine& nodeToWorld, const Vec2* points, int count, Color4B color,
                    BlendFunc blend = BlendFunc::normal());

@@ -24,10 +24,11 @@ struct PictureCache::Entry {
 };
 
 bool DrawCommand::operator==(const DrawCommand& o) const {
-  if (kind != o.kind || count != o.count || slot != o.slot || group != o.group || mode != o.mode || ref != o.ref ||
-      writeValue != o.writeValue || threshold != o.threshold || rowStart != o.rowStart || rowEnd != o.rowEnd ||
-      clipX0 != o.clipX0 || clipY0 != o.clipY0 || clipX1 != o.clipX1 || clipY1 != o.clipY1 ||
-      !(paint == o.paint) || pictureVersion != o.pictureVersion || pictureData != o.pictureData)
+  if (kind != o.kind || count != o.count || slot != o.slot || group != o.group || mode != o.mode ||
+      ref != o.ref || writeValue != o.writeValue || threshold != o.threshold || rowStart != o.rowStart ||
+      rowEnd != o.rowEnd || clipX0 != o.clipX0 || clipY0 != o.clipY0 || clipX1 != o.clipX1 ||
+      clipY1 != o.clipY1 || !(paint == o.paint) || pictureVersion != o.pictureVersion ||
+      pictureData != o.pictureData)
     return false;
   for (int i = 0; i < count; ++i)
     if (points[i].x != o.points[i].x || points[i].y != o.points[i].y) return false;
@@ -92,7 +93,8 @@ void DrawList::fill(const Surface& clip, const StencilState& stencil, uint8_t sl
     for (int i = 0; i < count; ++i) minX = std::min(minX, points[i].x), maxX = std::max(maxX, points[i].x);
     int x0 = std::isfinite(minX) ? int(std::clamp(std::floor(minX) - 1.f, -1.f, float(width_))) : 0;
     int x1 = std::isfinite(maxX) ? int(std::clamp(std::ceil(maxX) + 1.f, -1.f, float(width_))) : width_;
-    g.x0 = std::min(g.x0, std::max({0, clip.clipX0, x0})), g.x1 = std::max(g.x1, std::min({width_, clip.clipX1, x1}));
+    g.x0 = std::min(g.x0, std::max({0, clip.clipX0, x0})),
+    g.x1 = std::max(g.x1, std::min({width_, clip.clipX1, x1}));
     g.y0 = std::min(g.y0, std::max(0, c.rowStart)), g.y1 = std::max(g.y1, std::min(height_, c.rowEnd));
   }
 }
@@ -143,7 +145,8 @@ bool DrawList::sameAs(const DrawList& o) const {
     const DrawCommand& c = commands_[i];
     if (!(c == o.commands_[i])) return false;
     // The picture must still be what it was when both were recorded.
-    if (c.paint.texture && (c.paint.texture->version() != c.pictureVersion || c.paint.texture->data() != c.pictureData))
+    if (c.paint.texture &&
+        (c.paint.texture->version() != c.pictureVersion || c.paint.texture->data() != c.pictureData))
       return false;
   }
   return true;
@@ -172,8 +175,9 @@ bool DrawList::clearIsHidden() const {
   if (commands_.size() < 2 || commands_[0].kind != DrawCommand::Kind::Clear) return false;
   const DrawCommand& c = commands_[1];
   const Paint& p = c.paint;
-  if (c.kind != DrawCommand::Kind::Fill || c.mode != StencilMode::Off || !p.blend.isNormal() || p.tintA != 255 ||
-      c.clipX0 > 0 || c.clipY0 > 0 || c.clipX1 < width_ || c.clipY1 < height_ || c.count != 4)
+  if (c.kind != DrawCommand::Kind::Fill || c.mode != StencilMode::Off || !p.blend.isNormal() ||
+      p.tintA != 255 || c.clipX0 > 0 || c.clipY0 > 0 || c.clipX1 < width_ || c.clipY1 < height_ ||
+      c.count != 4)
     return false;
   // An upright rectangle over the whole frame.
   float x0 = c.points[0].x, x1 = x0, y0 = c.points[0].y, y1 = y0;
@@ -226,8 +230,15 @@ void DrawList::replayFrom(size_t first, Image& target, uint8_t* stencil, int y0,
           MarkCache::Coverage& cov = *marks[c.group];
           const MarkGroup& g = groups_[size_t(c.group)];
           if (!cov.ready && c.rowEnd > y0 && c.rowStart < y1) {
-            Surface m{&target, cov.bytes.data(), std::max(s.clipX0, cov.x0), std::max(s.clipY0, cov.y0),
-                      std::min(s.clipX1, cov.x1), std::min(s.clipY1, cov.y1), cov.x0, cov.y0, cov.x1 - cov.x0};
+            Surface m{&target,
+                      cov.bytes.data(),
+                      std::max(s.clipX0, cov.x0),
+                      std::max(s.clipY0, cov.y0),
+                      std::min(s.clipX1, cov.x1),
+                      std::min(s.clipY1, cov.y1),
+                      cov.x0,
+                      cov.y0,
+                      cov.x1 - cov.x0};
             StencilState st;
             st.mode = StencilMode::Write, st.ref = 0, st.writeValue = 1, st.alphaThreshold = c.threshold;
             fillConvex(m, st, c.points, c.count, c.paint);
@@ -244,12 +255,14 @@ void DrawList::replayFrom(size_t first, Image& target, uint8_t* stencil, int y0,
         StencilState st;
         st.mode = c.mode, st.ref = c.ref, st.writeValue = c.writeValue, st.alphaThreshold = c.threshold;
         Dirty& d = dirty[c.slot];
-        if (c.mode == StencilMode::Write) st.dirtyX0 = d.x0, st.dirtyY0 = d.y0, st.dirtyX1 = d.x1, st.dirtyY1 = d.y1;
+        if (c.mode == StencilMode::Write)
+          st.dirtyX0 = d.x0, st.dirtyY0 = d.y0, st.dirtyX1 = d.x1, st.dirtyY1 = d.y1;
         if (PictureCache::Entry* e = pictures ? pictures[i] : nullptr) {
           // A kept picture (sampled now in these rows if new), drawn 1:1 with the call's tint,
           // blend and stencil: the same pixels as scaling it.
           int r0 = std::max(y0, e->y0), r1 = std::min(y1, e->y1);
-          if (!e->ready && r0 < r1 && !sampleUpright(c.paint, c.points, c.count, e->x0, r0, e->x1, r1, e->pixels, e->y0)) {
+          if (!e->ready && r0 < r1 &&
+              !sampleUpright(c.paint, c.points, c.count, e->x0, r0, e->x1, r1, e->pixels, e->y0)) {
             // Turned or skewed: the samples are what the call draws untinted over nothing
             // (the normal blend over transparent black is the source itself).
             Paint plain = c.paint;
@@ -288,12 +301,11 @@ void DrawList::replayFrom(size_t first, Image& target, uint8_t* stencil, int y0,
       }
     }
   }
-  if (leftMarked_ && stencil) std::fill(stencil + size_t(y0) * size_t(width_), stencil + size_t(y1) * size_t(width_), 0);
+  if (leftMarked_ && stencil)
+    std::fill(stencil + size_t(y0) * size_t(width_), stencil + size_t(y1) * size_t(width_), 0);
 }
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 struct DrawList::BandJob {
   const DrawList* list;
@@ -310,7 +322,8 @@ struct DrawList::BandJob {
   }
 };
 
-void DrawList::draw(Image& target, uint8_t* stencil, int threads, MarkCache* cache, PictureCache* pictureCache) const {
+void DrawList::draw(Image& target, uint8_t* stencil, int threads, MarkCache* cache,
+                    PictureCache* pictureCache) const {
   int h = target.height();
   size_t first = clearIsHidden() ? 1 : 0;
   // Upright scaled pictures: kept ones, new ones drawn alike last frame too, the others seen.
@@ -324,7 +337,8 @@ void DrawList::draw(Image& target, uint8_t* stencil, int threads, MarkCache* cac
       if (c.kind != DrawCommand::Kind::Fill || c.mode == StencilMode::Write || !resamples(c.paint)) continue;
       float lo = c.points[0].x, hi = lo;
       for (int k = 1; k < c.count; ++k) lo = std::min(lo, c.points[k].x), hi = std::max(hi, c.points[k].x);
-      int x0 = std::max({0, c.clipX0, int(std::floor(lo)) - 1}), x1 = std::min({width_, c.clipX1, int(std::ceil(hi)) + 1});
+      int x0 = std::max({0, c.clipX0, int(std::floor(lo)) - 1}),
+          x1 = std::min({width_, c.clipX1, int(std::ceil(hi)) + 1});
       int y0 = std::max(0, c.rowStart), y1 = std::min(height_, c.rowEnd);
       size_t area = x0 < x1 && y0 < y1 ? size_t(x1 - x0) * size_t(y1 - y0) : 0;
       if (area < 64 * 64 || area > budget) continue;  // small ones gain nothing
@@ -334,7 +348,8 @@ void DrawList::draw(Image& target, uint8_t* stencil, int threads, MarkCache* cac
           e = k, e->ready = true, ++pictureCache->reused_;
           break;
         }
-      if (!e && std::find(pictureCache->seen_.begin(), pictureCache->seen_.end(), c) != pictureCache->seen_.end()) {
+      if (!e &&
+          std::find(pictureCache->seen_.begin(), pictureCache->seen_.end(), c) != pictureCache->seen_.end()) {
         e = std::make_shared<PictureCache::Entry>();
         e->command = c, e->x0 = x0, e->y0 = y0, e->x1 = x1, e->y1 = y1;
         e->pixels.resize(x1 - x0, y1 - y0);
@@ -361,7 +376,8 @@ void DrawList::draw(Image& target, uint8_t* stencil, int threads, MarkCache* cac
       if (!g.cacheable || g.end <= g.first || g.x0 >= g.x1 || g.y0 >= g.y1) continue;
       std::shared_ptr<MarkCache::Coverage> cov;
       for (const auto& e : cache->entries_)
-        if (e->x0 == g.x0 && e->y0 == g.y0 && e->x1 == g.x1 && e->y1 == g.y1 && e->commands.size() == g.end - g.first &&
+        if (e->x0 == g.x0 && e->y0 == g.y0 && e->x1 == g.x1 && e->y1 == g.y1 &&
+            e->commands.size() == g.end - g.first &&
             std::equal(e->commands.begin(), e->commands.end(), commands_.begin() + ptrdiff_t(g.first))) {
           cov = e;
           cov->ready = true;

@@ -58,7 +58,7 @@ class PictureCache {
  private:
   friend class DrawList;
   std::vector<std::shared_ptr<Entry>> entries_;  // kept pictures the last frame drew
-  std::vector<DrawCommand> seen_;               // calls the last frame drew without one
+  std::vector<DrawCommand> seen_;                // calls the last frame drew without one
   uint64_t reused_ = 0;
 };
 
@@ -72,8 +72,8 @@ class DrawList {
   const std::vector<DrawCommand>& commands() const { return commands_; }
 
   // Recording (DrawContext does this when it records).
-  void fill(const Surface& clip, const StencilState& stencil, uint8_t slot, const PixelPoint* points, int count,
-            const Paint& paint);
+  void fill(const Surface& clip, const StencilState& stencil, uint8_t slot, const PixelPoint* points,
+            int count, const Paint& paint);
   void composite(const Surface& clip, const Image& picture, uint8_t opacity);
   void clear(uint32_t premultipliedColor);
   void unmark(uint8_t slot, uint8_t from, uint8_t to);
@@ -100,12 +100,13 @@ class DrawList {
  private:
   struct BandJob;
   struct MarkGroup {
-    size_t first = 0, end = 0;  // its Write fills
+    size_t first = 0, end = 0;                         // its Write fills
     int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;  // every pixel they can mark
-    bool cacheable = true;       // only Write fills of one level
+    bool cacheable = true;                             // only Write fills of one level
   };
   void replayFrom(size_t first, Image& target, uint8_t* stencil, int y0, int y1,
-                  MarkCache::Coverage* const* marks = nullptr, PictureCache::Entry* const* pictures = nullptr) const;
+                  MarkCache::Coverage* const* marks = nullptr,
+                  PictureCache::Entry* const* pictures = nullptr) const;
 
   std::vector<DrawCommand> commands_;
   std::vector<MarkGroup> groups_;

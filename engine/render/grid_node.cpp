@@ -34,8 +34,10 @@ void GridNode::visit(DrawContext& ctx, const Affine& parentToWorld, bool parentD
     return;
   }
   // The children, off-screen at the target's own resolution.
-  if (buffer_.width() != ctx.width() || buffer_.height() != ctx.height()) buffer_.resize(ctx.width(), ctx.height());
-  else std::fill(buffer_.data(), buffer_.data() + buffer_.byteSize(), 0);
+  if (buffer_.width() != ctx.width() || buffer_.height() != ctx.height())
+    buffer_.resize(ctx.width(), ctx.height());
+  else
+    std::fill(buffer_.data(), buffer_.data() + buffer_.byteSize(), 0);
   {
     DrawContext off(buffer_, ctx.worldToPixel());
     Node::visit(off, parentToWorld, parentDirty);
@@ -87,7 +89,8 @@ class LiquidRipple : public IntervalAction {
     for (int j = 1; j < rows_; ++j) {
       for (int i = 1; i < cols_; ++i) {
         float x = win.width * float(i) / float(cols_), y = win.height * float(j) / float(rows_);
-        off[size_t(j) * (cols_ + 1) + i] = Vec2(std::sin(phase + x * 0.01f) * amplitude_, std::sin(phase + y * 0.01f) * amplitude_);
+        off[size_t(j) * (cols_ + 1) + i] =
+            Vec2(std::sin(phase + x * 0.01f) * amplitude_, std::sin(phase + y * 0.01f) * amplitude_);
       }
     }
   }

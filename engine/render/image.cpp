@@ -1,7 +1,7 @@
 #include "render/image.h"
 
-#include <jpeglib.h>
 #include <jerror.h>
+#include <jpeglib.h>
 #include <png.h>
 
 #include <csetjmp>
@@ -21,7 +21,8 @@ Image::Image(int width, int height) { resize(width, height); }
 
 uint64_t Image::version() const {
   static std::atomic<uint64_t> counter{0};
-  if (changed_.exchange(false, std::memory_order_relaxed)) version_ = counter.fetch_add(1, std::memory_order_relaxed) + 1;
+  if (changed_.exchange(false, std::memory_order_relaxed))
+    version_ = counter.fetch_add(1, std::memory_order_relaxed) + 1;
   return version_;
 }
 
@@ -112,7 +113,8 @@ bool decodePng(const uint8_t* bytes, size_t size, int& w, int& h, std::vector<ui
   if (!withinBudget(pw, ph, "PNG")) png_error(png, "size");
   uint64_t rowBytes = (uint64_t(pw) * png_get_channels(png, info) * png_get_bit_depth(png, info) + 7) / 8 + 1;
   if (rowBytes * ph / kMaxDeflateRatio > size) {
-    ENG_LOGW("PNG picture of %u x %u pixels refused: %zu bytes cannot hold them", unsigned(pw), unsigned(ph), size);
+    ENG_LOGW("PNG picture of %u x %u pixels refused: %zu bytes cannot hold them", unsigned(pw), unsigned(ph),
+             size);
     png_error(png, "size");
   }
   png_set_expand(png);
@@ -184,7 +186,8 @@ bool decodeJpeg(const uint8_t* bytes, size_t size, int& w, int& h, std::vector<u
     if (jpeg_read_scanlines(&cinfo, &rowp, 1) != 1 || err.truncated) longjmp(err.jump, 1);
     uint8_t* d = px.data() + size_t(y) * size_t(w) * 4;
     for (int x = 0; x < w; ++x) {
-      d[x * 4] = line[x * 3], d[x * 4 + 1] = line[x * 3 + 1], d[x * 4 + 2] = line[x * 3 + 2], d[x * 4 + 3] = 255;
+      d[x * 4] = line[x * 3], d[x * 4 + 1] = line[x * 3 + 1], d[x * 4 + 2] = line[x * 3 + 2],
+            d[x * 4 + 3] = 255;
     }
   }
   jpeg_finish_decompress(&cinfo);
@@ -243,7 +246,8 @@ bool Image::encodePng(std::vector<uint8_t>& out) const {
   for (size_t i = 0; i < straight.size(); i += 4) {
     uint8_t a = straight[i + 3];
     if (a == 255) continue;
-    for (int c = 0; c < 3; ++c) straight[i + c] = a ? uint8_t(std::min(255, (straight[i + c] * 255 + a / 2) / a)) : 0;
+    for (int c = 0; c < 3; ++c)
+      straight[i + c] = a ? uint8_t(std::min(255, (straight[i + c] * 255 + a / 2) / a)) : 0;
   }
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, pngFail, pngQuiet);
   if (!png) return false;
@@ -291,7 +295,8 @@ bool Image::encodeJpeg(std::vector<uint8_t>& out, int quality) const {
   while (cinfo.next_scanline < cinfo.image_height) {
     // Premultiplied colour is the colour over black, which is what a picture without alpha shows.
     const uint8_t* s = row(int(cinfo.next_scanline));
-    for (int x = 0; x < width_; ++x) line[x * 3] = s[x * 4], line[x * 3 + 1] = s[x * 4 + 1], line[x * 3 + 2] = s[x * 4 + 2];
+    for (int x = 0; x < width_; ++x)
+      line[x * 3] = s[x * 4], line[x * 3 + 1] = s[x * 4 + 1], line[x * 3 + 2] = s[x * 4 + 2];
     JSAMPROW rowp = line.data();
     jpeg_write_scanlines(&cinfo, &rowp, 1);
   }

@@ -12,7 +12,9 @@ class Image {
   Image() = default;
   Image(int width, int height);  // transparent black
   Image(const Image& o) : width_(o.width_), height_(o.height_), pixels_(o.pixels_) {}
-  Image(Image&& o) noexcept : width_(o.width_), height_(o.height_), pixels_(std::move(o.pixels_)) { o.touch(); }
+  Image(Image&& o) noexcept : width_(o.width_), height_(o.height_), pixels_(std::move(o.pixels_)) {
+    o.touch();
+  }
   Image& operator=(const Image& o) {
     width_ = o.width_, height_ = o.height_, pixels_ = o.pixels_;
     touch();
@@ -37,7 +39,7 @@ class Image {
   uint32_t pixel(int x, int y) const;
   void setPixel(int x, int y, uint32_t rgba);
 
-  void resize(int width, int height);  // contents become transparent black
+  void resize(int width, int height);                      // contents become transparent black
   void clear(uint8_t r, uint8_t g, uint8_t b, uint8_t a);  // straight colour, stored premultiplied
   void flipVertically();
 

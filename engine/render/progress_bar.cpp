@@ -58,8 +58,10 @@ DrawStyle styleOf(const ProgressBar& bar, const Sprite& sprite) {
 
 void ProgressBar::draw(DrawContext& ctx, const Affine& nodeToWorld) {
   if (!sprite_ || !sprite_->getTexture() || percent_ <= 0) return;
-  if (type_ == Type::Bar) drawBar(ctx, nodeToWorld);
-  else drawRadial(ctx, nodeToWorld);
+  if (type_ == Type::Bar)
+    drawBar(ctx, nodeToWorld);
+  else
+    drawRadial(ctx, nodeToWorld);
 }
 
 void ProgressBar::drawBar(DrawContext& ctx, const Affine& nodeToWorld) {
@@ -84,7 +86,9 @@ void ProgressBar::drawRadial(DrawContext& ctx, const Affine& nodeToWorld) {
   Vec2 c(clampf(midpoint_.x, 0, 1) * s.width, clampf(midpoint_.y, 0, 1) * s.height);
   float sweep = 2 * kPi * percent_ / 100.f;
   // Angles clockwise from 12 o'clock (counter-clockwise when reversed).
-  auto dirOf = [this](float a) { return reverse_ ? Vec2(-std::sin(a), std::cos(a)) : Vec2(std::sin(a), std::cos(a)); };
+  auto dirOf = [this](float a) {
+    return reverse_ ? Vec2(-std::sin(a), std::cos(a)) : Vec2(std::sin(a), std::cos(a));
+  };
   auto angleOf = [this](Vec2 d) {
     float a = std::atan2(reverse_ ? -d.x : d.x, d.y);
     return a < 0 ? a + 2 * kPi : a;
@@ -114,8 +118,8 @@ void ProgressBar::drawRadial(DrawContext& ctx, const Affine& nodeToWorld) {
     v.push_back({p, pic.texel(p)});
   }
   for (int i = 1; i + 1 < int(v.size()); ++i) idx.insert(idx.end(), {0, i, i + 1});
-  ctx.drawMesh(pic.texture->image(), v.data(), idx.data(), int(idx.size()), nodeToWorld, styleOf(*this, *sprite_),
-               pic.texRect);
+  ctx.drawMesh(pic.texture->image(), v.data(), idx.data(), int(idx.size()), nodeToWorld,
+               styleOf(*this, *sprite_), pic.texRect);
 }
 
 namespace {
@@ -129,13 +133,17 @@ class ProgressAction : public IntervalAction {
   }
   void startWithTarget(Node* target) override {
     IntervalAction::startWithTarget(target);
-    if (auto* bar = dynamic_cast<ProgressBar*>(target); bar && !explicitFrom_) start_ = bar->getPercentage();
-    else start_ = from_;
+    if (auto* bar = dynamic_cast<ProgressBar*>(target); bar && !explicitFrom_)
+      start_ = bar->getPercentage();
+    else
+      start_ = from_;
   }
   void update(float t) override {
     if (auto* bar = dynamic_cast<ProgressBar*>(target_)) bar->setPercentage(start_ + (to_ - start_) * t);
   }
-  Action* clone() const override { return createAutoreleased<ProgressAction>(duration_, from_, to_, explicitFrom_); }
+  Action* clone() const override {
+    return createAutoreleased<ProgressAction>(duration_, from_, to_, explicitFrom_);
+  }
   FiniteAction* reverse() const override {
     return explicitFrom_ ? createAutoreleased<ProgressAction>(duration_, to_, from_, true) : nullptr;
   }

@@ -23,16 +23,26 @@ std::atomic<int> gLaneLimit{64};  // no limit below the widest kernels
 uint32_t factor(BlendFactor f, uint32_t s, uint32_t d, int channel) {
   uint32_t sc = (s >> (channel * 8)) & 0xff, dc = (d >> (channel * 8)) & 0xff;
   switch (f) {
-    case BlendFactor::Zero: return 0;
-    case BlendFactor::One: return 255;
-    case BlendFactor::SrcColor: return sc;
-    case BlendFactor::OneMinusSrcColor: return 255 - sc;
-    case BlendFactor::SrcAlpha: return s >> 24;
-    case BlendFactor::OneMinusSrcAlpha: return 255 - (s >> 24);
-    case BlendFactor::DstAlpha: return d >> 24;
-    case BlendFactor::OneMinusDstAlpha: return 255 - (d >> 24);
-    case BlendFactor::DstColor: return dc;
-    case BlendFactor::OneMinusDstColor: return 255 - dc;
+    case BlendFactor::Zero:
+      return 0;
+    case BlendFactor::One:
+      return 255;
+    case BlendFactor::SrcColor:
+      return sc;
+    case BlendFactor::OneMinusSrcColor:
+      return 255 - sc;
+    case BlendFactor::SrcAlpha:
+      return s >> 24;
+    case BlendFactor::OneMinusSrcAlpha:
+      return 255 - (s >> 24);
+    case BlendFactor::DstAlpha:
+      return d >> 24;
+    case BlendFactor::OneMinusDstAlpha:
+      return 255 - (d >> 24);
+    case BlendFactor::DstColor:
+      return dc;
+    case BlendFactor::OneMinusDstColor:
+      return 255 - dc;
   }
   return 0;
 }
@@ -57,8 +67,10 @@ Mapping makeMapping(const Paint& p) {
   // Texel-exact placement: snap tiny rounding residue so 1:1 pictures copy without blur.
   auto snap = [](int64_t& v) {
     int64_t r = v & 0xffff;
-    if (r <= 4) v -= r;
-    else if (r >= 0x10000 - 4) v += 0x10000 - r;
+    if (r <= 4)
+      v -= r;
+    else if (r >= 0x10000 - 4)
+      v += 0x10000 - r;
   };
   if (m.dudx == 65536 && m.dudy == 0) snap(m.u0);
   if (m.dvdy == 65536 && m.dvdx == 0) snap(m.v0);
@@ -98,7 +110,8 @@ __attribute__((always_inline)) inline uint32_t sampleBilinear(const Mapping& m, 
 }
 
 template <Sampler S>
-__attribute__((always_inline)) inline uint32_t fetch(const SpanJob& j, int64_t u, int64_t v, const uint8_t* row, uint32_t fv) {
+__attribute__((always_inline)) inline uint32_t fetch(const SpanJob& j, int64_t u, int64_t v,
+                                                     const uint8_t* row, uint32_t fv) {
   if constexpr (S == Sampler::Solid) {
     return j.solid;
   } else if constexpr (S == Sampler::Bilinear) {
@@ -167,8 +180,10 @@ void runSpan(SpanJob& j) {
       if constexpr (kSt == StencilMode::Test) ++s;
       if constexpr (kNormal) {
         if (src == 0) continue;
-        if ((src >> 24) == 255) store(d, src);
-        else store(d, over(src, load(d)));
+        if ((src >> 24) == 255)
+          store(d, src);
+        else
+          store(d, over(src, load(d)));
       } else {
         store(d, blendGeneric(src, load(d), j.blend));
       }
@@ -181,9 +196,12 @@ using SpanFn = void (*)(SpanJob&);
 template <Sampler S, bool kTint, bool kNormal>
 SpanFn pickStencil(StencilMode m) {
   switch (m) {
-    case StencilMode::Off: return runSpan<S, kTint, kNormal, StencilMode::Off>;
-    case StencilMode::Test: return runSpan<S, kTint, kNormal, StencilMode::Test>;
-    case StencilMode::Write: return runSpan<S, kTint, true, StencilMode::Write>;
+    case StencilMode::Off:
+      return runSpan<S, kTint, kNormal, StencilMode::Off>;
+    case StencilMode::Test:
+      return runSpan<S, kTint, kNormal, StencilMode::Test>;
+    case StencilMode::Write:
+      return runSpan<S, kTint, true, StencilMode::Write>;
   }
   return nullptr;
 }
@@ -196,10 +214,14 @@ SpanFn pickFlags(bool tint, bool normal, StencilMode m) {
 
 SpanFn pickSpan(Sampler s, bool tint, bool normal, StencilMode m) {
   switch (s) {
-    case Sampler::Solid: return pickFlags<Sampler::Solid>(false, normal, m);
-    case Sampler::Bilinear: return pickFlags<Sampler::Bilinear>(tint, normal, m);
-    case Sampler::Row: return pickFlags<Sampler::Row>(tint, normal, m);
-    case Sampler::Copy: return pickFlags<Sampler::Copy>(tint, normal, m);
+    case Sampler::Solid:
+      return pickFlags<Sampler::Solid>(false, normal, m);
+    case Sampler::Bilinear:
+      return pickFlags<Sampler::Bilinear>(tint, normal, m);
+    case Sampler::Row:
+      return pickFlags<Sampler::Row>(tint, normal, m);
+    case Sampler::Copy:
+      return pickFlags<Sampler::Copy>(tint, normal, m);
   }
   return nullptr;
 }
@@ -261,8 +283,10 @@ struct UprightScaler {
       // both the last (weight 256): the taps stay neighbours.
       int iu = int(std::clamp<int64_t>(u >> 16, INT32_MIN, INT32_MAX));
       uint32_t f = uint32_t(u >> 8) & 0xff;
-      if (iu < m.cx0) iu = m.cx0, f = 0;
-      else if (iu >= m.cx1) iu = m.cx1 - 1, f = 256;
+      if (iu < m.cx0)
+        iu = m.cx0, f = 0;
+      else if (iu >= m.cx1)
+        iu = m.cx1 - 1, f = 256;
       off[i] = iu * 4, w[i] = f | f << 16;
     }
     return true;
@@ -333,7 +357,8 @@ struct EdgeWalk {
 }  // namespace
 
 bool Paint::mapTriangle(PixelPoint p0, PixelPoint p1, PixelPoint p2, Vec2 t0, Vec2 t1, Vec2 t2) {
-  double x1 = double(p1.x) - p0.x, y1 = double(p1.y) - p0.y, x2 = double(p2.x) - p0.x, y2 = double(p2.y) - p0.y;
+  double x1 = double(p1.x) - p0.x, y1 = double(p1.y) - p0.y, x2 = double(p2.x) - p0.x,
+         y2 = double(p2.y) - p0.y;
   double det = x1 * y2 - x2 * y1;
   if (std::fabs(det) < 1e-12) return false;
   double du1 = double(t1.x) - t0.x, du2 = double(t2.x) - t0.x;
@@ -374,8 +399,10 @@ void fillConvex(Surface& surface, StencilState& stencil, const PixelPoint* point
     int k = (i + 1) % count;
     if (fy[i] == fy[k]) continue;
     // Canonical direction (top to bottom) so an edge shared by two polygons rounds identically.
-    if (fy[i] < fy[k]) edges[ne++] = {fx[i], fy[i], fx[k], fy[k]};
-    else edges[ne++] = {fx[k], fy[k], fx[i], fy[i]};
+    if (fy[i] < fy[k])
+      edges[ne++] = {fx[i], fy[i], fx[k], fy[k]};
+    else
+      edges[ne++] = {fx[k], fy[k], fx[i], fy[i]};
   }
   if (ne < 2) return;
 
@@ -392,7 +419,8 @@ void fillConvex(Surface& surface, StencilState& stencil, const PixelPoint* point
   if (paint.texture) {
     job.m = makeMapping(paint);
     if (job.m.dudy == 0 && job.m.dvdx == 0) {
-      bool exact = job.m.dudx == 65536 && job.m.dvdy == 65536 && (job.m.u0 & 0xffff) == 0 && (job.m.v0 & 0xffff) == 0;
+      bool exact =
+          job.m.dudx == 65536 && job.m.dvdy == 65536 && (job.m.u0 & 0xffff) == 0 && (job.m.v0 & 0xffff) == 0;
       sampler = exact ? Sampler::Copy : Sampler::Row;
     } else {
       sampler = Sampler::Bilinear;
@@ -413,7 +441,8 @@ void fillConvex(Surface& surface, StencilState& stencil, const PixelPoint* point
   VectorKernels::Fn copyVector = nullptr;
   Mapping copyMapping{};
   if (sampler == Sampler::Row && isUprightRect(points, count)) {
-    float lo = std::min({points[0].x, points[1].x, points[2].x}), hi = std::max({points[0].x, points[1].x, points[2].x});
+    float lo = std::min({points[0].x, points[1].x, points[2].x}),
+          hi = std::max({points[0].x, points[1].x, points[2].x});
     int from = std::max(clipX0, int(std::floor(lo)) - 1), to = std::min(clipX1, int(std::ceil(hi)) + 1);
     // Small ones (particles, glyphs) gain nothing from the set-up.
     if (to - from >= 48 && rowEnd - rowStart >= 8 && tUpright.begin(job.m, from, to)) {
@@ -456,13 +485,15 @@ void fillConvex(Surface& surface, StencilState& stencil, const PixelPoint* point
       const uint8_t* next = job.dst + size_t(width) * 4;
       for (int px = x0 & ~15; px < x1; px += 16) __builtin_prefetch(next + size_t(px) * 4, 1);
     }
-    job.sten = surface.stencil ? surface.stencil + (ptrdiff_t(y - surface.stencilY0) * stencilStride - surface.stencilX0)
-                               : nullptr;
+    job.sten = surface.stencil
+                   ? surface.stencil + (ptrdiff_t(y - surface.stencilY0) * stencilStride - surface.stencilX0)
+                   : nullptr;
     job.x0 = x0, job.x1 = x1, job.y = y;
     if (upright && x0 >= upright->x0 && x1 <= upright->x1) {
       SpanJob copy = job;
       copy.m = copyMapping;
-      copy.m.base = reinterpret_cast<const uint8_t*>(upright->frameRow(base, base.v0 + base.dvdy * y, kernels));
+      copy.m.base =
+          reinterpret_cast<const uint8_t*>(upright->frameRow(base, base.v0 + base.dvdy * y, kernels));
       copy.vector = copyVector;
       copyFn(copy);
       continue;

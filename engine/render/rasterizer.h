@@ -39,7 +39,8 @@ struct StencilState {
   StencilMode mode = StencilMode::Off;
   uint8_t ref = 0;
   uint8_t writeValue = 0;
-  int alphaThreshold = 0;  // 0..255; Write marks pixels whose alpha is above it; < 0 marks every covered pixel
+  int alphaThreshold =
+      0;  // 0..255; Write marks pixels whose alpha is above it; < 0 marks every covered pixel
   // Grows to cover every pixel written in Write mode (so it can be undone cheaply).
   int dirtyX0 = 1 << 30, dirtyY0 = 1 << 30, dirtyX1 = -1, dirtyY1 = -1;
 };

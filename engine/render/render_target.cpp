@@ -65,7 +65,8 @@ Image RenderTarget::newImage() const { return texture_->image(); }
 
 bool RenderTarget::saveToFile(const std::string& path) const {
   std::string lower = path;
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return char(std::tolower(c)); });
   bool jpeg = lower.ends_with(".jpg") || lower.ends_with(".jpeg");
   return saveToFile(path, jpeg ? Image::Format::Jpeg : Image::Format::Png);
 }

@@ -19,8 +19,6 @@ bool SpriteFrame::init(Texture* texture, const Rect& rect, Vec2 offset, Size ori
   return true;
 }
 
-SpriteFrame* SpriteFrame::clone() const {
-  return create(texture_.get(), rect_, offset_, originalSize_);
-}
+SpriteFrame* SpriteFrame::clone() const { return create(texture_.get(), rect_, offset_, originalSize_); }
 
 }  // namespace eng

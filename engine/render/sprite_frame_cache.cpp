@@ -101,8 +101,10 @@ void SpriteFrameCache::removeSheet(const std::string& plistPath) {
 
 void SpriteFrameCache::removeUnused() {
   for (auto it = frames_.begin(); it != frames_.end();) {
-    if (it->second->referenceCount() == 1) it = frames_.erase(it);
-    else ++it;
+    if (it->second->referenceCount() == 1)
+      it = frames_.erase(it);
+    else
+      ++it;
   }
 }
 

@@ -63,8 +63,10 @@ bool TextureCache::removeByKey(const std::string& pathOrKey) {
 
 void TextureCache::removeUnused() {
   for (auto it = textures_.begin(); it != textures_.end();) {
-    if (it->second->referenceCount() == 1) it = textures_.erase(it);
-    else ++it;
+    if (it->second->referenceCount() == 1)
+      it = textures_.erase(it);
+    else
+      ++it;
   }
 }
 

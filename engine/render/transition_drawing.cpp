@@ -93,8 +93,10 @@ void drawPageTurn(TransitionScene* t, DrawContext& ctx) {
 }
 
 void drawTransition(TransitionScene* t, DrawContext& ctx) {
-  if (t->getKind() == TransitionScene::Kind::PageTurnForward) drawPageTurn(t, ctx);
-  else drawFade(t, ctx);
+  if (t->getKind() == TransitionScene::Kind::PageTurnForward)
+    drawPageTurn(t, ctx);
+  else
+    drawFade(t, ctx);
 }
 
 }  // namespace

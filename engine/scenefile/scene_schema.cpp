@@ -149,8 +149,10 @@ std::string place(const std::string& pointer) {
     size_t j = pointer.find('/', i + 1);
     std::string part = pointer.substr(i + 1, (j == std::string::npos ? pointer.size() : j) - i - 1);
     bool index = !part.empty() && part.find_first_not_of("0123456789") == std::string::npos;
-    if (index) out += "[" + part + "]";
-    else out += (out.empty() ? "" : ".") + part;
+    if (index)
+      out += "[" + part + "]";
+    else
+      out += (out.empty() ? "" : ".") + part;
     if (j == std::string::npos) break;
     i = j;
   }

@@ -44,7 +44,8 @@ std::shared_ptr<Font> Font::load(const std::string& path, int pixelSize) {
     return nullptr;
   }
   font->face_ = std::make_unique<Face>();
-  if (FT_New_Memory_Face(library(), font->bytes_.data(), FT_Long(font->bytes_.size()), 0, &font->face_->face) != 0 ||
+  if (FT_New_Memory_Face(library(), font->bytes_.data(), FT_Long(font->bytes_.size()), 0,
+                         &font->face_->face) != 0 ||
       FT_Set_Pixel_Sizes(font->face_->face, 0, FT_UInt(pixelSize)) != 0) {
     ENG_LOGE("cannot read font %s", path.c_str());
     failed[key] = true;
@@ -64,7 +65,8 @@ const Glyph& Font::glyph(uint32_t codepoint) {
   Glyph& g = glyphs_[codepoint];
   FT_Face face = face_->face;
   FT_UInt index = FT_Get_Char_Index(face, codepoint);
-  if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) != 0 || FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0)
+  if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) != 0 ||
+      FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0)
     return g;
   const FT_Bitmap& bm = face->glyph->bitmap;
   g.advance = float(face->glyph->advance.x) / 64.f;
@@ -86,7 +88,8 @@ float Font::kerning(uint32_t left, uint32_t right) {
   FT_Face face = face_->face;
   if (!FT_HAS_KERNING(face)) return 0;
   FT_Vector k;
-  if (FT_Get_Kerning(face, FT_Get_Char_Index(face, left), FT_Get_Char_Index(face, right), FT_KERNING_DEFAULT, &k) != 0)
+  if (FT_Get_Kerning(face, FT_Get_Char_Index(face, left), FT_Get_Char_Index(face, right), FT_KERNING_DEFAULT,
+                     &k) != 0)
     return 0;
   return float(k.x) / 64.f;
 }

@@ -10,9 +10,9 @@
 namespace eng {
 
 struct Glyph {
-  Image image;       // white, premultiplied coverage
-  int left = 0;      // from the pen to the picture's left edge
-  int top = 0;       // from the baseline up to the picture's top edge
+  Image image;   // white, premultiplied coverage
+  int left = 0;  // from the pen to the picture's left edge
+  int top = 0;   // from the baseline up to the picture's top edge
   float advance = 0;
 };
 

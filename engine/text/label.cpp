@@ -137,17 +137,19 @@ void Label::layout() {
   float textW = 0;
   for (const Line& l : lines) textW = std::max(textW, l.width);
   const float textH = lineH * float(lines.size());
-  Size box(dims_.width > 0 ? dims_.width : std::ceil(textW), dims_.height > 0 ? dims_.height : std::ceil(textH));
+  Size box(dims_.width > 0 ? dims_.width : std::ceil(textW),
+           dims_.height > 0 ? dims_.height : std::ceil(textH));
   setContentSize(box);
-  float top = valign_ == TextVAlign::Top ? box.height
+  float top = valign_ == TextVAlign::Top      ? box.height
               : valign_ == TextVAlign::Center ? (box.height + textH) * 0.5f
-                                             : textH;
+                                              : textH;
   lines_ = int(lines.size());
   for (size_t i = 0; i < lines.size(); ++i) {
     float baseline = std::round(top - font_->ascender() - lineH * float(i));
     if (dims_.height > 0 && baseline + font_->descender() < -0.5f) break;  // below the box: cut off
-    float x0 = align_ == TextAlign::Left ? 0 : align_ == TextAlign::Center ? (box.width - lines[i].width) * 0.5f
-                                                                             : box.width - lines[i].width;
+    float x0 = align_ == TextAlign::Left     ? 0
+               : align_ == TextAlign::Center ? (box.width - lines[i].width) * 0.5f
+                                             : box.width - lines[i].width;
     x0 = std::round(x0);
     for (const Placed& p : lines[i].glyphs) placed_.push_back({p.codepoint, x0 + p.x, baseline});
   }

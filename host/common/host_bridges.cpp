@@ -206,8 +206,8 @@ void HostBridges::buildSystem() {
                [this](const auto& a) {
                  std::string file = textArg(a, 2);
                  if (settings_.spawn && safeArgument(file) &&
-                     !settings_.spawn(
-                         {"xdg-email", "--subject", textArg(a, 0), "--body", textArg(a, 1), "--attach", file})) {
+                     !settings_.spawn({"xdg-email", "--subject", textArg(a, 0), "--body", textArg(a, 1),
+                                       "--attach", file})) {
                    ENG_LOGW("host: no mail was started for the share picture %s", file.c_str());
                  }
                  return kVoid;

@@ -88,7 +88,9 @@ bool parseOptions(const std::vector<std::string>& args, HostOptions& out, std::s
          return true;
        }},
       {"--quit-after",
-       [&](const std::string& v) { return parseNumber(v, out.quitAfter) && out.quitAfter >= 0 && out.quitAfter <= kMaxSeconds; }},
+       [&](const std::string& v) {
+         return parseNumber(v, out.quitAfter) && out.quitAfter >= 0 && out.quitAfter <= kMaxSeconds;
+       }},
       {"--threads",
        [&](const std::string& v) {
          unsigned n = 0;
@@ -98,8 +100,7 @@ bool parseOptions(const std::vector<std::string>& args, HostOptions& out, std::s
   const std::map<std::string, bool*> flags = {
       {"--headless", &out.headless},          {"--autoplay", &out.autoplay}, {"--dev", &out.dev},
       {"--physics-debug", &out.physicsDebug}, {"--help", &out.help},         {"-h", &out.help},
-      {"--list-screens", &out.listScreens}, {"--version", &out.version},
-      {"--mute", &out.mute}};
+      {"--list-screens", &out.listScreens},   {"--version", &out.version},   {"--mute", &out.mute}};
   for (size_t i = 0; i < args.size(); ++i) {
     std::string name = args[i], value;
     bool inlineValue = false;

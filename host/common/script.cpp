@@ -101,7 +101,8 @@ std::string fill(Step& s, const std::vector<std::string>& a) {
   };
   auto confined = [&](const char* what) -> std::string {
     s.name = a[0];
-    if (!isConfinedPath(s.name)) return std::string(what) + " must stay inside its folder, got '" + s.name + "'";
+    if (!isConfinedPath(s.name))
+      return std::string(what) + " must stay inside its folder, got '" + s.name + "'";
     return {};
   };
   std::string e;

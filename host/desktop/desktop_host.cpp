@@ -191,7 +191,8 @@ class DesktopLoop {
             focused_ = true;
             followAdvert();
           }
-          if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) exposed_ = true;
+          if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+            exposed_ = true;
           break;
         default:
           break;

@@ -4,12 +4,12 @@
 
 // Each call goes to the page's players (Zorvik.audio in page/zorvik.js); paths name files in the
 // page's file system.
-EM_JS(void, zorvik_audio_music, (const char* path, int loop), { Zorvik.audio.music(UTF8ToString(path), !!loop); });
+EM_JS(void, zorvik_audio_music, (const char* path, int loop),
+      { Zorvik.audio.music(UTF8ToString(path), !!loop); });
 EM_JS(void, zorvik_audio_music_op, (int op), { Zorvik.audio.musicOp(op); });
 EM_JS(void, zorvik_audio_music_volume, (float v), { Zorvik.audio.musicVolume(v); });
-EM_JS(int, zorvik_audio_effect, (int id, const char* path, int loop, float pitch, float pan, float gain), {
-  return Zorvik.audio.effect(id, UTF8ToString(path), !!loop, pitch, pan, gain) ? 1 : 0;
-});
+EM_JS(int, zorvik_audio_effect, (int id, const char* path, int loop, float pitch, float pan, float gain),
+      { return Zorvik.audio.effect(id, UTF8ToString(path), !!loop, pitch, pan, gain) ? 1 : 0; });
 EM_JS(void, zorvik_audio_effect_op, (int id, int op), { Zorvik.audio.effectOp(id, op); });
 EM_JS(void, zorvik_audio_effects_volume, (float v), { Zorvik.audio.effectsVolume(v); });
 
@@ -19,12 +19,15 @@ namespace {
 enum Op { kStop = 0, kPause = 1, kResume = 2 };
 }
 
-void WebAudioBackend::playMusic(const std::string& path, bool loop) { zorvik_audio_music(path.c_str(), loop); }
+void WebAudioBackend::playMusic(const std::string& path, bool loop) {
+  zorvik_audio_music(path.c_str(), loop);
+}
 void WebAudioBackend::stopMusic() { zorvik_audio_music_op(kStop); }
 void WebAudioBackend::pauseMusic() { zorvik_audio_music_op(kPause); }
 void WebAudioBackend::resumeMusic() { zorvik_audio_music_op(kResume); }
 void WebAudioBackend::setMusicVolume(float v) { zorvik_audio_music_volume(v); }
-bool WebAudioBackend::playEffect(int id, const std::string& path, bool loop, float pitch, float pan, float gain) {
+bool WebAudioBackend::playEffect(int id, const std::string& path, bool loop, float pitch, float pan,
+                                 float gain) {
   return zorvik_audio_effect(id, path.c_str(), loop, pitch, pan, gain) != 0;
 }
 void WebAudioBackend::stopEffect(int id) { zorvik_audio_effect_op(id, kStop); }

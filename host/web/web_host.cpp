@@ -27,17 +27,16 @@
 #include "platform/storage.h"
 #include "render/frame_renderer.h"
 #include "text/label.h"
+#include "trace.h"
 #include "ui/button.h"
 #include "ui/text_widget.h"
-#include "trace.h"
 #include "web_audio.h"
 
 // The page's side (page/zorvik.js).
 EM_JS(void, zorvik_js_present, (const uint8_t* rgba, int w, int h), { Zorvik.present(rgba, w, h); });
 EM_JS(void, zorvik_js_open_url, (const char* url), { Zorvik.openUrl(UTF8ToString(url)); });
-EM_JS(void, zorvik_js_share, (const char* subject, const char* body, const char* file), {
-  Zorvik.share(UTF8ToString(subject), UTF8ToString(body), UTF8ToString(file));
-});
+EM_JS(void, zorvik_js_share, (const char* subject, const char* body, const char* file),
+      { Zorvik.share(UTF8ToString(subject), UTF8ToString(body), UTF8ToString(file)); });
 EM_JS(void, zorvik_js_download, (const char* file), { Zorvik.download(UTF8ToString(file)); });
 EM_JS(void, zorvik_js_ended, (), { Zorvik.ended(); });
 
@@ -90,7 +89,8 @@ void present() {
   if (game->bridges->isCardShowing()) {
     // The --ads demo advert covers the whole frame, as on the desktop.
     static eng::Image card;
-    if (card.width() != frame.width() || card.height() != frame.height()) card = eng::Image(frame.width(), frame.height());
+    if (card.width() != frame.width() || card.height() != frame.height())
+      card = eng::Image(frame.width(), frame.height());
     host::paintAdvertCard(card, game->bridges->cardTimeLeft(), host::HostBridges::kDemoCardSeconds,
                           eng::FileUtils::get().fullPathForFilename(kCardFont));
     zorvik_js_present(card.data(), card.width(), card.height());
@@ -167,7 +167,9 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE int zorvik_step(int frames) { return step(std::max(1, frames)) ? 1 : 0; }
 
 // The frame last drawn, RGBA rows top to bottom.
-EMSCRIPTEN_KEEPALIVE const uint8_t* zorvik_frame_rgba() { return eng::FrameRenderer::get().lastFrame().data(); }
+EMSCRIPTEN_KEEPALIVE const uint8_t* zorvik_frame_rgba() {
+  return eng::FrameRenderer::get().lastFrame().data();
+}
 EMSCRIPTEN_KEEPALIVE int zorvik_frame_width() { return eng::FrameRenderer::get().lastFrame().width(); }
 EMSCRIPTEN_KEEPALIVE int zorvik_frame_height() { return eng::FrameRenderer::get().lastFrame().height(); }
 
@@ -178,10 +180,18 @@ EMSCRIPTEN_KEEPALIVE void zorvik_touch(int phase, int finger, float x, float y) 
   auto& events = eng::Engine::get().eventDispatcher();
   eng::Vec2 p = design(x, y);
   switch (phase) {
-    case 0: events.touchBegan(finger, p); break;
-    case 1: events.touchMoved(finger, p); break;
-    case 2: events.touchEnded(finger, p); break;
-    default: events.touchCancelled(finger, p); break;
+    case 0:
+      events.touchBegan(finger, p);
+      break;
+    case 1:
+      events.touchMoved(finger, p);
+      break;
+    case 2:
+      events.touchEnded(finger, p);
+      break;
+    default:
+      events.touchCancelled(finger, p);
+      break;
   }
 }
 
@@ -199,15 +209,32 @@ EMSCRIPTEN_KEEPALIVE void zorvik_key(int key, int down) {
   bool d = down != 0;
   auto& events = eng::Engine::get().eventDispatcher();
   switch (key) {
-    case 0: events.dispatchKey(eng::KeyCode::Back, d); break;
-    case 1: events.dispatchKey(eng::KeyCode::Enter, d); break;
-    case 2: events.dispatchKey(eng::KeyCode::Space, d); break;
-    case 3: game->mouse.setCtrl(d); break;
-    case 10: game->tilt.left = d; break;
-    case 11: game->tilt.right = d; break;
-    case 12: game->tilt.up = d; break;
-    case 13: game->tilt.down = d; break;
-    default: break;
+    case 0:
+      events.dispatchKey(eng::KeyCode::Back, d);
+      break;
+    case 1:
+      events.dispatchKey(eng::KeyCode::Enter, d);
+      break;
+    case 2:
+      events.dispatchKey(eng::KeyCode::Space, d);
+      break;
+    case 3:
+      game->mouse.setCtrl(d);
+      break;
+    case 10:
+      game->tilt.left = d;
+      break;
+    case 11:
+      game->tilt.right = d;
+      break;
+    case 12:
+      game->tilt.up = d;
+      break;
+    case 13:
+      game->tilt.down = d;
+      break;
+    default:
+      break;
   }
 }
 
@@ -236,7 +263,9 @@ EMSCRIPTEN_KEEPALIVE void zorvik_save() {
 }
 
 // The screen on top, as in the trace ("" before the first).
-EMSCRIPTEN_KEEPALIVE const char* zorvik_screen() { return game && game->runner ? game->runner->screen().c_str() : ""; }
+EMSCRIPTEN_KEEPALIVE const char* zorvik_screen() {
+  return game && game->runner ? game->runner->screen().c_str() : "";
+}
 
 // Frame pixels of where a finger touches the visible node NAME (as the scripts' steps do), or of
 // the design point (x, y) from the visible area's origin when NAME is empty. Null: no such node.

@@ -1,11 +1,10 @@
-#include "audio/sdl_mixer_audio_backend.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 
+#include "audio/sdl_mixer_audio_backend.h"
 #include "base/log.h"
 #include "platform/file_utils.h"
 #include "temp_dir.h"

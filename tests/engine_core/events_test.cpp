@@ -341,7 +341,8 @@ TEST_F(EventsTest, AFingerStaysWithItsClaimersWhileTheTreeChangesAndListenersCom
   d.touchEnded(0, {2, 2});
   log.clear();
   tap(1);
-  EXPECT_EQ(log, (Log{"back began", "front began", "back moved", "front moved", "back ended", "front ended"}));
+  EXPECT_EQ(log,
+            (Log{"back began", "front began", "back moved", "front moved", "back ended", "front ended"}));
 }
 
 TEST_F(EventsTest, RemovingManyListenedNodesLeavesTheRestWorking) {

@@ -1,3 +1,5 @@
+#include "physics/physics_world.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,7 +9,6 @@
 #include "core/node.h"
 #include "core/scene.h"
 #include "physics/physics_body.h"
-#include "physics/physics_world.h"
 
 using eng::Node;
 using eng::PhysicsBody;
@@ -21,8 +22,8 @@ namespace {
 
 // The salad bowl's wall: an open curve, lowest around y = -163.
 const std::vector<Vec2> kBowl = {{-256.9f, 124.7f}, {-230.4f, -12.9f}, {-166.9f, -109.7f},
-                                 {-91.7f, -149.8f},  {23.2f, -163.4f},  {123.6f, -136.2f},
-                                 {205.4f, -59.8f},   {244.4f, 22.4f},   {256.8f, 122.0f}};
+                                 {-91.7f, -149.8f}, {23.2f, -163.4f},  {123.6f, -136.2f},
+                                 {205.4f, -59.8f},  {244.4f, 22.4f},   {256.8f, 122.0f}};
 
 class PhysicsTest : public ::testing::Test {
  protected:
@@ -48,8 +49,8 @@ class PhysicsTest : public ::testing::Test {
     parent->addChild(n);
     return n;
   }
-  Node* floorAt(float y, uint32_t category = PhysicsBody::kAllBits, uint32_t collision = PhysicsBody::kAllBits,
-                int group = 0) {
+  Node* floorAt(float y, uint32_t category = PhysicsBody::kAllBits,
+                uint32_t collision = PhysicsBody::kAllBits, int group = 0) {
     auto* body = PhysicsBody::createEdgeChain(std::vector<Vec2>{{-400, 0}, {400, 0}});
     body->setCategoryBitmask(category);
     body->setCollisionBitmask(collision);
@@ -82,8 +83,8 @@ TEST_F(PhysicsTest, CircleDroppedIntoAnEdgeChainBowlComesToRestInside) {
   Vec2 p = piece->getPosition();
   EXPECT_GT(p.x, 320 - 230);
   EXPECT_LT(p.x, 320 + 230);
-  EXPECT_GT(p.y, 300 - 163);        // above the bottom of the wall
-  EXPECT_LT(p.y, 300 - 163 + 45);   // and settled at the bottom, not rocking up the sides
+  EXPECT_GT(p.y, 300 - 163);       // above the bottom of the wall
+  EXPECT_LT(p.y, 300 - 163 + 45);  // and settled at the bottom, not rocking up the sides
   EXPECT_LT(body->getVelocity().length(), 2.f);
   EXPECT_EQ(body->getNode(), piece);
 }
@@ -97,7 +98,8 @@ TEST_F(PhysicsTest, BitmasksAndGroupsDecideWhoCollides) {
     int ballGroup;
     bool collide;
   } cases[] = {
-      {"defaults", PhysicsBody::kAllBits, PhysicsBody::kAllBits, 0, PhysicsBody::kAllBits, PhysicsBody::kAllBits, 0, true},
+      {"defaults", PhysicsBody::kAllBits, PhysicsBody::kAllBits, 0, PhysicsBody::kAllBits,
+       PhysicsBody::kAllBits, 0, true},
       {"same negative group", PhysicsBody::kAllBits, PhysicsBody::kAllBits, -1, PhysicsBody::kAllBits,
        PhysicsBody::kAllBits, -1, false},
       {"different negative groups", PhysicsBody::kAllBits, PhysicsBody::kAllBits, -1, PhysicsBody::kAllBits,
@@ -251,12 +253,12 @@ TEST_F(PhysicsTest, MassComesFromDensityUnlessSet) {
   EXPECT_TRUE(box->isDynamic());
 }
 
-
 TEST_F(PhysicsTest, RestitutionDecidesHowHighABallBouncesBack) {
   // Dropped from 200 above a floor of the same material; the highest point after the first bounce.
   auto peakAfterBounce = [&](float restitution) {
     SetUp();
-    auto* floorBody = PhysicsBody::createEdgeChain(std::vector<Vec2>{{-400, 0}, {400, 0}}, {0.1f, restitution, 0.5f});
+    auto* floorBody =
+        PhysicsBody::createEdgeChain(std::vector<Vec2>{{-400, 0}, {400, 0}}, {0.1f, restitution, 0.5f});
     withBody(scene, floorBody, {320, 100});
     Node* b = withBody(scene, PhysicsBody::createCircle(25, {0.1f, restitution, 0.5f}), {320, 325});
     bool bounced = false;
@@ -281,7 +283,8 @@ TEST_F(PhysicsTest, FrictionHoldsABoxOnASlopeThatASlipperyOneSlidesDown) {
   auto slid = [&](float friction) {
     SetUp();
     // A 20 degree slope through the origin of its node.
-    auto* slope = PhysicsBody::createEdgeChain(std::vector<Vec2>{{-300, -109.2f}, {300, 109.2f}}, {0.1f, 0, friction});
+    auto* slope =
+        PhysicsBody::createEdgeChain(std::vector<Vec2>{{-300, -109.2f}, {300, 109.2f}}, {0.1f, 0, friction});
     withBody(scene, slope, {320, 400});
     auto* box = PhysicsBody::createBox(Size(40, 40), {0.1f, 0, friction});
     Node* n = Node::create();
@@ -303,7 +306,8 @@ TEST_F(PhysicsTest, FrictionHoldsABoxOnASlopeThatASlipperyOneSlidesDown) {
 TEST_F(PhysicsTest, EdgeChainBorderWidthThickensTheWall) {
   for (float width : {1.f, 20.f}) {
     SetUp();
-    withBody(scene, PhysicsBody::createEdgeChain(std::vector<Vec2>{{-400, 0}, {400, 0}}, {0.1f, 0, 0.5f}, width),
+    withBody(scene,
+             PhysicsBody::createEdgeChain(std::vector<Vec2>{{-400, 0}, {400, 0}}, {0.1f, 0, 0.5f}, width),
              {320, 100});
     Node* b = withBody(scene, PhysicsBody::createCircle(25, {0.1f, 0, 0.5f}), {320, 300});
     run(3);

@@ -1,7 +1,6 @@
 #include "platform/file_utils.h"
 
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -144,7 +143,8 @@ TEST_F(FileUtilsTest, FoldersAre0755AndFiles0644UnderTheUmask) {
   struct Case {
     mode_t umask;
     perms folder, file;
-  } cases[] = {{0, perms(0755), perms(0644)}, {022, perms(0755), perms(0644)}, {077, perms(0700), perms(0600)}};
+  } cases[] = {
+      {0, perms(0755), perms(0644)}, {022, perms(0755), perms(0644)}, {077, perms(0700), perms(0600)}};
   for (auto& c : cases) {
     SCOPED_TRACE(c.umask);
     std::string top = res.path() + "u" + std::to_string(c.umask);
@@ -166,19 +166,20 @@ TEST_F(FileUtilsTest, LeftoverTemporariesOfWritersThatAreGoneAreRemoved) {
   pid_t gone = ::fork();
   if (gone == 0) ::_exit(0);
   ::waitpid(gone, nullptr, 0);
-  std::string dead = std::to_string(gone), self = std::to_string(::getpid()), live = std::to_string(::getppid());
+  std::string dead = std::to_string(gone), self = std::to_string(::getpid()),
+              live = std::to_string(::getppid());
   struct Case {
     std::string name;
     bool removed;
   } cases[] = {
-      {"storage.json.tmp-" + dead + "-0", true},      // a killed save
-      {"sub/Salad.png.tmp-" + dead + "-12", true},    // in a subfolder
-      {"storage.json.tmp-" + self + "-3", true},      // this process has no write running at start
-      {"storage.json.tmp-Ab3xYz", true},              // the kind older builds left
+      {"storage.json.tmp-" + dead + "-0", true},    // a killed save
+      {"sub/Salad.png.tmp-" + dead + "-12", true},  // in a subfolder
+      {"storage.json.tmp-" + self + "-3", true},    // this process has no write running at start
+      {"storage.json.tmp-Ab3xYz", true},            // the kind older builds left
       {"cache/shareCache/share/1.png.tmp-Ab3xYz", true},
       {"a/b/c/d/Salad.png.tmp-" + dead + "-2", false},  // deeper than the game writes
-      {"notes.txt.tmp-Ab3xYz", false},                // not a kind of file the game writes
-      {"storage.json.tmp-" + live + "-1", false},     // a save still running in another process
+      {"notes.txt.tmp-Ab3xYz", false},                  // not a kind of file the game writes
+      {"storage.json.tmp-" + live + "-1", false},       // a save still running in another process
       {"storage.json", false},
       {"notes.tmp-file.txt", false},
       {".tmp-" + dead + "-1", false},

@@ -37,7 +37,7 @@ TEST(Plist, ReadsNestedValues) {
   EXPECT_EQ(sizes[0].asInt(), 64);
   EXPECT_DOUBLE_EQ(sizes[1].asDouble(), 0.5);
   EXPECT_EQ(sizes[1].asInt(), 0);
-  EXPECT_EQ(sizes[2].asInt(), 7);  // numeric text reads as a number
+  EXPECT_EQ(sizes[2].asInt(), 7);            // numeric text reads as a number
   EXPECT_EQ(root.find("size")->asInt(), 2);  // of duplicate keys the last wins
   EXPECT_EQ(root.find("missing"), nullptr);
   EXPECT_EQ(sizes[0].find("x"), nullptr);
@@ -48,9 +48,9 @@ TEST(Plist, RejectsMalformedInput) {
       "",
       "<plist>",
       "<plist></plist>",
-      "<plist><dict><key>a</key></dict></plist>",                       // key without value
-      "<plist><dict><string>x</string></dict></plist>",                 // value without key
-      "<plist><dict><key>a</key><key>b</key><true/></dict></plist>",    // two keys
+      "<plist><dict><key>a</key></dict></plist>",                     // key without value
+      "<plist><dict><string>x</string></dict></plist>",               // value without key
+      "<plist><dict><key>a</key><key>b</key><true/></dict></plist>",  // two keys
       "<plist><integer>12x</integer></plist>",
       "<plist><real>abc</real></plist>",
       "<plist><unknown/></plist>",

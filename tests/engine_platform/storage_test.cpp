@@ -1,16 +1,15 @@
 #include "platform/storage.h"
 
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <set>
-#include <csignal>
-#include <sys/wait.h>
 
 #include "base/log.h"
 #include "platform/file_utils.h"
@@ -73,10 +72,12 @@ TEST_F(StorageTest, TextsThatDoNotFitTheAskedTypeGiveTheDefault) {
     float asFloat;
     bool asBool;
   } cases[] = {
-      {"i", 12, 12, false},   {"neg", -3, -3, false}, {"big", -1, 1e11f, false}, {"half", -1, 1.5f, false},
-      {"f", -1, 0.25f, false}, {"exp", -1, 1e-3f, false}, {"word", -1, -1, false}, {"t", -1, -1, true},
-      {"one", 1, 1, false},   {"empty", -1, -1, false}, {"missing", -1, -1, false},
-      {"num", -1, -1, false},  // not a text: ignored as if missing
+      {"i", 12, 12, false},       {"neg", -3, -3, false},
+      {"big", -1, 1e11f, false},  {"half", -1, 1.5f, false},
+      {"f", -1, 0.25f, false},    {"exp", -1, 1e-3f, false},
+      {"word", -1, -1, false},    {"t", -1, -1, true},
+      {"one", 1, 1, false},       {"empty", -1, -1, false},
+      {"missing", -1, -1, false}, {"num", -1, -1, false},  // not a text: ignored as if missing
   };
   for (auto& c : cases) {
     EXPECT_EQ(store.getInt(c.key, -1), c.asInt) << c.key;
@@ -116,7 +117,8 @@ TEST_F(StorageTest, UnreadableFileGivesDefaultsAndIsLeftAsItWas) {
   } cases[] = {
       {"a folder", [](const std::string& p) { std::filesystem::create_directory(p); }, true},
       {"a pipe", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, true},
-      {"a read error", [](const std::string& p) { std::filesystem::create_symlink("/proc/self/mem", p); }, true},
+      {"a read error", [](const std::string& p) { std::filesystem::create_symlink("/proc/self/mem", p); },
+       true},
       {"no permission",
        [](const std::string& p) {
          std::ofstream(p) << R"({"game_music": "0.25"})";
@@ -152,7 +154,8 @@ TEST_F(StorageTest, UnreadableFileGivesDefaultsAndIsLeftAsItWas) {
 TEST_F(StorageTest, OnlyAChangedValueWritesTheFile) {
   store.getFloat("game_music", 0.8f);
   ASSERT_TRUE(store.flush());
-  EXPECT_FALSE(std::filesystem::exists(store.filePath())) << "a first run that changed nothing writes nothing";
+  EXPECT_FALSE(std::filesystem::exists(store.filePath()))
+      << "a first run that changed nothing writes nothing";
 
   const std::string handWritten = R"({"game_music":"0.25","seen":"true"})";
   dir.write("storage.json", handWritten);

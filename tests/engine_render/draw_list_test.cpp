@@ -1,6 +1,8 @@
 // Frames recorded as draw lists: drawn in bands on any number of threads they are the bytes of
 // drawing at once; a hidden clear changes nothing; and the frame is drawn again exactly when
 // its picture would change.
+#include "render/draw_list.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -11,7 +13,6 @@
 #include "render/clipping_node.h"
 #include "render/color_layer.h"
 #include "render/draw_context.h"
-#include "render/draw_list.h"
 #include "render/frame_renderer.h"
 #include "render/sprite.h"
 #include "render_test_util.h"
@@ -38,7 +39,8 @@ eng::Ptr<eng::Node> busyScene() {
     root->addChild(s);
   }
   for (int k = 0; k < 2; ++k) {
-    eng::ClippingNode* clip = eng::ClippingNode::create(sprite(rt::disc(70, eng::Color4B(255, 255, 255, 200))));
+    eng::ClippingNode* clip =
+        eng::ClippingNode::create(sprite(rt::disc(70, eng::Color4B(255, 255, 255, 200))));
     clip->setAlphaThreshold(k ? 0.5f : 1.f);
     clip->setInverted(k == 1);
     clip->setPosition(50.f + 50.f * k, 80.f + 70.f * k);
@@ -77,7 +79,8 @@ void record(eng::DrawList& list, eng::Image& target, eng::Node* scene,
 }
 
 bool sameBytes(const eng::Image& a, const eng::Image& b) {
-  return a.width() == b.width() && a.height() == b.height() && std::memcmp(a.data(), b.data(), a.byteSize()) == 0;
+  return a.width() == b.width() && a.height() == b.height() &&
+         std::memcmp(a.data(), b.data(), a.byteSize()) == 0;
 }
 
 TEST(DrawList, BandsOnAnyThreadsGiveTheBytesOfDrawingAtOnce) {
@@ -220,7 +223,8 @@ TEST(DrawList, UnchangedPicturesAreKeptSampled) {
       {"again: now kept", [] {}, 0},
       {"again: drawn from the kept", [] {}, 5},
       {"something else moves", [&] { mover->setPositionX(44); }, 5},
-      {"the background's pixels change", [&] { bg->getTexture()->mutableImage().setPixel(5, 5, 0xff00ff00); }, 4},
+      {"the background's pixels change", [&] { bg->getTexture()->mutableImage().setPixel(5, 5, 0xff00ff00); },
+       4},
       {"kept again", [] {}, 4},
       {"and reused", [] {}, 5},
       {"a picture moves", [&] { flipped->setPositionY(121.5f); }, 4},
@@ -255,22 +259,29 @@ TEST(DrawList, AnOpaqueFullFramePictureHidesTheClear) {
   } cases[] = {
       {"opaque picture over the frame", [&] { return sprite(opaque); }, true},
       {"one clear texel", [&] { return sprite(holed); }, false},
-      {"translucent", [&] {
+      {"translucent",
+       [&] {
          eng::Sprite* s = sprite(opaque);
          s->setOpacity(200);
          return s;
-       }, false},
-      {"a pixel short", [&] {
+       },
+       false},
+      {"a pixel short",
+       [&] {
          eng::Sprite* s = sprite(opaque);
          s->setPositionX(1);
          return s;
-       }, false},
-      {"turned", [&] {
+       },
+       false},
+      {"turned",
+       [&] {
          eng::Sprite* s = sprite(opaque);
          s->setRotation(0.5f);
          return s;
-       }, false},
-      {"opaque colour", [] { return eng::ColorLayer::create(eng::Color4B(9, 8, 7, 255), float(kW), float(kH)); }, true},
+       },
+       false},
+      {"opaque colour",
+       [] { return eng::ColorLayer::create(eng::Color4B(9, 8, 7, 255), float(kW), float(kH)); }, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -335,9 +346,11 @@ TEST_F(FrameRendererTest, DrawsAgainExactlyWhenThePictureWouldChange) {
       {"an invisible node changed", [&] { hidden->setPositionX(5); }, false},
       {"opacity", [&] { s->setOpacity(100); }, true},
       {"picture's pixels", [&] { s->getTexture()->mutableImage().setPixel(3, 3, 0xff0000ff); }, true},
-      {"picture's pixels written back the same", [&] { s->getTexture()->mutableImage().setPixel(3, 3, 0xff0000ff); }, true},
+      {"picture's pixels written back the same",
+       [&] { s->getTexture()->mutableImage().setPixel(3, 3, 0xff0000ff); }, true},
       {"background", [&] { bg[0] = 9, renderer.setBackground(bg[0], bg[1], bg[2]); }, true},
-      {"the frame drawn over by someone else", [&] { const_cast<eng::Image&>(renderer.lastFrame()).clear(0, 0, 0, 0); }, true},
+      {"the frame drawn over by someone else",
+       [&] { const_cast<eng::Image&>(renderer.lastFrame()).clear(0, 0, 0, 0); }, true},
       {"thread count", [&] { renderer.setThreads(1); }, false},
       {"frame size", [&] { renderer.setFrameSize(kW + 2, kH); }, true},
   };
@@ -355,7 +368,8 @@ TEST_F(FrameRendererTest, DrawsAgainExactlyWhenThePictureWouldChange) {
     eng::Vec2 o = e.designToFrame(eng::Vec2(0, 0));
     eng::Vec2 ux = e.designToFrame(eng::Vec2(1000, 0)) - o, uy = e.designToFrame(eng::Vec2(0, 1000)) - o;
     {
-      eng::DrawContext ctx(expected, eng::Affine{ux.x / 1000, ux.y / 1000, uy.x / 1000, uy.y / 1000, o.x, o.y});
+      eng::DrawContext ctx(expected,
+                           eng::Affine{ux.x / 1000, ux.y / 1000, uy.x / 1000, uy.y / 1000, o.x, o.y});
       scene->visit(ctx, eng::Affine::identity(), true);
     }
     EXPECT_TRUE(sameBytes(frame, expected));

@@ -1,11 +1,12 @@
 // Pictures: PNG and JPEG round trips, broken files.
+#include "render/image.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <functional>
 
 #include "base/log.h"
-#include "render/image.h"
 #include "render/sprite.h"
 #include "render/texture_cache.h"
 #include "render_test_util.h"
@@ -15,14 +16,16 @@ namespace {
 std::string tempFile(const std::string& name) { return ::testing::TempDir() + "zorvik_render_" + name; }
 
 void writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 // A premultiplied picture with every alpha level and colours up to the alpha.
 eng::Image translucent() {
   eng::Image img(64, 64);
   for (int y = 0; y < 64; ++y)
-    for (int x = 0; x < 64; ++x) img.setPixel(x, y, eng::premultiply(uint8_t(x * 4), uint8_t(y * 4), 77, uint8_t((x + y * 64) % 256)));
+    for (int x = 0; x < 64; ++x)
+      img.setPixel(x, y, eng::premultiply(uint8_t(x * 4), uint8_t(y * 4), 77, uint8_t((x + y * 64) % 256)));
   return img;
 }
 
@@ -58,7 +61,8 @@ TEST(ImageCodec, JpegRoundTripIsCloseAndOpaque) {
     for (int x = 0; x < 64; ++x) {
       uint32_t a = src.pixel(x, y), b = back.pixel(x, y);
       ASSERT_EQ(b >> 24, 255u);
-      for (int c = 0; c < 3; ++c) worst = std::max(worst, std::abs(int((a >> (8 * c)) & 255) - int((b >> (8 * c)) & 255)));
+      for (int c = 0; c < 3; ++c)
+        worst = std::max(worst, std::abs(int((a >> (8 * c)) & 255) - int((b >> (8 * c)) & 255)));
     }
   EXPECT_LE(worst, 12);
 }
@@ -85,8 +89,10 @@ TEST_P(BrokenPicture, GivesNoTextureAndOneLogLineNamingTheFile) {
   std::string kind = GetParam();
   if (kind == "png-truncated" || kind == "png-corrupt") {
     ASSERT_TRUE(translucent().encodePng(bytes));
-    if (kind == "png-truncated") bytes.resize(bytes.size() / 2);
-    else for (size_t i = 60; i < bytes.size() - 20; i += 7) bytes[i] ^= 0x5a;
+    if (kind == "png-truncated")
+      bytes.resize(bytes.size() / 2);
+    else
+      for (size_t i = 60; i < bytes.size() - 20; i += 7) bytes[i] ^= 0x5a;
   } else {
     ASSERT_TRUE(rt::gradient(64, 64).encodeJpeg(bytes));
     bytes.resize(bytes.size() * 2 / 3);
@@ -102,7 +108,8 @@ TEST_P(BrokenPicture, GivesNoTextureAndOneLogLineNamingTheFile) {
   EXPECT_FALSE(img.load(path));
   EXPECT_TRUE(img.empty());
 }
-INSTANTIATE_TEST_SUITE_P(Files, BrokenPicture, ::testing::Values("png-truncated", "png-corrupt", "jpeg-truncated"));
+INSTANTIATE_TEST_SUITE_P(Files, BrokenPicture,
+                         ::testing::Values("png-truncated", "png-corrupt", "jpeg-truncated"));
 
 TEST(TextureCache, KeysByFullPathAndDropsUnused) {
   std::string path = tempFile("cached.png");
@@ -150,7 +157,12 @@ TEST(ImageVersion, ChangesWithEveryWriteAndNothingElse) {
       {"resize", [&] { img.resize(8, 6); }, true},
       {"flip", [&] { img.flipVertically(); }, true},
       {"assigned", [&] { img = rt::gradient(8, 6); }, true},
-      {"copied from", [&] { eng::Image copy = img; (void)copy; }, false},
+      {"copied from",
+       [&] {
+         eng::Image copy = img;
+         (void)copy;
+       },
+       false},
       {"asked again", [] {}, false},
   };
   for (const Case& c : cases) {

@@ -24,7 +24,8 @@ eng::Sprite* square(int w, int h, eng::Color4B c, float x, float y) {
 }
 
 eng::Sprite* discAt(int size, float x, float y) {
-  eng::Sprite* s = eng::Sprite::createWithTexture(rt::texture(rt::disc(size, eng::Color4B(255, 255, 255, 255))));
+  eng::Sprite* s =
+      eng::Sprite::createWithTexture(rt::texture(rt::disc(size, eng::Color4B(255, 255, 255, 255))));
   s->setPosition(x, y);
   return s;
 }
@@ -64,9 +65,9 @@ TEST(Clipping, NestedClipsIntersectAndInvertedInnerCutsHoles) {
   outer->addChild(inner);
   eng::Image img = rt::render(outer, 64, 64);
   EXPECT_TRUE(rt::matchesGolden(img, "clip_nested"));
-  EXPECT_EQ(img.pixel(5, 5) >> 24, 255u);    // inside outer, outside the hole
-  EXPECT_EQ(img.pixel(32, 32), 0u);          // in the hole
-  EXPECT_EQ(img.pixel(50, 5), 0u);           // outside outer
+  EXPECT_EQ(img.pixel(5, 5) >> 24, 255u);  // inside outer, outside the hole
+  EXPECT_EQ(img.pixel(32, 32), 0u);        // in the hole
+  EXPECT_EQ(img.pixel(50, 5), 0u);         // outside outer
   // And the stencil is clean afterwards: a plain sprite drawn next shows everywhere.
   eng::Ptr<eng::Sprite> after = square(64, 64, eng::Color4B(0, 0, 255, 255), 32, 32);
   eng::Ptr<eng::RenderTarget> target = eng::RenderTarget::create(64, 64);
@@ -88,7 +89,8 @@ TEST(Clipping, EachContextStartsWithACleanStencil) {
   eng::Ptr<eng::Sprite> mark = discAt(50, 20, 20);
   for (int round = 0; round < 3; ++round) {
     rt::render(nested, 64, 64);
-    EXPECT_TRUE(rt::matchesGolden(rt::render(inverted, 64, 64), "clip_inverted")) << "after nested, round " << round;
+    EXPECT_TRUE(rt::matchesGolden(rt::render(inverted, 64, 64), "clip_inverted"))
+        << "after nested, round " << round;
     {
       eng::Image scratch(64, 64);
       eng::DrawContext ctx(scratch, eng::DrawContext::bottomLeftOrigin(64, 64));
@@ -96,7 +98,8 @@ TEST(Clipping, EachContextStartsWithACleanStencil) {
       ctx.beginClip(scope, 0.05f);
       mark->visit(ctx, eng::Affine::identity(), true);  // marks, never undone
     }
-    EXPECT_TRUE(rt::matchesGolden(rt::render(inverted, 64, 64), "clip_inverted")) << "after open clip, round " << round;
+    EXPECT_TRUE(rt::matchesGolden(rt::render(inverted, 64, 64), "clip_inverted"))
+        << "after open clip, round " << round;
   }
 }
 
@@ -124,12 +127,12 @@ TEST(Clipping, AlphaThresholdDecidesWhichStencilPixelsCount) {
 
 TEST(RenderTarget, ReadsBackUprightAndSavesWhatWasDrawn) {
   eng::Ptr<eng::RenderTarget> target = eng::RenderTarget::create(32, 16);
-  target->beginWithClear(0, 0, 1, 1);                                    // blue
+  target->beginWithClear(0, 0, 1, 1);                                               // blue
   eng::Ptr<eng::Sprite> top = square(32, 4, eng::Color4B(255, 0, 0, 255), 16, 14);  // y 12..16: the top
   target->drawNode(top);
   target->end();
   eng::Image img = target->newImage();
-  EXPECT_EQ(img.pixel(0, 0), eng::premultiply(255, 0, 0, 255));   // first row is the top
+  EXPECT_EQ(img.pixel(0, 0), eng::premultiply(255, 0, 0, 255));  // first row is the top
   EXPECT_EQ(img.pixel(0, 15), eng::premultiply(0, 0, 255, 255));
   EXPECT_TRUE(rt::matchesGolden(img, "render_target_upright"));
   std::string path = ::testing::TempDir() + "zorvik_render_target.png";
@@ -164,7 +167,8 @@ TEST_P(Progress, BarAndRadialShowTheirShare) {
   eng::Image pic(40, 40);
   pic.clear(30, 180, 60, 255);
   for (auto type : {eng::ProgressBar::Type::Bar, eng::ProgressBar::Type::Radial}) {
-    eng::Ptr<eng::ProgressBar> bar = eng::ProgressBar::create(eng::Sprite::createWithTexture(rt::texture(pic)));
+    eng::Ptr<eng::ProgressBar> bar =
+        eng::ProgressBar::create(eng::Sprite::createWithTexture(rt::texture(pic)));
     bar->setType(type);
     bar->setMidpoint(type == eng::ProgressBar::Type::Bar ? eng::Vec2(0, 0.5f) : eng::Vec2(0.5f, 0.5f));
     bar->setBarChangeRate(eng::Vec2(1, 0));
@@ -172,11 +176,12 @@ TEST_P(Progress, BarAndRadialShowTheirShare) {
     bar->setPosition(20, 20);
     eng::Image img = rt::render(bar, 40, 40);
     bool isBar = type == eng::ProgressBar::Type::Bar;
-    EXPECT_NEAR(rt::countOpaque(img, 127), 1600 * pct / 100, 1600 * 0.02) << (isBar ? "bar " : "radial ") << pct;
-    EXPECT_TRUE(rt::matchesGolden(img, std::string(isBar ? "progress_bar_" : "progress_radial_") +
-                                           std::to_string(int(pct))));
+    EXPECT_NEAR(rt::countOpaque(img, 127), 1600 * pct / 100, 1600 * 0.02)
+        << (isBar ? "bar " : "radial ") << pct;
+    EXPECT_TRUE(rt::matchesGolden(
+        img, std::string(isBar ? "progress_bar_" : "progress_radial_") + std::to_string(int(pct))));
     if (isBar && pct == 50) {
-      EXPECT_NE(img.pixel(5, 20), 0u);   // grows from the left
+      EXPECT_NE(img.pixel(5, 20), 0u);  // grows from the left
       EXPECT_EQ(img.pixel(35, 20), 0u);
     }
     if (!isBar && pct == 50) {
@@ -191,7 +196,8 @@ TEST(SpriteFrames, SheetFramesShowTheirRectangle) {
   std::string dir = ::testing::TempDir();
   eng::Image sheet(32, 16);
   for (int y = 0; y < 16; ++y)
-    for (int x = 0; x < 32; ++x) sheet.setPixel(x, y, x < 16 ? eng::premultiply(255, 0, 0, 255) : eng::premultiply(0, 0, 255, 255));
+    for (int x = 0; x < 32; ++x)
+      sheet.setPixel(x, y, x < 16 ? eng::premultiply(255, 0, 0, 255) : eng::premultiply(0, 0, 255, 255));
   ASSERT_TRUE(sheet.save(dir + "zorvik_sheet.png"));
   std::ofstream(dir + "zorvik_sheet.plist") << R"(<?xml version="1.0" encoding="UTF-8"?>
 <plist version="1.0"><dict>
@@ -213,7 +219,8 @@ TEST(SpriteFrames, SheetFramesShowTheirRectangle) {
   EXPECT_EQ(s->getContentSize(), eng::Size(16, 16));
   s->setAnchorPoint(eng::Vec2(0, 0));
   eng::Image img = rt::render(s, 16, 16);
-  for (int x = 0; x < 16; ++x) ASSERT_EQ(img.pixel(x, 8), eng::premultiply(0, 0, 255, 255));  // no red bleeds in
+  for (int x = 0; x < 16; ++x)
+    ASSERT_EQ(img.pixel(x, 8), eng::premultiply(0, 0, 255, 255));  // no red bleeds in
   EXPECT_EQ(eng::Sprite::createWithSpriteFrameName("missing.png"), nullptr);
   cache.removeSheet(dir + "zorvik_sheet.plist");
   EXPECT_EQ(cache.find("red.png"), nullptr);

@@ -27,7 +27,8 @@ TEST_P(Blending, MatchesGolden) {
   eng::Image bg = rt::gradient(48, 48);
   // Half-transparent background pixels too, so destination alpha matters.
   for (int y = 0; y < 16; ++y)
-    for (int x = 0; x < 48; ++x) bg.setPixel(x, y, eng::premultiply(uint8_t(x * 5), 40, 200, uint8_t(y * 16)));
+    for (int x = 0; x < 48; ++x)
+      bg.setPixel(x, y, eng::premultiply(uint8_t(x * 5), 40, 200, uint8_t(y * 16)));
   eng::Ptr<eng::Sprite> s = discSprite(40, eng::Color4B(250, 120, 30, 160), 24, 24);
   s->setBlendFunc(GetParam().func);
   EXPECT_TRUE(rt::matchesGolden(rt::render(s, 48, 48, &bg), std::string("blend_") + GetParam().name));
@@ -52,7 +53,7 @@ TEST(Blending, FactorsMeanWhatTheySay) {
   s->setBlendFunc({BlendFactor::One, BlendFactor::Zero});
   eng::Image replaced = rt::render(s, 48, 48, &bg);
   EXPECT_EQ(replaced.pixel(24, 24), eng::premultiply(250, 120, 30, 160));  // the texel itself
-  EXPECT_EQ(replaced.pixel(5, 5), 0u);  // transparent texels replace too
+  EXPECT_EQ(replaced.pixel(5, 5), 0u);                                     // transparent texels replace too
 }
 
 TEST(Transform, RotatedScaledSpriteMatchesGolden) {
@@ -104,8 +105,11 @@ TEST(FillRule, SharedEdgesNeitherOverlapNorGap) {
   tex.clear(10, 10, 10, 255);
   eng::Image out(40, 40);
   eng::DrawContext ctx(out, eng::DrawContext::bottomLeftOrigin(40, 40));
-  eng::MeshVertex v[5] = {{{3.3f, 2.7f}, {0, 0}}, {{37.1f, 4.2f}, {4, 0}}, {{35.6f, 36.9f}, {4, 4}},
-                          {{2.2f, 33.4f}, {0, 4}}, {{20.3f, 19.1f}, {2, 2}}};
+  eng::MeshVertex v[5] = {{{3.3f, 2.7f}, {0, 0}},
+                          {{37.1f, 4.2f}, {4, 0}},
+                          {{35.6f, 36.9f}, {4, 4}},
+                          {{2.2f, 33.4f}, {0, 4}},
+                          {{20.3f, 19.1f}, {2, 2}}};
   int idx[12] = {0, 1, 4, 1, 2, 4, 2, 3, 4, 3, 0, 4};
   eng::DrawStyle style;
   style.blend = {BlendFactor::One, BlendFactor::One};

@@ -1,9 +1,9 @@
-#include <gtest/gtest.h>
-
 #include "render_test_util.h"
 
-#include <cstdlib>
+#include <gtest/gtest.h>
+
 #include <cmath>
+#include <cstdlib>
 
 #include "render/render_target.h"
 
@@ -12,7 +12,10 @@ namespace rt {
 eng::Image gradient(int w, int h, uint8_t blue) {
   eng::Image img(w, h);
   for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) img.setPixel(x, y, eng::premultiply(uint8_t(x * 255 / std::max(1, w - 1)), uint8_t(y * 255 / std::max(1, h - 1)), blue, 255));
+    for (int x = 0; x < w; ++x)
+      img.setPixel(x, y,
+                   eng::premultiply(uint8_t(x * 255 / std::max(1, w - 1)),
+                                    uint8_t(y * 255 / std::max(1, h - 1)), blue, 255));
   return img;
 }
 
@@ -32,7 +35,9 @@ eng::Image checker(int w, int h, int cell) {
   eng::Image img(w, h);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x)
-      img.setPixel(x, y, ((x / cell + y / cell) & 1) ? eng::premultiply(250, 200, 40, 255) : eng::premultiply(40, 60, 200, 255));
+      img.setPixel(x, y,
+                   ((x / cell + y / cell) & 1) ? eng::premultiply(250, 200, 40, 255)
+                                               : eng::premultiply(40, 60, 200, 255));
   return img;
 }
 
@@ -61,8 +66,9 @@ eng::Image render(eng::Node* node, int w, int h, const eng::Image* background) {
   for (int y = 0; y < img.height(); ++y)
     for (int x = 0; x < img.width(); ++x)
       if (golden.pixel(x, y) != img.pixel(x, y))
-        return ::testing::AssertionFailure() << name << ": first difference at (" << x << ", " << y << ") "
-                                             << std::hex << img.pixel(x, y) << " vs golden " << golden.pixel(x, y);
+        return ::testing::AssertionFailure()
+               << name << ": first difference at (" << x << ", " << y << ") " << std::hex << img.pixel(x, y)
+               << " vs golden " << golden.pixel(x, y);
   return ::testing::AssertionSuccess();
 }
 

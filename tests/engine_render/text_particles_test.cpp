@@ -16,7 +16,9 @@ Box inkBox(const eng::Image& img) {
   Box b;
   for (int y = 0; y < img.height(); ++y)
     for (int x = 0; x < img.width(); ++x)
-      if (img.pixel(x, y) >> 24) b.x0 = std::min(b.x0, x), b.y0 = std::min(b.y0, y), b.x1 = std::max(b.x1, x), b.y1 = std::max(b.y1, y);
+      if (img.pixel(x, y) >> 24)
+        b.x0 = std::min(b.x0, x), b.y0 = std::min(b.y0, y), b.x1 = std::max(b.x1, x),
+        b.y1 = std::max(b.y1, y);
   return b;
 }
 

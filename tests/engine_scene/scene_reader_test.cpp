@@ -6,9 +6,9 @@
 
 #include "platform/file_utils.h"
 #include "scene_test_util.h"
-#include "temp_dir.h"
 #include "scenefile/audio_component.h"
 #include "scenefile/scene_schema.h"
+#include "temp_dir.h"
 #include "ui/button.h"
 #include "ui/check_box.h"
 #include "ui/page_panel.h"
@@ -114,9 +114,11 @@ TEST(SceneReader, BrokenFilesGiveNoRootAndOneLogLineNamingTheFile) {
       {"not a scene", nlohmann::json::to_cbor(nlohmann::json{{"root", {{"type", "nope"}}}})},
       {"empty", {}},
       {"garbage", std::vector<uint8_t>{0xff, 0x00, 0x1c, 0x9f}},
-      {"JSON nested far too deep", text("{\"root\": " + std::string(200000, '[') + std::string(200000, ']') + "}")},
+      {"JSON nested far too deep",
+       text("{\"root\": " + std::string(200000, '[') + std::string(200000, ']') + "}")},
       {"nodes nested too deep", text(nestedNodes(150))},
-      {"trailing bytes", [&] {
+      {"trailing bytes",
+       [&] {
          auto b = cbor;
          b.push_back(0x00);
          return b;
@@ -159,29 +161,46 @@ TEST(SceneSchema, RefusesWhatTheCompilerMustRefuse) {
        "timeline.tracks[0].frames[1].frame"},
       {"unknown node in a track", [](auto& d) { d["timeline"]["tracks"][0]["node"] = "ghost"; },
        "timeline.tracks[0].node"},
-      {"unknown key deep in a widget", [](auto& d) { d["root"]["children"][4]["children"][1]["treshold"] = 3; },
+      {"unknown key deep in a widget",
+       [](auto& d) { d["root"]["children"][4]["children"][1]["treshold"] = 3; },
        "root.children[4].children[1].treshold"},
       {"wrong type of an own key", [](auto& d) { d["root"]["children"][2]["title"] = 5; },
        "root.children[2].title"},
-      {"colour out of range", [](auto& d) { d["root"]["children"][0]["color"] = {300, 0, 0}; },
+      {"colour out of range",
+       [](auto& d) {
+         d["root"]["children"][0]["color"] = {300, 0, 0};
+       },
        "root.children[0].color"},
       {"opacity not a byte", [](auto& d) { d["root"]["children"][0]["opacity"] = 0.5; },
        "root.children[0].opacity"},
       {"unknown enum value", [](auto& d) { d["root"]["children"][5]["align"] = "middle"; },
        "root.children[5].align"},
-      {"unknown component", [](auto& d) { d["root"]["children"][2]["components"] = {{{"type", "Sound"}}}; },
+      {"unknown component",
+       [](auto& d) {
+         d["root"]["children"][2]["components"] = {{{"type", "Sound"}}};
+       },
        "root.children[2].components[0].type"},
-      {"unknown layout rule", [](auto& d) { d["root"]["children"][0]["layout"] = {{"centerX", 50}}; },
+      {"unknown layout rule",
+       [](auto& d) {
+         d["root"]["children"][0]["layout"] = {{"centerX", 50}};
+       },
        "root.children[0].layout.centerX"},
-      {"negative margin", [](auto& d) { d["root"]["children"][0]["layout"] = {{"left", -10}}; },
+      {"negative margin",
+       [](auto& d) {
+         d["root"]["children"][0]["layout"] = {{"left", -10}};
+       },
        "root.children[0].layout.left"},
       {"animation past the end", [](auto& d) { d["timeline"]["animations"][0]["end"] = 11; },
        "timeline.animations[0]"},
-      {"animation backwards", [](auto& d) { d["timeline"]["animations"][0]["start"] = 5, d["timeline"]["animations"][0]["end"] = 4; },
+      {"animation backwards",
+       [](auto& d) {
+         d["timeline"]["animations"][0]["start"] = 5, d["timeline"]["animations"][0]["end"] = 4;
+       },
        "timeline.animations[0]"},
       {"key frame before the start", [](auto& d) { d["timeline"]["tracks"][0]["frames"][0]["frame"] = -1; },
        "timeline.tracks[0].frames[0].frame"},
-      {"key frame value of the wrong type", [](auto& d) { d["timeline"]["tracks"][0]["frames"][0]["value"] = "0"; },
+      {"key frame value of the wrong type",
+       [](auto& d) { d["timeline"]["tracks"][0]["frames"][0]["value"] = "0"; },
        "timeline.tracks[0].frames[0].value"},
       {"unknown ease", [](auto& d) { d["timeline"]["tracks"][0]["frames"][0]["ease"] = "bounce"; },
        "timeline.tracks[0].frames[0].ease"},
@@ -199,7 +218,6 @@ TEST(SceneSchema, RefusesWhatTheCompilerMustRefuse) {
   SchemaError e;
   EXPECT_TRUE(validateScene(base(), e)) << e.where << " " << e.what;
 }
-
 
 TEST(SceneReader, LoadsPackedAndTextFilesByResourcePath) {
   TempDir res;

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "core/engine.h"
-#include "scene_test_util.h"
 #include "render/sprite.h"
 #include "render/sprite_frame_cache.h"
+#include "scene_test_util.h"
 #include "scenefile/scene_reader.h"
 
 using namespace eng;
@@ -166,8 +166,8 @@ TEST(TimelineProperties, EveryPropertyInterpolatesWithItsEaseOrHolds) {
   EXPECT_TRUE(n->getAnchorPoint().fuzzyEquals(Vec2(0.25f, 0.125f), 1e-5f));
   EXPECT_EQ(n->getColor(), Color3B(50, 100, 150));
   EXPECT_FLOAT_EQ(n->getRotation(), 20);
-  EXPECT_EQ(n->getLocalZOrder(), 1);                         // held
-  EXPECT_EQ(s->getSpriteFrame()->getTexture(), first);      // held
+  EXPECT_EQ(n->getLocalZOrder(), 1);                    // held
+  EXPECT_EQ(s->getSpriteFrame()->getTexture(), first);  // held
 
   f.timeline->gotoFrameAndPause(10);
   EXPECT_FLOAT_EQ(n->getScaleX(), 5);
@@ -197,9 +197,14 @@ TEST(TimelineProperties, EveryNamedEaseStartsAtZeroAndEndsAtOne) {
   struct Mid {
     const char* name;
     float at, value;
-  } mids[] = {{"in", 0.5f, 0.25f},     {"out", 0.5f, 0.75f},     {"inOut", 0.25f, 0.125f},
-              {"inOut", 0.75f, 0.875f}, {"cubicIn", 0.5f, 0.125f}, {"cubicOut", 0.5f, 0.875f},
-              {"cubicInOut", 0.25f, 0.0625f}, {"cubicInOut", 0.75f, 0.9375f}};
+  } mids[] = {{"in", 0.5f, 0.25f},
+              {"out", 0.5f, 0.75f},
+              {"inOut", 0.25f, 0.125f},
+              {"inOut", 0.75f, 0.875f},
+              {"cubicIn", 0.5f, 0.125f},
+              {"cubicOut", 0.5f, 0.875f},
+              {"cubicInOut", 0.25f, 0.0625f},
+              {"cubicInOut", 0.75f, 0.9375f}};
   for (auto& m : mids) {
     ASSERT_TRUE(easeKindFromName(m.name, k));
     EXPECT_FLOAT_EQ(applyEase(k, m.at), m.value) << m.name << " at " << m.at;

@@ -80,7 +80,6 @@ TEST_F(Scrolling, ScrollAreaOffsetsDragAndBounceBack) {
   touches().touchEnded(1, {150, 100});
 }
 
-
 TEST_F(Scrolling, ScrollAreaClipsTouchesToItsViewAndGlidesAfterAFling) {
   ScrollArea* area = ScrollArea::create(Size(200, 100));
   area->setDirection(ScrollArea::Direction::Horizontal);

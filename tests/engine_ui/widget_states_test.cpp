@@ -9,6 +9,7 @@
 #include "render/image.h"
 #include "render/sprite.h"
 #include "render/sprite_frame_cache.h"
+#include "temp_dir.h"
 #include "text/label.h"
 #include "ui/button.h"
 #include "ui/check_box.h"
@@ -17,7 +18,6 @@
 #include "ui/panel.h"
 #include "ui/scroll_panel.h"
 #include "ui/text_widget.h"
-#include "temp_dir.h"
 #include "ui_fixture.h"
 
 using namespace eng;
@@ -29,8 +29,10 @@ class WidgetStates : public uitest::UiTest {
   void SetUp() override {
     UiTest::SetUp();
     for (const char* name : {"w/normal.png", "w/pressed.png", "w/disabled.png"})
-      SpriteFrameCache::get().add(name, SpriteFrame::create(Texture::createEmpty(100, 50), Rect(0, 0, 100, 50)));
-    SpriteFrameCache::get().add("w/bar.png", SpriteFrame::create(Texture::createEmpty(200, 20), Rect(0, 0, 200, 20)));
+      SpriteFrameCache::get().add(name,
+                                  SpriteFrame::create(Texture::createEmpty(100, 50), Rect(0, 0, 100, 50)));
+    SpriteFrameCache::get().add("w/bar.png",
+                                SpriteFrame::create(Texture::createEmpty(200, 20), Rect(0, 0, 200, 20)));
   }
   void TearDown() override {
     for (const char* name : {"w/normal.png", "w/pressed.png", "w/disabled.png", "w/bar.png"})
@@ -108,17 +110,21 @@ TEST_F(WidgetStates, PanelsInFrontPassFingersUnlessTouchable) {
     int expected;
   } cases[] = {
       {"plain panel", [] { return static_cast<Widget*>(Panel::create()); }, 1},
-      {"coloured panel", [] {
+      {"coloured panel",
+       [] {
          Panel* p = Panel::create();
          p->setBackgroundColor(Color3B(0, 0, 0));
          return static_cast<Widget*>(p);
-       }, 1},
+       },
+       1},
       {"text", [] { return static_cast<Widget*>(TextWidget::create("hello")); }, 1},
-      {"touchable panel", [] {
+      {"touchable panel",
+       [] {
          Panel* p = Panel::create();
          p->setTouchEnabled(true);
          return static_cast<Widget*>(p);
-       }, 0},
+       },
+       0},
   };
   for (auto& c : cases) {
     ended = 0;
@@ -195,7 +201,6 @@ TEST_F(WidgetStates, ScrollBarShowsOnlyWhenAskedAndThereIsSomethingToScroll) {
   EXPECT_FALSE(s->getScrollBar()->isVisible());
 }
 
-
 // Pictures by name: a file on disk, a frame of the sprite-frame cache, or whichever exists.
 TEST_F(WidgetStates, PicturesComeFromFilesOrSpriteFrames) {
   TempDir res;
@@ -203,16 +208,17 @@ TEST_F(WidgetStates, PicturesComeFromFilesOrSpriteFrames) {
   eng::Image(40, 10).save(res.path() + "ui/file_only.png");
   FileUtils::get().setResourceRoot(res.path());
   FileUtils::get().setSearchPaths({""});
-  SpriteFrameCache::get().add("ui/both.png", SpriteFrame::create(Texture::createEmpty(70, 10), Rect(0, 0, 70, 10)));
+  SpriteFrameCache::get().add("ui/both.png",
+                              SpriteFrame::create(Texture::createEmpty(70, 10), Rect(0, 0, 70, 10)));
   struct Case {
     const char* name;
     PictureSource source;
     float width;  // 0: no picture
   } cases[] = {
-      {"ui/both.png", PictureSource::File, 30},       {"ui/both.png", PictureSource::Frame, 70},
-      {"ui/both.png", PictureSource::Auto, 30},       {"ui/file_only.png", PictureSource::Frame, 0},
-      {"ui/file_only.png", PictureSource::Auto, 40},  {"w/normal.png", PictureSource::File, 0},
-      {"w/normal.png", PictureSource::Auto, 100},     {"ui/none.png", PictureSource::Auto, 0},
+      {"ui/both.png", PictureSource::File, 30},      {"ui/both.png", PictureSource::Frame, 70},
+      {"ui/both.png", PictureSource::Auto, 30},      {"ui/file_only.png", PictureSource::Frame, 0},
+      {"ui/file_only.png", PictureSource::Auto, 40}, {"w/normal.png", PictureSource::File, 0},
+      {"w/normal.png", PictureSource::Auto, 100},    {"ui/none.png", PictureSource::Auto, 0},
   };
   for (auto& c : cases) {
     Button* b = Button::create(c.name, "", "", c.source);

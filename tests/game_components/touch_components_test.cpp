@@ -216,7 +216,8 @@ TEST_P(CrawlTest, TheRestCountsFromTheLastSmallMove) {
   fingers().touchEnded(1, finger);
 }
 
-INSTANTIATE_TEST_SUITE_P(Components, CrawlTest, ::testing::Values("TouchNodeComponent", "TouchMoveComponent"));
+INSTANTIATE_TEST_SUITE_P(Components, CrawlTest,
+                         ::testing::Values("TouchNodeComponent", "TouchMoveComponent"));
 
 TEST_F(SceneFixture, TapEndsInsideAndCancelsOutside) {
   eng::Node* box = addBox(kStart);

@@ -34,9 +34,9 @@ class ActionHelperTest : public FrameworkTest {
   eng::Ptr<eng::Scene> scene;
 };
 
-#define EXPECT_VEC(actual, ex, ey)          \
-  do {                                      \
-    eng::Vec2 v_ = (actual);                \
+#define EXPECT_VEC(actual, ex, ey)             \
+  do {                                         \
+    eng::Vec2 v_ = (actual);                   \
     EXPECT_NEAR(v_.x, (ex), 0.01f) << #actual; \
     EXPECT_NEAR(v_.y, (ey), 0.01f) << #actual; \
   } while (0)
@@ -90,10 +90,13 @@ TEST_F(ActionHelperTest, HideRemovesTheNodeBeforeItsCallback) {
   eng::Ptr<eng::Node> keep(n);
   std::vector<std::string> order;
   bool attachedAtCallback = true;
-  ActionHelper::hide(n, ActionHelper::Top, [&] {
-    order.push_back("callback");
-    attachedAtCallback = n->getParent() != nullptr;
-  }, true, 0.8f);
+  ActionHelper::hide(
+      n, ActionHelper::Top,
+      [&] {
+        order.push_back("callback");
+        attachedAtCallback = n->getParent() != nullptr;
+      },
+      true, 0.8f);
   run(0.75f);
   EXPECT_TRUE(order.empty());
   EXPECT_EQ(n->getParent(), scene.get());
@@ -124,7 +127,8 @@ TEST_F(ActionHelperTest, BezierEntersFromTheBottomLeftOnlyForLeft) {
     SCOPED_TRACE(c.direction);
     eng::Node* n = box(100, 60, {0, 0});
     bool arrived = false;
-    ActionHelper::showBezier(n, {320, 500}, c.direction, [&arrived] { arrived = true; }, 1.0f);
+    ActionHelper::showBezier(
+        n, {320, 500}, c.direction, [&arrived] { arrived = true; }, 1.0f);
     EXPECT_VEC(n->getPosition(), c.startX, -30);
     run(0.5f);
     EXPECT_GT(n->getPositionY(), 300) << "the curve's control points lie 150 above the target";

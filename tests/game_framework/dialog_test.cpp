@@ -127,12 +127,9 @@ TEST_F(DialogTest, EachButtonAndTheBackKeyGiveTheirResultOnceTheDialogHasLeft) {
   struct Case {
     std::string path, button;
     int result;
-  } cases[] = {{MyDialog::oneBtnPath, MyDialog::okName, 0},
-               {MyDialog::twoBtnPath, MyDialog::yesName, 0},
-               {MyDialog::twoBtnPath, MyDialog::noName, 1},
-               {MyDialog::twoBtnPath, MyDialog::closeName, 1},
-               {MyDialog::oneBtnPath, "back key", 1},
-               {MyDialog::twoBtnPath, "back key", 1}};
+  } cases[] = {{MyDialog::oneBtnPath, MyDialog::okName, 0}, {MyDialog::twoBtnPath, MyDialog::yesName, 0},
+               {MyDialog::twoBtnPath, MyDialog::noName, 1}, {MyDialog::twoBtnPath, MyDialog::closeName, 1},
+               {MyDialog::oneBtnPath, "back key", 1},       {MyDialog::twoBtnPath, "back key", 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path + " " + c.button);
     answers.clear();

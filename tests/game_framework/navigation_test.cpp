@@ -167,10 +167,13 @@ TEST_F(NavigationTest, DirectReplacementUsesTheAskedTransition) {
     float seconds;
     eng::TransitionScene::Kind kind;
     bool white;
-  } cases[] = {{MainScene::Transition::PageTurn, MainScene::kPageTurnShort, eng::TransitionScene::Kind::PageTurnForward, false},
-               {MainScene::Transition::PageTurn, MainScene::kPageTurnLong, eng::TransitionScene::Kind::PageTurnForward, false},
-               {MainScene::Transition::FadeWhite, MainScene::kFadeShort, eng::TransitionScene::Kind::Fade, true},
-               {MainScene::Transition::FadeWhite, MainScene::kFadeLong, eng::TransitionScene::Kind::Fade, true}};
+  } cases[] = {
+      {MainScene::Transition::PageTurn, MainScene::kPageTurnShort,
+       eng::TransitionScene::Kind::PageTurnForward, false},
+      {MainScene::Transition::PageTurn, MainScene::kPageTurnLong, eng::TransitionScene::Kind::PageTurnForward,
+       false},
+      {MainScene::Transition::FadeWhite, MainScene::kFadeShort, eng::TransitionScene::Kind::Fade, true},
+      {MainScene::Transition::FadeWhite, MainScene::kFadeLong, eng::TransitionScene::Kind::Fade, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.seconds);
     gone = false;

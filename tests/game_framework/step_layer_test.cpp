@@ -77,9 +77,9 @@ class StepLayerTest : public FrameworkTest {
 TEST_F(StepLayerTest, BackgroundCoversEveryShapeOfScreen) {
   struct Case {
     float frameW, frameH, scale;
-  } cases[] = {{768, 1024, 1.125f},            // 3:4, visible 720 x 960: the width test wins
-               {640, 960, 1.0f},               // the design shape itself
-               {720, 1280, 1280.f / 720 * 640 / 960},  // 9:16, visible 640 x 1137.8
+  } cases[] = {{768, 1024, 1.125f},                     // 3:4, visible 720 x 960: the width test wins
+               {640, 960, 1.0f},                        // the design shape itself
+               {720, 1280, 1280.f / 720 * 640 / 960},   // 9:16, visible 640 x 1137.8
                {720, 1560, 1560.f / 720 * 640 / 960}};  // taller still
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.frameW << "x" << c.frameH);
@@ -190,7 +190,8 @@ TEST_F(StepLayerTest, ReleasesGoToTheGlobalHandlerBeforeTheScreen) {
   EXPECT_EQ(first->released, std::vector<std::string>{"btn_play"});
 
   std::vector<std::string> global;
-  BaseStepLayer::insertBtnClick("btn_play", [&global](eng::Widget* w) { global.push_back("first " + w->getName()); });
+  BaseStepLayer::insertBtnClick("btn_play",
+                                [&global](eng::Widget* w) { global.push_back("first " + w->getName()); });
   BaseStepLayer::insertBtnClick("btn_play", [&global](eng::Widget* w) { global.push_back(w->getName()); });
   BaseStepLayer::insertBtnClick("btn_play", nullptr);  // changes nothing
   tap(centreOf(node(first, "btn_play")));

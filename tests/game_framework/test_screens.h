@@ -48,8 +48,8 @@ class TestScreen : public BaseStepLayer {
   std::vector<std::string> released;
   int backCalls = 0;
   bool backAnswer = true;
-  bool baseBack = false;        // answer as the base does (keyBack)
-  bool* destroyed = nullptr;    // set when the screen is destroyed
+  bool baseBack = false;      // answer as the base does (keyBack)
+  bool* destroyed = nullptr;  // set when the screen is destroyed
 
  protected:
   TestScreen() = default;

@@ -137,7 +137,8 @@ class JuiceBlendTest : public testing::Test {
     eng::Node* lid = node("lid");
     eng::Node* limit = node("limit");
     eng::Vec2 from = world(lid);
-    eng::Vec2 to = limit->getParent()->convertToWorldSpace(limit->getPosition() + limit->getContentSize().toVec2() * 0.5f);
+    eng::Vec2 to = limit->getParent()->convertToWorldSpace(limit->getPosition() +
+                                                           limit->getContentSize().toVec2() * 0.5f);
     events().touchBegan(1, from);
     step();
     for (int i = 1; i <= 10; ++i) {
@@ -232,7 +233,8 @@ TEST_F(JuiceBlendTest, TheIceFallsCubeByCubeAndItsPourEndsOnceThoughReportedTwic
   run(1.0f);
   for (const char* cube : {"ice0", "ice1", "ice2", "ice3"}) EXPECT_EQ(node(cube), nullptr) << cube;
   int falling = 0;
-  for (eng::Node* child : node("container")->getChildren()) falling += dynamic_cast<eng::Sprite*>(child) != nullptr;
+  for (eng::Node* child : node("container")->getChildren())
+    falling += dynamic_cast<eng::Sprite*>(child) != nullptr;
   EXPECT_EQ(falling, 4);
   run(0.7f);  // both reports are in: the last cube down (1.6 s) and the fixed 1.7 s
   EXPECT_EQ(screen->getFallCount(), 1);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../game_home/home_fixture.h"
 #include "AdLoadingLayerBase.h"
 #include "AddSprinkle.h"
 #include "BaseStepLayer.h"
@@ -19,17 +20,16 @@
 #include "Juice/JuiceDecorationLayer.h"
 #include "Juice/JuiceFoodData.h"
 #include "NativeEntryPoints.h"
-#include "common/FilePathUtil.h"
-#include "platform/host_object.h"
 #include "StudioLayer.h"
-#include "../game_home/home_fixture.h"
 #include "ads/AdsManager.h"
 #include "audio/audio_engine.h"
 #include "base/ptr.h"
+#include "common/FilePathUtil.h"
 #include "core/engine.h"
 #include "core/scene.h"
 #include "events/event_dispatcher.h"
 #include "platform/file_utils.h"
+#include "platform/host_object.h"
 #include "render/clipping_node.h"
 #include "render/sprite.h"
 #include "render/sprite_frame_cache.h"
@@ -42,7 +42,8 @@ class FolderHost : public eng::HostObject {
  public:
   explicit FolderHost(std::string root) : root_(std::move(root)) {}
   bool hasMethod(const std::string&, const std::string&) const override { return true; }
-  eng::HostValue call(const std::string& name, const std::string&, const std::vector<eng::HostValue>& args) override {
+  eng::HostValue call(const std::string& name, const std::string&,
+                      const std::vector<eng::HostValue>& args) override {
     int32_t n = 0;
     if (name != "listAssetFiles") return {};
     if (args.empty()) return n;
@@ -176,7 +177,8 @@ TEST_F(JuiceDecorTest, CreationClearsDecorationsAndHidesTheScreen) {
   screen = JuiceDecorationLayer::create();
   ASSERT_TRUE(screen && screen->getStudioLayer());
   EXPECT_TRUE(JuiceFoodData::getDecoration("cup").empty());
-  for (const char* name : {"btn_next", "btn_reset", "fruitDec", "icon_bg", "cupDown", "strawDec", "cupDec", "decBg"})
+  for (const char* name :
+       {"btn_next", "btn_reset", "fruitDec", "icon_bg", "cupDown", "strawDec", "cupDec", "decBg"})
     EXPECT_FALSE(node(name)->isVisible()) << name;
   EXPECT_EQ(screen->getCatagores(), (std::vector<std::string>{"cup", "straw", "fruit", "candy", "sprinkle"}));
   EXPECT_FLOAT_EQ(node("cup")->getScale(), 0);
@@ -207,7 +209,10 @@ TEST_F(JuiceDecorTest, EntryKeepsTouchOffUntilTheFirstCategoryHasPoppedIn) {
 // a second choice replaces the first; "none" hides the slot and forgets it.
 TEST_F(JuiceDecorTest, SlotDecorationsFlyAreKeptReplacedAndRemoved) {
   ASSERT_TRUE(open());
-  struct Case { const char* category; float flight; };
+  struct Case {
+    const char* category;
+    float flight;
+  };
   for (Case c : {Case{"cup", 0.96f}, Case{"straw", 1.4f}, Case{"fruit", 0.96f}}) {
     SCOPED_TRACE(c.category);
     const std::string slot = std::string(c.category) + "Dec";

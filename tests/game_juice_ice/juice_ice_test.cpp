@@ -11,18 +11,18 @@
 #include "DynObject.h"
 #include "Juice/JuiceMakeIce.h"
 #include "MainScene.h"
+#include "StudioLayer.h"
 #include "component/TouchAccleRoteComponent.h"
 #include "component/TouchMoveComponent.h"
 #include "core/engine.h"
 #include "ice_fixture.h"
 #include "particleLayer.h"
 #include "particles/particle_system.h"
-#include "StudioLayer.h"
 #include "platform/file_utils.h"
 #include "render/clipping_node.h"
 #include "render/image.h"
-#include "render/sprite_frame_cache.h"
 #include "render/sprite.h"
+#include "render/sprite_frame_cache.h"
 #include "ui/loading_bar.h"
 #include "ui/widget.h"
 
@@ -96,7 +96,8 @@ TEST_F(IceScreenTest, CreationPreparesCavitiesDoorAndHiddenParts) {
   EXPECT_EQ(screen->getJug(), n("water"));
   EXPECT_EQ(screen->getCurrentCavity(), nullptr);
   EXPECT_EQ(screen->getPrompt(), n("finger"));
-  for (const char* name : {"mould", "water", "oven", "oven_open", "bar_bg"}) EXPECT_FALSE(n(name)->isVisible()) << name;
+  for (const char* name : {"mould", "water", "oven", "oven_open", "bar_bg"})
+    EXPECT_FALSE(n(name)->isVisible()) << name;
 
   for (int k = 0; k < JuiceMakeIce::kCavities; ++k) {
     auto* fill = dynamic_cast<eng::Sprite*>(n("water" + std::to_string(k)));
@@ -366,8 +367,10 @@ class IceBrokenSceneTest : public IceTest {};
 
 TEST_F(IceBrokenSceneTest, AMissingOrBrokenSceneLeavesAQuietScreen) {
   for (const char* content : {"", "{ not json"}) {
-    if (*content) resource("studio/Juice/MakeIce.csb", content);
-    else if (gameResources()) continue;  // the built scene would be found
+    if (*content)
+      resource("studio/Juice/MakeIce.csb", content);
+    else if (gameResources())
+      continue;  // the built scene would be found
     eng::Ptr<JuiceMakeIce> screen(JuiceMakeIce::create());
     ASSERT_TRUE(screen) << content;
     scene->addChild(screen.get());

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../game_home/home_fixture.h"
 #include "AdLoadingLayerBase.h"
 #include "BaseStepLayer.h"
 #include "CMVisibleRect.h"
@@ -18,7 +19,6 @@
 #include "NativeEntryPoints.h"
 #include "StudioLayer.h"
 #include "Vex_adLoadingLayer.h"
-#include "../game_home/home_fixture.h"
 #include "ads/AdsManager.h"
 #include "ads/AdsType.h"
 #include "audio/audio_engine.h"
@@ -57,7 +57,8 @@ class DecorationStandIn : public BaseStepLayer {
 };
 DynClassInfo DecorationStandIn::info("JuiceDecorationLayer", &DecorationStandIn::make);
 
-const char* kScene = R"({"version": 1, "root": {"type": "node", "name": "root", "size": [640, 960], "children": [
+const char* kScene =
+    R"({"version": 1, "root": {"type": "node", "name": "root", "size": [640, 960], "children": [
   {"type": "node", "name": "limit", "position": [100, 500], "size": [300, 300]},
   {"type": "node", "name": "bowl", "size": [100, 150], "anchor": [0.5, 0.5], "position": [200, 300], "children": [
     {"type": "node", "name": "noshade", "size": [10, 10]},
@@ -192,7 +193,8 @@ class JuicePourTest : public testing::Test {
 TEST_F(JuicePourTest, CreationHidesThePiecesAndPlacesAHiddenNextButton) {
   screen = JuiceFallLayer::create();
   ASSERT_TRUE(screen);
-  for (const char* name : {"bigcup", "bowl", "bowlUp", "fallSprite"}) EXPECT_FALSE(node(name)->isVisible()) << name;
+  for (const char* name : {"bigcup", "bowl", "bowlUp", "fallSprite"})
+    EXPECT_FALSE(node(name)->isVisible()) << name;
   EXPECT_EQ(screen->getPrompt(), node("finger"));
   eng::Button* next = screen->getNextButton();
   ASSERT_TRUE(next);
@@ -239,7 +241,8 @@ TEST_F(JuicePourTest, ThePourEmptiesTheCupAndFillsTheGlass) {
   const eng::Vec2 cupAt = node("bigcup")->getPosition();
   tip();
   EXPECT_TRUE(screen->isPouring());
-  EXPECT_NE(dynamic_cast<eng::ClippingNode*>(juice->getParent())->getStencil(), oldStencil) << "tipped outline";
+  EXPECT_NE(dynamic_cast<eng::ClippingNode*>(juice->getParent())->getStencil(), oldStencil)
+      << "tipped outline";
   eng::Node* stream = node("fallSprite");
   EXPECT_TRUE(stream->isVisible());
   EXPECT_FLOAT_EQ(stream->getScaleX(), 0);
@@ -287,7 +290,8 @@ TEST_F(JuicePourTest, AfterThePourTheFilledGlassIsPresentedAndNextShows) {
   EXPECT_NEAR(bowl->getPositionX(), 320, 0.5f);
   EXPECT_NEAR(bowl->getPositionY(), 480, 0.5f);
   bool party = false;
-  for (eng::Node* child : screen->getChildren()) party |= dynamic_cast<particleLayer*>(child) && child->getLocalZOrder() == 10;
+  for (eng::Node* child : screen->getChildren())
+    party |= dynamic_cast<particleLayer*>(child) && child->getLocalZOrder() == 10;
   EXPECT_TRUE(party);
   EXPECT_FALSE(screen->getNextButton()->isVisible());
   run(1.9f);

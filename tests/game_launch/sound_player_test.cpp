@@ -157,14 +157,25 @@ TEST_F(SoundPlayerTest, AFadeGivesWayToWhatIsAskedForDuringIt) {
   };
   const std::vector<Case> cases = {
       {"back to the tune that fades: it comes up again, not restarted",
-       [](SoundPlayer* p) { p->playBackGroundMusic("sound/song_a.mp3"); }, {"music song_a.mp3"}, 0.8f,
+       [](SoundPlayer* p) { p->playBackGroundMusic("sound/song_a.mp3"); },
+       {"music song_a.mp3"},
+       0.8f,
        "sound/song_a.mp3"},
-      {"a third tune: it follows the fade-out", [](SoundPlayer* p) { p->playBackGroundMusic("sound/song_c.mp3"); },
-       {"music song_a.mp3", "music song_c.mp3"}, 0.8f, "sound/song_c.mp3"},
-      {"stop: nothing starts later", [](SoundPlayer* p) { p->stopBackGroundMusic(); }, {"music song_a.mp3"},
-       -1.f, "sound/song_b.mp3"},
-      {"a new music volume: the fade carries on to it", [](SoundPlayer* p) { p->setMusicV(0.4f); },
-       {"music song_a.mp3", "music song_b.mp3"}, 0.4f, "sound/song_b.mp3"},
+      {"a third tune: it follows the fade-out",
+       [](SoundPlayer* p) { p->playBackGroundMusic("sound/song_c.mp3"); },
+       {"music song_a.mp3", "music song_c.mp3"},
+       0.8f,
+       "sound/song_c.mp3"},
+      {"stop: nothing starts later",
+       [](SoundPlayer* p) { p->stopBackGroundMusic(); },
+       {"music song_a.mp3"},
+       -1.f,
+       "sound/song_b.mp3"},
+      {"a new music volume: the fade carries on to it",
+       [](SoundPlayer* p) { p->setMusicV(0.4f); },
+       {"music song_a.mp3", "music song_b.mp3"},
+       0.4f,
+       "sound/song_b.mp3"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -105,7 +105,7 @@ class SaladChooseTest : public testing::Test {
   eng::Vec2 limitCentre() const {
     eng::Node* limit = node("limit");
     return limit->getParent()->convertToWorldSpace(limit->getBoundingBox().origin +
-                                                    limit->getBoundingBox().size.toVec2() * 0.5f);
+                                                   limit->getBoundingBox().size.toVec2() * 0.5f);
   }
   Orla::EventSprite* item(const std::string& name) const {
     const auto& all = SaladFoodData::getAllFlavor();

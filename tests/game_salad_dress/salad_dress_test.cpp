@@ -75,7 +75,8 @@ class SaladDressTest : public testing::Test {
     savedPaths_ = files.getSearchPaths();
     savedWritable_ = files.getWritablePath();
     files.setResourceRoot(dir_.path());
-    files.setSearchPaths({"studio/", "android/", std::string(game) + "/studio/", std::string(game) + "/android/"});
+    files.setSearchPaths(
+        {"studio/", "android/", std::string(game) + "/studio/", std::string(game) + "/android/"});
     files.setWritablePath(dir_.path() + "writable/");
     savedChoice_ = SaladFoodData::getChooseFlavors();
     savedModule_ = FoodData::getModuleName();
@@ -122,12 +123,15 @@ class SaladDressTest : public testing::Test {
     events().touchEnded(1, p);
     step();
   }
-  static eng::Vec2 centreOf(const eng::Node* n) { return n->convertToWorldSpace(n->getContentSize().toVec2() * 0.5f); }
+  static eng::Vec2 centreOf(const eng::Node* n) {
+    return n->convertToWorldSpace(n->getContentSize().toVec2() * 0.5f);
+  }
 
   int effects(const std::string& path) const {
     int n = 0;
     for (auto& call : audio->callsOf("playEffect"))
-      n += call.path.size() >= path.size() && call.path.compare(call.path.size() - path.size(), path.size(), path) == 0;
+      n += call.path.size() >= path.size() &&
+           call.path.compare(call.path.size() - path.size(), path.size(), path) == 0;
     return n;
   }
 
@@ -178,7 +182,8 @@ class SaladDressTest : public testing::Test {
 TEST_F(SaladDressTest, StartsWithTheDressingHiddenAndNothingPoured) {
   screen = SaladAddIngredients::create();
   ASSERT_TRUE(screen);
-  for (const char* name : {"basil", "bowl", "bowlUp", "lenmon", "spoon1", "btn_next", "salt", "papper", "oil", "garlic"})
+  for (const char* name :
+       {"basil", "bowl", "bowlUp", "lenmon", "spoon1", "btn_next", "salt", "papper", "oil", "garlic"})
     EXPECT_FALSE(node(name)->isVisible()) << name;
   EXPECT_FALSE(screen->getPoured());
   EXPECT_EQ(screen->getBowlClipping(), nullptr);
@@ -250,7 +255,8 @@ TEST_F(SaladDressTest, EveryPieceLiesStillInTheBowlWhenTheBodiesStop) {
       EXPECT_LT((piece->getPosition() - before[i]).length(), 0.5f)
           << "seed " << c.seed << ": piece " << i << " (" << screen->getPieceNames()[i] << ") still moving";
       eng::Vec2 centre = piece->convertToWorldSpace(piece->getContentSize().toVec2() * 0.5f);
-      EXPECT_TRUE(inside.containsPoint(centre)) << "seed " << c.seed << ": piece " << i << " outside the bowl";
+      EXPECT_TRUE(inside.containsPoint(centre))
+          << "seed " << c.seed << ": piece " << i << " outside the bowl";
     }
     run(0.2f);
     for (auto& piece : screen->getPieces()) EXPECT_FALSE(piece->getPhysicsBody()->isEnabled());

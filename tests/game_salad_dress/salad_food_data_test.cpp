@@ -20,8 +20,9 @@ class SaladFoodDataTest : public testing::Test {
   Names saved_;
 };
 
-const Names kAll = {"banana", "blueberry",  "broccoli", "cherrytomato", "cucumber", "grape",      "greenonion",
-                    "kiwi",   "lettuce",    "orange",   "pimento",      "radish",   "strawberry", "sweetpotato"};
+const Names kAll = {"banana",  "blueberry",  "broccoli",   "cherrytomato", "cucumber",
+                    "grape",   "greenonion", "kiwi",       "lettuce",      "orange",
+                    "pimento", "radish",     "strawberry", "sweetpotato"};
 
 TEST_F(SaladFoodDataTest, OffersTheFourteenIngredientsInShelfOrder) {
   EXPECT_EQ(SaladFoodData::getAllFlavor(), kAll);
@@ -35,15 +36,24 @@ TEST_F(SaladFoodDataTest, ChoiceSplitsIntoCuttingAndBowlDropScenes) {
     Names fall;
   };
   const std::vector<Case> cases = {
-      {"whole ones only", {"blueberry", "broccoli", "grape"}, {},
+      {"whole ones only",
+       {"blueberry", "broccoli", "grape"},
+       {},
        {"Salad/cutLayer/blueberry.csb", "Salad/cutLayer/broccoli.csb", "Salad/cutLayer/grape.csb"}},
-      {"cut ones only", {"kiwi", "banana"}, {"Salad/cutLayer/Cutkiwi.csb", "Salad/cutLayer/Cutbanana.csb"}, {}},
-      {"order kept", {"radish", "grape", "kiwi"}, {"Salad/cutLayer/Cutradish.csb", "Salad/cutLayer/Cutkiwi.csb"},
+      {"cut ones only",
+       {"kiwi", "banana"},
+       {"Salad/cutLayer/Cutkiwi.csb", "Salad/cutLayer/Cutbanana.csb"},
+       {}},
+      {"order kept",
+       {"radish", "grape", "kiwi"},
+       {"Salad/cutLayer/Cutradish.csb", "Salad/cutLayer/Cutkiwi.csb"},
        {"Salad/cutLayer/grape.csb"}},
       {"nothing picked", {}, {}, {}},
       // Names compare whole and case-sensitively: these are not the whole ingredients.
-      {"near names", {"Grape", "grapes", "broc"},
-       {"Salad/cutLayer/CutGrape.csb", "Salad/cutLayer/Cutgrapes.csb", "Salad/cutLayer/Cutbroc.csb"}, {}},
+      {"near names",
+       {"Grape", "grapes", "broc"},
+       {"Salad/cutLayer/CutGrape.csb", "Salad/cutLayer/Cutgrapes.csb", "Salad/cutLayer/Cutbroc.csb"},
+       {}},
   };
   for (const Case& c : cases) {
     SaladFoodData::setChooseFlavors(c.choice);
@@ -60,8 +70,8 @@ TEST_F(SaladFoodDataTest, TheFullChoiceGivesElevenCuttingAndThreeBowlDropScenesI
   EXPECT_EQ(cut.front(), "Salad/cutLayer/Cutbanana.csb");
   EXPECT_EQ(cut[1], "Salad/cutLayer/Cutcherrytomato.csb");
   EXPECT_EQ(cut.back(), "Salad/cutLayer/Cutsweetpotato.csb");
-  EXPECT_EQ(SaladFoodData::getFallPath(),
-            (Names{"Salad/cutLayer/blueberry.csb", "Salad/cutLayer/broccoli.csb", "Salad/cutLayer/grape.csb"}));
+  EXPECT_EQ(SaladFoodData::getFallPath(), (Names{"Salad/cutLayer/blueberry.csb",
+                                                 "Salad/cutLayer/broccoli.csb", "Salad/cutLayer/grape.csb"}));
 }
 
 TEST_F(SaladFoodDataTest, SettingTheChoiceCopiesItAndSelfAssignmentKeepsIt) {

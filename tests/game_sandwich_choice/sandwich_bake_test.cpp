@@ -6,13 +6,13 @@
 #include <algorithm>
 #include <string>
 
+#include "../game_sandwich_fry/sandwich_fixture.h"
 #include "AdLoadingLayerBase.h"
 #include "BaseStepLayer.h"
 #include "DynClassInfo.h"
 #include "DynObject.h"
 #include "Sandwich/SandwichBakeLayer.h"
 #include "Sandwich/SandwichFoodData.h"
-#include "../game_sandwich_fry/sandwich_fixture.h"
 #include "component/TouchLineComonent.h"
 #include "component/TouchMoveComponent.h"
 #include "render/sprite.h"
@@ -112,7 +112,8 @@ class SandwichBakeTest : public SandwichTest {
 TEST_F(SandwichBakeTest, EntryBringsToasterThenPlateWithTouchOffUntilItArrives) {
   screen = SandwichBakeLayer::create();
   ASSERT_TRUE(screen);
-  for (const char* name : {"machine", "in_toast0", "in_toast1", "plate"}) EXPECT_FALSE(node(name)->isVisible());
+  for (const char* name : {"machine", "in_toast0", "in_toast1", "plate"})
+    EXPECT_FALSE(node(name)->isVisible());
   EXPECT_FALSE(dynamic_cast<eng::Widget*>(node("btn"))->isEnabled());
   EXPECT_EQ(node("machine1")->getLocalZOrder(), 4);
   EXPECT_EQ(node("machine2")->getLocalZOrder(), 2);
@@ -129,7 +130,8 @@ TEST_F(SandwichBakeTest, EntryBringsToasterThenPlateWithTouchOffUntilItArrives) 
   EXPECT_FALSE(events().isEnabled());
   ASSERT_TRUE(slice(0) && slice(1));
   const auto& onPlate = node("plate")->getChildren();
-  EXPECT_GT(std::find(onPlate.begin(), onPlate.end(), slice(0)), std::find(onPlate.begin(), onPlate.end(), slice(1)))
+  EXPECT_GT(std::find(onPlate.begin(), onPlate.end(), slice(0)),
+            std::find(onPlate.begin(), onPlate.end(), slice(1)))
       << "slice 0 lies on top";
   EXPECT_FALSE(slice(0)->getChildByName("moving")->isVisible());
   EXPECT_EQ(effects(SandwichBakeLayer::kFlyInSound), 2);
@@ -202,7 +204,8 @@ TEST_F(SandwichBakeTest, LeverIsClampedAndLocksExactlyAtTheBottom) {
   pullLever(-50);  // up: nothing
   EXPECT_FLOAT_EQ(lever->getPositionY(), home);
   pullLever(30);
-  EXPECT_NEAR(lever->getPositionY(), home - 30 / 1.1f, 1);  // the finger moves in screen space; the toaster is at 1.1
+  EXPECT_NEAR(lever->getPositionY(), home - 30 / 1.1f,
+              1);  // the finger moves in screen space; the toaster is at 1.1
   EXPECT_NEAR(toast->getPositionY(), toastY - (home - lever->getPositionY()), 0.01f);
   EXPECT_TRUE(screen->getLeverDrag()->isEnabled());
   EXPECT_FALSE(dynamic_cast<eng::Widget*>(node("btn"))->isEnabled());
@@ -228,7 +231,7 @@ TEST_F(SandwichBakeTest, ToastingRunsTenSecondsOnceThenHandsOverToCutting) {
   EXPECT_FALSE(node("down")->isVisible());
   EXPECT_TRUE(node("bar_bg")->isVisible());
   EXPECT_FALSE(button->isSelected());  // it lights up at the ding, not at the press
-  screen->touchEnd(button);  // a second press changes nothing
+  screen->touchEnd(button);            // a second press changes nothing
   run(1.2f);
   EXPECT_EQ(screen->getLoopSoundId() != -1, true);
   const float leverY = node("machinebtn")->getPositionY();

@@ -4,12 +4,12 @@
 
 #include <string>
 
+#include "../game_sandwich_fry/sandwich_fixture.h"
 #include "BaseStepLayer.h"
 #include "DynClassInfo.h"
 #include "DynObject.h"
 #include "Sandwich/SandwichChooseLayer.h"
 #include "Sandwich/SandwichFoodData.h"
-#include "../game_sandwich_fry/sandwich_fixture.h"
 #include "particleLayer.h"
 #include "ui/button.h"
 
@@ -137,7 +137,8 @@ TEST_F(SandwichChooseTest, LeavingDuringTheCelebrationGivesTouchBack) {
 }
 
 TEST_F(SandwichChooseTest, RegisteredUnderItsName) {
-  eng::Ptr<BaseStepLayer> made(dynamic_cast<BaseStepLayer*>(DynObject::createDynObject("SandwichChooseLayer")));
+  eng::Ptr<BaseStepLayer> made(
+      dynamic_cast<BaseStepLayer*>(DynObject::createDynObject("SandwichChooseLayer")));
   EXPECT_TRUE(dynamic_cast<SandwichChooseLayer*>(made.get()));
 }
 

@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <string>
 
+#include "../game_sandwich_fry/sandwich_fixture.h"
 #include "BaseStepLayer.h"
 #include "DynClassInfo.h"
 #include "DynObject.h"
 #include "Sandwich/SandwichCutLayer.h"
-#include "../game_sandwich_fry/sandwich_fixture.h"
 #include "component/TouchLineComonent.h"
 #include "particleLayer.h"
 
@@ -119,7 +119,9 @@ TEST_F(SandwichCutTest, PlateThenKnifeArriveAndTheLineBlinks) {
   EXPECT_EQ(bread("knife")->getPosition(), screen->getStartPoint());
   // Drawn over the whole bread but under its right half, so the blade seems to go in.
   const auto& order = bread("knife")->getParent()->getChildren();
-  auto at = [&](const char* name) { return std::find(order.begin(), order.end(), bread(name)) - order.begin(); };
+  auto at = [&](const char* name) {
+    return std::find(order.begin(), order.end(), bread(name)) - order.begin();
+  };
   EXPECT_LT(at("bread0"), at("knife"));
   EXPECT_LT(at("knife"), at("bread1"));
   bool seen[2] = {false, false};

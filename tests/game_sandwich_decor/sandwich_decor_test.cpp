@@ -44,7 +44,8 @@ class FolderHost : public eng::HostObject {
  public:
   explicit FolderHost(std::string root) : root_(std::move(root)) {}
   bool hasMethod(const std::string&, const std::string&) const override { return true; }
-  eng::HostValue call(const std::string& name, const std::string&, const std::vector<eng::HostValue>& args) override {
+  eng::HostValue call(const std::string& name, const std::string&,
+                      const std::vector<eng::HostValue>& args) override {
     int32_t n = 0;
     if (name != "listAssetFiles" || args.empty()) return n;
     const std::string folder = std::get<std::string>(args[0]);
@@ -192,8 +193,10 @@ TEST_F(SandwichDecorTest, CreationHidesTheScreenAndForgetsOldDecorations) {
   screen = SandwichDecorationLayer::create();
   ASSERT_TRUE(screen && screen->getStudioLayer());
   EXPECT_EQ(SandwichFoodData::getDecoration("stick"), nullptr);
-  EXPECT_EQ(screen->getCatagores(), (std::vector<std::string>{"cheese", "meat", "others", "vegetable", "stick"}));
-  for (const char* name : {"btn_next", "btn_reset", "plate", "icon_bg"}) EXPECT_FALSE(node(name)->isVisible()) << name;
+  EXPECT_EQ(screen->getCatagores(),
+            (std::vector<std::string>{"cheese", "meat", "others", "vegetable", "stick"}));
+  for (const char* name : {"btn_next", "btn_reset", "plate", "icon_bg"})
+    EXPECT_FALSE(node(name)->isVisible()) << name;
   EXPECT_FLOAT_EQ(node("cheese")->getScale(), 0);
   EXPECT_TRUE(screen->isFirstEntry());
   EXPECT_EQ(screen->getVoiceCount(), 0);
@@ -262,7 +265,10 @@ TEST_F(SandwichDecorTest, TheArrowsMoveTheCategoryColumn) {
 TEST_F(SandwichDecorTest, TheVoicePlaysOnTheFirstCallAndEveryEighth) {
   ASSERT_TRUE(open());
   auto voices = [&] { return effects("tasty.mp3") + effects("yummy.mp3"); };
-  const struct { int calls; int expected; } table[] = {{1, 1}, {8, 1}, {9, 2}, {17, 3}};
+  const struct {
+    int calls;
+    int expected;
+  } table[] = {{1, 1}, {8, 1}, {9, 2}, {17, 3}};
   int made = 0;
   for (auto c : table) {
     while (made < c.calls) {
@@ -276,7 +282,10 @@ TEST_F(SandwichDecorTest, TheVoicePlaysOnTheFirstCallAndEveryEighth) {
 // The slice stops at 300 over low fillings, else 20 above the highest; it never moves up past
 // the top of the screen.
 TEST_F(SandwichDecorTest, TheTopSliceStopsAboveTheHighestFilling) {
-  const struct { float fillingY; float stop; } table[] = {{-1, 300}, {250, 300}, {400, 420}};
+  const struct {
+    float fillingY;
+    float stop;
+  } table[] = {{-1, 300}, {250, 300}, {400, 420}};
   for (auto c : table) {
     SCOPED_TRACE(c.fillingY);
     ASSERT_TRUE(open());
@@ -397,8 +406,8 @@ TEST_F(SandwichDecorTest, TheTopSliceClosesOnTheBreadAndFillingsStayOnIt) {
     top = std::max(top, corner.y);
     floor = std::min(floor, corner.y);
   }
-  EXPECT_LE(top, high.y);                                 // not above the top crust
-  EXPECT_LE(floor, low.y + (high.y - low.y) * 0.25f);     // and down onto the lower half
+  EXPECT_LE(top, high.y);                              // not above the top crust
+  EXPECT_LE(floor, low.y + (high.y - low.y) * 0.25f);  // and down onto the lower half
 
   // A filling in the middle of the slice: the saved picture is about as tall as it is wide.
   cheese->setPosition(bottom->getPosition());

@@ -57,9 +57,9 @@ TEST_F(SandwichFoodDataTest, BreadToastAndDecorationPictures) {
     int index;
     const char* path;
   };
-  for (const Case& c : {Case{"meat", 0, "PNG/sandwich/4/meat/meat1.png"},
-                        Case{"stick", 2, "PNG/sandwich/4/stick/stick3.png"},
-                        Case{"vegetable", 11, "PNG/sandwich/4/vegetable/vegetable12.png"}})
+  for (const Case& c :
+       {Case{"meat", 0, "PNG/sandwich/4/meat/meat1.png"}, Case{"stick", 2, "PNG/sandwich/4/stick/stick3.png"},
+        Case{"vegetable", 11, "PNG/sandwich/4/vegetable/vegetable12.png"}})
     EXPECT_EQ(SandwichFoodData::getDecorationPath(c.category, c.index), Paths{c.path}) << c.category;
 }
 
@@ -69,8 +69,8 @@ TEST_F(SandwichFoodDataTest, IconsAreCountedFromTheFolderAndOnlyTheStickHasNoNon
   EXPECT_EQ(SandwichFoodData::getIconPath("stick"),
             (Paths{"PNG/sandwich/sandwich/stick/0.png", "PNG/sandwich/sandwich/stick/1.png"}));
   EXPECT_EQ(SandwichFoodData::getIconPath("meat"),
-            (Paths{"ui/decorate/no.png", "PNG/sandwich/sandwich/meat/0.png", "PNG/sandwich/sandwich/meat/1.png",
-                   "PNG/sandwich/sandwich/meat/2.png"}));
+            (Paths{"ui/decorate/no.png", "PNG/sandwich/sandwich/meat/0.png",
+                   "PNG/sandwich/sandwich/meat/1.png", "PNG/sandwich/sandwich/meat/2.png"}));
   // An empty or missing folder still offers the "none" icon, and nothing else.
   EXPECT_EQ(SandwichFoodData::getIconPath("sauce"), Paths{"ui/decorate/no.png"});
 }

@@ -8,6 +8,7 @@
 #include "BaseStepLayer.h"
 #include "DynClassInfo.h"
 #include "DynObject.h"
+#include "NodeTreeHelper.h"
 #include "Sandwich/SandwichFoodData.h"
 #include "Sandwich/SandwichFryLayer.h"
 #include "component/DragFall.h"
@@ -16,7 +17,6 @@
 #include "render/sprite.h"
 #include "render/texture_cache.h"
 #include "sandwich_fixture.h"
-#include "NodeTreeHelper.h"
 #include "ui/button.h"
 #include "ui/widget.h"
 
@@ -103,7 +103,8 @@ class SandwichFryTest : public SandwichTest {
   }
   int loopsOf(const std::string& path) const {
     int n = 0;
-    for (auto& call : audio->callsOf("playEffect")) n += call.loop && call.path.find(path) != std::string::npos;
+    for (auto& call : audio->callsOf("playEffect"))
+      n += call.loop && call.path.find(path) != std::string::npos;
     return n;
   }
   static std::string runningStep() {
@@ -123,8 +124,8 @@ class SandwichFryTest : public SandwichTest {
 TEST_F(SandwichFryTest, EntryBringsStovePanAndBottleAndArmsTheSwitch) {
   screen = SandwichFryLayer::create();
   ASSERT_TRUE(screen);
-  for (const char* name : {"plate", "plate1", "oil", "plate1_bacon0", "plate1_bacon1", "plate1_bacon2", "fire",
-                           "pot", "oilInPot", "oven_1"})
+  for (const char* name : {"plate", "plate1", "oil", "plate1_bacon0", "plate1_bacon1", "plate1_bacon2",
+                           "fire", "pot", "oilInPot", "oven_1"})
     EXPECT_FALSE(node(name)->isVisible()) << name;
   auto* button = dynamic_cast<eng::Widget*>(node("btn"));
   ASSERT_TRUE(button);

@@ -43,7 +43,8 @@ class FolderHost : public eng::HostObject {
  public:
   explicit FolderHost(std::string root) : root_(std::move(root)) {}
   bool hasMethod(const std::string&, const std::string&) const override { return true; }
-  eng::HostValue call(const std::string& name, const std::string&, const std::vector<eng::HostValue>& args) override {
+  eng::HostValue call(const std::string& name, const std::string&,
+                      const std::vector<eng::HostValue>& args) override {
     int32_t n = 0;
     if (name != "listAssetFiles" || args.empty()) return n;
     const std::string folder = std::get<std::string>(args[0]);
@@ -145,7 +146,8 @@ class TrayTest : public testing::Test {
   static bool inputOn() { return eng::Engine::get().eventDispatcher().isEnabled(); }
   // A dish picture as the dish screens leave it in the writable directory.
   void leaveDishPicture(const std::string& file) {
-    std::filesystem::copy_file(eng::FileUtils::get().fullPathForFilename("PNG/kitchen/plate.png"), dir_.path() + "writable/" + file,
+    std::filesystem::copy_file(eng::FileUtils::get().fullPathForFilename("PNG/kitchen/plate.png"),
+                               dir_.path() + "writable/" + file,
                                std::filesystem::copy_options::overwrite_existing);
   }
 
@@ -193,11 +195,14 @@ TEST_F(TrayTest, CreationClearsTheTrayDecorationsAndHidesTheScreen) {
   EXPECT_TRUE(FoodData::getDecoration("plate").empty());
   for (const char* name : {"btn_next", "btn_reset", "fruitPos", "icon_bg", "plateDec", "box", "decBg"})
     EXPECT_FALSE(node(name)->isVisible()) << name;
-  EXPECT_EQ(screen->getCatagores(), (std::vector<std::string>{"plate", "extras", "fruit", "candy", "sprinkle"}));
+  EXPECT_EQ(screen->getCatagores(),
+            (std::vector<std::string>{"plate", "extras", "fruit", "candy", "sprinkle"}));
 }
 
 TEST_F(TrayTest, EntryPlacesTheDishesThatExistAndTurnsTouchOnAtTheEnd) {
-  struct Case { bool salad, sandwich, juiceDecor; };
+  struct Case {
+    bool salad, sandwich, juiceDecor;
+  };
   for (Case c : {Case{true, true, true}, Case{false, false, false}}) {
     SCOPED_TRACE(c.salad);
     std::filesystem::remove(dir_.path() + "writable/Salad.png");
@@ -305,7 +310,6 @@ TEST_F(TrayTest, NextSavesTheTrayPictureWithItsMarginAndOpensEating) {
   EXPECT_TRUE(AdLoadingLayerBase::loadingDoneCallback == nullptr);
 }
 
-
 // The dishes ride on the tray's plate as it flies in, and the saved tray picture holds only what
 // the player put on the tray (the eating screen sets out the plate and the dishes itself).
 TEST_F(TrayTest, DishesRideOnThePlateAndTheTrayPictureHoldsOnlyWhatWasPutOnIt) {
@@ -315,7 +319,8 @@ TEST_F(TrayTest, DishesRideOnThePlateAndTheTrayPictureHoldsOnlyWhatWasPutOnIt) {
   scene_->addChild(screen.get());
   run(0.3f);
   eng::Node* plate = node("plateDec");
-  for (const char* holder : {"saladeatContainer", "sandwicheatContainer", "JuiceeatContainer", "box", "extrasDec"}) {
+  for (const char* holder :
+       {"saladeatContainer", "sandwicheatContainer", "JuiceeatContainer", "box", "extrasDec"}) {
     bool onPlate = false;
     for (eng::Node* n = node(holder); n && !onPlate; n = n->getParent()) onPlate = n == plate;
     EXPECT_TRUE(onPlate) << holder;

@@ -141,7 +141,8 @@ TEST_F(BridgesTest, TheDesktopLogsWhereTheAlbumPictureWent) {
   BridgeSettings quiet = settings(AdsMode::None);
   quiet.spawn = nullptr;
   HostBridges headless(quiet);
-  headless.systemHost()->call("refreshDCIM", "(Ljava/lang/String;)V", {std::string("/pictures/Zorvik/2.jpg")});
+  headless.systemHost()->call("refreshDCIM", "(Ljava/lang/String;)V",
+                              {std::string("/pictures/Zorvik/2.jpg")});
   eng::setLogSink(nullptr);
   EXPECT_EQ(logs, std::vector<std::string>{"info album: picture saved to /pictures/Zorvik/1.jpg"});
 }
@@ -179,16 +180,19 @@ TEST_F(BridgesTest, WithoutTheDesktopToolsPagesAndMailSaySoInTheLog) {
   s.spawn = spawnDetached;
   HostBridges bridges(s);
   EXPECT_FALSE(bridges.openUrl("https://example.org/privacy"));
-  bridges.systemHost()->call("sendEmailAndFilePic", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V",
+  bridges.systemHost()->call("sendEmailAndFilePic",
+                             "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V",
                              {std::string("Zorvik"), std::string("Play"), std::string("/share/a.png")});
   ::setenv("PATH", savedPath.c_str(), 1);
   eng::setLogSink({});
-  EXPECT_EQ(logs, (std::vector<std::string>{
-                      "host: cannot run xdg-open: No such file or directory (it comes with the desktop's xdg-utils)",
-                      "host: the web page https://example.org/privacy was not opened",
-                      "host: cannot run xdg-email: No such file or directory (it comes with the desktop's xdg-utils)",
-                      "host: no mail was started for the share picture /share/a.png",
-                  }));
+  EXPECT_EQ(
+      logs,
+      (std::vector<std::string>{
+          "host: cannot run xdg-open: No such file or directory (it comes with the desktop's xdg-utils)",
+          "host: the web page https://example.org/privacy was not opened",
+          "host: cannot run xdg-email: No such file or directory (it comes with the desktop's xdg-utils)",
+          "host: no mail was started for the share picture /share/a.png",
+      }));
 }
 
 TEST_F(BridgesTest, PermissionsAreGrantedOnTheNextFrame) {

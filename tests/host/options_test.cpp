@@ -24,11 +24,11 @@ TEST(HostOptions, DefaultsAreAPhoneWindowWithoutAdverts) {
 }
 
 TEST(HostOptions, ReadsEveryOption) {
-  HostOptions o =
-      parsed({"--headless", "--device", "768x1024",  "--resources",     "res",          "--data=d", "--seed",
-              "42",         "--script", "-",         "--shots",         "out",          "--ads",    "demo",
-              "--dev",      "--screen", "HomeLayer", "--physics-debug", "--quit-after", "2.5",
-              "--threads",  "3"});
+  HostOptions o = parsed(
+      {"--headless", "--device", "768x1024",  "--resources",     "res",          "--data=d", "--seed",
+       "42",         "--script", "-",         "--shots",         "out",          "--ads",    "demo",
+       "--dev",      "--screen", "HomeLayer", "--physics-debug", "--quit-after", "2.5",      "--threads",
+       "3"});
   EXPECT_TRUE(o.headless);
   EXPECT_EQ(o.deviceWidth, 768);
   EXPECT_EQ(o.deviceHeight, 1024);

@@ -66,7 +66,7 @@ TEST(ScriptParser, PictureStepsTakeTheirFractionsAndEndPoints) {
     const char* line;
     double fraction;
   } cases[] = {
-      {"expect-inside piece bowl", 1}, {"expect-inside piece screen 0.9", 0.9},
+      {"expect-inside piece bowl", 1},         {"expect-inside piece screen 0.9", 0.9},
       {"expect-seen btn_next", kSeenFraction}, {"expect-seen btn_next 0.25", 0.25},
       {"expect-overlap top bottom 0.8", 0.8},
   };
@@ -86,7 +86,8 @@ TEST(ScriptParser, PictureStepsTakeTheirFractionsAndEndPoints) {
 }
 
 TEST(ScriptParser, PathsStayInsideTheirFolders) {
-  for (const char* good : {"a.png", "pictures/x.jpg", "./a", "a/../b"}) EXPECT_TRUE(isConfinedPath(good)) << good;
+  for (const char* good : {"a.png", "pictures/x.jpg", "./a", "a/../b"})
+    EXPECT_TRUE(isConfinedPath(good)) << good;
   for (const char* bad : {"", "/etc/passwd", "../x", "../../x", "a/../../x", "a/..", "."})
     EXPECT_FALSE(isConfinedPath(bad)) << bad;
 }

@@ -35,7 +35,8 @@ struct Shape {
   int width, height;
 };
 // The device shapes the e2e scripts run on; each screen gets one, by its seed.
-const Shape kShapes[] = {{"phone", 720, 1280}, {"tall-phone", 720, 1560}, {"tablet", 768, 1024}, {"1080x2340", 1080, 2340}};
+const Shape kShapes[] = {
+    {"phone", 720, 1280}, {"tall-phone", 720, 1560}, {"tablet", 768, 1024}, {"1080x2340", 1080, 2340}};
 
 // A CPU-bound endless loop in a frame is a hang; a whole run of random play takes a few seconds.
 constexpr rlim_t kCpuSecondsPerRun = 60;
@@ -44,7 +45,7 @@ constexpr rlim_t kCpuSecondsPerRun = 60;
 class Dice {
  public:
   explicit Dice(uint32_t seed) : gen_(seed) {}
-  double unit() { return double(gen_()) / 4294967296.0; }                  // [0, 1)
+  double unit() { return double(gen_()) / 4294967296.0; }  // [0, 1)
   double between(double lo, double hi) { return lo + (hi - lo) * unit(); }
   int below(int n) { return int(unit() * n); }
 
@@ -71,8 +72,8 @@ std::string randomScript(Dice& dice, const Shape& shape, int steps) {
     if (roll < 34) {
       s << "tap-at " << fixed(dice.between(0, visibleW)) << ' ' << fixed(dice.between(0, visibleH)) << '\n';
     } else if (roll < 54) {
-      s << "drag-at " << px() << ' ' << py() << ' ' << px() << ' ' << py() << ' ' << fixed(dice.between(0.05, 0.6))
-        << '\n';
+      s << "drag-at " << px() << ' ' << py() << ' ' << px() << ' ' << py() << ' '
+        << fixed(dice.between(0.05, 0.6)) << '\n';
     } else if (roll < 62) {
       s << "hold-at " << px() << ' ' << py() << ' ' << fixed(dice.between(0.1, 1.2)) << '\n';
     } else if (roll < 67) {
@@ -130,7 +131,8 @@ int runGame(const std::vector<std::string>& argv, const std::string& out, const 
 }
 
 bool sanitizerSpoke(const std::string& text) {
-  for (const char* mark : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:", "WARNING: ThreadSanitizer"}) {
+  for (const char* mark :
+       {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:", "WARNING: ThreadSanitizer"}) {
     if (text.find(mark) != std::string::npos) return true;
   }
   return false;
@@ -154,14 +156,22 @@ int main(int argc, char** argv) {
   uint32_t base = 1;
   for (int i = 1; i + 1 < argc; i += 2) {
     std::string k = argv[i], v = argv[i + 1];
-    if (k == "--zorvik") zorvik = v;
-    else if (k == "--work") work = v;
-    else if (k == "--part") part = std::atoi(v.c_str());
-    else if (k == "--parts") parts = std::max(1, std::atoi(v.c_str()));
-    else if (k == "--steps") steps = std::atoi(v.c_str());
-    else if (k == "--rounds") rounds = std::max(1, std::atoi(v.c_str()));
-    else if (k == "--seed") base = uint32_t(std::strtoul(v.c_str(), nullptr, 10));
-    else if (k == "--screen") only = v;
+    if (k == "--zorvik")
+      zorvik = v;
+    else if (k == "--work")
+      work = v;
+    else if (k == "--part")
+      part = std::atoi(v.c_str());
+    else if (k == "--parts")
+      parts = std::max(1, std::atoi(v.c_str()));
+    else if (k == "--steps")
+      steps = std::atoi(v.c_str());
+    else if (k == "--rounds")
+      rounds = std::max(1, std::atoi(v.c_str()));
+    else if (k == "--seed")
+      base = uint32_t(std::strtoul(v.c_str(), nullptr, 10));
+    else if (k == "--screen")
+      only = v;
     else {
       std::fprintf(stderr, "monkey: unknown option %s\n", k.c_str());
       return 2;
@@ -195,39 +205,42 @@ int main(int argc, char** argv) {
 
   int failures = 0;
   for (int round = 0; round < rounds; ++round)
-  for (const std::string& screen : screens) {
-    uint32_t seed = seedFor(screen, base + uint32_t(round));
-    Dice dice(seed);
-    const Shape& shape = kShapes[(seed + uint32_t(round)) % (sizeof kShapes / sizeof kShapes[0])];
-    std::string run = work + screen + "-" + std::to_string(round);
-    std::string script = run + ".script";
-    std::ofstream(script) << "# monkey: --seed " << seed << " --device " << shape.name << " --screen " << screen << "\n"
-                          << randomScript(dice, shape, steps);
-    std::string out = run + ".out", err = run + ".err";
-    int status = runGame({zorvik, "--headless", "--seed", std::to_string(seed), "--device", shape.name, "--screen", screen,
-                          "--script", script, "--shots", work + "shots"},
-                         out, err);
-    std::string errors = readFile(err);
-    std::string verdict;
-    if (WIFSIGNALED(status)) {
-      int sig = WTERMSIG(status);
-      verdict = sig == SIGXCPU || sig == SIGKILL ? "hang: over " + std::to_string(kCpuSecondsPerRun) + " s of CPU"
-                                                 : std::string("crash: ") + strsignal(sig);
-    } else if (sanitizerSpoke(errors)) {
-      verdict = "sanitizer report";
-    } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-      verdict = "exit " + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+    for (const std::string& screen : screens) {
+      uint32_t seed = seedFor(screen, base + uint32_t(round));
+      Dice dice(seed);
+      const Shape& shape = kShapes[(seed + uint32_t(round)) % (sizeof kShapes / sizeof kShapes[0])];
+      std::string run = work + screen + "-" + std::to_string(round);
+      std::string script = run + ".script";
+      std::ofstream(script) << "# monkey: --seed " << seed << " --device " << shape.name << " --screen "
+                            << screen << "\n"
+                            << randomScript(dice, shape, steps);
+      std::string out = run + ".out", err = run + ".err";
+      int status = runGame({zorvik, "--headless", "--seed", std::to_string(seed), "--device", shape.name,
+                            "--screen", screen, "--script", script, "--shots", work + "shots"},
+                           out, err);
+      std::string errors = readFile(err);
+      std::string verdict;
+      if (WIFSIGNALED(status)) {
+        int sig = WTERMSIG(status);
+        verdict = sig == SIGXCPU || sig == SIGKILL
+                      ? "hang: over " + std::to_string(kCpuSecondsPerRun) + " s of CPU"
+                      : std::string("crash: ") + strsignal(sig);
+      } else if (sanitizerSpoke(errors)) {
+        verdict = "sanitizer report";
+      } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        verdict = "exit " + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+      }
+      if (verdict.empty()) {
+        std::printf("monkey: %-28s %s, %d steps, seed %u: fine\n", screen.c_str(), shape.name, steps, seed);
+      } else {
+        ++failures;
+        std::printf(
+            "monkey: %-28s %s, %d steps, seed %u: %s\n  replay: %s --headless --seed %u --device %s "
+            "--screen %s --script %s\n%s\n",
+            screen.c_str(), shape.name, steps, seed, verdict.c_str(), zorvik.c_str(), seed, shape.name,
+            screen.c_str(), script.c_str(), lastLines(errors, 12).c_str());
+      }
+      std::fflush(stdout);
     }
-    if (verdict.empty()) {
-      std::printf("monkey: %-28s %s, %d steps, seed %u: fine\n", screen.c_str(), shape.name, steps, seed);
-    } else {
-      ++failures;
-      std::printf("monkey: %-28s %s, %d steps, seed %u: %s\n  replay: %s --headless --seed %u --device %s "
-                  "--screen %s --script %s\n%s\n",
-                  screen.c_str(), shape.name, steps, seed, verdict.c_str(), zorvik.c_str(), seed, shape.name,
-                  screen.c_str(), script.c_str(), lastLines(errors, 12).c_str());
-    }
-    std::fflush(stdout);
-  }
   return failures == 0 ? 0 : 1;
 }

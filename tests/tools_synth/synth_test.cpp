@@ -154,7 +154,8 @@ TEST(Tune, MistakesNameTheirLine) {
       tune::parse(text, "t.tune");
       ADD_FAILURE() << "no error for: " << text;
     } catch (const std::runtime_error& e) {
-      EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what() << "\nwanted: " << message;
+      EXPECT_NE(std::string(e.what()).find(message), std::string::npos)
+          << e.what() << "\nwanted: " << message;
     }
   }
 }
@@ -176,8 +177,8 @@ std::string floatWav(const std::vector<float>& samples, int channels) {
     data += le(u, 4);
   }
   std::string b = "WAVE";
-  b += "fmt " + le(16, 4) + le(3, 2) + le(uint32_t(channels), 2) + le(48000, 4) + le(uint32_t(48000 * 4 * channels), 4) +
-       le(uint32_t(4 * channels), 2) + le(32, 2);
+  b += "fmt " + le(16, 4) + le(3, 2) + le(uint32_t(channels), 2) + le(48000, 4) +
+       le(uint32_t(48000 * 4 * channels), 4) + le(uint32_t(4 * channels), 2) + le(32, 2);
   b += "LIST" + le(3, 4) + "abc" + std::string(1, '\0');  // odd size: padded to even
   b += "data" + le(uint32_t(data.size()), 4) + data;
   return "RIFF" + le(uint32_t(b.size()), 4) + b;
@@ -198,7 +199,8 @@ TEST(Pcm, WavFilesReadBackAsTheyWereWritten) {
   EXPECT_EQ(f.rate, 48000);
   EXPECT_EQ(f.samples, (std::vector<float>{0.125f, -0.75f, 0.5f, 0.f}));
 
-  for (const std::string& bad : {std::string("RIFF1234WAVX"), std::string("nonsense"), floatWav({}, 1).substr(0, 20)})
+  for (const std::string& bad :
+       {std::string("RIFF1234WAVX"), std::string("nonsense"), floatWav({}, 1).substr(0, 20)})
     EXPECT_THROW(pcm::readWav(bad, "bad.wav"), std::runtime_error);
 }
 
@@ -207,7 +209,8 @@ pcm::Audio tone(double seconds, double hz, double amplitude, int channels = 1) {
   a.channels = channels;
   size_t n = size_t(seconds * a.rate);
   for (size_t i = 0; i < n; ++i)
-    for (int c = 0; c < channels; ++c) a.samples.push_back(float(amplitude * std::sin(2 * M_PI * hz * double(i) / a.rate)));
+    for (int c = 0; c < channels; ++c)
+      a.samples.push_back(float(amplitude * std::sin(2 * M_PI * hz * double(i) / a.rate)));
   return a;
 }
 
@@ -306,8 +309,12 @@ TEST(Pcm, ALoopRunsOnFromItsEndIntoItsStartWithoutAClickOrADip) {
 }
 
 TEST(Pcm, TheReviewNamesEverySoundOutOfLineWithTheEffects) {
-  auto effect = [](const char* name, double rms, double peak) { return pcm::Reviewed{name, {rms, peak}, false}; };
-  auto music = [](const char* name, double rms, double peak) { return pcm::Reviewed{name, {rms, peak}, true}; };
+  auto effect = [](const char* name, double rms, double peak) {
+    return pcm::Reviewed{name, {rms, peak}, false};
+  };
+  auto music = [](const char* name, double rms, double peak) {
+    return pcm::Reviewed{name, {rms, peak}, true};
+  };
   // Median of the effects only: -18 (music far under it neither counts nor is flagged). One more
   // effect, however loud or quiet, leaves the median at -18.
   const std::vector<pcm::Reviewed> base = {effect("a", -18, -6), effect("b", -17, -6), effect("c", -19, -6),
@@ -323,7 +330,8 @@ TEST(Pcm, TheReviewNamesEverySoundOutOfLineWithTheEffects) {
   };
   const std::vector<Case> cases = {
       {effect("hum", -27.9, -20), ""},  // a loop 10 dB under is allowed
-      {effect("pour", -28.5, -20), "pour: RMS -28.5 dB, more than 10.0 dB under the effects' median -18.0 dB"},
+      {effect("pour", -28.5, -20),
+       "pour: RMS -28.5 dB, more than 10.0 dB under the effects' median -18.0 dB"},
       {effect("click", -12.5, -3), ""},
       {effect("click", -11.5, -3), "click: RMS -11.5 dB, more than 6.0 dB over the effects' median -18.0 dB"},
       {effect("camera", -18, -0.5), "camera: peaks at -0.5 dB, over -1.0 dB"},

@@ -68,7 +68,9 @@ int main(int argc, char** argv) {
     } else if (auto eq = a.find('='); eq != std::string::npos) {
       entries.push_back({a.substr(0, eq), a.substr(eq + 1)});
     } else {
-      std::fprintf(stderr, "usage: zorvik_sheet --out FILE.png [--columns N] [--height PIXELS] LABEL=PICTURE.png ...\n");
+      std::fprintf(
+          stderr,
+          "usage: zorvik_sheet --out FILE.png [--columns N] [--height PIXELS] LABEL=PICTURE.png ...\n");
       return 2;
     }
   }

@@ -181,8 +181,8 @@ pcm::Audio renderTune(const SoundRecipe& r, const Options& o, const std::string&
   std::string mid = tmp + ".mid", rendered = tmp + ".tune.wav";
   writeFile(mid, tune::midiBytes(t, kTunePasses));
   // No audio or MIDI drivers, no shell; float output, so nothing is dithered or clipped.
-  run({"fluidsynth", "-n", "-i", "-q", "-C", "0", "-R", "1", "-g", "0.5", "-r", std::to_string(kRate), "-O",
-       "float", "-T", "wav", "-F", rendered, o.soundfont, mid},
+  run({"fluidsynth",          "-n", "-i",    "-q", "-C",  "0",  "-R",     "1",         "-g", "0.5", "-r",
+       std::to_string(kRate), "-O", "float", "-T", "wav", "-F", rendered, o.soundfont, mid},
       r.where);
   pcm::Audio a = pcm::readWav(readFile(rendered), rendered);
   fs::remove(mid);
@@ -197,7 +197,8 @@ pcm::Audio makeAudio(const SoundRecipe& r, const Options& o, const std::string& 
     run(join(join(join(kSox, {"-n"}), kMonoWav), join({wav}, r.args)), r.where);
   } else if (r.kind == "flite") {
     // Pace (1 as recorded, larger is slower), mean pitch and pitch range in Hz.
-    if (r.args.size() < 5) throw std::runtime_error(r.where + ": want 'flite VOICE PACE PITCH RANGE TEXT...'");
+    if (r.args.size() < 5)
+      throw std::runtime_error(r.where + ": want 'flite VOICE PACE PITCH RANGE TEXT...'");
     std::string spoken = tmp + ".voice.wav";
     speak(r,
           {"flite", "-voice", r.args[0], "--setf", "duration_stretch=" + r.args[1], "--setf",
@@ -228,7 +229,8 @@ Made makeSound(const SoundRecipe& r, const Options& o, std::atomic<int>& written
   const Made sound{a.seconds(), pcm::measure(a)};
   // A little silence after a one-shot: a decoder that drops the last frame then drops nothing
   // that sounds (it would cut the sound off with a click).
-  if (!r.loop && !r.isMusic()) a.samples.resize(a.samples.size() + size_t(kTail * a.rate) * size_t(a.channels), 0.f);
+  if (!r.loop && !r.isMusic())
+    a.samples.resize(a.samples.size() + size_t(kTail * a.rate) * size_t(a.channels), 0.f);
   std::string wav = tmp + ".final.wav", mp3 = tmp + ".mp3", back = tmp + ".back.wav";
   writeFile(wav, pcm::wavBytes(a));
   // Fixed bit rate and no ID3 tags: the same WAV gives the same MP3 bytes. The encoder's info
@@ -254,23 +256,29 @@ Made makeSound(const SoundRecipe& r, const Options& o, std::atomic<int>& written
 }
 
 // Fails naming every sound that is out of line, and writes the list of every sound.
-void review(const std::vector<SoundRecipe>& recipes, const std::vector<Made>& made, const std::string& listFile) {
+void review(const std::vector<SoundRecipe>& recipes, const std::vector<Made>& made,
+            const std::string& listFile) {
   std::vector<pcm::Reviewed> sounds;
-  for (size_t i = 0; i < recipes.size(); ++i) sounds.push_back({recipes[i].output, made[i].level, recipes[i].isMusic()});
+  for (size_t i = 0; i < recipes.size(); ++i)
+    sounds.push_back({recipes[i].output, made[i].level, recipes[i].isMusic()});
   std::ostringstream list;
-  list << "# Every sound of the game: length, loudness (RMS, dBFS) and peak (dBFS, as decoded from the MP3).\n"
-       << "# Effects' median RMS " << std::lround(pcm::effectsMedian(sounds) * 10) / 10.0 << " dB.\n";
+  list
+      << "# Every sound of the game: length, loudness (RMS, dBFS) and peak (dBFS, as decoded from the MP3).\n"
+      << "# Effects' median RMS " << std::lround(pcm::effectsMedian(sounds) * 10) / 10.0 << " dB.\n";
   for (size_t i = 0; i < recipes.size(); ++i) {
     const SoundRecipe& r = recipes[i];
     char line[512];
     std::snprintf(line, sizeof line, "%-44s %7.2f s  RMS %6.1f dB  peak %5.1f dB  %s\n", r.output.c_str(),
                   made[i].seconds, made[i].level.rmsDb, made[i].level.peakDb,
-                  r.isMusic() ? "music" : r.loop ? "loop" : "effect");
+                  r.isMusic() ? "music"
+                  : r.loop    ? "loop"
+                              : "effect");
     list << line;
   }
   if (!listFile.empty()) writeIfChanged(listFile, list.str());
   std::string problems;
-  for (const std::string& p : pcm::outOfLine(sounds, {kPeakLimit, kUnderMedian, kOverMedian})) problems += "\n  " + p;
+  for (const std::string& p : pcm::outOfLine(sounds, {kPeakLimit, kUnderMedian, kOverMedian}))
+    problems += "\n  " + p;
   if (!problems.empty()) throw std::runtime_error("sounds out of line:" + problems);
 }
 
@@ -289,13 +297,15 @@ int main(int argc, char** argv) {
   try {
     if (recipeFile.empty() || !opt.count("out") || !opt.count("tunes") || !opt.count("soundfont"))
       throw std::runtime_error(
-          "usage: zorvik_sounds --tunes DIR --soundfont SF2 --out DIR [--list FILE] [--work DIR] [--jobs N] RECIPE");
+          "usage: zorvik_sounds --tunes DIR --soundfont SF2 --out DIR [--list FILE] [--work DIR] [--jobs N] "
+          "RECIPE");
     std::vector<SoundRecipe> recipes = readRecipes(recipeFile);
     Options o{opt["tunes"], opt["soundfont"], opt["out"], ""};
     if (!fs::exists(o.soundfont)) throw std::runtime_error(o.soundfont + ": soundfont not found");
     // Intermediate files go to the work folder (never into the shipped resources).
-    o.work = opt.count("work") ? opt["work"]
-                               : (fs::temp_directory_path() / ("zorvik-sounds-" + std::to_string(getpid()))).string();
+    o.work = opt.count("work")
+                 ? opt["work"]
+                 : (fs::temp_directory_path() / ("zorvik-sounds-" + std::to_string(getpid()))).string();
     fs::create_directories(o.work);
     int jobs = opt.count("jobs") ? std::stoi(opt["jobs"]) : int(std::thread::hardware_concurrency());
     std::vector<Made> made(recipes.size());

@@ -18,12 +18,11 @@ constexpr int kKitChannel = 9;
 // winds. Names are ours; numbers are the standard's (0-based).
 const std::map<std::string, int>& instruments() {
   static const std::map<std::string, int> table{
-      {"celesta", 8},       {"glockenspiel", 9}, {"musicbox", 10},   {"vibraphone", 11},
-      {"marimba", 12},      {"xylophone", 13},   {"accordion", 21},  {"nylonguitar", 24},
-      {"steelguitar", 25},  {"acousticbass", 32}, {"fingerbass", 33}, {"pizzicato", 45},
-      {"harp", 46},         {"strings", 48},     {"tuba", 58},       {"clarinet", 71},
-      {"piccolo", 72},      {"flute", 73},       {"recorder", 74},   {"panflute", 75},
-      {"whistle", 78},      {"ocarina", 79},     {"kalimba", 108},   {"steeldrum", 114},
+      {"celesta", 8},     {"glockenspiel", 9}, {"musicbox", 10},    {"vibraphone", 11},  {"marimba", 12},
+      {"xylophone", 13},  {"accordion", 21},   {"nylonguitar", 24}, {"steelguitar", 25}, {"acousticbass", 32},
+      {"fingerbass", 33}, {"pizzicato", 45},   {"harp", 46},        {"strings", 48},     {"tuba", 58},
+      {"clarinet", 71},   {"piccolo", 72},     {"flute", 73},       {"recorder", 74},    {"panflute", 75},
+      {"whistle", 78},    {"ocarina", 79},     {"kalimba", 108},    {"steeldrum", 114},
   };
   return table;
 }
@@ -62,7 +61,8 @@ Note parseNote(const std::string& token, bool isKit, const std::string& where) {
   bool dotted = !len.empty() && len.back() == '.';
   if (dotted) len.pop_back();
   double denom = 0;
-  if (!len.empty() && std::all_of(len.begin(), len.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
+  if (!len.empty() &&
+      std::all_of(len.begin(), len.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
     denom = std::stod(len);
   if (denom <= 0) throw std::runtime_error(where + ": bad length in \"" + token + "\"");
   Note n;
@@ -96,7 +96,8 @@ void expand(const std::vector<Token>& in, size_t& i, bool isKit, int depth, std:
       expand(in, i, isKit, depth + 1, inner);
       const std::string& close = in[i - 1].text;
       int times = 0;
-      if (close.size() > 1 && std::all_of(close.begin() + 1, close.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
+      if (close.size() > 1 && std::all_of(close.begin() + 1, close.end(),
+                                          [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
         times = std::stoi(close.substr(1));
       if (times < 1) throw std::runtime_error(in[i - 1].where + ": a bracket closes with ]N (N times)");
       for (int k = 0; k < times; ++k) out.insert(out.end(), inner.begin(), inner.end());
@@ -107,7 +108,9 @@ void expand(const std::vector<Token>& in, size_t& i, bool isKit, int depth, std:
       out.push_back(parseNote(t.text, isKit, t.where));
     }
   }
-  if (depth > 0) throw std::runtime_error(in.empty() ? "tune: open bracket" : in.back().where + ": a bracket is never closed");
+  if (depth > 0)
+    throw std::runtime_error(in.empty() ? "tune: open bracket"
+                                        : in.back().where + ": a bracket is never closed");
 }
 
 void varLen(std::string& b, uint32_t v) {
@@ -151,7 +154,10 @@ std::string track(std::vector<Event> events, uint32_t end) {
 // machine-made (the same every build).
 int velocity(double beat, size_t index, bool isKit, int key) {
   double inBar = std::fmod(beat, 4.0);
-  int v = inBar < 1e-6 ? 100 : std::fabs(inBar - 2) < 1e-6 ? 92 : std::fabs(inBar - std::round(inBar)) < 1e-6 ? 86 : 76;
+  int v = inBar < 1e-6                                  ? 100
+          : std::fabs(inBar - 2) < 1e-6                 ? 92
+          : std::fabs(inBar - std::round(inBar)) < 1e-6 ? 86
+                                                        : 76;
   static const int wobble[] = {0, -4, 3, -2, 5, -5, 2, -1, 4, -3, 1, -6};
   v += wobble[index % 12];
   if (isKit && (key == 42 || key == 70 || key == 54)) v -= 26;  // hats and shakers sit well back
@@ -209,7 +215,8 @@ Tune parse(const std::string& text, const std::string& where) {
         v.kit = true;
       } else {
         auto it = instruments().find(instrument);
-        if (it == instruments().end()) throw std::runtime_error(at + ": unknown instrument \"" + instrument + "\"");
+        if (it == instruments().end())
+          throw std::runtime_error(at + ": unknown instrument \"" + instrument + "\"");
         v.program = it->second;
       }
       tune.voices.push_back(v);
@@ -224,7 +231,8 @@ Tune parse(const std::string& text, const std::string& where) {
   for (size_t v = 0; v < tune.voices.size(); ++v) {
     size_t i = 0;
     expand(raw[v], i, tune.voices[v].kit, 0, tune.voices[v].notes);
-    if (tune.voices[v].beats() <= 0) throw std::runtime_error(where + ": voice " + tune.voices[v].name + " has no notes");
+    if (tune.voices[v].beats() <= 0)
+      throw std::runtime_error(where + ": voice " + tune.voices[v].name + " has no notes");
   }
   if (tune.voices.size() > 15) throw std::runtime_error(where + ": at most 15 voices");
   return tune;

@@ -22,8 +22,8 @@ struct Note {
 
 struct Voice {
   std::string name;
-  int program = 0;    // General MIDI program (0-based); ignored for the kit
-  bool kit = false;   // plays on the percussion channel
+  int program = 0;   // General MIDI program (0-based); ignored for the kit
+  bool kit = false;  // plays on the percussion channel
   double volume = 0.8;
   double pan = 0;
   std::vector<Note> notes;
