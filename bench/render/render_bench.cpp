@@ -104,6 +104,50 @@ BENCHMARK(heavy720x1280Threads)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(1.0);
 
+// Clip masks at a large tall phone's size: big stencil pictures, upright scaled and turned (a
+// bowl, a plate), marked anew every frame, their contents drawn through them. Both mask samplers
+// in the same run: ms_nearest, ms_bilinear, and gain = bilinear's time / nearest's.
+void clipMasks1440x3120(benchmark::State& state) {
+  const int w = 1440, h = 3120;
+  eng::Ptr<eng::Node> root = eng::Node::create();
+  eng::Ptr<eng::Texture> shape = eng::Texture::create(bench::foodPicture(512, 255, 255, 255));
+  for (int k = 0; k < 4; ++k) {
+    eng::Sprite* stencil = eng::Sprite::createWithTexture(shape);
+    stencil->setScale(2.4f + 0.3f * float(k));
+    stencil->setRotation(k % 2 ? 0.f : 20.f * float(k + 1));
+    eng::ClippingNode* clip = eng::ClippingNode::create(stencil);
+    clip->setAlphaThreshold(0.05f);
+    clip->setInverted(k == 3);
+    clip->setPosition(float(w) / 2, 500.f + 700.f * float(k));
+    eng::Sprite* inner = spriteOf(bench::foodPicture(256, 60, uint8_t(120 + 30 * k), 70));
+    inner->setScale(4);
+    clip->addChild(inner);
+    root->addChild(clip);
+  }
+  eng::Image frame(w, h);
+  auto drawWith = [&](eng::MaskSampling sampling) {
+    eng::MaskSampling was = eng::setMaskSampling(sampling);
+    auto t0 = std::chrono::steady_clock::now();
+    eng::DrawContext ctx(frame, eng::DrawContext::bottomLeftOrigin(w, h));
+    root->visit(ctx, eng::Affine::identity(), true);
+    benchmark::DoNotOptimize(frame.data());
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    eng::setMaskSampling(was);
+    return seconds;
+  };
+  double nearest = 0, bilinear = 0;
+  for (auto _ : state)
+    nearest += drawWith(eng::MaskSampling::Nearest), bilinear += drawWith(eng::MaskSampling::Bilinear);
+  state.counters["ms_nearest"] = nearest * 1e3 / double(state.iterations());
+  state.counters["ms_bilinear"] = bilinear * 1e3 / double(state.iterations());
+  state.counters["gain"] = nearest > 0 ? bilinear / nearest : 0;
+  state.counters["lanes"] = kLaneLimit;
+}
+BENCHMARK(clipMasks1440x3120)
+    ->Name("render/clip_masks_1440x3120")
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
+
 // The eaten-fraction pass: food sprites with inverted-clipped bites drawn into a 600 x 600
 // target, read back, coloured pixels counted.
 void eatMeasure600(benchmark::State& state) {

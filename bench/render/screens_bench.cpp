@@ -1,5 +1,6 @@
 // Every registered screen, after its entrance, drawn at a phone's and a large tall phone's frame
 // size with the default drawing threads: the slowest screen's time per frame, and which it is.
+// The third argument picks how clip masks sample their pictures: 0 nearest (the game's), 1 bilinear.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include "host_bridges.h"
 #include "host_options.h"
 #include "render/frame_renderer.h"
+#include "render/rasterizer.h"
 
 namespace {
 
@@ -33,6 +35,8 @@ void screens(benchmark::State& state) {
     state.SkipWithError(error.c_str());
     return;
   }
+  const eng::MaskSampling was =
+      eng::setMaskSampling(state.range(2) ? eng::MaskSampling::Bilinear : eng::MaskSampling::Nearest);
   auto& renderer = eng::FrameRenderer::get();
   renderer.setFrameSize(w, h);
   renderer.setThreads(0);
@@ -63,6 +67,7 @@ void screens(benchmark::State& state) {
     }
   }
   session.stop();
+  eng::setMaskSampling(was);
   state.counters["slowest_ms"] = slowest;
   state.counters["mean_ms"] = drawn ? total / drawn : 0;
   state.counters["screens"] = drawn;
@@ -70,8 +75,10 @@ void screens(benchmark::State& state) {
 }
 BENCHMARK(screens)
     ->Name("render/screens")
-    ->Args({720, 1280})
-    ->Args({1440, 3120})
+    ->Args({720, 1280, 0})
+    ->Args({1440, 3120, 0})
+    ->Args({1440, 3120, 1})
+    ->ArgNames({"w", "h", "bilinear_masks"})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

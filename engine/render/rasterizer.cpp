@@ -19,6 +19,7 @@ using namespace raster;
 constexpr int kSub = 256;  // sub-pixel steps per pixel for vertex positions
 
 std::atomic<int> gLaneLimit{64};  // no limit below the widest kernels
+std::atomic<MaskSampling> gMaskSampling{MaskSampling::Nearest};
 
 uint32_t factor(BlendFactor f, uint32_t s, uint32_t d, int channel) {
   uint32_t sc = (s >> (channel * 8)) & 0xff, dc = (d >> (channel * 8)) & 0xff;
@@ -189,6 +190,43 @@ void runSpan(SpanJob& j) {
       }
     }
   }
+}
+
+// A stencil Write span through the nearest texel: the tinted alpha of the texel whose centre is
+// closest, tested against the threshold. The mapping's u0/v0 sit half a texel up-left (the
+// bilinear taps), so half a texel back gives the nearest.
+void markNearest(SpanJob& j) {
+  const Mapping& m = j.m;
+  const StencilState& st = *j.st;
+  int64_t u = m.u0 + 0x8000 + m.dudx * j.x0 + m.dudy * j.y;
+  int64_t v = m.v0 + 0x8000 + m.dvdx * j.x0 + m.dvdy * j.y;
+  const uint32_t ta = j.tint.white ? 256 : j.tint.a;  // alpha of applyTint: (a * ta) >> 8
+  const int threshold = st.alphaThreshold;
+  const uint8_t ref = st.ref, value = st.writeValue;
+  const uint8_t* alpha = m.base + 3;
+  uint8_t* s = j.sten + j.x0;
+  int first = INT32_MAX, last = -1;
+  auto texel = [](int64_t t, int lo, int hi) { return int(std::clamp<int64_t>(t >> 16, lo, hi)); };
+  if (m.dvdx == 0) {
+    // The row is the same along the span (upright and sheared pictures).
+    const uint8_t* row = alpha + size_t(texel(v, m.cy0, m.cy1)) * size_t(m.stride);
+    for (int x = j.x0; x < j.x1; ++x, ++s, u += m.dudx) {
+      if (*s != ref || int((row[size_t(texel(u, m.cx0, m.cx1)) * 4] * ta) >> 8) <= threshold) continue;
+      *s = value;
+      first = std::min(first, x), last = x;
+    }
+  } else {
+    for (int x = j.x0; x < j.x1; ++x, ++s, u += m.dudx, v += m.dvdx) {
+      if (*s != ref) continue;
+      size_t at = size_t(texel(v, m.cy0, m.cy1)) * size_t(m.stride) + size_t(texel(u, m.cx0, m.cx1)) * 4;
+      if (int((alpha[at] * ta) >> 8) <= threshold) continue;
+      *s = value;
+      first = std::min(first, x), last = x;
+    }
+  }
+  if (last < 0) return;
+  j.st->dirtyX0 = std::min(j.st->dirtyX0, first), j.st->dirtyX1 = std::max(j.st->dirtyX1, last + 1);
+  j.st->dirtyY0 = std::min(j.st->dirtyY0, j.y), j.st->dirtyY1 = std::max(j.st->dirtyY1, j.y + 1);
 }
 
 using SpanFn = void (*)(SpanJob&);
@@ -435,6 +473,13 @@ void fillConvex(Surface& surface, StencilState& stencil, const PixelPoint* point
   job.st = &stencil;
   SpanFn fn = pickSpan(sampler, !job.tint.white, paint.blend.isNormal(), stencil.mode);
   job.vector = pickVector(sampler, !job.tint.white, paint.blend, stencil.mode);
+  // A resampled mask: the nearest texel's alpha is all the threshold needs (a 1:1 copy already
+  // reads exactly one texel a pixel).
+  if (stencil.mode == StencilMode::Write && sampler != Sampler::Solid && sampler != Sampler::Copy &&
+      gMaskSampling.load(std::memory_order_relaxed) == MaskSampling::Nearest) {
+    sampler = Sampler::Bilinear;  // not Row: the upright scaler below would filter
+    fn = markNearest, job.vector = nullptr;
+  }
   // Upright scaled rectangles: rows scaled once (UprightScaler), then drawn as copies.
   UprightScaler* upright = nullptr;
   SpanFn copyFn = nullptr;
@@ -580,5 +625,7 @@ int vectorLanesAvailable() {
 }
 
 int setVectorLaneLimit(int lanes) { return gLaneLimit.exchange(std::max(1, lanes)); }
+
+MaskSampling setMaskSampling(MaskSampling sampling) { return gMaskSampling.exchange(sampling); }
 
 }  // namespace eng

@@ -98,4 +98,11 @@ void compositeImage(Surface& surface, const Image& src, int dx, int dy, uint8_t 
 int vectorLanesAvailable();
 int setVectorLaneLimit(int lanes);
 
+// How a stencil Write pass reads its picture. A mask only asks "is alpha above the threshold?",
+// so by default it tests the nearest texel's alpha (integer maths, one load a pixel) instead of
+// filtering four. Bilinear marks as the picture is drawn. Returns the previous choice; process-
+// wide, and must not change while a frame is drawn.
+enum class MaskSampling : uint8_t { Nearest, Bilinear };
+MaskSampling setMaskSampling(MaskSampling sampling);
+
 }  // namespace eng

@@ -112,29 +112,35 @@ Scene startScene(int size) {
 
 TEST(VectorKernels, DrawTheScalarBytes) {
   if (widths().empty()) GTEST_SKIP() << "no vector kernels on this CPU";
-  for (int lanes : widths()) {
-    SCOPED_TRACE(lanes);
-    std::mt19937 rng(12345);
-    const int size = 77;  // odd, so spans end inside a group
-    Scene vec = startScene(size), scalar = startScene(size);
-    std::vector<eng::Image> textures = {noisyTexture(rng, 40, 33), noisyTexture(rng, 9, 64),
-                                        noisyTexture(rng, 128, 20)};
-    for (int i = 0; i < 3000; ++i) {
-      const eng::Image* tex = rng() % 5 == 0 ? nullptr : &textures[rng() % textures.size()];
-      Draw d = randomDraw(rng, tex, size);
-      drawBoth(vec, scalar, d, lanes);
-      ASSERT_EQ(0, std::memcmp(vec.color.data(), scalar.color.data(), vec.color.byteSize())) << "draw " << i;
-      ASSERT_EQ(vec.stencil, scalar.stencil) << "draw " << i;
-      ASSERT_EQ(vec.st.dirtyX0, scalar.st.dirtyX0) << "draw " << i;
-      ASSERT_EQ(vec.st.dirtyX1, scalar.st.dirtyX1) << "draw " << i;
-      ASSERT_EQ(vec.st.dirtyY0, scalar.st.dirtyY0) << "draw " << i;
-      ASSERT_EQ(vec.st.dirtyY1, scalar.st.dirtyY1) << "draw " << i;
-      // Stencil 2 (marks) back to the two test values now and then, so tests keep finding both.
-      if (i % 7 == 0)
-        for (Scene* sc : {&vec, &scalar})
-          for (auto& b : sc->stencil) b = b == 2 ? 1 : b;
+  // Masks through the nearest texel, and filtered (the vector kernels' stencil writes).
+  for (eng::MaskSampling sampling : {eng::MaskSampling::Nearest, eng::MaskSampling::Bilinear})
+    for (int lanes : widths()) {
+      SCOPED_TRACE(lanes);
+      SCOPED_TRACE(int(sampling));
+      const eng::MaskSampling was = eng::setMaskSampling(sampling);
+      std::mt19937 rng(12345);
+      const int size = 77;  // odd, so spans end inside a group
+      Scene vec = startScene(size), scalar = startScene(size);
+      std::vector<eng::Image> textures = {noisyTexture(rng, 40, 33), noisyTexture(rng, 9, 64),
+                                          noisyTexture(rng, 128, 20)};
+      for (int i = 0; i < 3000; ++i) {
+        const eng::Image* tex = rng() % 5 == 0 ? nullptr : &textures[rng() % textures.size()];
+        Draw d = randomDraw(rng, tex, size);
+        drawBoth(vec, scalar, d, lanes);
+        ASSERT_EQ(0, std::memcmp(vec.color.data(), scalar.color.data(), vec.color.byteSize()))
+            << "draw " << i;
+        ASSERT_EQ(vec.stencil, scalar.stencil) << "draw " << i;
+        ASSERT_EQ(vec.st.dirtyX0, scalar.st.dirtyX0) << "draw " << i;
+        ASSERT_EQ(vec.st.dirtyX1, scalar.st.dirtyX1) << "draw " << i;
+        ASSERT_EQ(vec.st.dirtyY0, scalar.st.dirtyY0) << "draw " << i;
+        ASSERT_EQ(vec.st.dirtyY1, scalar.st.dirtyY1) << "draw " << i;
+        // Stencil 2 (marks) back to the two test values now and then, so tests keep finding both.
+        if (i % 7 == 0)
+          for (Scene* sc : {&vec, &scalar})
+            for (auto& b : sc->stencil) b = b == 2 ? 1 : b;
+      }
+      eng::setMaskSampling(was);
     }
-  }
 }
 
 // 1:1 copies whose rows run past either end of a sprite-sheet frame by every amount up to two
@@ -192,6 +198,8 @@ namespace {
 TEST(VectorKernels, UprightPicturesDrawThePerPixelBytes) {
   std::vector<int> all = widths();
   all.insert(all.begin(), 1);
+  // Filtered masks, which take the upright path too (nearest ones never do).
+  const eng::MaskSampling was = eng::setMaskSampling(eng::MaskSampling::Bilinear);
   for (int lanes : all) {
     SCOPED_TRACE(lanes);
     std::mt19937 rng(777);
@@ -233,6 +241,7 @@ TEST(VectorKernels, UprightPicturesDrawThePerPixelBytes) {
           for (auto& b : sc->stencil) b = b == 2 ? 1 : b;
     }
   }
+  eng::setMaskSampling(was);
 }
 
 }  // namespace
