@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "render/rasterizer.h"
 
@@ -68,6 +69,14 @@ struct Mapping {
 
 enum class Sampler { Solid, Bilinear, Row, Copy };
 
+// Nearest-texel marking of an upright picture: per frame column in [x0, x1) its texel's byte
+// offset in a row, and whether that texel passes the threshold in texel row passRow.
+struct NearestColumns {
+  std::vector<int32_t> off;
+  std::vector<uint8_t> pass;
+  int x0 = 0, x1 = 0, passRow = -1;
+};
+
 // One run of pixels [x0, x1) on row y.
 struct SpanJob {
   uint8_t* dst;
@@ -79,7 +88,16 @@ struct SpanJob {
   BlendFunc blend;
   StencilState* st;
   int (*vector)(SpanJob&);  // the vector kernel for this span kind, or null
+  NearestColumns* cols;     // nearest-texel masks of upright pictures, or null
 };
+
+// Nearest-texel marking: the tinted alpha (a * ta) >> 8 of a texel is above the threshold
+// exactly when a >= this (0: every texel, 256: none).
+inline int nearestLeast(const SpanJob& j) {
+  const int ta = j.tint.white ? 256 : int(j.tint.a), threshold = j.st->alphaThreshold;
+  if (threshold < 0) return 0;
+  return ta == 0 ? 256 : std::min(256, ((threshold + 1) * 256 + ta - 1) / ta);
+}
 
 // Vector kernels. Each handles pixels from j.x0 on and returns the first x it left for the
 // scalar loop (j.x0 when it handled nothing, e.g. a mapping outside its range). Stencil-write
@@ -96,6 +114,8 @@ struct VectorKernels {
   int (*scaleRow)(const uint8_t* row, const int32_t* off, const uint32_t* w, int count, uint32_t* out);
   // out[i] = mix(a[i], b[i], f) (f in both 16-bit halves).
   int (*mixRows)(const uint32_t* a, const uint32_t* b, uint32_t f, int count, uint32_t* out);
+  // A stencil Write span through the nearest texel (markNearest in rasterizer.cpp).
+  Fn markNearest;
 };
 
 // The kernels in use (the widest this CPU has, up to the limit set), or null: scalar only.

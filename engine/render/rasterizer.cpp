@@ -194,40 +194,58 @@ void runSpan(SpanJob& j) {
 
 // A stencil Write span through the nearest texel: the tinted alpha of the texel whose centre is
 // closest, tested against the threshold. The mapping's u0/v0 sit half a texel up-left (the
-// bilinear taps), so half a texel back gives the nearest.
+// bilinear taps), so half a texel back gives the nearest. Branch-free: masks' edges and the
+// stencil's pattern defeat prediction.
 void markNearest(SpanJob& j) {
   const Mapping& m = j.m;
   const StencilState& st = *j.st;
   int64_t u = m.u0 + 0x8000 + m.dudx * j.x0 + m.dudy * j.y;
   int64_t v = m.v0 + 0x8000 + m.dvdx * j.x0 + m.dvdy * j.y;
-  const uint32_t ta = j.tint.white ? 256 : j.tint.a;  // alpha of applyTint: (a * ta) >> 8
-  const int threshold = st.alphaThreshold;
+  const int least = nearestLeast(j);
   const uint8_t ref = st.ref, value = st.writeValue;
   const uint8_t* alpha = m.base + 3;
-  uint8_t* s = j.sten + j.x0;
+  uint8_t* s = j.sten;
   int first = INT32_MAX, last = -1;
   auto texel = [](int64_t t, int lo, int hi) { return int(std::clamp<int64_t>(t >> 16, lo, hi)); };
-  if (m.dvdx == 0) {
-    // The row is the same along the span (upright and sheared pictures).
-    const uint8_t* row = alpha + size_t(texel(v, m.cy0, m.cy1)) * size_t(m.stride);
-    for (int x = j.x0; x < j.x1; ++x, ++s, u += m.dudx) {
-      if (*s != ref || int((row[size_t(texel(u, m.cx0, m.cx1)) * 4] * ta) >> 8) <= threshold) continue;
-      *s = value;
-      first = std::min(first, x), last = x;
+  auto mark = [&](int x, uint8_t a) {
+    uint8_t cur = s[x];
+    bool hit = (cur == ref) & (int(a) >= least);
+    s[x] = hit ? value : cur;
+    first = std::min(first, hit ? x : INT32_MAX), last = hit ? x : last;
+  };
+  if (j.cols && j.x0 >= j.cols->x0 && j.x1 <= j.cols->x1) {
+    // Upright: which columns pass is worked out once per texel row (a mask enlarged to the
+    // frame reads each row several times); a frame row then only ands that with the stencil.
+    NearestColumns& c = *j.cols;
+    int texRow = texel(v, m.cy0, m.cy1);
+    if (c.passRow != texRow) {
+      const uint8_t* row = alpha + size_t(texRow) * size_t(m.stride);
+      for (size_t i = 0; i < c.off.size(); ++i) c.pass[i] = int(row[c.off[i]]) >= least;
+      c.passRow = texRow;
     }
+    const uint8_t* pass = c.pass.data() - c.x0;
+    int x0 = j.x0, x1 = j.x1;
+    while (x0 < x1 && !(pass[x0] & (s[x0] == ref))) ++x0;
+    while (x1 > x0 && !(pass[x1 - 1] & (s[x1 - 1] == ref))) --x1;
+    for (int x = x0; x < x1; ++x) {
+      uint8_t cur = s[x];
+      s[x] = (pass[x] & (cur == ref)) ? value : cur;
+    }
+    if (x0 < x1) first = x0, last = x1 - 1;
   } else {
-    for (int x = j.x0; x < j.x1; ++x, ++s, u += m.dudx, v += m.dvdx) {
-      if (*s != ref) continue;
-      size_t at = size_t(texel(v, m.cy0, m.cy1)) * size_t(m.stride) + size_t(texel(u, m.cx0, m.cx1)) * 4;
-      if (int((alpha[at] * ta) >> 8) <= threshold) continue;
-      *s = value;
-      first = std::min(first, x), last = x;
+    if (j.vector) {
+      int from = j.x0;
+      j.x0 = j.vector(j);
+      u += m.dudx * (j.x0 - from), v += m.dvdx * (j.x0 - from);
     }
+    for (int x = j.x0; x < j.x1; ++x, u += m.dudx, v += m.dvdx)
+      mark(x, alpha[size_t(texel(v, m.cy0, m.cy1)) * size_t(m.stride) + size_t(texel(u, m.cx0, m.cx1)) * 4]);
   }
   if (last < 0) return;
   j.st->dirtyX0 = std::min(j.st->dirtyX0, first), j.st->dirtyX1 = std::max(j.st->dirtyX1, last + 1);
   j.st->dirtyY0 = std::min(j.st->dirtyY0, j.y), j.st->dirtyY1 = std::max(j.st->dirtyY1, j.y + 1);
 }
+thread_local NearestColumns tNearestCols;
 
 using SpanFn = void (*)(SpanJob&);
 
@@ -477,8 +495,21 @@ void fillConvex(Surface& surface, StencilState& stencil, const PixelPoint* point
   // reads exactly one texel a pixel).
   if (stencil.mode == StencilMode::Write && sampler != Sampler::Solid && sampler != Sampler::Copy &&
       gMaskSampling.load(std::memory_order_relaxed) == MaskSampling::Nearest) {
+    if (job.m.dudy == 0 && job.m.dvdx == 0) {
+      float lo = std::min({points[0].x, points[1].x, points[2].x}),
+            hi = std::max({points[0].x, points[1].x, points[2].x});
+      for (int i = 3; i < count; ++i) lo = std::min(lo, points[i].x), hi = std::max(hi, points[i].x);
+      NearestColumns& c = tNearestCols;
+      c.x0 = std::max(clipX0, int(std::floor(lo)) - 1),
+      c.x1 = std::max(c.x0, std::min(clipX1, int(std::ceil(hi)) + 1));
+      c.off.resize(size_t(c.x1 - c.x0)), c.pass.resize(c.off.size()), c.passRow = -1;
+      int64_t u = job.m.u0 + 0x8000 + job.m.dudx * c.x0;
+      for (size_t i = 0; i < c.off.size(); ++i, u += job.m.dudx)
+        c.off[i] = int32_t(std::clamp<int64_t>(u >> 16, job.m.cx0, job.m.cx1)) * 4;
+      job.cols = &c;
+    }
     sampler = Sampler::Bilinear;  // not Row: the upright scaler below would filter
-    fn = markNearest, job.vector = nullptr;
+    fn = markNearest, job.vector = vectorKernels() ? vectorKernels()->markNearest : nullptr;
   }
   // Upright scaled rectangles: rows scaled once (UprightScaler), then drawn as copies.
   UprightScaler* upright = nullptr;
