@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,12 +18,12 @@
 #include "Sandwich/SandwichFoodData.h"
 #include "audio/audio_engine.h"
 #include "base/ptr.h"
+#include "built_game_files.h"
 #include "core/engine.h"
 #include "core/scene.h"
 #include "events/event_dispatcher.h"
 #include "platform/file_utils.h"
 #include "render/texture_cache.h"
-#include "temp_dir.h"
 #include "ui/widget.h"
 
 template <class Screen>
@@ -36,14 +37,7 @@ class EatScreenFixture : public testing::Test {
   void SetUp() override {
     const char* game = std::getenv("ZORVIK_RESOURCES");
     if (!game || !*game) GTEST_SKIP() << "needs the built scene (ZORVIK_RESOURCES)";
-    eng::FileUtils& files = eng::FileUtils::get();
-    savedRoot_ = files.getResourceRoot();
-    savedPaths_ = files.getSearchPaths();
-    savedWritable_ = files.getWritablePath();
-    files.setResourceRoot(dir_.path());
-    files.setSearchPaths(
-        {"studio/", "android/", std::string(game) + "/studio/", std::string(game) + "/android/"});
-    files.setWritablePath(dir_.path() + "writable/");
+    files_.emplace(game);
     savedModule_ = FoodData::getModuleName();
     savedMade_ = FoodData::madeModules;
     savedFlavor_ = JuiceFoodData::getFlavor();
@@ -73,15 +67,14 @@ class EatScreenFixture : public testing::Test {
     clearDecorations();
     JuiceFoodData::setFlavor(savedFlavor_);
     eng::TextureCache::get().removeUnused();
-    eng::FileUtils& files = eng::FileUtils::get();
-    files.setResourceRoot(savedRoot_);
-    files.setSearchPaths(savedPaths_);
-    files.setWritablePath(savedWritable_);
+    files_.reset();
     FoodData::setModuleName(savedModule_);
     FoodData::madeModules = savedMade_;
   }
 
   bool ready() const { return active_; }
+  // The scratch folder behind the built game's files (its "writable/" is the writable folder).
+  const TempDir& scratch() const { return files_->dir(); }
   static void clearDecorations() {
     FoodData::clearDecoration();
     JuiceFoodData::clearDecoration();
@@ -150,12 +143,12 @@ class EatScreenFixture : public testing::Test {
   eng::Ptr<eng::Scene> scene;
   eng::Ptr<Screen> screen;
   eng::RecordingAudioBackend* audio = nullptr;
-  TempDir dir_;
+  std::optional<BuiltGameFiles> files_;
 
  private:
   std::string dish_;
   float landed_;
   bool active_ = false;
-  std::string savedRoot_, savedWritable_, savedModule_, savedFlavor_;
-  std::vector<std::string> savedPaths_, savedMade_;
+  std::string savedModule_, savedFlavor_;
+  std::vector<std::string> savedMade_;
 };

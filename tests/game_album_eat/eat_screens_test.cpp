@@ -197,7 +197,7 @@ class SavedDishEatTest : public EatScreensTest<Kind> {
     for (int y = Kind::kMargin; y < Kind::kPictureHeight - Kind::kMargin; ++y)
       for (int x = Kind::kMargin; x < Kind::kPictureWidth - Kind::kMargin; ++x)
         picture.setPixel(x, y, 0x40b040ff);
-    std::string path = this->dir_.write("writable/" + std::string(Kind::kDish) + ".png", "");
+    std::string path = this->scratch().write("writable/" + std::string(Kind::kDish) + ".png", "");
     ASSERT_TRUE(picture.save(path));
     eng::TextureCache::get().removeByKey(path);
   }

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "Salad/SaladFoodData.h"
 #include "audio/audio_engine.h"
 #include "base/ptr.h"
+#include "built_game_files.h"
 #include "component/DragFall.h"
 #include "component/TouchMoveComponent.h"
 #include "component/TouchNodeComponent.h"
@@ -29,7 +31,6 @@
 #include "render/render_target.h"
 #include "render/sprite.h"
 #include "render/texture_cache.h"
-#include "temp_dir.h"
 #include "ui/widget.h"
 
 namespace {
@@ -70,14 +71,7 @@ class SaladDressTest : public testing::Test {
   void SetUp() override {
     const char* game = std::getenv("ZORVIK_RESOURCES");
     if (!game || !*game) GTEST_SKIP() << "needs the built scene (ZORVIK_RESOURCES)";
-    eng::FileUtils& files = eng::FileUtils::get();
-    savedRoot_ = files.getResourceRoot();
-    savedPaths_ = files.getSearchPaths();
-    savedWritable_ = files.getWritablePath();
-    files.setResourceRoot(dir_.path());
-    files.setSearchPaths(
-        {"studio/", "android/", std::string(game) + "/studio/", std::string(game) + "/android/"});
-    files.setWritablePath(dir_.path() + "writable/");
+    files_.emplace(game);
     savedChoice_ = SaladFoodData::getChooseFlavors();
     savedModule_ = FoodData::getModuleName();
     FoodData::setModuleName("Salad");
@@ -104,10 +98,7 @@ class SaladDressTest : public testing::Test {
     eng::Engine::get().reset();
     step(1);
     eng::TextureCache::get().removeUnused();
-    eng::FileUtils& files = eng::FileUtils::get();
-    files.setResourceRoot(savedRoot_);
-    files.setSearchPaths(savedPaths_);
-    files.setWritablePath(savedWritable_);
+    files_.reset();
     SaladFoodData::setChooseFlavors(savedChoice_);
     FoodData::setModuleName(savedModule_);
   }
@@ -170,12 +161,11 @@ class SaladDressTest : public testing::Test {
   eng::Ptr<eng::Scene> scene;
   eng::Ptr<SaladAddIngredients> screen;
   eng::RecordingAudioBackend* audio = nullptr;
-  TempDir dir_;
+  std::optional<BuiltGameFiles> files_;
 
  private:
   bool active_ = false;
-  std::string savedRoot_, savedWritable_, savedModule_;
-  std::vector<std::string> savedPaths_;
+  std::string savedModule_;
   Names savedChoice_;
 };
 

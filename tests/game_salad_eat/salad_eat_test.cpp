@@ -41,7 +41,7 @@ class SaladEatTest : public EatScreenFixture<SaladEatLayer> {
     eng::Image picture(640, 472);
     for (int y = 60; y < 412; ++y)
       for (int x = 60; x < 580; ++x) picture.setPixel(x, y, 0x40b040ff);
-    std::string path = dir_.write("writable/Salad.png", "");
+    std::string path = scratch().write("writable/Salad.png", "");
     ASSERT_TRUE(picture.save(path));
     eng::TextureCache::get().removeByKey(path);
   }
@@ -53,7 +53,7 @@ TEST_F(SaladEatTest, AnotherDishsPictureIsNeverShownAsTheSalad) {
   eng::Image picture(64, 64);
   for (int y = 0; y < 64; ++y)
     for (int x = 0; x < 64; ++x) picture.setPixel(x, y, 0xc08040ff);
-  ASSERT_TRUE(picture.save(dir_.write("writable/Sandwich.png", "")));
+  ASSERT_TRUE(picture.save(scratch().write("writable/Sandwich.png", "")));
   ASSERT_TRUE(openLanded());
   EXPECT_FALSE(screen->getEatSprites().front()->getEnable());
   screen.reset();

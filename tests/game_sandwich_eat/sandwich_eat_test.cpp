@@ -45,7 +45,7 @@ class SandwichEatTest : public EatScreenFixture<SandwichEatLayer> {
     eng::Image picture(400, 400);
     for (int y = 40; y < 360; ++y)
       for (int x = 40; x < 360; ++x) picture.setPixel(x, y, 0xc08040ff);
-    std::string path = dir_.write("writable/Sandwich.png", "");
+    std::string path = scratch().write("writable/Sandwich.png", "");
     ASSERT_TRUE(picture.save(path));
     eng::TextureCache::get().removeByKey(path);
   }
@@ -55,7 +55,7 @@ class SandwichEatTest : public EatScreenFixture<SandwichEatLayer> {
     eng::Image picture(16, 120);
     for (int y = 0; y < 120; ++y)
       for (int x = 0; x < 16; ++x) picture.setPixel(x, y, 0xe0c080ff);
-    std::string path = dir_.write("writable/stick.png", "");
+    std::string path = scratch().write("writable/stick.png", "");
     if (!picture.save(path)) return nullptr;
     eng::Sprite* sprite = eng::Sprite::create(path);
     if (!sprite) return nullptr;

@@ -49,7 +49,7 @@ class TrayEatTest : public EatScreenFixture<EatLayer> {
     eng::Image picture(w, h);
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x) picture.setPixel(x, y, colour);
-    std::string path = dir_.write("writable/" + name, "");
+    std::string path = scratch().write("writable/" + name, "");
     ASSERT_TRUE(picture.save(path));
     eng::TextureCache::get().removeByKey(path);
   }
