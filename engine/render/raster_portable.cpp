@@ -6,6 +6,8 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#elif defined(__wasm_simd128__)
+#include <wasm_simd128.h>
 #endif
 
 namespace eng::raster {
@@ -40,28 +42,39 @@ LANE_FN I mullo32(I a, I b) { return a * b; }
 LANE_FN I addsu8(I a, I b) {
 #if defined(__SSE2__)
   return I(_mm_adds_epu8(__m128i(a), __m128i(b)));
+#elif defined(__wasm_simd128__)
+  return I(wasm_u8x16_add_sat(v128_t(a), v128_t(b)));
 #else
   U8 s = U8(a) + U8(b);
   return I(s | U8(s < U8(a)));  // a carry out sets the byte to 255
 #endif
 }
 
-// High half of each 16-bit product.
-LANE_FN I mulhiu16(I a, I b) {
+// The high half of each 16-bit field times 257: (t + (t >> 8)) >> 8 for t up to 65280.
+LANE_FN I hi257(I t) {
 #if defined(__SSE2__)
-  return I(_mm_mulhi_epu16(__m128i(a), __m128i(b)));
+  return I(_mm_mulhi_epu16(__m128i(t), _mm_set1_epi16(257)));
 #else
-  typedef uint32_t U32x8 __attribute__((vector_size(32)));
-  U32x8 p = __builtin_convertvector(U16(a), U32x8) * __builtin_convertvector(U16(b), U32x8);
-  return I(__builtin_convertvector(p >> 16, U16));
+  return I((U16(t) + (U16(t) >> 8)) >> 8);  // no 16-bit high multiply here: three plain steps
 #endif
 }
 
-LANE_FN I select(M m, I a, I b) { return (b & m) | (a & ~m); }  // m ? b : a
+LANE_FN I select(M m, I a, I b) {  // m ? b : a
+#if defined(__wasm_simd128__)
+  return I(wasm_v128_bitselect(v128_t(b), v128_t(a), v128_t(m)));
+#else
+  return (b & m) | (a & ~m);
+#endif
+}
 LANE_FN M cmpgt32(I a, I b) { return M(S32(a) > S32(b)); }
 LANE_FN M cmpeq32(I a, I b) { return M(a == b); }
+#if defined(__wasm_simd128__)
+LANE_FN I min32(I a, I b) { return I(wasm_i32x4_min(v128_t(a), v128_t(b))); }
+LANE_FN I max32(I a, I b) { return I(wasm_i32x4_max(v128_t(a), v128_t(b))); }
+#else
 LANE_FN I min32(I a, I b) { return select(cmpgt32(a, b), a, b); }
 LANE_FN I max32(I a, I b) { return select(cmpgt32(a, b), b, a); }
+#endif
 template <int S>
 LANE_FN I srli16(I a) {
   return I(U16(a) >> S);
@@ -86,6 +99,8 @@ LANE_FN M maskAnd(M a, M b) { return a & b; }
 LANE_FN unsigned maskBits(M m) {
 #if defined(__SSE2__)
   return unsigned(_mm_movemask_ps(_mm_castsi128_ps(__m128i(m))));
+#elif defined(__wasm_simd128__)
+  return unsigned(wasm_i32x4_bitmask(v128_t(m)));
 #else
   return (m[0] >> 31) | (m[1] >> 31) << 1 | (m[2] >> 31) << 2 | (m[3] >> 31) << 3;
 #endif
@@ -93,13 +108,38 @@ LANE_FN unsigned maskBits(M m) {
 LANE_FN M allLanes() { return splat(0xffffffffu); }
 LANE_FN M firstLanes(int n) { return M(S32{0, 1, 2, 3} < S32{n, n, n, n}); }
 LANE_FN bool isZero(I v) {
+#if defined(__wasm_simd128__)
+  return !wasm_v128_any_true(v128_t(v));
+#else
   U64 w = U64(v);
   return (w[0] | w[1]) == 0;
+#endif
 }
 
 // Partial steps touch only the first lanes (`lanes` always holds the first n).
 LANE_FN int laneCount(M lanes) { return __builtin_popcount(maskBits(lanes)); }
 
+#if defined(__wasm_simd128__)
+// A memcpy of a length known only at run time is a call here: partial steps load and store their
+// one, two or three pixels as lanes instead.
+template <bool kPartial>
+LANE_FN I loadPixels(const uint8_t* p, M lanes) {
+  if constexpr (!kPartial) return I(wasm_v128_load(p));
+  int n = laneCount(lanes);
+  if (n == 1) return I(wasm_v128_load32_zero(p));
+  v128_t v = wasm_v128_load64_zero(p);
+  return I(n == 2 ? v : wasm_v128_load32_lane(p + 8, v, 2));
+}
+
+template <bool kPartial>
+LANE_FN void storePixels(uint8_t* p, M lanes, I v) {
+  if constexpr (!kPartial) return wasm_v128_store(p, v128_t(v));
+  int n = laneCount(lanes);
+  if (n == 1) return wasm_v128_store32_lane(p, v128_t(v), 0);
+  wasm_v128_store64_lane(p, v128_t(v), 0);
+  if (n == 3) wasm_v128_store32_lane(p + 8, v128_t(v), 2);
+}
+#else
 template <bool kPartial>
 LANE_FN I loadPixels(const uint8_t* p, M lanes) {
   I v = zero();
@@ -111,12 +151,20 @@ template <bool kPartial>
 LANE_FN void storePixels(uint8_t* p, M lanes, I v) {
   std::memcpy(p, &v, kPartial ? size_t(laneCount(lanes)) * 4 : 16);
 }
+#endif
 
 template <bool kPartial>
 LANE_FN I loadStencil(const uint8_t* s, int n) {
   uint32_t b = 0;
-  std::memcpy(&b, s, kPartial ? size_t(n) : 4);
+  if constexpr (kPartial)
+    for (int i = 0; i < n; ++i) b |= uint32_t(s[i]) << (8 * i);
+  else
+    std::memcpy(&b, s, 4);
+#if defined(__wasm_simd128__)
+  return I(wasm_u32x4_extend_low_u16x8(wasm_u16x8_extend_low_u8x16(wasm_u32x4_make(b, 0, 0, 0))));
+#else
   return I{b & 0xff, b >> 8 & 0xff, b >> 16 & 0xff, b >> 24};
+#endif
 }
 
 template <bool kPartial>
@@ -129,9 +177,14 @@ LANE_FN void storeStencil(uint8_t* s, int n, M mark, uint8_t value) {
 // Both taps of a row at each lane's byte offset (neighbours: one 64-bit load each), pulled
 // apart into the left and right texels in lane order.
 LANE_FN void tapPairs(const uint8_t* row, I off, I& left, I& right) {
+#if defined(__wasm_simd128__)
+  I lo = I(wasm_v128_load64_lane(row + off[1], wasm_v128_load64_zero(row + off[0]), 1));
+  I hi = I(wasm_v128_load64_lane(row + off[3], wasm_v128_load64_zero(row + off[2]), 1));
+#else
   uint64_t q[4];
   for (int i = 0; i < 4; ++i) std::memcpy(&q[i], row + off[i], 8);
   I lo = I(U64{q[0], q[1]}), hi = I(U64{q[2], q[3]});
+#endif
   left = __builtin_shufflevector(lo, hi, 0, 2, 4, 6);
   right = __builtin_shufflevector(lo, hi, 1, 3, 5, 7);
 }

@@ -30,7 +30,8 @@ LANE_FN I add32(I a, I b) { return _mm256_add_epi32(a, b); }
 LANE_FN I sub32(I a, I b) { return _mm256_sub_epi32(a, b); }
 LANE_FN I mullo16(I a, I b) { return _mm256_mullo_epi16(a, b); }
 LANE_FN I addsu8(I a, I b) { return _mm256_adds_epu8(a, b); }
-LANE_FN I mulhiu16(I a, I b) { return _mm256_mulhi_epu16(a, b); }
+// The high half of each 16-bit field times 257: (t + (t >> 8)) >> 8 for t up to 65280.
+LANE_FN I hi257(I t) { return _mm256_mulhi_epu16(t, _mm256_set1_epi32(0x01010101)); }
 LANE_FN I mullo32(I a, I b) { return _mm256_mullo_epi32(a, b); }
 LANE_FN I min32(I a, I b) { return _mm256_min_epi32(a, b); }
 LANE_FN I max32(I a, I b) { return _mm256_max_epi32(a, b); }
@@ -141,7 +142,7 @@ LANE_FN I add32(I a, I b) { return _mm512_add_epi32(a, b); }
 LANE_FN I sub32(I a, I b) { return _mm512_sub_epi32(a, b); }
 LANE_FN I mullo16(I a, I b) { return _mm512_mullo_epi16(a, b); }
 LANE_FN I addsu8(I a, I b) { return _mm512_adds_epu8(a, b); }
-LANE_FN I mulhiu16(I a, I b) { return _mm512_mulhi_epu16(a, b); }
+LANE_FN I hi257(I t) { return _mm512_mulhi_epu16(t, _mm512_set1_epi32(0x01010101)); }
 LANE_FN I mullo32(I a, I b) { return _mm512_mullo_epi32(a, b); }
 LANE_FN I min32(I a, I b) { return _mm512_min_epi32(a, b); }
 LANE_FN I max32(I a, I b) { return _mm512_max_epi32(a, b); }

@@ -111,3 +111,5 @@ build nlohmann-json3 -DJSON_BuildTests=OFF
 # Debian's patch drops the git probe, so the version is given.
 build benchmark -DGIT_VERSION=1.7.1 -DBENCHMARK_ENABLE_TESTING=OFF -DBENCHMARK_ENABLE_GTEST_TESTS=OFF -DBENCHMARK_ENABLE_WERROR=OFF \
   -DBENCHMARK_ENABLE_INSTALL=ON -DBENCHMARK_INSTALL_DOCS=OFF
+# The kernel test runs compiled for WebAssembly too (node); gmock is not needed there.
+build googletest -DBUILD_GMOCK=OFF -DINSTALL_GTEST=ON -Dgtest_disable_pthreads=ON

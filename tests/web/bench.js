@@ -1,4 +1,5 @@
-// Prints the browser's time for render/heavy_720x1280 in milliseconds: node bench.js SITE
+// Prints the browser's time for render/heavy_720x1280 in milliseconds: node bench.js SITE [OPTION...]
+// (the benchmark's own options; with repetitions, the median row)
 "use strict";
 const { serve, launch, tracedPage } = require("./browser");
 
@@ -8,9 +9,11 @@ const { serve, launch, tracedPage } = require("./browser");
   const browser = await launch();
   try {
     const page = await tracedPage(browser);
-    await page.goto(server.url + "bench.html");
+    const options = process.argv.slice(3).map(encodeURIComponent).join("&");
+    await page.goto(server.url + "bench.html" + (options ? "?" + options : ""));
     await page.waitForLine("bench-exit 0", 240000);
-    const row = page.lines.find((l) => /^render\/heavy_720x1280(\/\S*)?\s/.test(l));
+    const rows = page.lines.filter((l) => /^render\/heavy_720x1280(\/\S*)?\s/.test(l));
+    const row = rows.find((l) => /^\S*_median\s/.test(l)) || rows[0];
     if (!row) throw new Error("the benchmark printed no heavy frame:\n" + page.lines.join("\n"));
     const m = /^\S+\s+([\d.]+)\s+ms/.exec(row);
     console.log(m[1]);
