@@ -2,8 +2,8 @@
 //   1. it reaches the home screen, the privacy button opens the privacy page in a new tab (behind
 //      the grown-ups' question, answered right), and a
 //      finger on Play reaches the dish chooser, with no page error;
-//   2. another tab in front sends the game to the background and back; a reload keeps the store,
-//      and after the first visit the page plays with the network off;
+//   2. another tab in front sends the game to the background and back; Escape is the back key; a
+//      reload keeps the store, and after the first visit the page plays with the network off;
 //   3. stepped on the 60-per-second clock, the juice's first cut played with touch drags, and a
 //      pinch and a turn with two fingers, draw the frames the headless host draws for the same steps;
 //   4. the album's save and share hand the picture out as downloads.
@@ -146,6 +146,34 @@ async function homeToChooser(browser, url) {
   const sound = await page.evaluate(() => Zorvik.audio.stats);
   check(sound.decoded > 0 && sound.failed === 0, `sounds decoded ${sound.decoded}, failed ${sound.failed}`);
   return page;
+}
+
+// Escape is the back key: on the chooser it asks whether to start over, and a second Escape
+// answers "no" and leaves the question.
+async function escapeIsBack(page) {
+  const question = (shown, ms) =>
+    page
+      .waitForFunction(
+        (shown) => !!Module.ccall("zorvik_point", "number", ["string", "number", "number"], ["btn_yes", 0, 0]) === shown,
+        { timeout: ms },
+        shown,
+      )
+      .then(() => true, () => false);
+  const from = page.lines.length;
+  // The chooser takes keys once its entrance has played (it was held while the tab was behind).
+  for (let tries = 0; ; tries++) {
+    await page.keyboard.press("Escape");
+    if (await question(true, 1000)) break;
+    check(tries < 20, "Escape did not ask whether to start over");
+  }
+  // The question, too, takes keys once it has opened.
+  for (let tries = 0; ; tries++) {
+    await page.keyboard.press("Escape");
+    if (await question(false, 1000)) break;
+    check(tries < 20, "a second Escape left the question up");
+  }
+  check(!page.lines.slice(from).includes("screen HomeLayer"), "answering no to the question left the dish chooser");
+  check(page.errors.length === 0, "page errors: " + page.errors.join(" | "));
 }
 
 async function storeAndOffline(page) {
@@ -442,6 +470,7 @@ async function albumDownloads(browser, url) {
     let page = null;
     await run("home to the dish chooser by touch", async () => (page = await homeToChooser(browser, server.url)));
     if (page) await run("another tab in front sends the game to the background", () => backgroundAndBack(browser, page));
+    if (page) await run("Escape on the dish chooser is the back key", () => escapeIsBack(page));
     if (page) await run("the store survives a reload; offline after the first visit", () => storeAndOffline(page));
     for (const c of sameFrames) await run(c.name + " draws the headless frame", () => matchesHeadless(browser, server.url, c));
     await run("the album saves and shares as downloads", () => albumDownloads(browser, server.url));
