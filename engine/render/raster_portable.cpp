@@ -1,7 +1,8 @@
 // The vector span kernels at 128 bits (4 pixels a step), for processors without AVX2 and for
 // every 128-bit target (WebAssembly SIMD, ARM NEON): the lane operations are the compiler's
-// portable vector types, so the one kernel source, raster_lanes.inc, serves them all. A few
-// operations the portable form would spell slowly use the instruction where there is one.
+// portable vector types, so the one kernel source, raster_lanes.inc, serves them all. The
+// operations the portable form would spell slowly (lane by lane, or through a call) use the SSE2
+// or WebAssembly instruction where there is one.
 #include "render/raster_pixels.h"
 
 #if defined(__SSE2__)
