@@ -24,6 +24,7 @@
 #include "ads/AdsManager.h"
 #include "audio/audio_engine.h"
 #include "base/ptr.h"
+#include "built_game_files.h"
 #include "common/FilePathUtil.h"
 #include "core/engine.h"
 #include "core/scene.h"
@@ -69,11 +70,6 @@ class JuiceDecorTest : public testing::Test {
   void SetUp() override {
     const char* game = std::getenv("ZORVIK_RESOURCES");
     if (!game || !*game) GTEST_SKIP() << "needs the built resources";
-    eng::FileUtils& files = eng::FileUtils::get();
-    savedRoot_ = files.getResourceRoot();
-    savedPaths_ = files.getSearchPaths();
-    files.setResourceRoot(game);
-    files.setSearchPaths({"studio/", "android/"});
     FilePathUtil::clearCache();
     host_ = eng::Ptr<FolderHost>(new FolderHost(game));
     host_->release();
@@ -108,9 +104,6 @@ class JuiceDecorTest : public testing::Test {
     step(1);
     eng::SpriteFrameCache::get().clear();
     eng::TextureCache::get().removeUnused();
-    eng::FileUtils& files = eng::FileUtils::get();
-    files.setResourceRoot(savedRoot_);
-    files.setSearchPaths(savedPaths_);
     Java_com_common_android_jni_ToviSystemFunction_nativeInit(nullptr);
     FilePathUtil::clearCache();
   }
@@ -166,10 +159,10 @@ class JuiceDecorTest : public testing::Test {
   eng::Ptr<JuiceDecorationLayer> screen;
   eng::Ptr<eng::Scene> scene_;
   eng::RecordingAudioBackend* audio_ = nullptr;
-  std::string savedRoot_, savedFlavor_;
-  std::vector<std::string> savedPaths_;
+  std::string savedFlavor_;
   bool restored_ = false;
   eng::Ptr<FolderHost> host_;
+  BuiltGameFiles files_;
 };
 
 TEST_F(JuiceDecorTest, CreationClearsDecorationsAndHidesTheScreen) {

@@ -23,6 +23,7 @@
 #include "StudioLayer.h"
 #include "audio/audio_engine.h"
 #include "base/ptr.h"
+#include "built_game_files.h"
 #include "common/FilePathUtil.h"
 #include "core/engine.h"
 #include "core/scene.h"
@@ -33,7 +34,6 @@
 #include "render/progress_bar.h"
 #include "render/sprite_frame_cache.h"
 #include "render/texture_cache.h"
-#include "temp_dir.h"
 #include "ui/scroll_panel.h"
 #include "ui/widget.h"
 
@@ -70,13 +70,6 @@ class SandwichDecorTest : public testing::Test {
   void SetUp() override {
     const char* game = std::getenv("ZORVIK_RESOURCES");
     if (!game || !*game) GTEST_SKIP() << "needs the built resources";
-    eng::FileUtils& files = eng::FileUtils::get();
-    savedRoot_ = files.getResourceRoot();
-    savedPaths_ = files.getSearchPaths();
-    savedWritable_ = files.getWritablePath();
-    files.setResourceRoot(game);
-    files.setSearchPaths({"studio/", "android/"});
-    files.setWritablePath(dir_.path() + "/writable/");
     savedModule_ = FoodData::getModuleName();
     FoodData::setModuleName("Sandwich");
     FilePathUtil::clearCache();
@@ -109,10 +102,6 @@ class SandwichDecorTest : public testing::Test {
     step(1);
     eng::SpriteFrameCache::get().clear();
     eng::TextureCache::get().removeUnused();
-    eng::FileUtils& files = eng::FileUtils::get();
-    files.setResourceRoot(savedRoot_);
-    files.setSearchPaths(savedPaths_);
-    files.setWritablePath(savedWritable_);
     FoodData::setModuleName(savedModule_);
     Java_com_common_android_jni_ToviSystemFunction_nativeInit(nullptr);
     FilePathUtil::clearCache();
@@ -181,11 +170,10 @@ class SandwichDecorTest : public testing::Test {
   eng::Ptr<SandwichDecorationLayer> screen;
   eng::Ptr<eng::Scene> scene_;
   eng::RecordingAudioBackend* audio_ = nullptr;
-  std::string savedRoot_, savedWritable_, savedModule_;
-  std::vector<std::string> savedPaths_;
+  std::string savedModule_;
   bool restored_ = false;
   eng::Ptr<FolderHost> host_;
-  TempDir dir_;
+  BuiltGameFiles files_;
 };
 
 TEST_F(SandwichDecorTest, CreationHidesTheScreenAndForgetsOldDecorations) {
