@@ -23,13 +23,13 @@
 #include "Tray/DecorationLayer.h"
 #include "audio/audio_engine.h"
 #include "base/ptr.h"
+#include "built_folder_host.h"
 #include "built_game_files.h"
 #include "common/FilePathUtil.h"
 #include "core/engine.h"
 #include "core/scene.h"
 #include "events/event_dispatcher.h"
 #include "platform/file_utils.h"
-#include "platform/host_object.h"
 #include "render/image.h"
 #include "render/sprite.h"
 #include "render/sprite_frame_cache.h"
@@ -37,30 +37,6 @@
 #include "ui/widget.h"
 
 namespace {
-
-// The system bridge's folder count, answered from the built resources (the icon strips count them).
-class FolderHost : public eng::HostObject {
- public:
-  explicit FolderHost(std::string root) : root_(std::move(root)) {}
-  bool hasMethod(const std::string&, const std::string&) const override { return true; }
-  eng::HostValue call(const std::string& name, const std::string&,
-                      const std::vector<eng::HostValue>& args) override {
-    int32_t n = 0;
-    if (name != "listAssetFiles" || args.empty()) return n;
-    const std::string folder = std::get<std::string>(args[0]);
-    for (const char* under : {"/", "/android/", "/studio/"}) {
-      std::error_code error;
-      for (auto it = std::filesystem::directory_iterator(root_ + under + folder, error);
-           !error && it != std::filesystem::directory_iterator(); ++it)
-        ++n;
-      if (n) break;
-    }
-    return n;
-  }
-
- private:
-  std::string root_;
-};
 
 // Stands in for the tray eating screen while it is not built: a bare step screen under its name.
 class EatStandIn : public BaseStepLayer {
@@ -88,8 +64,7 @@ class TrayTest : public testing::Test {
     if (!game || !*game) GTEST_SKIP() << "needs the built resources";
     FilePathUtil::clearCache();
     DynObject::Register(&EatStandIn::info);  // the real eating screen wins when it is built
-    host_ = eng::Ptr<FolderHost>(new FolderHost(game));
-    host_->release();
+    host_ = BuiltFolderHost::make(game);
     Java_com_common_android_jni_ToviSystemFunction_nativeInit(host_.get());
     auto backend = std::make_unique<eng::RecordingAudioBackend>();
     audio_ = backend.get();
@@ -170,7 +145,7 @@ class TrayTest : public testing::Test {
   BuiltGameFiles files_;
   std::string savedFlavor_;
   bool restored_ = false;
-  eng::Ptr<FolderHost> host_;
+  eng::Ptr<BuiltFolderHost> host_;
 };
 
 TEST_F(TrayTest, CreationClearsTheTrayDecorationsAndHidesTheScreen) {
