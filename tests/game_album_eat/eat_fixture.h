@@ -1,11 +1,9 @@
 #pragma once
 // A clean engine on a 640 x 960 frame, a scratch resource root searched before the game's built
-// resources, recorded audio, captured log lines, and frames of the virtual clock.
+// resources (and a scratch writable folder), recorded audio, captured log lines, and frames of the
+// virtual clock.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +12,7 @@
 #include "CMVisibleRect.h"
 #include "audio/audio_engine.h"
 #include "base/log.h"
+#include "built_game_files.h"
 #include "core/engine.h"
 #include "core/scene.h"
 #include "events/event_dispatcher.h"
@@ -25,22 +24,6 @@ namespace eat_test {
 class EatTest : public testing::Test {
  protected:
   void SetUp() override {
-    eng::FileUtils& files = eng::FileUtils::get();
-    savedRoot_ = files.getResourceRoot();
-    savedPaths_ = files.getSearchPaths();
-    const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-    scratch_ = std::filesystem::temp_directory_path() /
-               ("zorvik_eat_" + std::string(info->test_suite_name()) + "_" + info->name());
-    std::filesystem::remove_all(scratch_);
-    std::filesystem::create_directories(scratch_);
-    std::vector<std::string> paths = {"studio/", "android/"};
-    if (const char* game = std::getenv("ZORVIK_RESOURCES"); game && *game) {
-      paths.push_back(std::string(game) + "/studio/");
-      paths.push_back(std::string(game) + "/android/");
-    }
-    files.setResourceRoot(scratch_.string());
-    files.setSearchPaths(paths);
-
     auto backend = std::make_unique<eng::RecordingAudioBackend>();
     audio = backend.get();
     eng::AudioEngine::get().setBackend(std::move(backend));
@@ -59,10 +42,6 @@ class EatTest : public testing::Test {
     eng::Engine::get().frame(kFrame);  // drains the autorelease pool
     eng::setLogSink({});
     BaseStepLayer::keyBack = nullptr;
-    eng::FileUtils& files = eng::FileUtils::get();
-    files.setResourceRoot(savedRoot_);
-    files.setSearchPaths(savedPaths_);
-    std::filesystem::remove_all(scratch_);
   }
 
   static constexpr float kFrame = 1.f / 60;
@@ -73,21 +52,15 @@ class EatTest : public testing::Test {
   static void run(float seconds) { step(int(seconds * 60 + 0.5f)); }
 
   // A resource file under the scratch root ("studio/x.csb", "android/p.png").
-  void writeResource(const std::string& rel, const std::string& content) {
-    std::filesystem::path p = scratch_ / rel;
-    std::filesystem::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << content;
-  }
+  void writeResource(const std::string& rel, const std::string& content) { files_.dir().write(rel, content); }
   // An opaque picture of one colour.
   void writePicture(const std::string& rel, int width, int height, uint8_t r = 200, uint8_t g = 120,
                     uint8_t b = 40) {
-    std::filesystem::path p = scratch_ / rel;
-    std::filesystem::create_directories(p.parent_path());
     eng::Image picture(width, height);
     picture.clear(r, g, b, 255);
-    ASSERT_TRUE(picture.save(p.string()));
+    ASSERT_TRUE(picture.save(files_.dir().write(rel, "")));
   }
-  std::string scratch(const std::string& rel) const { return (scratch_ / rel).string(); }
+  std::string scratch(const std::string& rel) const { return files_.dir().path() + rel; }
 
   // Runs `scene` as the only scene and lets its entry finish.
   static void runScene(eng::Scene* scene) {
@@ -118,9 +91,7 @@ class EatTest : public testing::Test {
   std::vector<std::string> logLines;
 
  private:
-  std::filesystem::path scratch_;
-  std::string savedRoot_;
-  std::vector<std::string> savedPaths_;
+  BuiltGameFiles files_;
 };
 
 }  // namespace eat_test

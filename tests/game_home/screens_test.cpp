@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "SoundPlayer.h"
 #include "StudioLayer.h"
 #include "audio/audio_engine.h"
+#include "built_game_files.h"
 #include "home_fixture.h"
 #include "particleLayer.h"
 #include "platform/file_utils.h"
@@ -34,11 +36,7 @@ class ScreensTest : public home_test::EngineTest {
   void SetUp() override {
     const char* game = std::getenv("ZORVIK_RESOURCES");
     if (!game || !*game) GTEST_SKIP() << "needs the built game resources (ZORVIK_RESOURCES)";
-    eng::FileUtils& files = eng::FileUtils::get();
-    savedRoot_ = files.getResourceRoot();
-    savedPaths_ = files.getSearchPaths();
-    files.setResourceRoot(game);
-    files.setSearchPaths({"studio/", "android/"});
+    files_.emplace(game);
     EngineTest::SetUp();
     ads_ = home_test::adsHost();  // never an advert: every gate waits its 3 s
     Java_com_common_ads_AdsManager_init(ads_.get());
@@ -46,13 +44,12 @@ class ScreensTest : public home_test::EngineTest {
     FoodData::moduleName = "Sandwich";
   }
   void TearDown() override {
-    if (savedPaths_.empty()) return;  // skipped
+    if (!files_) return;  // skipped
     EngineTest::TearDown();
     if (BaseStepLayer::clickBtns) BaseStepLayer::clickBtns->clear();
     FoodData::madeModules.clear();
     FoodData::moduleName = "Sandwich";
-    eng::FileUtils::get().setResourceRoot(savedRoot_);
-    eng::FileUtils::get().setSearchPaths(savedPaths_);
+    files_.reset();
   }
 
   // A chooser in its own scene, its entry animation over (the sandwich button has landed).
@@ -118,8 +115,7 @@ class ScreensTest : public home_test::EngineTest {
 
  private:
   eng::Ptr<home_test::FakeHost> ads_;
-  std::string savedRoot_;
-  std::vector<std::string> savedPaths_;
+  std::optional<BuiltGameFiles> files_;
 };
 
 TEST_F(ScreensTest, TheLoadingCardBuildsUpOnItsTimelineAndTurnsToHomeAtEightSeconds) {

@@ -3,7 +3,6 @@
 // a pour, the end sequence into the blender's physics scene, and scenes with too few berries.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +15,7 @@
 #include "Juice/JuiceTouchFallLayer.h"
 #include "audio/audio_engine.h"
 #include "base/ptr.h"
+#include "built_game_files.h"
 #include "component/TouchNodeComponent.h"
 #include "core/engine.h"
 #include "core/scene.h"
@@ -25,7 +25,6 @@
 #include "platform/file_utils.h"
 #include "render/sprite_frame_cache.h"
 #include "render/texture_cache.h"
-#include "temp_dir.h"
 #include "unmakeable_screen.h"
 
 namespace {
@@ -72,16 +71,6 @@ class JuiceBerriesTest : public testing::Test {
   static constexpr float kFrame = 1.f / 60;
 
   void SetUp() override {
-    eng::FileUtils& files = eng::FileUtils::get();
-    savedRoot_ = files.getResourceRoot();
-    savedPaths_ = files.getSearchPaths();
-    std::vector<std::string> paths = {"studio/", "android/"};
-    if (const char* game = std::getenv("ZORVIK_RESOURCES"); game && *game) {
-      paths.push_back(std::string(game) + "/studio/");
-      paths.push_back(std::string(game) + "/android/");
-    }
-    files.setResourceRoot(dir_.path());
-    files.setSearchPaths(paths);
     auto backend = std::make_unique<eng::RecordingAudioBackend>();
     audio_ = backend.get();
     eng::AudioEngine::get().setBackend(std::move(backend));
@@ -108,15 +97,9 @@ class JuiceBerriesTest : public testing::Test {
     step(1);
     eng::SpriteFrameCache::get().clear();
     eng::TextureCache::get().removeUnused();
-    eng::FileUtils& files = eng::FileUtils::get();
-    files.setResourceRoot(savedRoot_);
-    files.setSearchPaths(savedPaths_);
   }
 
-  static bool gameResources() {
-    const char* game = std::getenv("ZORVIK_RESOURCES");
-    return game && *game;
-  }
+  static bool gameResources() { return !BuiltGameFiles::gameFolder().empty(); }
   static void step(int frames = 1) {
     for (int i = 0; i < frames; ++i) eng::Engine::get().frame(kFrame);
   }
@@ -139,7 +122,7 @@ class JuiceBerriesTest : public testing::Test {
   }
 
   void scratchScene(const std::string& flavor, const std::string& json) {
-    dir_.write("studio/Juice/cutLayer/" + flavor + ".csb", json);
+    files_.dir().write("studio/Juice/cutLayer/" + flavor + ".csb", json);
   }
   // The screen for `flavor` on the running scene; `arrive` lets the bowl and basket fly in.
   JuiceTouchFallLayer* open(const std::string& flavor, bool arrive = true) {
@@ -179,9 +162,7 @@ class JuiceBerriesTest : public testing::Test {
   eng::Ptr<eng::Scene> scene_;
 
  private:
-  TempDir dir_;
-  std::string savedRoot_;
-  std::vector<std::string> savedPaths_;
+  BuiltGameFiles files_;
   std::string savedFlavor_;
 };
 

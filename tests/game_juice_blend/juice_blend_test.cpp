@@ -19,6 +19,7 @@
 #include "NodeTreeHelper.h"
 #include "audio/audio_engine.h"
 #include "base/ptr.h"
+#include "built_game_files.h"
 #include "component/ComponentEvents.h"
 #include "component/DragFall.h"
 #include "component/FrameStatus.h"
@@ -61,10 +62,6 @@ class JuiceBlendTest : public testing::Test {
   void SetUp() override {
     const char* game = std::getenv("ZORVIK_RESOURCES");
     if (!game || !*game) GTEST_SKIP() << "needs the built scenes (ZORVIK_RESOURCES)";
-    eng::FileUtils& files = eng::FileUtils::get();
-    savedRoot_ = files.getResourceRoot();
-    savedPaths_ = files.getSearchPaths();
-    files.setSearchPaths({std::string(game) + "/studio/", std::string(game) + "/android/"});
     auto backend = std::make_unique<eng::RecordingAudioBackend>();
     audio_ = backend.get();
     eng::AudioEngine::get().setBackend(std::move(backend));
@@ -94,9 +91,6 @@ class JuiceBlendTest : public testing::Test {
     step(1);
     eng::SpriteFrameCache::get().clear();
     eng::TextureCache::get().removeUnused();
-    eng::FileUtils& files = eng::FileUtils::get();
-    files.setResourceRoot(savedRoot_);
-    files.setSearchPaths(savedPaths_);
   }
 
   static void step(int frames = 1) {
@@ -181,8 +175,7 @@ class JuiceBlendTest : public testing::Test {
   eng::Ptr<eng::Scene> scene_;
 
  private:
-  std::string savedRoot_;
-  std::vector<std::string> savedPaths_;
+  BuiltGameFiles files_;
   std::string savedFlavor_;
   bool ready_ = false;
 };

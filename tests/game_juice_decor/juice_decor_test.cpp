@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,43 +23,19 @@
 #include "ads/AdsManager.h"
 #include "audio/audio_engine.h"
 #include "base/ptr.h"
+#include "built_folder_host.h"
+#include "built_game_files.h"
 #include "common/FilePathUtil.h"
 #include "core/engine.h"
 #include "core/scene.h"
 #include "events/event_dispatcher.h"
 #include "platform/file_utils.h"
-#include "platform/host_object.h"
 #include "render/clipping_node.h"
 #include "render/sprite.h"
 #include "render/sprite_frame_cache.h"
 #include "render/texture_cache.h"
 
 namespace {
-
-// The system bridge's folder count, answered from the built resources (the icon strips count them).
-class FolderHost : public eng::HostObject {
- public:
-  explicit FolderHost(std::string root) : root_(std::move(root)) {}
-  bool hasMethod(const std::string&, const std::string&) const override { return true; }
-  eng::HostValue call(const std::string& name, const std::string&,
-                      const std::vector<eng::HostValue>& args) override {
-    int32_t n = 0;
-    if (name != "listAssetFiles") return {};
-    if (args.empty()) return n;
-    const std::string folder = std::get<std::string>(args[0]);
-    for (const char* under : {"/", "/android/", "/studio/"}) {
-      std::error_code error;
-      for (auto it = std::filesystem::directory_iterator(root_ + under + folder, error);
-           !error && it != std::filesystem::directory_iterator(); ++it)
-        ++n;
-      if (n) break;
-    }
-    return n;
-  }
-
- private:
-  std::string root_;
-};
 
 class JuiceDecorTest : public testing::Test {
  protected:
@@ -69,14 +44,8 @@ class JuiceDecorTest : public testing::Test {
   void SetUp() override {
     const char* game = std::getenv("ZORVIK_RESOURCES");
     if (!game || !*game) GTEST_SKIP() << "needs the built resources";
-    eng::FileUtils& files = eng::FileUtils::get();
-    savedRoot_ = files.getResourceRoot();
-    savedPaths_ = files.getSearchPaths();
-    files.setResourceRoot(game);
-    files.setSearchPaths({"studio/", "android/"});
     FilePathUtil::clearCache();
-    host_ = eng::Ptr<FolderHost>(new FolderHost(game));
-    host_->release();
+    host_ = BuiltFolderHost::make(game);
     Java_com_common_android_jni_ToviSystemFunction_nativeInit(host_.get());
     auto backend = std::make_unique<eng::RecordingAudioBackend>();
     audio_ = backend.get();
@@ -108,9 +77,6 @@ class JuiceDecorTest : public testing::Test {
     step(1);
     eng::SpriteFrameCache::get().clear();
     eng::TextureCache::get().removeUnused();
-    eng::FileUtils& files = eng::FileUtils::get();
-    files.setResourceRoot(savedRoot_);
-    files.setSearchPaths(savedPaths_);
     Java_com_common_android_jni_ToviSystemFunction_nativeInit(nullptr);
     FilePathUtil::clearCache();
   }
@@ -166,10 +132,10 @@ class JuiceDecorTest : public testing::Test {
   eng::Ptr<JuiceDecorationLayer> screen;
   eng::Ptr<eng::Scene> scene_;
   eng::RecordingAudioBackend* audio_ = nullptr;
-  std::string savedRoot_, savedFlavor_;
-  std::vector<std::string> savedPaths_;
+  std::string savedFlavor_;
   bool restored_ = false;
-  eng::Ptr<FolderHost> host_;
+  eng::Ptr<BuiltFolderHost> host_;
+  BuiltGameFiles files_;
 };
 
 TEST_F(JuiceDecorTest, CreationClearsDecorationsAndHidesTheScreen) {

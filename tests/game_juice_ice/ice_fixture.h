@@ -1,9 +1,9 @@
 #pragma once
 // A clean engine on a 640 x 960 frame running one scene, a scratch resource folder searched first
-// (then the game's built resources), recorded audio, and a scripted finger and accelerometer.
+// (then the game's built resources) with a scratch writable folder, recorded audio, and a scripted
+// finger and accelerometer.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,13 +12,13 @@
 #include "FilePathUtil.h"
 #include "audio/audio_engine.h"
 #include "base/ptr.h"
+#include "built_game_files.h"
 #include "core/engine.h"
 #include "core/scene.h"
 #include "events/event_dispatcher.h"
 #include "platform/file_utils.h"
 #include "render/sprite_frame_cache.h"
 #include "render/texture_cache.h"
-#include "temp_dir.h"
 
 namespace ice_test {
 
@@ -27,18 +27,6 @@ class IceTest : public testing::Test {
   static constexpr float kFrame = 1.f / 60;
 
   void SetUp() override {
-    eng::FileUtils& files = eng::FileUtils::get();
-    savedRoot_ = files.getResourceRoot();
-    savedPaths_ = files.getSearchPaths();
-    std::vector<std::string> paths = {"studio/", "android/"};
-    if (gameResources()) {
-      std::string game = std::getenv("ZORVIK_RESOURCES");
-      paths.push_back(game + "/studio/");
-      paths.push_back(game + "/android/");
-    }
-    files.setResourceRoot(dir_.path());
-    files.setSearchPaths(paths);
-
     auto backend = std::make_unique<eng::RecordingAudioBackend>();
     audio = backend.get();
     eng::AudioEngine::get().setBackend(std::move(backend));
@@ -64,9 +52,6 @@ class IceTest : public testing::Test {
     FilePathUtil::clearCache();
     eng::SpriteFrameCache::get().clear();
     eng::TextureCache::get().removeUnused();
-    eng::FileUtils& files = eng::FileUtils::get();
-    files.setResourceRoot(savedRoot_);
-    files.setSearchPaths(savedPaths_);
   }
 
   static void step(int frames = 1) {
@@ -74,12 +59,9 @@ class IceTest : public testing::Test {
   }
   static void run(float seconds) { step(int(seconds * 60 + 0.5f)); }
 
-  static bool gameResources() {
-    const char* game = std::getenv("ZORVIK_RESOURCES");
-    return game && *game;
-  }
+  static bool gameResources() { return !BuiltGameFiles::gameFolder().empty(); }
 
-  void resource(const std::string& rel, const std::string& content) { dir_.write(rel, content); }
+  void resource(const std::string& rel, const std::string& content) { files_.dir().write(rel, content); }
 
   // How often the effect started (the backend is given the full path).
   int effects(const std::string& path, bool loop = false) const {
@@ -118,9 +100,7 @@ class IceTest : public testing::Test {
   eng::RecordingAudioBackend* audio = nullptr;
 
  private:
-  TempDir dir_;
-  std::string savedRoot_;
-  std::vector<std::string> savedPaths_;
+  BuiltGameFiles files_;
 };
 
 }  // namespace ice_test

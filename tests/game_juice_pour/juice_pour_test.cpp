@@ -3,7 +3,6 @@
 // the glass filling), its end with the glass presented, and Next through the advert gate.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +22,7 @@
 #include "ads/AdsType.h"
 #include "audio/audio_engine.h"
 #include "base/ptr.h"
+#include "built_game_files.h"
 #include "component/ComponentEvents.h"
 #include "component/DragFall.h"
 #include "core/engine.h"
@@ -35,7 +35,6 @@
 #include "render/sprite.h"
 #include "render/sprite_frame_cache.h"
 #include "render/texture_cache.h"
-#include "temp_dir.h"
 #include "ui/button.h"
 
 namespace {
@@ -79,16 +78,6 @@ class JuicePourTest : public testing::Test {
   static constexpr float kFrame = 1.f / 60;
 
   void SetUp() override {
-    eng::FileUtils& files = eng::FileUtils::get();
-    savedRoot_ = files.getResourceRoot();
-    savedPaths_ = files.getSearchPaths();
-    std::vector<std::string> paths = {"studio/", "android/"};
-    if (const char* game = std::getenv("ZORVIK_RESOURCES"); game && *game) {
-      paths.push_back(std::string(game) + "/studio/");
-      paths.push_back(std::string(game) + "/android/");
-    }
-    files.setResourceRoot(dir_.path());
-    files.setSearchPaths(paths);
     auto backend = std::make_unique<eng::RecordingAudioBackend>();
     audio_ = backend.get();
     eng::AudioEngine::get().setBackend(std::move(backend));
@@ -106,8 +95,8 @@ class JuicePourTest : public testing::Test {
     savedFlavor_ = JuiceFoodData::getFlavor();
     JuiceFoodData::setFlavor("kiwi");
     DynObject::Register(&DecorationStandIn::info);  // the real decoration screen wins when it is built
-    dir_.write("studio/Juice/FallLayer.csb", kScene);
-    dir_.write("android/sound/general/ingredients_fly_in.mp3", "sound");
+    files_.dir().write("studio/Juice/FallLayer.csb", kScene);
+    files_.dir().write("android/sound/general/ingredients_fly_in.mp3", "sound");
     ads_ = home_test::adsHost();
     Java_com_common_ads_AdsManager_init(ads_.get());
     picture("android/stream.png", 40, 200);
@@ -125,17 +114,13 @@ class JuicePourTest : public testing::Test {
     step(1);
     eng::SpriteFrameCache::get().clear();
     eng::TextureCache::get().removeUnused();
-    eng::FileUtils& files = eng::FileUtils::get();
-    files.setResourceRoot(savedRoot_);
-    files.setSearchPaths(savedPaths_);
     Java_com_common_ads_AdsManager_init(nullptr);
   }
 
   void picture(const std::string& rel, int w, int h) {
-    dir_.write(rel, "");
     eng::Image image(w, h);
     image.clear(200, 120, 40, 255);
-    ASSERT_TRUE(image.save(dir_.path() + rel));
+    ASSERT_TRUE(image.save(files_.dir().write(rel, "")));
   }
   static void step(int frames = 1) {
     for (int i = 0; i < frames; ++i) eng::Engine::get().frame(kFrame);
@@ -181,13 +166,12 @@ class JuicePourTest : public testing::Test {
     return false;
   }
 
-  TempDir dir_;
+  BuiltGameFiles files_;
   eng::Ptr<home_test::FakeHost> ads_;
   eng::RecordingAudioBackend* audio_ = nullptr;
   eng::Ptr<eng::Scene> scene_;
   eng::Ptr<JuiceFallLayer> screen;
-  std::string savedRoot_, savedFlavor_;
-  std::vector<std::string> savedPaths_;
+  std::string savedFlavor_;
 };
 
 TEST_F(JuicePourTest, CreationHidesThePiecesAndPlacesAHiddenNextButton) {
@@ -347,7 +331,7 @@ TEST_F(JuicePourTest, WhileAnAdvertShowsNextOnlyLeavesTheContinuation) {
 }
 
 TEST_F(JuicePourTest, AMissingSceneLeavesAScreenThatDoesNothing) {
-  dir_.write("studio/Juice/FallLayer.csb", "not a scene");
+  files_.dir().write("studio/Juice/FallLayer.csb", "not a scene");
   screen = JuiceFallLayer::create();
   ASSERT_TRUE(screen);
   scene_->addChild(screen.get());

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -11,10 +12,10 @@
 #include "ParentalGate.h"
 #include "SoundPlayer.h"
 #include "audio/audio_engine.h"
+#include "built_game_files.h"
 #include "home_fixture.h"
 #include "platform/file_utils.h"
 #include "platform/storage.h"
-#include "temp_dir.h"
 #include "ui/button.h"
 
 namespace {
@@ -24,13 +25,7 @@ class ParentsTest : public home_test::EngineTest {
   void SetUp() override {
     const char* game = std::getenv("ZORVIK_RESOURCES");
     if (!game || !*game) GTEST_SKIP() << "needs the built game resources (ZORVIK_RESOURCES)";
-    eng::FileUtils& files = eng::FileUtils::get();
-    savedRoot_ = files.getResourceRoot();
-    savedPaths_ = files.getSearchPaths();
-    savedWritable_ = files.getWritablePath();
-    files.setResourceRoot(game);
-    files.setSearchPaths({"studio/", "android/"});
-    files.setWritablePath(dir_.path());
+    files_.emplace(game);
     eng::Storage::get().reload();  // a fresh store: nothing set, every default
     EngineTest::SetUp();
     system_ = home_test::systemHost();
@@ -38,17 +33,14 @@ class ParentsTest : public home_test::EngineTest {
     eng::AudioEngine::get().setBackend(nullptr);  // a fresh recording back end
   }
   void TearDown() override {
-    if (savedPaths_.empty()) return;  // skipped
+    if (!files_) return;  // skipped
     EngineTest::TearDown();
     SoundPlayer* player = SoundPlayer::getInstance();
     player->setSoundV(1.0f);
     player->setMusicV(0.8f);
     eng::AudioEngine::get().setMuted(false);
     eng::AudioEngine::get().setEffectsVolume(1.0f);
-    eng::FileUtils& files = eng::FileUtils::get();
-    files.setResourceRoot(savedRoot_);
-    files.setSearchPaths(savedPaths_);
-    files.setWritablePath(savedWritable_);
+    files_.reset();
     eng::Storage::get().reload();
   }
 
@@ -83,9 +75,7 @@ class ParentsTest : public home_test::EngineTest {
   eng::Ptr<home_test::FakeHost> system_;
 
  private:
-  TempDir dir_;
-  std::string savedRoot_, savedWritable_;
-  std::vector<std::string> savedPaths_;
+  std::optional<BuiltGameFiles> files_;
 };
 
 // Whatever the seed: two factors a reading adult multiplies at a glance, one right answer among

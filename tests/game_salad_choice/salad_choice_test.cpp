@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +18,7 @@
 #include "StudioLayer.h"
 #include "audio/audio_engine.h"
 #include "base/ptr.h"
+#include "built_game_files.h"
 #include "core/engine.h"
 #include "core/scene.h"
 #include "events/event_dispatcher.h"
@@ -26,7 +26,6 @@
 #include "render/sprite.h"
 #include "render/sprite_frame_cache.h"
 #include "render/texture_cache.h"
-#include "temp_dir.h"
 
 namespace {
 
@@ -35,16 +34,6 @@ class SaladChooseTest : public testing::Test {
   static constexpr float kFrame = 1.f / 60;
 
   void SetUp() override {
-    eng::FileUtils& files = eng::FileUtils::get();
-    savedRoot_ = files.getResourceRoot();
-    savedPaths_ = files.getSearchPaths();
-    std::vector<std::string> paths = {"studio/", "android/"};
-    if (gameResources()) {
-      paths.push_back(std::string(std::getenv("ZORVIK_RESOURCES")) + "/studio/");
-      paths.push_back(std::string(std::getenv("ZORVIK_RESOURCES")) + "/android/");
-    }
-    files.setResourceRoot(dir_.path());
-    files.setSearchPaths(paths);
     auto backend = std::make_unique<eng::RecordingAudioBackend>();
     audio_ = backend.get();
     eng::AudioEngine::get().setBackend(std::move(backend));
@@ -69,15 +58,9 @@ class SaladChooseTest : public testing::Test {
     step(1);
     eng::SpriteFrameCache::get().clear();
     eng::TextureCache::get().removeUnused();
-    eng::FileUtils& files = eng::FileUtils::get();
-    files.setResourceRoot(savedRoot_);
-    files.setSearchPaths(savedPaths_);
   }
 
-  static bool gameResources() {
-    const char* game = std::getenv("ZORVIK_RESOURCES");
-    return game && *game;
-  }
+  static bool gameResources() { return !BuiltGameFiles::gameFolder().empty(); }
   static void step(int frames = 1) {
     for (int i = 0; i < frames; ++i) eng::Engine::get().frame(kFrame);
   }
@@ -140,9 +123,7 @@ class SaladChooseTest : public testing::Test {
   eng::Ptr<eng::Scene> scene_;
 
  private:
-  TempDir dir_;
-  std::string savedRoot_;
-  std::vector<std::string> savedPaths_;
+  BuiltGameFiles files_;
   std::vector<std::string> savedChoice_;
 };
 

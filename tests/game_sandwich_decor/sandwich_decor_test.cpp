@@ -23,45 +23,21 @@
 #include "StudioLayer.h"
 #include "audio/audio_engine.h"
 #include "base/ptr.h"
+#include "built_folder_host.h"
+#include "built_game_files.h"
 #include "common/FilePathUtil.h"
 #include "core/engine.h"
 #include "core/scene.h"
 #include "events/event_dispatcher.h"
 #include "platform/file_utils.h"
-#include "platform/host_object.h"
 #include "render/image.h"
 #include "render/progress_bar.h"
 #include "render/sprite_frame_cache.h"
 #include "render/texture_cache.h"
-#include "temp_dir.h"
 #include "ui/scroll_panel.h"
 #include "ui/widget.h"
 
 namespace {
-
-// The system bridge's folder count, answered from the built resources (the icon strips count them).
-class FolderHost : public eng::HostObject {
- public:
-  explicit FolderHost(std::string root) : root_(std::move(root)) {}
-  bool hasMethod(const std::string&, const std::string&) const override { return true; }
-  eng::HostValue call(const std::string& name, const std::string&,
-                      const std::vector<eng::HostValue>& args) override {
-    int32_t n = 0;
-    if (name != "listAssetFiles" || args.empty()) return n;
-    const std::string folder = std::get<std::string>(args[0]);
-    for (const char* under : {"/", "/android/", "/studio/"}) {
-      std::error_code error;
-      for (auto it = std::filesystem::directory_iterator(root_ + under + folder, error);
-           !error && it != std::filesystem::directory_iterator(); ++it)
-        ++n;
-      if (n) break;
-    }
-    return n;
-  }
-
- private:
-  std::string root_;
-};
 
 class SandwichDecorTest : public testing::Test {
  protected:
@@ -70,18 +46,10 @@ class SandwichDecorTest : public testing::Test {
   void SetUp() override {
     const char* game = std::getenv("ZORVIK_RESOURCES");
     if (!game || !*game) GTEST_SKIP() << "needs the built resources";
-    eng::FileUtils& files = eng::FileUtils::get();
-    savedRoot_ = files.getResourceRoot();
-    savedPaths_ = files.getSearchPaths();
-    savedWritable_ = files.getWritablePath();
-    files.setResourceRoot(game);
-    files.setSearchPaths({"studio/", "android/"});
-    files.setWritablePath(dir_.path() + "/writable/");
     savedModule_ = FoodData::getModuleName();
     FoodData::setModuleName("Sandwich");
     FilePathUtil::clearCache();
-    host_ = eng::Ptr<FolderHost>(new FolderHost(game));
-    host_->release();
+    host_ = BuiltFolderHost::make(game);
     Java_com_common_android_jni_ToviSystemFunction_nativeInit(host_.get());
     auto backend = std::make_unique<eng::RecordingAudioBackend>();
     audio_ = backend.get();
@@ -109,10 +77,6 @@ class SandwichDecorTest : public testing::Test {
     step(1);
     eng::SpriteFrameCache::get().clear();
     eng::TextureCache::get().removeUnused();
-    eng::FileUtils& files = eng::FileUtils::get();
-    files.setResourceRoot(savedRoot_);
-    files.setSearchPaths(savedPaths_);
-    files.setWritablePath(savedWritable_);
     FoodData::setModuleName(savedModule_);
     Java_com_common_android_jni_ToviSystemFunction_nativeInit(nullptr);
     FilePathUtil::clearCache();
@@ -181,11 +145,10 @@ class SandwichDecorTest : public testing::Test {
   eng::Ptr<SandwichDecorationLayer> screen;
   eng::Ptr<eng::Scene> scene_;
   eng::RecordingAudioBackend* audio_ = nullptr;
-  std::string savedRoot_, savedWritable_, savedModule_;
-  std::vector<std::string> savedPaths_;
+  std::string savedModule_;
   bool restored_ = false;
-  eng::Ptr<FolderHost> host_;
-  TempDir dir_;
+  eng::Ptr<BuiltFolderHost> host_;
+  BuiltGameFiles files_;
 };
 
 TEST_F(SandwichDecorTest, CreationHidesTheScreenAndForgetsOldDecorations) {

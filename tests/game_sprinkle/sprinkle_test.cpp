@@ -11,6 +11,7 @@
 #include "CMVisibleRect.h"
 #include "PicHelp.h"
 #include "base/ptr.h"
+#include "built_game_files.h"
 #include "core/engine.h"
 #include "core/scene.h"
 #include "events/event_dispatcher.h"
@@ -21,7 +22,6 @@
 #include "render/sprite_frame_cache.h"
 #include "render/texture.h"
 #include "render/texture_cache.h"
-#include "temp_dir.h"
 
 namespace {
 
@@ -41,12 +41,6 @@ class SprinkleTest : public testing::Test {
  protected:
   void SetUp() override {
     std::srand(7);
-    eng::FileUtils& files = eng::FileUtils::get();
-    savedRoot_ = files.getResourceRoot();
-    savedPaths_ = files.getSearchPaths();
-    files.setResourceRoot(dir_.path());
-    files.setSearchPaths({"android/"});
-
     eng::Engine& engine = eng::Engine::get();
     engine.reset();
     engine.eventDispatcher().setEnabled(true);
@@ -67,9 +61,6 @@ class SprinkleTest : public testing::Test {
     eng::SpriteFrameCache::get().remove(kFrameName);
     eng::SpriteFrameCache::get().removeUnused();
     eng::TextureCache::get().removeUnused();
-    eng::FileUtils& files = eng::FileUtils::get();
-    files.setResourceRoot(savedRoot_);
-    files.setSearchPaths(savedPaths_);
   }
 
   static void step(int frames = 1) {
@@ -124,11 +115,7 @@ class SprinkleTest : public testing::Test {
 
   eng::Ptr<eng::Scene> scene;
   int taps = 0;
-  TempDir dir_;
-
- private:
-  std::string savedRoot_;
-  std::vector<std::string> savedPaths_;
+  BuiltGameFiles files_;
 };
 
 TEST(PicHelpTest, OutlinesPerColumn) {
@@ -434,7 +421,7 @@ TEST_F(SprinkleTest, FlagsReachTheListenerAndSwallowingKeepsTouchesFromBelow) {
 
 TEST_F(SprinkleTest, PicturesComeFromFramesOrFilesAndMissingOnesAreSkipped) {
   eng::Image file = blockPicture(12, 6, 0, 12, 0, 6);
-  ASSERT_TRUE(file.save(dir_.write("android/sp/file_sprinkle.png", "")));
+  ASSERT_TRUE(file.save(files_.dir().write("android/sp/file_sprinkle.png", "")));
   eng::Sprite* food = addBlockFood();
   AddSprinkle* tool = addTool(food, {"sp/file_sprinkle.png"});
   tap(food->convertToWorldSpace(eng::Vec2(100, 600)));

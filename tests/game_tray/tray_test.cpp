@@ -23,44 +23,20 @@
 #include "Tray/DecorationLayer.h"
 #include "audio/audio_engine.h"
 #include "base/ptr.h"
+#include "built_folder_host.h"
+#include "built_game_files.h"
 #include "common/FilePathUtil.h"
 #include "core/engine.h"
 #include "core/scene.h"
 #include "events/event_dispatcher.h"
 #include "platform/file_utils.h"
-#include "platform/host_object.h"
 #include "render/image.h"
 #include "render/sprite.h"
 #include "render/sprite_frame_cache.h"
 #include "render/texture_cache.h"
-#include "temp_dir.h"
 #include "ui/widget.h"
 
 namespace {
-
-// The system bridge's folder count, answered from the built resources (the icon strips count them).
-class FolderHost : public eng::HostObject {
- public:
-  explicit FolderHost(std::string root) : root_(std::move(root)) {}
-  bool hasMethod(const std::string&, const std::string&) const override { return true; }
-  eng::HostValue call(const std::string& name, const std::string&,
-                      const std::vector<eng::HostValue>& args) override {
-    int32_t n = 0;
-    if (name != "listAssetFiles" || args.empty()) return n;
-    const std::string folder = std::get<std::string>(args[0]);
-    for (const char* under : {"/", "/android/", "/studio/"}) {
-      std::error_code error;
-      for (auto it = std::filesystem::directory_iterator(root_ + under + folder, error);
-           !error && it != std::filesystem::directory_iterator(); ++it)
-        ++n;
-      if (n) break;
-    }
-    return n;
-  }
-
- private:
-  std::string root_;
-};
 
 // Stands in for the tray eating screen while it is not built: a bare step screen under its name.
 class EatStandIn : public BaseStepLayer {
@@ -86,19 +62,9 @@ class TrayTest : public testing::Test {
   void SetUp() override {
     const char* game = std::getenv("ZORVIK_RESOURCES");
     if (!game || !*game) GTEST_SKIP() << "needs the built resources";
-    game_ = game;
-    eng::FileUtils& files = eng::FileUtils::get();
-    savedRoot_ = files.getResourceRoot();
-    savedPaths_ = files.getSearchPaths();
-    savedWritable_ = files.getWritablePath();
-    files.setResourceRoot(game);
-    files.setSearchPaths({"studio/", "android/"});
-    files.setWritablePath(dir_.path() + "writable/");
-    std::filesystem::create_directories(dir_.path() + "writable/");
     FilePathUtil::clearCache();
     DynObject::Register(&EatStandIn::info);  // the real eating screen wins when it is built
-    host_ = eng::Ptr<FolderHost>(new FolderHost(game));
-    host_->release();
+    host_ = BuiltFolderHost::make(game);
     Java_com_common_android_jni_ToviSystemFunction_nativeInit(host_.get());
     auto backend = std::make_unique<eng::RecordingAudioBackend>();
     audio_ = backend.get();
@@ -131,10 +97,6 @@ class TrayTest : public testing::Test {
     step(1);
     eng::SpriteFrameCache::get().clear();
     eng::TextureCache::get().removeUnused();
-    eng::FileUtils& files = eng::FileUtils::get();
-    files.setResourceRoot(savedRoot_);
-    files.setSearchPaths(savedPaths_);
-    files.setWritablePath(savedWritable_);
     Java_com_common_android_jni_ToviSystemFunction_nativeInit(nullptr);
     FilePathUtil::clearCache();
   }
@@ -147,8 +109,7 @@ class TrayTest : public testing::Test {
   // A dish picture as the dish screens leave it in the writable directory.
   void leaveDishPicture(const std::string& file) {
     std::filesystem::copy_file(eng::FileUtils::get().fullPathForFilename("PNG/kitchen/plate.png"),
-                               dir_.path() + "writable/" + file,
-                               std::filesystem::copy_options::overwrite_existing);
+                               files_.writable() + file, std::filesystem::copy_options::overwrite_existing);
   }
 
   DecorationLayer* open() {
@@ -181,11 +142,10 @@ class TrayTest : public testing::Test {
   eng::Ptr<DecorationLayer> screen;
   eng::Ptr<eng::Scene> scene_;
   eng::RecordingAudioBackend* audio_ = nullptr;
-  TempDir dir_;
-  std::string game_, savedRoot_, savedWritable_, savedFlavor_;
-  std::vector<std::string> savedPaths_;
+  BuiltGameFiles files_;
+  std::string savedFlavor_;
   bool restored_ = false;
-  eng::Ptr<FolderHost> host_;
+  eng::Ptr<BuiltFolderHost> host_;
 };
 
 TEST_F(TrayTest, CreationClearsTheTrayDecorationsAndHidesTheScreen) {
@@ -205,8 +165,8 @@ TEST_F(TrayTest, EntryPlacesTheDishesThatExistAndTurnsTouchOnAtTheEnd) {
   };
   for (Case c : {Case{true, true, true}, Case{false, false, false}}) {
     SCOPED_TRACE(c.salad);
-    std::filesystem::remove(dir_.path() + "writable/Salad.png");
-    std::filesystem::remove(dir_.path() + "writable/Sandwich.png");
+    std::filesystem::remove(files_.writable() + "Salad.png");
+    std::filesystem::remove(files_.writable() + "Sandwich.png");
     JuiceFoodData::clearDecoration();
     if (c.salad) leaveDishPicture("Salad.png");
     if (c.sandwich) leaveDishPicture("Sandwich.png");
@@ -301,7 +261,7 @@ TEST_F(TrayTest, NextSavesTheTrayPictureWithItsMarginAndOpensEating) {
   ASSERT_TRUE(screen->saveTrayPicture());
   EXPECT_EQ(tray->getPosition(), position);
   eng::Image picture;
-  ASSERT_TRUE(picture.load(dir_.path() + "writable/fileImage.png"));
+  ASSERT_TRUE(picture.load(files_.writable() + "fileImage.png"));
   EXPECT_EQ(picture.width(), int(tray->getContentSize().width) + 150);
   EXPECT_EQ(picture.height(), int(tray->getContentSize().height) + 150);
 
@@ -333,7 +293,7 @@ TEST_F(TrayTest, DishesRideOnThePlateAndTheTrayPictureHoldsOnlyWhatWasPutOnIt) {
   auto opaque = [&] {
     EXPECT_TRUE(screen->saveTrayPicture());
     eng::Image picture;
-    EXPECT_TRUE(picture.load(dir_.path() + "writable/fileImage.png"));
+    EXPECT_TRUE(picture.load(files_.writable() + "fileImage.png"));
     size_t n = 0, all = size_t(picture.width()) * picture.height();
     for (size_t i = 0; i < all; ++i) n += picture.data()[i * 4 + 3] > 10;
     return all ? double(n) / double(all) : 1.0;

@@ -1,10 +1,9 @@
 #pragma once
 // A clean engine on a 640 x 960 frame running one scene, a scratch resource folder searched first
-// (then the game's built resources), recorded audio, a system host that answers folder counts, and
-// a scripted finger.
+// (then the game's built resources) with a scratch writable folder, recorded audio, a system host
+// that answers folder counts, and a scripted finger.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
@@ -15,6 +14,7 @@
 #include "NativeEntryPoints.h"
 #include "audio/audio_engine.h"
 #include "base/ptr.h"
+#include "built_game_files.h"
 #include "core/engine.h"
 #include "core/scene.h"
 #include "events/event_dispatcher.h"
@@ -23,7 +23,6 @@
 #include "render/image.h"
 #include "render/sprite_frame_cache.h"
 #include "render/texture_cache.h"
-#include "temp_dir.h"
 
 namespace screen_test {
 
@@ -61,18 +60,6 @@ class ScreenTest : public testing::Test {
   static constexpr float kFrame = 1.f / 60;
 
   void SetUp() override {
-    eng::FileUtils& files = eng::FileUtils::get();
-    savedRoot_ = files.getResourceRoot();
-    savedPaths_ = files.getSearchPaths();
-    std::vector<std::string> paths = {"studio/", "android/"};
-    if (gameResources()) {
-      std::string game = std::getenv("ZORVIK_RESOURCES");
-      paths.push_back(game + "/studio/");
-      paths.push_back(game + "/android/");
-    }
-    files.setResourceRoot(dir_.path());
-    files.setSearchPaths(paths);
-
     auto backend = std::make_unique<eng::RecordingAudioBackend>();
     audio = backend.get();
     eng::AudioEngine::get().setBackend(std::move(backend));
@@ -100,9 +87,6 @@ class ScreenTest : public testing::Test {
     FilePathUtil::clearCache();
     eng::SpriteFrameCache::get().clear();
     eng::TextureCache::get().removeUnused();
-    eng::FileUtils& files = eng::FileUtils::get();
-    files.setResourceRoot(savedRoot_);
-    files.setSearchPaths(savedPaths_);
   }
 
   static void step(int frames = 1) {
@@ -110,20 +94,17 @@ class ScreenTest : public testing::Test {
   }
   static void run(float seconds) { step(int(seconds * 60 + 0.5f)); }
 
-  static bool gameResources() {
-    const char* game = std::getenv("ZORVIK_RESOURCES");
-    return game && *game;
-  }
+  static bool gameResources() { return !BuiltGameFiles::gameFolder().empty(); }
 
   // A plain picture of that size under the scratch "android/" folder; returns its resource path.
   std::string picture(const std::string& path, int width, int height) {
-    std::string full = dir_.write("android/" + path, "");
+    std::string full = files_.dir().write("android/" + path, "");
     eng::Image image(width, height);
     image.clear(240, 160, 60, 255);
     EXPECT_TRUE(image.save(full)) << path;
     return path;
   }
-  void resource(const std::string& rel, const std::string& content) { dir_.write(rel, content); }
+  void resource(const std::string& rel, const std::string& content) { files_.dir().write(rel, content); }
 
   // How often the effect started (the backend is given the full path).
   int effects(const std::string& path) const {
@@ -166,9 +147,7 @@ class ScreenTest : public testing::Test {
   eng::RecordingAudioBackend* audio = nullptr;
 
  private:
-  TempDir dir_;
-  std::string savedRoot_;
-  std::vector<std::string> savedPaths_;
+  BuiltGameFiles files_;
 };
 
 inline eng::Vec2 centreOf(const eng::Node* node) {
