@@ -175,7 +175,6 @@ class AlbumTest : public EatTest {
     }
     return nullptr;
   }
-  static bool input() { return eng::Engine::get().eventDispatcher().isEnabled(); }
 
   eng::Ptr<FakeHost> system, permissions;
   eng::Node* screen = nullptr;
@@ -204,14 +203,14 @@ TEST_F(AlbumTest, EntryHoldsInputOffUntilInHasPlayed) {
   AblumLayer* album = AblumLayer::create("test/album.csb");
   ASSERT_NE(album, nullptr);
   screen->addChild(album, AblumLayer::kZOrder);  // enters at once: the screen is running
-  EXPECT_FALSE(input()) << "off from the end of the entry";
+  EXPECT_FALSE(inputOn()) << "off from the end of the entry";
   EXPECT_TRUE(audio->callsOf("playEffect").empty()) << "the sound waits 0.01 s";
   step();
   ASSERT_EQ(audio->callsOf("playEffect").size(), 1u);
   EXPECT_NE(audio->callsOf("playEffect")[0].path.find("test/open.mp3"), std::string::npos);
-  EXPECT_FALSE(input());
+  EXPECT_FALSE(inputOn());
   run(0.3f);
-  EXPECT_TRUE(input()) << "back once \"in\" has ended";
+  EXPECT_TRUE(inputOn()) << "back once \"in\" has ended";
 }
 
 TEST_F(AlbumTest, ASceneWithoutAnimationsStillGivesInputBack) {
@@ -219,7 +218,7 @@ TEST_F(AlbumTest, ASceneWithoutAnimationsStillGivesInputBack) {
   ASSERT_NE(album, nullptr);
   screen->addChild(album, AblumLayer::kZOrder);
   step(3);
-  EXPECT_TRUE(input());
+  EXPECT_TRUE(inputOn());
 }
 
 TEST_F(AlbumTest, TheSnapshotCoversTheFrameWindowUpright) {
@@ -306,7 +305,7 @@ TEST_F(AlbumTest, SavingAsksForThePermissionThenWritesAnAlbumPictureEachTime) {
   MyDialog* message = dialog();
   ASSERT_NE(message, nullptr);
   EXPECT_EQ(message->getText(), "Image was saved to your Camera Roll!");
-  EXPECT_TRUE(input());
+  EXPECT_TRUE(inputOn());
   message->removeFromParent();
 
   press(album, "btn_ablum");
@@ -327,7 +326,7 @@ TEST_F(AlbumTest, ASaveThatFailsSaysSoAndGivesInputBack) {
   MyDialog* message = dialog();
   ASSERT_NE(message, nullptr);
   EXPECT_EQ(message->getText(), "Failed, Please enable photo access in Privacy Setting!");
-  EXPECT_TRUE(input());
+  EXPECT_TRUE(inputOn());
   EXPECT_TRUE(system->callsOf("refreshDCIM").empty());
 }
 
@@ -341,7 +340,7 @@ TEST_F(AlbumTest, ARefusedOrUnknownAnswerDoesNothing) {
   step(3);
   EXPECT_TRUE(filesIn(storage + "/Zorvik").empty());
   EXPECT_EQ(dialog(), nullptr);
-  EXPECT_TRUE(input());
+  EXPECT_TRUE(inputOn());
   EXPECT_TRUE(system->callsOf("sendEmailAndFilePic").empty());
 }
 
@@ -366,7 +365,7 @@ TEST_F(AlbumTest, SharingWritesOneOpaquePictureAndMailsIt) {
   EXPECT_EQ(shared.width(), 720);
   EXPECT_EQ(shared.pixel(5, 5) >> 24, 255u);
   EXPECT_EQ(shared.pixel(5, 955), 0xff000000u) << "transparent parts come out black, not see-through";
-  EXPECT_TRUE(input()) << "sharing leaves input alone";
+  EXPECT_TRUE(inputOn()) << "sharing leaves input alone";
 
   press(album, "btn_share");
   answer(2, true);
@@ -414,14 +413,14 @@ TEST_F(AlbumTest, CloseplaysOutThenLeavesAndCallsBack) {
     attachedAtCallback = album->getParent() != nullptr;
   };
   press(album, "btn_close");
-  EXPECT_FALSE(input());
+  EXPECT_FALSE(inputOn());
   step();
   EXPECT_EQ(album->getParent(), screen);
   run(0.4f);
   EXPECT_EQ(closed, 1);
   EXPECT_FALSE(attachedAtCallback) << "called after the overlay left";
   EXPECT_EQ(album->getParent(), nullptr);
-  EXPECT_TRUE(input());
+  EXPECT_TRUE(inputOn());
   EXPECT_FALSE(RuntimePermissionManager::getInstance()->hasResultCallback());
 }
 
@@ -451,10 +450,7 @@ TEST_F(AlbumTest, TheBackKeyAsksAsOnAnyScreenAndTheOverlayStays) {
   BaseStepLayer::keyBack = [&asked] { return ++asked > 0; };
   AblumLayer* album = open();
   ASSERT_NE(album, nullptr);
-  eng::EventDispatcher& events = eng::Engine::get().eventDispatcher();
-  events.dispatchKey(eng::KeyCode::Back, true);
-  events.dispatchKey(eng::KeyCode::Back, false);
-  step();
+  backKey();
   EXPECT_EQ(asked, 1);
   EXPECT_EQ(album->getParent(), screen);
 }
@@ -500,7 +496,7 @@ TEST_F(AlbumTest, TheGamesOverlaySceneHasWhatTheCodeNames) {
   auto* photo = album->getPhoto();
   ASSERT_NE(photo, nullptr);
   EXPECT_NEAR(photo->getScale(), 560.0 / 960.0 > 440.0 / 720.0 ? 560.0 / 960.0 : 440.0 / 720.0, 1e-4);
-  EXPECT_TRUE(input());
+  EXPECT_TRUE(inputOn());
 }
 
 TEST_F(AlbumTest, TheGamesOverlaySceneKeepsFingersOffTheFoodBelow) {

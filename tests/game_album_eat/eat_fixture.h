@@ -16,12 +16,13 @@
 #include "core/engine.h"
 #include "core/scene.h"
 #include "events/event_dispatcher.h"
+#include "frame_steps.h"
 #include "platform/file_utils.h"
 #include "render/image.h"
 
 namespace eat_test {
 
-class EatTest : public testing::Test {
+class EatTest : public testing::Test, protected FrameSteps {
  protected:
   void SetUp() override {
     auto backend = std::make_unique<eng::RecordingAudioBackend>();
@@ -43,13 +44,6 @@ class EatTest : public testing::Test {
     eng::setLogSink({});
     BaseStepLayer::keyBack = nullptr;
   }
-
-  static constexpr float kFrame = 1.f / 60;
-
-  static void step(int frames = 1) {
-    for (int i = 0; i < frames; ++i) eng::Engine::get().frame(kFrame);
-  }
-  static void run(float seconds) { step(int(seconds * 60 + 0.5f)); }
 
   // A resource file under the scratch root ("studio/x.csb", "android/p.png").
   void writeResource(const std::string& rel, const std::string& content) { files_.dir().write(rel, content); }
@@ -73,12 +67,7 @@ class EatTest : public testing::Test {
     if (phase == 1) events.touchMoved(5, p);
     if (phase == 2) events.touchEnded(5, p);
   }
-  static void tap(eng::Vec2 p) {
-    touch(0, p);
-    step();
-    touch(2, p);
-    step();
-  }
+  static void tap(eng::Vec2 p) { FrameSteps::tap(p, 5); }
 
   bool logged(const std::string& line) const {
     for (const std::string& l : logLines) {

@@ -22,15 +22,14 @@
 #include "core/engine.h"
 #include "core/scene.h"
 #include "events/event_dispatcher.h"
+#include "frame_steps.h"
 #include "platform/file_utils.h"
 #include "render/texture_cache.h"
 #include "ui/widget.h"
 
 template <class Screen>
-class EatScreenFixture : public testing::Test {
+class EatScreenFixture : public testing::Test, protected FrameSteps {
  protected:
-  static constexpr float kFrame = 1.f / 60;
-
   // `dish` (unless empty) becomes the current dish; `landed` is how long the food takes to arrive.
   EatScreenFixture(std::string dish, float landed) : dish_(std::move(dish)), landed_(landed) {}
 
@@ -87,17 +86,6 @@ class EatScreenFixture : public testing::Test {
     eng::Engine& engine = eng::Engine::get();
     engine.getRunningScene() ? engine.replaceScene(scene.get()) : engine.runWithScene(scene.get());
     step(2);
-  }
-  static void step(int frames = 1) {
-    for (int i = 0; i < frames; ++i) eng::Engine::get().frame(kFrame);
-  }
-  static void run(float seconds) { step(int(seconds * 60 + 0.5f)); }
-  static eng::EventDispatcher& events() { return eng::Engine::get().eventDispatcher(); }
-  static void tap(eng::Vec2 p) {
-    events().touchBegan(1, p);
-    step();
-    events().touchEnded(1, p);
-    step();
   }
 
   Screen* open() {

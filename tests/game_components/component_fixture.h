@@ -12,6 +12,7 @@
 #include "core/node.h"
 #include "core/scene.h"
 #include "events/event_dispatcher.h"
+#include "frame_steps.h"
 
 // Every event a component sends, in order, with its payload.
 struct EventLog {
@@ -50,10 +51,8 @@ struct EventLog {
   void clear() { entries.clear(); }
 };
 
-class SceneFixture : public ::testing::Test {
+class SceneFixture : public ::testing::Test, protected FrameSteps {
  protected:
-  static constexpr float kFrame = 1.f / 60;
-
   void SetUp() override {
     eng::Engine::get().reset();
     eng::Engine::get().eventDispatcher().setEnabled(true);
@@ -66,11 +65,6 @@ class SceneFixture : public ::testing::Test {
     step(1);  // drains the autorelease pool
   }
 
-  static void step(int frames) {
-    for (int i = 0; i < frames; ++i) eng::Engine::get().frame(kFrame);
-  }
-  static void wait(float seconds) { step(int(seconds * 60 + 0.5f)); }
-
   // A 100 x 100 node, anchor at its centre, in the scene.
   eng::Node* addBox(eng::Vec2 position, int z = 0, eng::Node* parent = nullptr) {
     eng::Node* node = eng::Node::create();
@@ -81,13 +75,12 @@ class SceneFixture : public ::testing::Test {
     return node;
   }
 
-  static eng::EventDispatcher& fingers() { return eng::Engine::get().eventDispatcher(); }
   // A drag of finger 1 from `from` through each point of `path`, one move per frame.
   static void drag(eng::Vec2 from, const std::vector<eng::Vec2>& path) {
-    fingers().touchBegan(1, from);
+    events().touchBegan(1, from);
     step(1);
     for (eng::Vec2 p : path) {
-      fingers().touchMoved(1, p);
+      events().touchMoved(1, p);
       step(1);
     }
   }

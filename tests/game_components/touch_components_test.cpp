@@ -30,7 +30,7 @@ class DragTest : public SceneFixture {
     int steps = std::max(1, int(offset.length() / 10));
     for (int i = 1; i <= steps; ++i) path.push_back(kStart + offset * (float(i) / steps));
     SceneFixture::drag(kStart, path);
-    fingers().touchEnded(1, path.back());
+    events().touchEnded(1, path.back());
     step(1);
   }
 
@@ -49,11 +49,11 @@ TEST_F(DragTest, TypeZeroDroppedOutsideGlidesBackAndOnlyCancels) {
   EXPECT_EQ(box->getPosition(), eng::Vec2(400, 400));
   log.clear();
 
-  fingers().touchEnded(1, {400, 400});
-  wait(0.1f);
+  events().touchEnded(1, {400, 400});
+  run(0.1f);
   EXPECT_NE(box->getPosition(), kStart);  // still gliding
   EXPECT_TRUE(log.entries.empty());
-  wait(0.15f);
+  run(0.15f);
   EXPECT_EQ(box->getPosition(), kStart);  // exactly, not nearly
   EXPECT_EQ(box->getLocalZOrder(), 3);
   EXPECT_EQ(log.keys(), Keys{"ComponentTouchCancle"});
@@ -69,7 +69,7 @@ TEST_F(DragTest, OverlappingTargetsReportTheFirstInListOrder) {
   ASSERT_NE(end, nullptr);
   EXPECT_EQ(end->data.value<int>(-2), 0);
   EXPECT_EQ(log.count("ComponentTouchCancle"), 0);
-  wait(0.3f);
+  run(0.3f);
   EXPECT_EQ(box->getPosition(), eng::Vec2(400, 400));                   // an accepted drop stays
   EXPECT_EQ(box->getLocalZOrder(), TouchMoveComponent::kRaisedZOrder);  // and stays on top
 }
@@ -78,7 +78,7 @@ TEST_F(DragTest, WithoutTargetsTypeZeroAlwaysReturns) {
   drag->setMoveType(TouchMoveComponent::kMoveBackToStart);
   EXPECT_FALSE(drag->checkInlimit());
   dragBy({60, 0});
-  wait(0.3f);
+  run(0.3f);
   EXPECT_EQ(box->getPosition(), kStart);
   EXPECT_EQ(log.count("ComponentTouchEnd"), 0);
   EXPECT_EQ(log.count("ComponentTouchCancle"), 1);
@@ -91,9 +91,9 @@ TEST_F(DragTest, BringToTopOffNeverReorders) {
     drag->setTarget(VexRect::create({0, 0, 640, 960}));
     dragBy({40, 0});
     EXPECT_EQ(box->getLocalZOrder(), 3) << "type " << type;
-    fingers().touchBegan(1, box->getPosition());
-    fingers().touchCancelled(1, box->getPosition());
-    wait(0.3f);
+    events().touchBegan(1, box->getPosition());
+    events().touchCancelled(1, box->getPosition());
+    run(0.3f);
     EXPECT_EQ(box->getLocalZOrder(), 3) << "type " << type;
   }
 }
@@ -116,7 +116,7 @@ TEST_F(DragTest, FreeDragMovesWithTheFingerAndEndsWithoutPayload) {
 TEST_F(DragTest, CancelledFreeDragRestoresZOrder) {
   SceneFixture::drag(kStart, {{320, 300}});
   EXPECT_EQ(box->getLocalZOrder(), TouchMoveComponent::kRaisedZOrder);
-  fingers().touchCancelled(1, {320, 300});
+  events().touchCancelled(1, {320, 300});
   EXPECT_EQ(box->getLocalZOrder(), 3);
   EXPECT_EQ(log.keys().back(), "ComponentTouchCancle");
 }
@@ -131,7 +131,7 @@ TEST_F(DragTest, ReportingDragSendsTheTargetUnderTheProbe) {
   }
   EXPECT_EQ(reported, (std::vector<int>{-1, 0, -1}));
   EXPECT_EQ(box->getPosition(), eng::Vec2(460, 300));  // follows the finger everywhere
-  fingers().touchEnded(1, {460, 300});
+  events().touchEnded(1, {460, 300});
   EXPECT_EQ(log.last("ComponentTouchEnd")->data.value<int>(-2), -1);
 }
 
@@ -145,7 +145,7 @@ TEST_F(DragTest, RestrictedDragStopsAtTheEdgeOfItsTarget) {
 
   // An outline without points is inside every target.
   drag->setCheckPolygon(VexPolygon::create({}));
-  fingers().touchMoved(1, {450, 300});
+  events().touchMoved(1, {450, 300});
   EXPECT_EQ(box->getPosition(), eng::Vec2(450, 300));
 }
 
@@ -174,14 +174,14 @@ TEST_P(StandTest, RestAfterMove) {
   box->addComponent(component);
   EventLog log;
   log.listen(component);
-  fingers().touchBegan(1, kStart);
+  events().touchBegan(1, kStart);
   step(1);
-  fingers().touchMoved(1, kStart + eng::Vec2(GetParam().move, 0));
-  wait(0.3f);
+  events().touchMoved(1, kStart + eng::Vec2(GetParam().move, 0));
+  run(0.3f);
   EXPECT_EQ(log.count("ComponentTouchMoveStand"), 0);
-  wait(0.2f);
+  run(0.2f);
   EXPECT_EQ(log.count("ComponentTouchMoveStand"), GetParam().stands);
-  fingers().touchEnded(1, kStart);
+  events().touchEnded(1, kStart);
 }
 
 INSTANTIATE_TEST_SUITE_P(Components, StandTest,
@@ -201,19 +201,19 @@ TEST_P(CrawlTest, TheRestCountsFromTheLastSmallMove) {
   box->addComponent(component);
   EventLog log;
   log.listen(component);
-  fingers().touchBegan(1, kStart);
+  events().touchBegan(1, kStart);
   eng::Vec2 finger = kStart;
   for (int i = 0; i < 6; ++i) {
     finger += eng::Vec2(3, 0);
-    fingers().touchMoved(1, finger);
-    wait(0.1f);
+    events().touchMoved(1, finger);
+    run(0.1f);
   }
   EXPECT_EQ(log.count("ComponentTouchMoveStand"), 0);  // 0.6 s of crawling
-  wait(0.25f);                                         // 0.35 s after the last move
+  run(0.25f);                                          // 0.35 s after the last move
   EXPECT_EQ(log.count("ComponentTouchMoveStand"), 0);
-  wait(0.1f);
+  run(0.1f);
   EXPECT_EQ(log.count("ComponentTouchMoveStand"), 1);
-  fingers().touchEnded(1, finger);
+  events().touchEnded(1, finger);
 }
 
 INSTANTIATE_TEST_SUITE_P(Components, CrawlTest,
@@ -226,19 +226,19 @@ TEST_F(SceneFixture, TapEndsInsideAndCancelsOutside) {
   EventLog log;
   log.listen(tap);
 
-  fingers().touchBegan(1, {260, 340});
-  fingers().touchEnded(1, {262, 338});
+  events().touchBegan(1, {260, 340});
+  events().touchEnded(1, {262, 338});
   EXPECT_EQ(log.keys(), (Keys{"ComponentTouchBegan", "ComponentTouchEnd"}));
   EXPECT_EQ(log.last("ComponentTouchEnd")->data.value<eng::Vec2>(), eng::Vec2(262, 338));
   log.clear();
 
-  fingers().touchBegan(1, {300, 300});
-  fingers().touchEnded(1, {500, 500});
+  events().touchBegan(1, {300, 300});
+  events().touchEnded(1, {500, 500});
   EXPECT_EQ(log.keys(), (Keys{"ComponentTouchBegan", "ComponentTouchCancle"}));
   log.clear();
 
-  fingers().touchBegan(1, {500, 500});  // not on the owner: not claimed
-  fingers().touchEnded(1, {300, 300});
+  events().touchBegan(1, {500, 500});  // not on the owner: not claimed
+  events().touchEnded(1, {300, 300});
   EXPECT_TRUE(log.entries.empty());
 }
 
@@ -253,14 +253,14 @@ TEST_F(SceneFixture, TheTopmostComponentSwallowsUnlessToldNotTo) {
   lowLog.listen(low);
   highLog.listen(high);
 
-  fingers().touchBegan(1, kStart);
-  fingers().touchEnded(1, kStart);
+  events().touchBegan(1, kStart);
+  events().touchEnded(1, kStart);
   EXPECT_EQ(highLog.count("ComponentTouchEnd"), 1);
   EXPECT_TRUE(lowLog.entries.empty());
 
   high->setSwallowTouches(false);
-  fingers().touchBegan(1, kStart);
-  fingers().touchEnded(1, kStart);
+  events().touchBegan(1, kStart);
+  events().touchEnded(1, kStart);
   EXPECT_EQ(highLog.count("ComponentTouchEnd"), 2);
   EXPECT_EQ(lowLog.count("ComponentTouchEnd"), 1);
 }
@@ -276,14 +276,14 @@ TEST_F(SceneFixture, AFixedPriorityComesBeforeTheSceneGraph) {
   EventLog lowLog, highLog;
   lowLog.listen(low);
   highLog.listen(high);
-  fingers().touchBegan(1, kStart);
-  fingers().touchEnded(1, kStart);
+  events().touchBegan(1, kStart);
+  events().touchEnded(1, kStart);
   EXPECT_EQ(lowLog.count("ComponentTouchEnd"), 1);
   EXPECT_TRUE(highLog.entries.empty());  // swallowed by the fixed-priority one
   below->removeComponent(low);           // a dead component's listener leaves the dispatcher
   step(1);
-  fingers().touchBegan(1, kStart);
-  fingers().touchEnded(1, kStart);
+  events().touchBegan(1, kStart);
+  events().touchEnded(1, kStart);
   EXPECT_EQ(highLog.count("ComponentTouchEnd"), 1);
 }
 
@@ -294,9 +294,9 @@ TEST_F(SceneFixture, LineComponentReportsMovementAlongItsLine) {
   box->addComponent(line);
   EventLog log;
   log.listen(line);
-  fingers().touchBegan(1, kStart);
-  fingers().touchMoved(1, kStart + eng::Vec2(10, 7));
-  fingers().touchMoved(1, kStart + eng::Vec2(4, 20));
+  events().touchBegan(1, kStart);
+  events().touchMoved(1, kStart + eng::Vec2(10, 7));
+  events().touchMoved(1, kStart + eng::Vec2(4, 20));
   std::vector<eng::Vec2> moves;
   for (auto& e : log.entries) {
     if (e.key == "ComponentTouchMove") moves.push_back(e.data.value<eng::Vec2>());
@@ -304,9 +304,9 @@ TEST_F(SceneFixture, LineComponentReportsMovementAlongItsLine) {
   ASSERT_EQ(moves.size(), 2u);
   EXPECT_TRUE(moves[0].fuzzyEquals({10, 0}, 1e-4f));
   EXPECT_TRUE(moves[1].fuzzyEquals({-6, 0}, 1e-4f));
-  wait(0.5f);
+  run(0.5f);
   EXPECT_EQ(log.count("ComponentTouchMoveStand"), 0);  // no stand timer on a line
-  fingers().touchEnded(1, kStart);
+  events().touchEnded(1, kStart);
 }
 
 TEST_F(SceneFixture, MoveHideShadeShowsItsMovingPictureWhileDragged) {
@@ -323,8 +323,8 @@ TEST_F(SceneFixture, MoveHideShadeShowsItsMovingPictureWhileDragged) {
   EXPECT_EQ(box->getOpacity(), 0);
   EXPECT_EQ(moving->getOpacity(), 255);
   EXPECT_FALSE(box->isCascadeOpacityEnabled());
-  fingers().touchEnded(1, {330, 300});
-  wait(0.3f);
+  events().touchEnded(1, {330, 300});
+  run(0.3f);
   EXPECT_EQ(box->getOpacity(), 255);
   EXPECT_EQ(moving->getOpacity(), 0);
 }

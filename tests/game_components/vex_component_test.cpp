@@ -129,13 +129,13 @@ TEST_F(VexComponentTest, DisablingReachesSubComponentsAndTheTouchListener) {
   EXPECT_FALSE(tap->getTouchListener()->isEnabled());
   EventLog log;
   log.listen(tap);
-  fingers().touchBegan(1, {200, 200});
-  fingers().touchEnded(1, {200, 200});
+  events().touchBegan(1, {200, 200});
+  events().touchEnded(1, {200, 200});
   EXPECT_TRUE(log.entries.empty());
 
   component->setEnabled(true);
-  fingers().touchBegan(1, {200, 200});
-  fingers().touchEnded(1, {200, 200});
+  events().touchBegan(1, {200, 200});
+  events().touchEnded(1, {200, 200});
   EXPECT_EQ(log.keys(), (std::vector<std::string>{"ComponentTouchBegan", "ComponentTouchEnd"}));
 }
 
@@ -162,20 +162,20 @@ TEST_F(VexComponentTest, RemovedSubComponentLeavesTheOwner) {
 TEST_F(SceneFixture, AComponentTakesTouchesFromItsOwnDispatcherAndLeavesItWhenDestroyed) {
   eng::Ptr<eng::EventDispatcher> own(new eng::EventDispatcher());
   own->release();  // the holder keeps the only reference
-  const size_t globalBefore = fingers().listenerCount();
+  const size_t globalBefore = events().listenerCount();
   eng::Node* box = addBox({300, 300});
   auto* tap = dynCreate<TouchNodeComponent>();
   tap->setDispatche(own);
   box->addComponent(tap);
   EventLog log;
   log.listen(tap);
-  fingers().touchBegan(1, {300, 300});
-  fingers().touchEnded(1, {300, 300});
+  events().touchBegan(1, {300, 300});
+  events().touchEnded(1, {300, 300});
   EXPECT_TRUE(log.entries.empty());
   own->touchBegan(1, {300, 300});
   own->touchEnded(1, {300, 300});
   EXPECT_EQ(log.keys(), (std::vector<std::string>{"ComponentTouchBegan", "ComponentTouchEnd"}));
-  EXPECT_EQ(fingers().listenerCount(), globalBefore);
+  EXPECT_EQ(events().listenerCount(), globalBefore);
 
   // Registered with the engine's dispatcher, then switched: destroying it still takes the listener
   // out of the dispatcher that holds it, so no touch can reach a dead component.
@@ -183,13 +183,13 @@ TEST_F(SceneFixture, AComponentTakesTouchesFromItsOwnDispatcherAndLeavesItWhenDe
   auto* late = dynCreate<TouchNodeComponent>();
   ASSERT_TRUE(other->addComponent(late));
   late->setTouchPorit(-3);
-  EXPECT_EQ(fingers().listenerCount(), globalBefore + 1);
+  EXPECT_EQ(events().listenerCount(), globalBefore + 1);
   late->setDispatche(own);
   other->removeComponent(late);
   step(1);  // the autorelease pool lets it go
-  EXPECT_EQ(fingers().listenerCount(), globalBefore);
-  fingers().touchBegan(1, {100, 100});
-  fingers().touchEnded(1, {100, 100});
+  EXPECT_EQ(events().listenerCount(), globalBefore);
+  events().touchBegan(1, {100, 100});
+  events().touchEnded(1, {100, 100});
 }
 
 // A screen builds its nodes and components while the transition to it is still playing.
@@ -200,19 +200,19 @@ TEST_F(SceneFixture, TimersWaitForTheEntryTransition) {
   node->addComponent(component);
   int fired = 0;
   component->scheduleOnce([&](float) { ++fired; }, 0.1f, "once");
-  wait(0.5f);  // not yet on any running scene
+  run(0.5f);  // not yet on any running scene
   EXPECT_EQ(fired, 0);
 
   eng::Engine::get().replaceScene(eng::TransitionScene::create(eng::TransitionScene::Kind::Fade, 1.f, next));
   step(1);
   ASSERT_TRUE(eng::Engine::get().isInTransition());
-  wait(0.8f);
+  run(0.8f);
   EXPECT_EQ(fired, 0);
   EXPECT_FALSE(component->isRunning());
   for (int i = 0; i < 120 && eng::Engine::get().isInTransition(); ++i) step(1);
   ASSERT_FALSE(eng::Engine::get().isInTransition());
   EXPECT_TRUE(component->isRunning());
-  wait(0.2f);
+  run(0.2f);
   EXPECT_EQ(fired, 1);
 }
 

@@ -13,7 +13,6 @@
 
 namespace {
 
-using decor_test::centreOf;
 using decor_test::DecorTest;
 
 class CheckBoxListTest : public DecorTest {

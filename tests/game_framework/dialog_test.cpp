@@ -14,7 +14,6 @@
 
 namespace {
 
-using framework_test::centreOf;
 using framework_test::FrameworkTest;
 using framework_test::TestScreen;
 
@@ -137,7 +136,7 @@ TEST_F(DialogTest, EachButtonAndTheBackKeyGiveTheirResultOnceTheDialogHasLeft) {
     ASSERT_NE(dialog.get(), nullptr);
     run(0.5f);  // "in" has played
     if (c.button == "back key") {
-      back();
+      backKey();
     } else {
       press(dialog, c.button);
     }
@@ -155,21 +154,21 @@ TEST_F(DialogTest, EachButtonAndTheBackKeyGiveTheirResultOnceTheDialogHasLeft) {
 TEST_F(DialogTest, BackKeyOverAScreenIsTakenByTheDialogOnly) {
   eng::Ptr<MyDialog> dialog(open(MyDialog::twoBtnPath));
   run(0.5f);
-  back();
+  backKey();
   EXPECT_EQ(screen->backCalls, 0) << "the dialog is on top and consumed the press";
   EXPECT_TRUE(KeyBackEvent::onBackFalag);
-  back();  // during "out": still the dialog's, and no second answer
+  backKey();  // during "out": still the dialog's, and no second answer
   EXPECT_EQ(screen->backCalls, 0);
   run(0.5f);
   EXPECT_EQ(answers, std::vector<int>{1});
-  back();  // the dialog has gone: the screen's handler now
+  backKey();  // the dialog has gone: the screen's handler now
   EXPECT_EQ(screen->backCalls, 1);
 }
 
 TEST_F(DialogTest, BackKeyDuringInIsConsumedAndDoesNothing) {
   eng::Ptr<MyDialog> dialog(open(MyDialog::twoBtnPath));
   ASSERT_TRUE(dialog->getIsChange());
-  back();
+  backKey();
   EXPECT_EQ(dialog->getResult(), MyDialog::kNoAnswer);
   EXPECT_EQ(screen->backCalls, 0);
   run(1.5f);
@@ -205,9 +204,9 @@ TEST_F(DialogTest, ABrokenDialogFileStillAnswersAndLetsThePlayerOn) {
   eng::Ptr<MyDialog> dialog(open("popLayer/no_such_dialog.csb"));
   ASSERT_NE(dialog.get(), nullptr);
   EXPECT_EQ(dialog->getBackground(), nullptr);
-  back();
+  backKey();
   EXPECT_EQ(answers, std::vector<int>{1});
-  back();
+  backKey();
   EXPECT_EQ(screen->backCalls, 1);
 }
 

@@ -15,12 +15,13 @@
 #include "core/engine.h"
 #include "core/scene.h"
 #include "events/event_dispatcher.h"
+#include "frame_steps.h"
 #include "platform/file_utils.h"
 #include "render/image.h"
 
 namespace framework_test {
 
-class FrameworkTest : public testing::Test {
+class FrameworkTest : public testing::Test, protected FrameSteps {
  protected:
   void SetUp() override {
     auto backend = std::make_unique<eng::RecordingAudioBackend>();
@@ -39,18 +40,11 @@ class FrameworkTest : public testing::Test {
     if (BaseStepLayer::clickBtns) BaseStepLayer::clickBtns->clear();
   }
 
-  static constexpr float kFrame = 1.f / 60;
-
   // The device frame in pixels, fitted like the launch does (640 x 960 design area).
   static void device(float width, float height) {
     eng::Engine::get().setFrameSize(eng::Size(width, height));
     CMVisibleRect::setupVisibleRect(640, 960);
   }
-
-  static void step(int frames = 1) {
-    for (int i = 0; i < frames; ++i) eng::Engine::get().frame(kFrame);
-  }
-  static void run(float seconds) { step(int(seconds * 60 + 0.5f)); }
 
   // A resource file under the scratch root ("studio/x.csb", "android/p.png").
   void writeResource(const std::string& rel, const std::string& content) { files_.dir().write(rel, content); }
@@ -66,19 +60,8 @@ class FrameworkTest : public testing::Test {
     step(2);
   }
 
-  static void back() {
-    eng::EventDispatcher& events = eng::Engine::get().eventDispatcher();
-    events.dispatchKey(eng::KeyCode::Back, true);
-    events.dispatchKey(eng::KeyCode::Back, false);
-    step();
-  }
-  static void tap(eng::Vec2 p) {
-    eng::EventDispatcher& events = eng::Engine::get().eventDispatcher();
-    events.touchBegan(3, p);
-    step();
-    events.touchEnded(3, p);
-    step();
-  }
+  // These screens are tapped with finger 3.
+  static void tap(eng::Vec2 p) { FrameSteps::tap(p, 3); }
 
   static bool gameResources() { return !BuiltGameFiles::gameFolder().empty(); }
 

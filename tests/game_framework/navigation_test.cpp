@@ -19,7 +19,6 @@
 
 namespace {
 
-using framework_test::centreOf;
 using framework_test::FrameworkTest;
 using framework_test::TestScreen;
 
@@ -238,7 +237,7 @@ TEST_F(NavigationTest, APushedScreenPoppedReturnsToTheScreenBelowAsItWas) {
   EXPECT_EQ(eng::Engine::get().getSceneCount(), 2u);
   EXPECT_FALSE(belowGone);
 
-  back();  // only the pushed screen hears the back key
+  backKey();  // only the pushed screen hears the back key
   EXPECT_EQ(top->backCalls, 1);
   EXPECT_EQ(below->backCalls, 0);
 
@@ -249,7 +248,7 @@ TEST_F(NavigationTest, APushedScreenPoppedReturnsToTheScreenBelowAsItWas) {
   EXPECT_FALSE(belowGone);
   EXPECT_EQ(marker->getParent(), below);
   EXPECT_NEAR(marker->getPositionX(), left.x, 0.5f) << "paused while covered, not reset";
-  back();
+  backKey();
   EXPECT_EQ(below->backCalls, 1) << "its back handler is live again, once";
 }
 

@@ -15,7 +15,6 @@
 
 namespace {
 
-using framework_test::centreOf;
 using framework_test::FrameworkTest;
 using framework_test::TestScreen;
 
@@ -265,14 +264,14 @@ TEST_F(StepLayerTest, PromptIsTheScenesFingerOrAHiddenHand) {
 TEST_F(StepLayerTest, BackKeyAsksKeyBackWhenSet) {
   TestScreen* screen = show();
   screen->baseBack = true;
-  back();
+  backKey();
   EXPECT_FALSE(KeyBackEvent::onBackFalag) << "unset: the press is not consumed";
   int asked = 0;
   BaseStepLayer::keyBack = [&asked] {
     ++asked;
     return true;
   };
-  back();
+  backKey();
   EXPECT_EQ(asked, 1);
   EXPECT_TRUE(KeyBackEvent::onBackFalag);
   eng::Engine::get().eventDispatcher().dispatchKey(eng::KeyCode::Enter, false);

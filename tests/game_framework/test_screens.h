@@ -7,6 +7,7 @@
 
 #include "BaseStepLayer.h"
 #include "core/node.h"
+#include "frame_steps.h"
 
 namespace framework_test {
 
@@ -56,10 +57,5 @@ class TestScreen : public BaseStepLayer {
   std::string path_;
   bool beforeInit_ = false;
 };
-
-// The centre of a node in world space (where a finger touches it).
-inline eng::Vec2 centreOf(eng::Node* node) {
-  return node->convertToWorldSpace(node->getContentSize().toVec2() * 0.5f);
-}
 
 }  // namespace framework_test

@@ -25,7 +25,7 @@ class AdvertGateTest : public home_test::EngineTest {
       std::string event = *name;
       auto* listener =
           eng::CustomListener::create(event, [this, event](eng::CustomEvent&) { log.push_back(event); });
-      input().addListenerWithFixedPriority(listener, 1);
+      events().addListenerWithFixedPriority(listener, 1);
     }
     AdLoadingLayerBase::loadingDoneCallback = [this] {
       log.push_back("done");
@@ -97,7 +97,7 @@ TEST_F(AdvertGateTest, AFailedLoadFinishesAtOnceAndTheContinuationRunsOnceInTheF
   ASSERT_EQ(doneFrames.size(), 1u);
   EXPECT_EQ(doneFrames[0], finishFrame + 1);
   EXPECT_FALSE(AdLoadingLayerBase::loadingDoneCallback) << "one-shot";
-  wait(5);
+  run(5);
   EXPECT_EQ(doneFrames.size(), 1u);
 }
 
@@ -105,7 +105,7 @@ TEST_F(AdvertGateTest, AFailureOfAnotherKindIsNotTheGatesBusiness) {
   openGate();
   untilAsked();
   Java_com_common_ads_AdsManager_onLoadedFail(kTypeBannerAds);
-  wait(1);
+  run(1);
   EXPECT_TRUE(doneFrames.empty());
 }
 
@@ -114,7 +114,7 @@ TEST_F(AdvertGateTest, AnAdvertThatExpandsHoldsTheFinishUntilItCollapses) {
   openGate();
   untilAsked();
   Java_com_common_ads_AdsManager_onAdsOpened(kTypeInterstitialAds);
-  wait(10);  // far beyond the maximum wait
+  run(10);  // far beyond the maximum wait
   EXPECT_TRUE(doneFrames.empty());
   EXPECT_NE(AdLoadingLayerBase::s_currentInstance, nullptr);
   Java_com_common_ads_AdsManager_onAdsClosed(kTypeInterstitialAds);
@@ -153,7 +153,7 @@ TEST_F(AdvertGateTest, TouchesAndTheBackKeyDoNothingWhileTheGateIsUp) {
   EXPECT_EQ(presses, 0);
   EXPECT_EQ(backs, 0);
 
-  wait(4);  // the gate has gone
+  run(4);  // the gate has gone
   ASSERT_EQ(AdLoadingLayerBase::s_currentInstance, nullptr);
   tap(eng::Vec2(320, 480));
   backKey();
@@ -182,7 +182,7 @@ TEST_F(AdvertGateTest, LeavingAnyOtherWayClearsTheContinuationWithoutRunningIt) 
     step(2);
     EXPECT_FALSE(AdLoadingLayerBase::loadingDoneCallback);
     EXPECT_EQ(AdLoadingLayerBase::s_currentInstance, nullptr);
-    wait(4);
+    run(4);
     EXPECT_TRUE(doneFrames.empty());
   }
 }
@@ -190,7 +190,7 @@ TEST_F(AdvertGateTest, LeavingAnyOtherWayClearsTheContinuationWithoutRunningIt) 
 TEST_F(AdvertGateTest, APendingGateIsCancelledWhenItsSceneGoesFirst) {
   EXPECT_TRUE(Vex_adLoadingLayer::openGate());
   eng::Engine::get().replaceScene(eng::Scene::create());
-  wait(4);
+  run(4);
   EXPECT_TRUE(doneFrames.empty());
   EXPECT_EQ(AdLoadingLayerBase::s_currentInstance, nullptr);
 }
@@ -210,7 +210,7 @@ TEST_F(AdvertGateTest, MovingOnThroughTheGateRunsTheMoveWithTheSlotAlreadyEmpty)
     slotEmpty = !AdLoadingLayerBase::loadingDoneCallback;
     ++moves;
   }));
-  wait(4);
+  run(4);
   EXPECT_EQ(moves, 1);
   EXPECT_TRUE(slotEmpty) << "the gate takes the move out before it runs it";
   EXPECT_TRUE(doneFrames.empty()) << "the fixture's continuation was replaced";
@@ -233,7 +233,7 @@ TEST_F(AdvertGateTest, WhileAFullScreenAdvertIsOnScreenTheMoveIsDroppedOrKeptAsA
 
 TEST_F(AdvertGateTest, OpeningAgainWhileUpRestartsTheWaitOnTheSameGate) {
   AdLoadingLayerBase* gate = openGate();
-  wait(2);
+  run(2);
   EXPECT_EQ(openGate(), gate);
   EXPECT_EQ(scene->getChildrenCount(), 1u);
   float seconds = secondsUntilDone(6);
@@ -245,7 +245,7 @@ TEST_F(AdvertGateTest, AMissingCrossPromotionFallsBackToAPreloadedInterstitialOn
   AdLoadingLayerBase::showLoading<Vex_adLoadingLayer>(true, nullptr, 9999)();
   step(1);
   untilAsked("showAds 2");
-  wait(3.1f);
+  run(3.1f);
   EXPECT_EQ(ads->count("showAds 4"), 1) << "after the maximum wait, one interstitial";
   EXPECT_TRUE(doneFrames.empty());
   float seconds = secondsUntilDone(6);
@@ -260,9 +260,9 @@ TEST_F(AdvertGateTest, AContinuationThatOpensTheNextGateKeepsThatGatesContinuati
     Vex_adLoadingLayer::openGate();
   };
   openGate();
-  wait(4);
+  run(4);
   ASSERT_TRUE(AdLoadingLayerBase::loadingDoneCallback) << "the first gate's going must not clear it";
-  wait(4);
+  run(4);
   EXPECT_TRUE(second);
 }
 

@@ -15,6 +15,7 @@
 #include "core/engine.h"
 #include "core/scene.h"
 #include "events/event_dispatcher.h"
+#include "frame_steps.h"
 #include "platform/host_object.h"
 
 namespace home_test {
@@ -85,10 +86,8 @@ inline eng::Ptr<FakeHost> systemHost() {
 }
 
 // A clean engine running one empty scene; the statics the gate and the screens share start empty.
-class EngineTest : public testing::Test {
+class EngineTest : public testing::Test, protected FrameSteps {
  protected:
-  static constexpr float kFrame = 1.f / 60;
-
   void SetUp() override {
     resetShared();
     eng::Engine& engine = eng::Engine::get();
@@ -114,22 +113,8 @@ class EngineTest : public testing::Test {
     BaseStepLayer::keyBack = nullptr;
   }
 
-  static void step(int frames) {
-    for (int i = 0; i < frames; ++i) eng::Engine::get().frame(kFrame);
-  }
-  static void wait(float seconds) { step(int(seconds * 60 + 0.5f)); }
-  static eng::EventDispatcher& input() { return eng::Engine::get().eventDispatcher(); }
-  static void tap(eng::Vec2 p) {
-    input().touchBegan(0, p);
-    step(1);
-    input().touchEnded(0, p);
-    step(1);
-  }
-  static void backKey() {
-    input().dispatchKey(eng::KeyCode::Back, true);
-    input().dispatchKey(eng::KeyCode::Back, false);
-    step(1);
-  }
+  // The home screens are tapped with finger 0.
+  static void tap(eng::Vec2 p) { FrameSteps::tap(p, 0); }
 
   eng::Ptr<eng::Scene> scene;
 };

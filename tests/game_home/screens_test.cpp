@@ -58,7 +58,7 @@ class ScreensTest : public home_test::EngineTest {
     EXPECT_NE(chooser, nullptr);
     eng::Engine::get().replaceScene(MainScene::sceneWith(chooser));
     step(2);
-    wait(3);
+    run(3);
     return chooser;
   }
   std::string photo(ChooseLayer* chooser) const {
@@ -156,7 +156,7 @@ TEST_F(ScreensTest, TheLoadingCardBuildsUpOnItsTimelineAndTurnsToHomeAtEightSeco
           {"the page turn to home", 8.0f, [&] { return eng::Engine::get().getRunningScene() != card; }},
       },
       8.5f);
-  wait(1.0f);
+  run(1.0f);
   EXPECT_NE(dynamic_cast<HomeLayer*>(runningScreen()), nullptr);
   ASSERT_TRUE(BaseStepLayer::clickBtns);
   EXPECT_TRUE(BaseStepLayer::clickBtns->count("btn_home") && BaseStepLayer::clickBtns->count("btn_more"));
@@ -198,7 +198,7 @@ TEST_F(ScreensTest, TheHomeEntranceBringsTheGirlTheLogoAndPlayInOnTheirTimeline)
       },
       3.0f);
   EXPECT_NEAR(logo->getRotation(), 720, 0.01f);
-  wait(0.6f);  // the logo floats up 10 points in 0.9 s
+  run(0.6f);  // the logo floats up 10 points in 0.9 s
   EXPECT_NEAR(logo->getPosition().x, logoPlace.x, 0.01f);
   EXPECT_NEAR(logo->getPosition().y, logoPlace.y + 10, 0.5f);
   EXPECT_FALSE(studio->getNodeByName("btn_more")->isVisible());
@@ -210,10 +210,10 @@ TEST_F(ScreensTest, TheChooserTakesInputOnlyOnceTheSandwichHasLandedAndEndsOnIts
   ASSERT_NE(chooser, nullptr);
   eng::Engine::get().replaceScene(MainScene::sceneWith(chooser));
   step(2);
-  wait(2.0f);
-  EXPECT_FALSE(input().isEnabled()) << "the buttons are still flying in";
-  wait(1.0f);
-  EXPECT_TRUE(input().isEnabled());
+  run(2.0f);
+  EXPECT_FALSE(events().isEnabled()) << "the buttons are still flying in";
+  run(1.0f);
+  EXPECT_TRUE(events().isEnabled());
   EXPECT_EQ(photo(chooser), "sandwich0.png");
   EXPECT_EQ(SoundPlayer::getInstance()->getCurrentMusic(), "sound/bg/music5.mp3");
 }
@@ -242,7 +242,7 @@ TEST_F(ScreensTest, TheDishButtonsFlyInJuiceFirstAndThePhotoShowsEachInTurn) {
           {"the salad photo", 1.85f, [&] { return saladShown |= photo(chooser) == "salad0.png"; }},
           {"the sandwich photo", 2.45f, [&] { return saladShown && photo(chooser) == "sandwich0.png"; }},
           {"input on with the sandwich in place", 2.45f + 320 * 0.0007f,
-           [&] { return input().isEnabled() && at(button("Sandwich"), sandwichPlace); }},
+           [&] { return events().isEnabled() && at(button("Sandwich"), sandwichPlace); }},
       },
       3.0f);
 }
@@ -254,7 +254,7 @@ TEST_F(ScreensTest, ThePhotoShowsTheDishOfThePageInView) {
   EXPECT_EQ(pages->getCustomScrollThreshold(), 75);
   for (int page : {2, 1, 0, 2}) {
     pages->scrollToPage(page);
-    wait(0.5f);
+    run(0.5f);
     EXPECT_EQ(photo(chooser), chooser->getPhotoPaths()[page].substr(11)) << "page " << page;
   }
 }
@@ -266,15 +266,15 @@ TEST_F(ScreensTest, ChoosingADishCelebratesWithItsMusicAndOnlyTheSaladGoesThroug
     SCOPED_TRACE(dish);
     ChooseLayer* chooser = showChooser();
     chooser->getStudioLayer()->getNodeByName<eng::PagePanel>("PageView")->scrollToPage(i);
-    wait(0.5f);
+    run(0.5f);
     auto* button = chooser->getStudioLayer()->getNodeByName<eng::Widget>(dish);
     ASSERT_NE(button, nullptr);
     chooser->touchEnd(button);
     EXPECT_EQ(FoodData::getModuleName(), dish);
-    EXPECT_FALSE(input().isEnabled());
+    EXPECT_FALSE(events().isEnabled());
     EXPECT_TRUE(chooser->getStudioLayer()->getIsChange()) << "a second tap is ignored";
 
-    wait(1.0f);
+    run(1.0f);
     bool celebrating = false;
     for (eng::Node* child : chooser->getChildren())
       celebrating |= dynamic_cast<particleLayer*>(child) != nullptr;
@@ -287,7 +287,7 @@ TEST_F(ScreensTest, ChoosingADishCelebratesWithItsMusicAndOnlyTheSaladGoesThroug
     }
     EXPECT_EQ(gateSeen, throughGate[i]);
     EXPECT_EQ(SoundPlayer::getInstance()->getCurrentMusic(), ChooseLayer::kMusic[i]);
-    wait(4);  // a gate without adverts gives up after 3 s
+    run(4);  // a gate without adverts gives up after 3 s
     if (DynObject::findClassInfo(ChooseLayer::kDishScreens[i])) {
       // The dish has its own first screen: the chooser gave way to it.
       EXPECT_NE(runningScreen(), chooser);
@@ -296,7 +296,7 @@ TEST_F(ScreensTest, ChoosingADishCelebratesWithItsMusicAndOnlyTheSaladGoesThroug
     }
     // The dish's own screens are still to come: the chooser stays and can be used again.
     EXPECT_EQ(runningScreen(), chooser);
-    EXPECT_TRUE(input().isEnabled());
+    EXPECT_TRUE(events().isEnabled());
     EXPECT_FALSE(chooser->getStudioLayer()->getIsChange());
   }
 }
@@ -311,11 +311,11 @@ TEST_F(ScreensTest, StartingOverFromTheChooserGoesHomeAndKeepsTheDishesMade) {
   MyDialog* dialog = onRunningScene<MyDialog>();
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(dialog->getText(), "Do you want to start over with a new game?");
-  wait(1);
+  run(1);
   dialog->clickBtn(dialog->getNodeByName<eng::Widget>(MyDialog::yesName));
-  wait(1);
+  run(1);
   EXPECT_NE(AdLoadingLayerBase::s_currentInstance, nullptr) << "home through the advert gate";
-  wait(6);
+  run(6);
   EXPECT_NE(dynamic_cast<HomeLayer*>(runningScreen()), nullptr);
   EXPECT_EQ(FoodData::madeModules, std::vector<std::string>{"Juice"});
 }
@@ -335,10 +335,10 @@ TEST_F(ScreensTest, TheBackKeyOnAStepScreenAsksToStartOverAndOnHomeToExit) {
   dialog = onRunningScene<MyDialog>();
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(dialog->getText(), "Are you sure you want to exit this game?");
-  wait(1);
+  run(1);
   dialog->clickBtn(dialog->getNodeByName<eng::Widget>(MyDialog::yesName));
-  wait(1);
-  EXPECT_FALSE(input().isEnabled());
+  run(1);
+  EXPECT_FALSE(events().isEnabled());
   EXPECT_TRUE(eng::Engine::get().isEnded());
 }
 

@@ -20,6 +20,7 @@
 #include "core/engine.h"
 #include "core/scene.h"
 #include "events/event_dispatcher.h"
+#include "frame_steps.h"
 #include "particleLayer.h"
 #include "particles/particle_system.h"
 #include "platform/file_utils.h"
@@ -66,10 +67,8 @@ std::string smallScene(int berries, int portions) {
     {"type": "node", "name": "finger", "position": [0, 0], "visible": false}]}})";
 }
 
-class JuiceBerriesTest : public testing::Test {
+class JuiceBerriesTest : public testing::Test, protected FrameSteps {
  protected:
-  static constexpr float kFrame = 1.f / 60;
-
   void SetUp() override {
     auto backend = std::make_unique<eng::RecordingAudioBackend>();
     audio_ = backend.get();
@@ -100,17 +99,6 @@ class JuiceBerriesTest : public testing::Test {
   }
 
   static bool gameResources() { return !BuiltGameFiles::gameFolder().empty(); }
-  static void step(int frames = 1) {
-    for (int i = 0; i < frames; ++i) eng::Engine::get().frame(kFrame);
-  }
-  static void run(float seconds) { step(int(seconds * 60 + 0.5f)); }
-  static void tap(eng::Vec2 p) {
-    eng::EventDispatcher& events = eng::Engine::get().eventDispatcher();
-    events.touchBegan(1, p);
-    step();
-    events.touchEnded(1, p);
-    step();
-  }
   int effects(const std::string& path) const {
     int n = 0;
     for (auto& call : audio_->callsOf("playEffect")) {

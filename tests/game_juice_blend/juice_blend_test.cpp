@@ -28,6 +28,7 @@
 #include "core/engine.h"
 #include "core/scene.h"
 #include "events/event_dispatcher.h"
+#include "frame_steps.h"
 #include "physics/physics_body.h"
 #include "physics/physics_world.h"
 #include "platform/file_utils.h"
@@ -55,10 +56,8 @@ class PouringStandIn : public BaseStepLayer {
 };
 DynClassInfo PouringStandIn::info("JuiceFallLayer", &PouringStandIn::make);
 
-class JuiceBlendTest : public testing::Test {
+class JuiceBlendTest : public testing::Test, protected FrameSteps {
  protected:
-  static constexpr float kFrame = 1.f / 60;
-
   void SetUp() override {
     const char* game = std::getenv("ZORVIK_RESOURCES");
     if (!game || !*game) GTEST_SKIP() << "needs the built scenes (ZORVIK_RESOURCES)";
@@ -92,12 +91,6 @@ class JuiceBlendTest : public testing::Test {
     eng::SpriteFrameCache::get().clear();
     eng::TextureCache::get().removeUnused();
   }
-
-  static void step(int frames = 1) {
-    for (int i = 0; i < frames; ++i) eng::Engine::get().frame(kFrame);
-  }
-  static void run(float seconds) { step(int(seconds * 60 + 0.5f)); }
-  static eng::EventDispatcher& events() { return eng::Engine::get().eventDispatcher(); }
 
   JuiceBlenderLayer* open(bool arrive = true) {
     screen = JuiceBlenderLayer::create();
@@ -133,14 +126,7 @@ class JuiceBlendTest : public testing::Test {
     eng::Vec2 from = world(lid);
     eng::Vec2 to = limit->getParent()->convertToWorldSpace(limit->getPosition() +
                                                            limit->getContentSize().toVec2() * 0.5f);
-    events().touchBegan(1, from);
-    step();
-    for (int i = 1; i <= 10; ++i) {
-      events().touchMoved(1, from + (to - from) * (i / 10.f));
-      step();
-    }
-    events().touchEnded(1, to);
-    step();
+    drag(from, to, 10);
   }
   void toBlending() {
     pourBoth();
@@ -148,14 +134,9 @@ class JuiceBlendTest : public testing::Test {
     run(0.8f + 0.8f + 0.1f);  // the lid's jump, the blender's
   }
   eng::Vec2 buttonCentre() const { return world(node("btn")); }
-  void press() {
-    events().touchBegan(2, buttonCentre());
-    step();
-  }
-  void release() {
-    events().touchEnded(2, buttonCentre());
-    step();
-  }
+  // The button is held with a second finger.
+  void press() { down(buttonCentre(), 2); }
+  void release() { up(buttonCentre(), 2); }
   int loops(const std::string& path) const {
     int n = 0;
     for (auto& call : audio_->callsOf("playEffect"))

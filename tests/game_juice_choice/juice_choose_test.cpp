@@ -20,7 +20,6 @@
 
 namespace {
 
-using juice_test::centreOf;
 using juice_test::JuiceTest;
 
 // Stands in for a next juice step that is not built in this test: a bare step screen under the

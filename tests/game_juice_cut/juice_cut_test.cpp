@@ -176,9 +176,9 @@ TEST_F(JuiceCutTest, BoardBowlSlicesAndKnifeArriveOnTheClockAndNoTouchCountsMean
   step(2);
   EXPECT_EQ(effects("sound/general/ingredients_fly_in.mp3"), 2);
   for (auto& piece : screen->getPieces()) EXPECT_TRUE(piece->isVisible());
-  EXPECT_FALSE(fingers().isEnabled());
+  EXPECT_FALSE(events().isEnabled());
   run(0.5f);
-  EXPECT_TRUE(fingers().isEnabled());
+  EXPECT_TRUE(events().isEnabled());
   EXPECT_EQ(effects("sound/general/ingredients_fly_in.mp3"), 3);  // the knife flies in
   EXPECT_TRUE(knife()->isVisible());
   std::vector<eng::Vec2> points = {{400, 700}, {400, 500}, {360, 700}, {360, 500}, {320, 700}, {320, 500}};
@@ -327,7 +327,7 @@ TEST_F(JuiceCutTest, WithoutSlicesOrScenesNothingIsCutAndTheInputStaysOn) {
   scratch("pear", 0, 1);
   ASSERT_TRUE(open("pear"));
   EXPECT_TRUE(screen->getPieces().empty());
-  EXPECT_TRUE(fingers().isEnabled());
+  EXPECT_TRUE(events().isEnabled());
   EXPECT_FALSE(screen->getCutComponent());
   EXPECT_FALSE(knife()->isVisible());
   screen->removeFromParent();
@@ -335,7 +335,7 @@ TEST_F(JuiceCutTest, WithoutSlicesOrScenesNothingIsCutAndTheInputStaysOn) {
   // No fruit scene and no bowl scene at all: an empty screen that does nothing.
   ASSERT_TRUE(open("nothing"));
   EXPECT_FALSE(screen->getFoodScene());
-  EXPECT_TRUE(fingers().isEnabled());
+  EXPECT_TRUE(events().isEnabled());
   screen->touchEnd(nullptr);
   run(1);
   EXPECT_EQ(runningStep(), "JuiceCutFruitLayer");
@@ -359,9 +359,9 @@ TEST_F(JuiceCutTest, LeavingWhileTheSlicesFlyInGivesTheInputBack) {
   scratch("pear", 4, 1);
   ASSERT_TRUE(open("pear", false));
   run(1.2f);
-  ASSERT_FALSE(fingers().isEnabled());
+  ASSERT_FALSE(events().isEnabled());
   screen->removeFromParent();
-  EXPECT_TRUE(fingers().isEnabled());
+  EXPECT_TRUE(events().isEnabled());
 }
 
 TEST_F(JuiceCutTest, EveryCutFruitHasItsBuiltScenes) {

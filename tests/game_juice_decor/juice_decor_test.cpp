@@ -29,6 +29,7 @@
 #include "core/engine.h"
 #include "core/scene.h"
 #include "events/event_dispatcher.h"
+#include "frame_steps.h"
 #include "platform/file_utils.h"
 #include "render/clipping_node.h"
 #include "render/sprite.h"
@@ -37,10 +38,8 @@
 
 namespace {
 
-class JuiceDecorTest : public testing::Test {
+class JuiceDecorTest : public testing::Test, protected FrameSteps {
  protected:
-  static constexpr float kFrame = 1.f / 60;
-
   void SetUp() override {
     const char* game = std::getenv("ZORVIK_RESOURCES");
     if (!game || !*game) GTEST_SKIP() << "needs the built resources";
@@ -81,11 +80,6 @@ class JuiceDecorTest : public testing::Test {
     FilePathUtil::clearCache();
   }
 
-  static void step(int frames = 1) {
-    for (int i = 0; i < frames; ++i) eng::Engine::get().frame(kFrame);
-  }
-  static void run(float seconds) { step(int(seconds * 60 + 0.5f)); }
-  static bool inputOn() { return eng::Engine::get().eventDispatcher().isEnabled(); }
   int effects(const std::string& path) const {
     int n = 0;
     for (auto& call : audio_->callsOf("playEffect")) n += call.path.find(path) != std::string::npos;
@@ -120,14 +114,7 @@ class JuiceDecorTest : public testing::Test {
     for (eng::Node* child : screen->getGlass()->getChildren()) n += child->getName() == name;
     return n;
   }
-  void tapGlass() {
-    eng::Node* glass = screen->getGlass();
-    eng::Vec2 at = glass->convertToWorldSpace(glass->getContentSize().toVec2() * 0.5f);
-    eng::Engine::get().eventDispatcher().touchBegan(1, at);
-    step(1);
-    eng::Engine::get().eventDispatcher().touchEnded(1, at);
-    step(1);
-  }
+  void tapGlass() { tap(centreOf(screen->getGlass())); }
 
   eng::Ptr<JuiceDecorationLayer> screen;
   eng::Ptr<eng::Scene> scene_;

@@ -28,6 +28,7 @@
 #include "core/engine.h"
 #include "core/scene.h"
 #include "events/event_dispatcher.h"
+#include "frame_steps.h"
 #include "platform/file_utils.h"
 #include "render/image.h"
 #include "render/sprite.h"
@@ -55,10 +56,8 @@ const char* kScene =
     {"type": "button", "name": "btn_next", "size": [90, 90], "position": [560, 80], "visible": false},
     {"type": "button", "name": "eat_again", "size": [90, 90], "position": [80, 80], "visible": false}]}]}})";
 
-class JuiceEatTest : public testing::Test {
+class JuiceEatTest : public testing::Test, protected FrameSteps {
  protected:
-  static constexpr float kFrame = 1.f / 60;
-
   void SetUp() override {
     eng::FileUtils& files = eng::FileUtils::get();
     savedRoot_ = files.getResourceRoot();
@@ -117,11 +116,7 @@ class JuiceEatTest : public testing::Test {
     dir_.write(rel, "");
     ASSERT_TRUE(image.save(dir_.path() + rel));
   }
-  static void step(int frames = 1) {
-    for (int i = 0; i < frames; ++i) eng::Engine::get().frame(kFrame);
-  }
   static void run(float seconds) { step(int(std::lround(seconds * 60))); }
-  static eng::EventDispatcher& fingers() { return eng::Engine::get().eventDispatcher(); }
   int effects(const std::string& path) const {
     int n = 0;
     for (auto& call : audio_->callsOf("playEffect")) n += call.path.find(path) != std::string::npos;
@@ -143,16 +138,16 @@ class JuiceEatTest : public testing::Test {
   eng::Vec2 world(eng::Node* n) const { return n->getParent()->convertToWorldSpace(n->getPosition()); }
   void press(eng::Vec2 at) {
     finger_ = at;
-    fingers().touchBegan(1, at);
+    events().touchBegan(1, at);
     step(1);
   }
   void moveTo(eng::Vec2 at) {
     finger_ = at;
-    fingers().touchMoved(1, at);
+    events().touchMoved(1, at);
     step(1);
   }
   void lift() {
-    fingers().touchEnded(1, finger_);
+    events().touchEnded(1, finger_);
     step(1);
   }
   Orla::ShadeSprite* drink() const {
@@ -247,16 +242,16 @@ TEST_F(JuiceEatTest, EntrySlidesButtonsInThenTheGlassJumpsInAndTouchComesBack) {
   ASSERT_TRUE(open(false));
   EXPECT_FALSE(node("cupDown")->isVisible());
   EXPECT_FALSE(node("title")->isVisible()) << "the title waits for the glass to land";
-  EXPECT_FALSE(fingers().isEnabled());
+  EXPECT_FALSE(events().isEnabled());
   EXPECT_EQ(effects("sound/general/ingredients_fly_in.mp3"), 1);
   EXPECT_EQ(effects("sound/ingredients_fly_in.mp3"), 1);
   for (const char* name : {"btn_home", "btn_camer", "btn_pre"}) EXPECT_TRUE(node(name)->isVisible()) << name;
   run(0.5f);
   EXPECT_TRUE(node("cupDown")->isVisible());
-  EXPECT_FALSE(fingers().isEnabled());
+  EXPECT_FALSE(events().isEnabled());
   EXPECT_FALSE(node("title")->isVisible());
   run(1.5f);
-  EXPECT_TRUE(fingers().isEnabled());
+  EXPECT_TRUE(events().isEnabled());
   EXPECT_TRUE(node("title")->isVisible());
   EXPECT_EQ(node("cupDown")->getPosition(), eng::Vec2(320, 420));
   EXPECT_NEAR(node("cupDown")->getScaleX(), 1, 1e-4);
@@ -400,13 +395,13 @@ TEST_F(JuiceEatTest, BackPopsToTheScreenBelowAndLeavingDropsTheDrink) {
 TEST_F(JuiceEatTest, AMissingSceneOrGlassLeavesAnEmptyScreenThatDoesNotLockTheInput) {
   dir_.write("studio/Juice/EatLayer.csb", "not a scene");
   ASSERT_TRUE(open());
-  EXPECT_TRUE(fingers().isEnabled());
+  EXPECT_TRUE(events().isEnabled());
   eng::Engine::get().popScene();
   step(2);
   dir_.write("studio/Juice/EatLayer.csb", kScene);
   JuiceFoodData::setFlavor("nothing");
   ASSERT_TRUE(open());
-  EXPECT_TRUE(fingers().isEnabled());
+  EXPECT_TRUE(events().isEnabled());
   EXPECT_TRUE(screen->getDrinkSprites().empty());
   screen->checkEnd();
   run(1.2f);

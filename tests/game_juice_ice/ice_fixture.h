@@ -16,16 +16,15 @@
 #include "core/engine.h"
 #include "core/scene.h"
 #include "events/event_dispatcher.h"
+#include "frame_steps.h"
 #include "platform/file_utils.h"
 #include "render/sprite_frame_cache.h"
 #include "render/texture_cache.h"
 
 namespace ice_test {
 
-class IceTest : public testing::Test {
+class IceTest : public testing::Test, protected FrameSteps {
  protected:
-  static constexpr float kFrame = 1.f / 60;
-
   void SetUp() override {
     auto backend = std::make_unique<eng::RecordingAudioBackend>();
     audio = backend.get();
@@ -54,11 +53,6 @@ class IceTest : public testing::Test {
     eng::TextureCache::get().removeUnused();
   }
 
-  static void step(int frames = 1) {
-    for (int i = 0; i < frames; ++i) eng::Engine::get().frame(kFrame);
-  }
-  static void run(float seconds) { step(int(seconds * 60 + 0.5f)); }
-
   static bool gameResources() { return !BuiltGameFiles::gameFolder().empty(); }
 
   void resource(const std::string& rel, const std::string& content) { files_.dir().write(rel, content); }
@@ -75,18 +69,6 @@ class IceTest : public testing::Test {
     return n;
   }
 
-  static eng::EventDispatcher& events() { return eng::Engine::get().eventDispatcher(); }
-  // A finger from `from` to `to` in small moves, then up.
-  static void drag(eng::Vec2 from, eng::Vec2 to, int moves = 20) {
-    events().touchBegan(1, from);
-    step();
-    for (int i = 1; i <= moves; ++i) {
-      events().touchMoved(1, from + (to - from) * (float(i) / float(moves)));
-      step();
-    }
-    events().touchEnded(1, to);
-    step();
-  }
   // One accelerometer sample (sideways tilt x, in g), then one frame.
   static void tilt(double x) {
     eng::Acceleration a;

@@ -32,8 +32,6 @@ using eng::Node;
 using eng::Vec2;
 using ice_test::IceTest;
 
-Vec2 centreOf(const Node* node) { return node->convertToWorldSpace(node->getContentSize().toVec2() * 0.5f); }
-
 // The step screen now running, by registry name ("" when there is none).
 std::string runningStep() {
   eng::Scene* running = eng::Engine::get().getRunningScene();

@@ -28,6 +28,7 @@
 #include "core/engine.h"
 #include "core/scene.h"
 #include "events/event_dispatcher.h"
+#include "frame_steps.h"
 #include "particleLayer.h"
 #include "platform/file_utils.h"
 #include "render/clipping_node.h"
@@ -73,10 +74,8 @@ const char* kScene =
     "tracks": [{"node": "bigcup", "property": "position",
                 "frames": [{"frame": 0, "value": [480, 300]}, {"frame": 10, "value": [300, 650]}]}]}})";
 
-class JuicePourTest : public testing::Test {
+class JuicePourTest : public testing::Test, protected FrameSteps {
  protected:
-  static constexpr float kFrame = 1.f / 60;
-
   void SetUp() override {
     auto backend = std::make_unique<eng::RecordingAudioBackend>();
     audio_ = backend.get();
@@ -122,10 +121,6 @@ class JuicePourTest : public testing::Test {
     image.clear(200, 120, 40, 255);
     ASSERT_TRUE(image.save(files_.dir().write(rel, "")));
   }
-  static void step(int frames = 1) {
-    for (int i = 0; i < frames; ++i) eng::Engine::get().frame(kFrame);
-  }
-  static void run(float seconds) { step(int(seconds * 60 + 0.5f)); }
   int effects(const std::string& path) const {
     int n = 0;
     for (auto& call : audio_->callsOf("playEffect")) {

@@ -12,6 +12,7 @@
 #include "core/node.h"
 #include "core/scene.h"
 #include "events/event_dispatcher.h"
+#include "frame_steps.h"
 #include "platform/file_utils.h"
 #include "temp_dir.h"
 
@@ -37,10 +38,8 @@ struct EventLog {
   void clear() { entries.clear(); }
 };
 
-class SceneTest : public ::testing::Test {
+class SceneTest : public ::testing::Test, protected FrameSteps {
  protected:
-  static constexpr float kFrame = 1.f / 60;
-
   void SetUp() override {
     eng::FileUtils& files = eng::FileUtils::get();
     savedRoot_ = files.getResourceRoot();
@@ -63,12 +62,6 @@ class SceneTest : public ::testing::Test {
     eng::FileUtils::get().setResourceRoot(savedRoot_);
     eng::FileUtils::get().setSearchPaths(savedPaths_);
   }
-
-  static void step(int frames) {
-    for (int i = 0; i < frames; ++i) eng::Engine::get().frame(kFrame);
-  }
-  static void wait(float seconds) { step(int(seconds * 60 + 0.5f)); }
-  static eng::EventDispatcher& fingers() { return eng::Engine::get().eventDispatcher(); }
 
   TempDir res;
   std::vector<std::string> sounds;

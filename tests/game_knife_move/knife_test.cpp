@@ -40,7 +40,7 @@ class KnifeTest : public SceneTest {
 
   // Finger 1 goes down on the knife and drags it to `to` in two moves (the finger stays down).
   void dragKnifeTo(eng::Vec2 to) {
-    fingers().touchBegan(1, kRest);
+    events().touchBegan(1, kRest);
     step(1);
     finger = kRest;
     moveFingerTo(to, (to - kRest).length() / 2);
@@ -50,13 +50,13 @@ class KnifeTest : public SceneTest {
     int steps = std::max(1, int((to - from).length() / stepLength));
     for (int i = 1; i <= steps; ++i) {
       finger = from + (to - from) * (float(i) / steps);
-      fingers().touchMoved(1, finger);
+      events().touchMoved(1, finger);
       step(1);
     }
   }
   void moveFingerBy(eng::Vec2 by) {
     finger = finger + by;
-    fingers().touchMoved(1, finger);
+    events().touchMoved(1, finger);
     step(1);
   }
   bool bladeSaws() const { return !eng::Engine::get().actionManager().isTargetPaused(blade); }
@@ -80,8 +80,8 @@ class KnifeTest : public SceneTest {
 TEST_F(KnifeTest, DroppedBesideTheFoodItGlidesBackAndNothingStarts) {
   cut->setCutPoints({{350, 400}, {450, 400}});
   dragKnifeTo({200, 150});
-  fingers().touchEnded(1, finger);
-  wait(0.3f);
+  events().touchEnded(1, finger);
+  run(0.3f);
   EXPECT_EQ(knife->getPosition(), kRest);
   EXPECT_TRUE(log.entries.empty());
   EXPECT_FALSE(blade->isVisible());
@@ -98,7 +98,7 @@ TEST_F(KnifeTest, OnTheFoodTheHandleVanishesAndTheKnifeJumpsToTheFirstLine) {
   EXPECT_FALSE(knife->isCascadeOpacityEnabled());
   EXPECT_TRUE(blade->isVisible());
   EXPECT_EQ(blade->getDisplayedOpacity(), 255);  // the blade stays drawn
-  wait(0.1f);
+  run(0.1f);
   EXPECT_TRUE(knife->getPosition().fuzzyEquals({350, 400}, 1e-3f));
   EXPECT_EQ(cut->getCutPos(), eng::Vec2(350, 400));
   EXPECT_FALSE(bladeSaws());
@@ -109,7 +109,7 @@ TEST_F(KnifeTest, OnTheFoodTheHandleVanishesAndTheKnifeJumpsToTheFirstLine) {
 TEST_F(KnifeTest, WithoutAPairOfPointsTheKnifeOnlyReportsReachingTheFood) {
   cut->setCutPoints({{350, 400}});
   dragKnifeTo({400, 400});
-  wait(0.3f);
+  run(0.3f);
   moveFingerBy({150, 0});
   EXPECT_EQ(log.keys(), Keys{"move_to_target"});
   EXPECT_EQ(knife->getOpacity(), 255);
@@ -119,7 +119,7 @@ TEST_F(KnifeTest, WithoutAPairOfPointsTheKnifeOnlyReportsReachingTheFood) {
 TEST_F(KnifeTest, TheKnifeOnlyEverAdvancesAndTheBladeSawsOnlyThen) {
   cut->setCutPoints({{350, 400}, {450, 400}});
   dragKnifeTo({400, 400});
-  wait(0.1f);
+  run(0.1f);
   struct Case {
     const char* what;
     eng::Vec2 finger;  // finger movement this step
@@ -143,7 +143,7 @@ TEST_F(KnifeTest, TheKnifeOnlyEverAdvancesAndTheBladeSawsOnlyThen) {
   }
   moveFingerBy({10, 0});
   EXPECT_TRUE(bladeSaws());
-  fingers().touchEnded(1, finger);  // lifting the finger stops the blade mid-stroke
+  events().touchEnded(1, finger);  // lifting the finger stops the blade mid-stroke
   EXPECT_FALSE(bladeSaws());
   EXPECT_EQ(log.keys(), Keys{"move_to_target"});
 }
@@ -151,7 +151,7 @@ TEST_F(KnifeTest, TheKnifeOnlyEverAdvancesAndTheBladeSawsOnlyThen) {
 TEST_F(KnifeTest, OneBigStrokePastTheEndCutsAtOnceAndTheLastCutEnds) {
   cut->setCutPoints({{350, 400}, {450, 400}});
   dragKnifeTo({400, 400});
-  wait(0.1f);
+  run(0.1f);
   moveFingerBy({180, 0});
   EXPECT_EQ(log.keys(), (Keys{"move_to_target", "cut_count", "cut_end"}));
   EXPECT_EQ(counts(), std::vector<int>{1});
@@ -163,8 +163,8 @@ TEST_F(KnifeTest, OneBigStrokePastTheEndCutsAtOnceAndTheLastCutEnds) {
   EXPECT_TRUE(cut->getCutPoints().empty());
   // Nothing more moves the knife.
   moveFingerBy({-100, 0});
-  fingers().touchEnded(1, finger);
-  wait(0.3f);
+  events().touchEnded(1, finger);
+  run(0.3f);
   EXPECT_TRUE(knife->getPosition().fuzzyEquals({530, 400}, 1e-3f));
   EXPECT_EQ(log.entries.size(), 3u);
 }
@@ -172,15 +172,15 @@ TEST_F(KnifeTest, OneBigStrokePastTheEndCutsAtOnceAndTheLastCutEnds) {
 TEST_F(KnifeTest, TwoLinesAreCutOneAfterTheOtherWithAFreshTouchForEach) {
   cut->setCutPoints({{350, 400}, {450, 400}, {400, 350}, {400, 450}});
   dragKnifeTo({400, 400});
-  wait(0.1f);
+  run(0.1f);
   moveFingerTo(finger + eng::Vec2(100, 0), 10);
   EXPECT_EQ(counts(), std::vector<int>{1});
   EXPECT_EQ(log.keys().back(), "cut_count");
   EXPECT_EQ(blade->getPosition(), eng::Vec2(50, 30));  // back at the knife's centre
   EXPECT_FALSE(bladeSaws());
-  wait(0.1f);
+  run(0.1f);
   EXPECT_FALSE(knife->getPosition().fuzzyEquals({400, 350}, 1));  // still on its way
-  wait(0.15f);
+  run(0.15f);
   EXPECT_TRUE(knife->getPosition().fuzzyEquals({400, 350}, 1e-3f));
   ASSERT_NE(cut->getLineComponent(), nullptr);
   EXPECT_TRUE(cut->getLineComponent()->getDirection().fuzzyEquals({0, -100}, 1e-4f));
@@ -188,17 +188,17 @@ TEST_F(KnifeTest, TwoLinesAreCutOneAfterTheOtherWithAFreshTouchForEach) {
   // The finger that cut the first line does not belong to the new line.
   moveFingerBy({0, 150});
   EXPECT_TRUE(knife->getPosition().fuzzyEquals({400, 350}, 1e-3f));
-  fingers().touchEnded(1, finger);
+  events().touchEnded(1, finger);
   step(1);
 
-  fingers().touchBegan(1, {400, 350});
+  events().touchBegan(1, {400, 350});
   finger = {400, 350};
   step(1);
   moveFingerTo({400, 460}, 10);
   EXPECT_EQ(counts(), (std::vector<int>{1, 2}));
   EXPECT_EQ(log.keys(), (Keys{"move_to_target", "cut_count", "cut_count", "cut_end"}));
   EXPECT_EQ(sounds.size(), 2u);
-  fingers().touchEnded(1, finger);
+  events().touchEnded(1, finger);
   step(1);
 }
 
@@ -207,7 +207,7 @@ TEST_F(KnifeTest, TwoLinesAreCutOneAfterTheOtherWithAFreshTouchForEach) {
 TEST_F(KnifeTest, TheBladeSawsAlongTheLongerExtentOfItsLine) {
   cut->setCutPoints({{350, 400}, {450, 410}, {400, 350}, {390, 450}});
   dragKnifeTo({400, 400});
-  wait(0.1f);
+  run(0.1f);
   struct Case {
     const char* what;
     eng::Vec2 stroke;
@@ -217,19 +217,19 @@ TEST_F(KnifeTest, TheBladeSawsAlongTheLongerExtentOfItsLine) {
     SCOPED_TRACE(c.what);
     eng::Vec2 before = blade->getPosition();
     eng::Engine::get().actionManager().resumeTarget(blade);
-    wait(0.2f);
+    run(0.2f);
     EXPECT_TRUE((blade->getPosition() - before).fuzzyEquals(c.stroke, 1e-3f));
-    wait(0.2f);
+    run(0.2f);
     EXPECT_TRUE(blade->getPosition().fuzzyEquals(before, 1e-3f));
     eng::Engine::get().actionManager().pauseTarget(blade);
     if (c.stroke.x != 0) {
       // Cut the first line at once and let the knife reach the second.
-      fingers().touchEnded(1, finger);
-      fingers().touchBegan(1, knife->getPosition());
+      events().touchEnded(1, finger);
+      events().touchBegan(1, knife->getPosition());
       finger = knife->getPosition();
       moveFingerBy({150, 15});
-      fingers().touchEnded(1, finger);
-      wait(0.3f);
+      events().touchEnded(1, finger);
+      run(0.3f);
       ASSERT_EQ(counts(), std::vector<int>{1});
     }
   }
@@ -241,12 +241,12 @@ TEST_F(KnifeTest, TheScreenMayDropTheKnifeFromItsCutCallback) {
     knife->removeComponent(cut);  // the last reference outside the component goes here
   });
   dragKnifeTo({400, 400});
-  wait(0.1f);
+  run(0.1f);
   moveFingerBy({150, 0});
   EXPECT_EQ(counts(), std::vector<int>{1});
   moveFingerBy({10, 0});
-  fingers().touchEnded(1, finger);
-  wait(0.5f);
+  events().touchEnded(1, finger);
+  run(0.5f);
   EXPECT_EQ(knife->getComponent("CutComponent"), nullptr);
 }
 
@@ -268,21 +268,21 @@ TEST_F(SceneTest, ABladelessKnifeInAnOffsetLayerCutsInItsParentsSpace) {
   EventLog log;
   log.listen(cut, {ComponentEvents::kMoveToTarget, ComponentEvents::kCutCount, ComponentEvents::kCutEnd});
 
-  fingers().touchBegan(1, {100, 100});
+  events().touchBegan(1, {100, 100});
   step(1);
-  fingers().touchMoved(1, {250, 250});
+  events().touchMoved(1, {250, 250});
   step(1);
-  fingers().touchMoved(1, {400, 400});
+  events().touchMoved(1, {400, 400});
   step(1);
-  wait(0.1f);
+  run(0.1f);
   EXPECT_TRUE(knife->getPosition().fuzzyEquals({250, 350}, 1e-3f));
-  fingers().touchMoved(1, {410, 350});  // 50 down on screen: 50 along the line
+  events().touchMoved(1, {410, 350});  // 50 down on screen: 50 along the line
   step(1);
   EXPECT_TRUE(knife->getPosition().fuzzyEquals({250, 300}, 1e-3f));
-  fingers().touchMoved(1, {410, 290});
+  events().touchMoved(1, {410, 290});
   step(1);
   EXPECT_EQ(log.keys(), (Keys{"move_to_target", "cut_count", "cut_end"}));
   EXPECT_TRUE(knife->getPosition().fuzzyEquals({250, 240}, 1e-3f));
-  fingers().touchEnded(1, {410, 290});
+  events().touchEnded(1, {410, 290});
   step(1);
 }

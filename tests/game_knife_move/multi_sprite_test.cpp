@@ -26,15 +26,15 @@ class MultiSpriteTest : public SceneTest {
     step(1);
   }
   void down(int id, eng::Vec2 p) {
-    fingers().touchBegan(id, p);
+    events().touchBegan(id, p);
     step(1);
   }
   void to(int id, eng::Vec2 p) {
-    fingers().touchMoved(id, p);
+    events().touchMoved(id, p);
     step(1);
   }
   void up(int id, eng::Vec2 p) {
-    fingers().touchEnded(id, p);
+    events().touchEnded(id, p);
     step(1);
   }
   // A point `radius` from the centre at `degrees` (counter-clockwise from the right).

@@ -19,7 +19,6 @@
 
 namespace {
 
-using making_test::centreOf;
 using making_test::MakingTest;
 
 // Poses: "pouring" 10, "start" 20, "mixPos" 30, "addPos" 40, "mixing" 50 (bowl only: the spoon has

@@ -14,16 +14,15 @@
 #include "core/node.h"
 #include "core/scene.h"
 #include "events/event_dispatcher.h"
+#include "frame_steps.h"
 #include "platform/file_utils.h"
 #include "render/texture_cache.h"
 #include "temp_dir.h"
 
 namespace making_test {
 
-class MakingTest : public testing::Test {
+class MakingTest : public testing::Test, protected FrameSteps {
  protected:
-  static constexpr float kFrame = 1.f / 60;
-
   void SetUp() override {
     eng::FileUtils& files = eng::FileUtils::get();
     savedRoot_ = files.getResourceRoot();
@@ -56,11 +55,6 @@ class MakingTest : public testing::Test {
     files.setSearchPaths(savedPaths_);
   }
 
-  static void step(int frames = 1) {
-    for (int i = 0; i < frames; ++i) eng::Engine::get().frame(kFrame);
-  }
-  static void run(float seconds) { step(int(seconds * 60 + 0.5f)); }
-
   void resource(const std::string& rel, const std::string& content) { dir_.write(rel, content); }
   std::string scratch(const std::string& rel) const { return dir_.path() + rel; }
   // A sound file that exists (the recording back end never decodes it).
@@ -71,24 +65,6 @@ class MakingTest : public testing::Test {
     return n;
   }
 
-  static eng::EventDispatcher& events() { return eng::Engine::get().eventDispatcher(); }
-  static void down(eng::Vec2 p, int id = 1) {
-    events().touchBegan(id, p);
-    step();
-  }
-  static void move(eng::Vec2 p, int id = 1) {
-    events().touchMoved(id, p);
-    step();
-  }
-  static void up(eng::Vec2 p, int id = 1) {
-    events().touchEnded(id, p);
-    step();
-  }
-  // Down at `from`, then moves in `steps` even steps to `to` (the finger stays down).
-  static void slide(eng::Vec2 from, eng::Vec2 to, int steps = 4) {
-    down(from);
-    for (int i = 1; i <= steps; ++i) move(from + (to - from) * (float(i) / steps));
-  }
   static void tilt(double x) {
     eng::Acceleration a;
     a.x = x, a.y = 0, a.z = -1;
@@ -104,10 +80,5 @@ class MakingTest : public testing::Test {
   std::string savedRoot_;
   std::vector<std::string> savedPaths_;
 };
-
-// The world position of a node's centre.
-inline eng::Vec2 centreOf(const eng::Node* node) {
-  return node->convertToWorldSpace(node->getContentSize().toVec2() * 0.5f);
-}
 
 }  // namespace making_test

@@ -65,7 +65,7 @@ class ParentsTest : public home_test::EngineTest {
     EXPECT_NE(home, nullptr);
     if (home) scene->addChild(home);
     step(2);
-    wait(4);  // the title animation
+    run(4);  // the title animation
     return home;
   }
   static eng::Button* button(HomeLayer* home, const char* name) {
@@ -136,12 +136,12 @@ TEST_F(ParentsTest, OnlyTheRightAnswerOpensAndEveryOtherWayOutClosesTheGate) {
     ParentalGate* g = gate();
     ASSERT_NE(g, nullptr);
     c.answer(g);  // still opening: dead
-    wait(0.5f);
+    run(0.5f);
     ASSERT_EQ(gate(), g) << "a tap while it opens does not answer";
     EXPECT_EQ(passed, 0);
     c.answer(g);
     EXPECT_EQ(passed, 0) << "nothing happens before the gate has left";
-    wait(0.6f);
+    run(0.6f);
     EXPECT_EQ(gate(), nullptr);
     EXPECT_EQ(passed, c.passes);
   }
@@ -176,9 +176,9 @@ TEST_F(ParentsTest, TheHomeScreensLinksWaitForTheRightAnswer) {
     ParentalGate* g = gate();
     ASSERT_NE(g, nullptr) << "the gate comes first";
     EXPECT_EQ(system_->count("showMoreGame"), 0);
-    wait(0.5f);
+    run(0.5f);
     tapNode(g->getNodeByName(ParentalGate::kAnswerPrefix + std::to_string((g->getCorrectIndex() + 1) % 4)));
-    wait(0.6f);
+    run(0.6f);
     EXPECT_EQ(gate(), nullptr);
     EXPECT_EQ(system_->count("showMoreGame"), 0);
   }
@@ -186,9 +186,9 @@ TEST_F(ParentsTest, TheHomeScreensLinksWaitForTheRightAnswer) {
   step(1);
   ParentalGate* g = gate();
   ASSERT_NE(g, nullptr);
-  wait(0.5f);
+  run(0.5f);
   tapNode(g->getNodeByName(ParentalGate::kAnswerPrefix + std::to_string(g->getCorrectIndex())));
-  wait(0.6f);
+  run(0.6f);
   EXPECT_EQ(system_->count("showMoreGame"), 1);
 }
 

@@ -22,6 +22,7 @@
 #include "core/engine.h"
 #include "core/scene.h"
 #include "events/event_dispatcher.h"
+#include "frame_steps.h"
 #include "platform/file_utils.h"
 #include "render/sprite.h"
 #include "render/sprite_frame_cache.h"
@@ -29,10 +30,8 @@
 
 namespace {
 
-class SaladChooseTest : public testing::Test {
+class SaladChooseTest : public testing::Test, protected FrameSteps {
  protected:
-  static constexpr float kFrame = 1.f / 60;
-
   void SetUp() override {
     auto backend = std::make_unique<eng::RecordingAudioBackend>();
     audio_ = backend.get();
@@ -61,11 +60,6 @@ class SaladChooseTest : public testing::Test {
   }
 
   static bool gameResources() { return !BuiltGameFiles::gameFolder().empty(); }
-  static void step(int frames = 1) {
-    for (int i = 0; i < frames; ++i) eng::Engine::get().frame(kFrame);
-  }
-  static void run(float seconds) { step(int(seconds * 60 + 0.5f)); }
-  static eng::EventDispatcher& fingers() { return eng::Engine::get().eventDispatcher(); }
   int effects(const std::string& path) const {
     int n = 0;
     for (auto& call : audio_->callsOf("playEffect")) {
@@ -96,17 +90,6 @@ class SaladChooseTest : public testing::Test {
     for (auto& each : screen->getShelfList()->getItems())
       if (each->getTag() == tag) return each.get();
     return nullptr;
-  }
-  void drag(eng::Vec2 from, eng::Vec2 to) {
-    fingers().touchBegan(1, from);
-    step(1);
-    const int steps = 20;
-    for (int i = 1; i <= steps; ++i) {
-      fingers().touchMoved(1, from + (to - from) * (float(i) / steps));
-      step(1);
-    }
-    fingers().touchEnded(1, to);
-    step(1);
   }
   void pick(const std::string& name) { drag(world(item(name)), limitCentre()); }
   static std::string runningStep() {
@@ -139,16 +122,16 @@ TEST_F(SaladChooseTest, IntroKeepsTouchOffUntilTheBasketArrivesAndPopsTheShelfRo
   EXPECT_FALSE(node("btn_next")->isVisible());
   scene_->addChild(screen.get());  // the entry runs now
   step(2);
-  EXPECT_FALSE(fingers().isEnabled());
+  EXPECT_FALSE(events().isEnabled());
   ASSERT_EQ(screen->getShelfList()->getItems().size(), 14u);
   for (auto& each : screen->getShelfList()->getItems()) EXPECT_EQ(each->getScale(), 0.f);
   run(2.4f);
-  EXPECT_FALSE(fingers().isEnabled());
+  EXPECT_FALSE(events().isEnabled());
   EXPECT_EQ(effects("sound/box.mp3"), 3);  // rows land 0.3 s apart after the shelf's 0.9 s
   run(1.5f);
   // Five rows: one fly-in and one box sound each, besides the shelf's and the basket's fly-ins.
   EXPECT_EQ(effects("sound/box.mp3"), 5);
-  EXPECT_TRUE(fingers().isEnabled());
+  EXPECT_TRUE(events().isEnabled());
   EXPECT_TRUE(node("basket")->isVisible());
   EXPECT_EQ(effects("sound/general/ingredients_fly_in.mp3"), 1 + 5 + 1);
   run(1.0f);
@@ -240,7 +223,7 @@ TEST_F(SaladChooseTest, WithoutTheSceneFileTheScreenStillOpensAndTouchComesBack)
   eng::FileUtils::get().setSearchPaths({"studio/"});  // nothing there
   ASSERT_TRUE(open(false));
   run(4.0f);
-  EXPECT_TRUE(fingers().isEnabled());
+  EXPECT_TRUE(events().isEnabled());
   screen->gotoNext();
   run(3.0f);
   EXPECT_TRUE(screen->isLeaving());

@@ -160,7 +160,7 @@ TEST_F(SaladCutTest, PiecesThenKnifeArriveAndThePosesGiveTheCutPoints) {
     cutFile("cucumber", cutScene(c.pieces, 1, c.cuts));
     const int flyIns = effects("sound/general/ingredients_fly_in.mp3");
     ASSERT_TRUE(openCut({"cucumber"}));
-    EXPECT_TRUE(fingers().isEnabled());
+    EXPECT_TRUE(events().isEnabled());
     for (auto& piece : cut->getPieces()) EXPECT_EQ(piece->getOpacity(), 255);
     EXPECT_EQ(cut->getCutPoints().size(), c.points);
     if (!cut->getCutPoints().empty()) EXPECT_EQ(cut->getCutPoints()[0], eng::Vec2(400, 700));
@@ -289,13 +289,13 @@ TEST_F(SaladCutTest, MissingScenesLeaveAQuietScreen) {
   // input stays on.
   ASSERT_TRUE(openCut({"nothing"}));
   EXPECT_FALSE(cut->getFoodScene());
-  EXPECT_TRUE(fingers().isEnabled());
+  EXPECT_TRUE(events().isEnabled());
   cut.reset();
   cutFile("kiwi", R"({"version": 1, "root": {"type": "node", "name": "root", "size": [640, 960], "children": [
     {"type": "node", "name": "board", "size": [100, 100]}]}})");
   ASSERT_TRUE(openCut({"kiwi"}));
   EXPECT_TRUE(cut->getPieces().empty());
-  EXPECT_TRUE(fingers().isEnabled());
+  EXPECT_TRUE(events().isEnabled());
   cut.reset();
   fallFile("grape", "{broken");
   ASSERT_TRUE(openFall({"grape"}));

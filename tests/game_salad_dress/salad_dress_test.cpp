@@ -22,6 +22,7 @@
 #include "core/engine.h"
 #include "core/scene.h"
 #include "events/event_dispatcher.h"
+#include "frame_steps.h"
 #include "particles/particle_system.h"
 #include "physics/physics_body.h"
 #include "physics/physics_world.h"
@@ -64,10 +65,8 @@ TEST(SaladPieces, BodyRadiusIsAFifthOfTheDiagonalButAtLeast25) {
 
 // --- the screen -------------------------------------------------------------------------------
 
-class SaladDressTest : public testing::Test {
+class SaladDressTest : public testing::Test, protected FrameSteps {
  protected:
-  static constexpr float kFrame = 1.f / 60;
-
   void SetUp() override {
     const char* game = std::getenv("ZORVIK_RESOURCES");
     if (!game || !*game) GTEST_SKIP() << "needs the built scene (ZORVIK_RESOURCES)";
@@ -101,21 +100,6 @@ class SaladDressTest : public testing::Test {
     files_.reset();
     SaladFoodData::setChooseFlavors(savedChoice_);
     FoodData::setModuleName(savedModule_);
-  }
-
-  static void step(int frames = 1) {
-    for (int i = 0; i < frames; ++i) eng::Engine::get().frame(kFrame);
-  }
-  static void run(float seconds) { step(int(seconds * 60 + 0.5f)); }
-  static eng::EventDispatcher& events() { return eng::Engine::get().eventDispatcher(); }
-  static void tap(eng::Vec2 p) {
-    events().touchBegan(1, p);
-    step();
-    events().touchEnded(1, p);
-    step();
-  }
-  static eng::Vec2 centreOf(const eng::Node* n) {
-    return n->convertToWorldSpace(n->getContentSize().toVec2() * 0.5f);
   }
 
   int effects(const std::string& path) const {

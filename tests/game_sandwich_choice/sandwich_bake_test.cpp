@@ -21,7 +21,6 @@
 
 namespace {
 
-using sandwich_test::centreOf;
 using sandwich_test::SandwichTest;
 
 // Stands in for the cutting step when it is not built: a bare step screen under its name.

@@ -15,7 +15,6 @@
 
 namespace {
 
-using sandwich_test::centreOf;
 using sandwich_test::SandwichTest;
 
 class SandwichChooseTest : public SandwichTest {

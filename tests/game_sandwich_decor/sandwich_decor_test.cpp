@@ -29,6 +29,7 @@
 #include "core/engine.h"
 #include "core/scene.h"
 #include "events/event_dispatcher.h"
+#include "frame_steps.h"
 #include "platform/file_utils.h"
 #include "render/image.h"
 #include "render/progress_bar.h"
@@ -39,10 +40,8 @@
 
 namespace {
 
-class SandwichDecorTest : public testing::Test {
+class SandwichDecorTest : public testing::Test, protected FrameSteps {
  protected:
-  static constexpr float kFrame = 1.f / 60;
-
   void SetUp() override {
     const char* game = std::getenv("ZORVIK_RESOURCES");
     if (!game || !*game) GTEST_SKIP() << "needs the built resources";
@@ -82,11 +81,6 @@ class SandwichDecorTest : public testing::Test {
     FilePathUtil::clearCache();
   }
 
-  static void step(int frames = 1) {
-    for (int i = 0; i < frames; ++i) eng::Engine::get().frame(kFrame);
-  }
-  static void run(float seconds) { step(int(seconds * 60 + 0.5f)); }
-  static bool inputOn() { return eng::Engine::get().eventDispatcher().isEnabled(); }
   int effects(const std::string& path) const {
     int n = 0;
     for (auto& call : audio_->callsOf("playEffect")) n += call.path.find(path) != std::string::npos;

@@ -22,7 +22,6 @@
 
 namespace {
 
-using sandwich_test::centreOf;
 using sandwich_test::SandwichTest;
 
 // Stands in for the toasting step when it is not built: a bare step screen under its name.

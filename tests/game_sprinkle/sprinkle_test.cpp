@@ -15,6 +15,7 @@
 #include "core/engine.h"
 #include "core/scene.h"
 #include "events/event_dispatcher.h"
+#include "frame_steps.h"
 #include "platform/file_utils.h"
 #include "render/image.h"
 #include "render/sprite.h"
@@ -25,7 +26,6 @@
 
 namespace {
 
-constexpr float kFrame = 1.f / 60;
 constexpr int kFoodW = 200, kFoodH = 300;
 const char* const kFrameName = "test/sprinkle_frame.png";
 
@@ -37,7 +37,7 @@ eng::Image blockPicture(int w, int h, int x0, int x1, int row0, int row1, uint8_
   return picture;
 }
 
-class SprinkleTest : public testing::Test {
+class SprinkleTest : public testing::Test, protected FrameSteps {
  protected:
   void SetUp() override {
     std::srand(7);
@@ -61,18 +61,6 @@ class SprinkleTest : public testing::Test {
     eng::SpriteFrameCache::get().remove(kFrameName);
     eng::SpriteFrameCache::get().removeUnused();
     eng::TextureCache::get().removeUnused();
-  }
-
-  static void step(int frames = 1) {
-    for (int i = 0; i < frames; ++i) eng::Engine::get().frame(kFrame);
-  }
-  static void run(float seconds) { step(int(seconds * 60 + 0.5f)); }
-  static eng::EventDispatcher& events() { return eng::Engine::get().eventDispatcher(); }
-  static void tap(eng::Vec2 world) {
-    events().touchBegan(1, world);
-    step();
-    events().touchEnded(1, world);
-    step();
   }
 
   // The food: a sprite of `picture`, centred at (320, 400) with its anchor in the middle.

@@ -29,6 +29,7 @@
 #include "core/engine.h"
 #include "core/scene.h"
 #include "events/event_dispatcher.h"
+#include "frame_steps.h"
 #include "platform/file_utils.h"
 #include "render/image.h"
 #include "render/sprite.h"
@@ -55,10 +56,8 @@ class EatStandIn : public BaseStepLayer {
 };
 DynClassInfo EatStandIn::info("EatLayer", &EatStandIn::make);
 
-class TrayTest : public testing::Test {
+class TrayTest : public testing::Test, protected FrameSteps {
  protected:
-  static constexpr float kFrame = 1.f / 60;
-
   void SetUp() override {
     const char* game = std::getenv("ZORVIK_RESOURCES");
     if (!game || !*game) GTEST_SKIP() << "needs the built resources";
@@ -101,11 +100,6 @@ class TrayTest : public testing::Test {
     FilePathUtil::clearCache();
   }
 
-  static void step(int frames = 1) {
-    for (int i = 0; i < frames; ++i) eng::Engine::get().frame(kFrame);
-  }
-  static void run(float seconds) { step(int(seconds * 60 + 0.5f)); }
-  static bool inputOn() { return eng::Engine::get().eventDispatcher().isEnabled(); }
   // A dish picture as the dish screens leave it in the writable directory.
   void leaveDishPicture(const std::string& file) {
     std::filesystem::copy_file(eng::FileUtils::get().fullPathForFilename("PNG/kitchen/plate.png"),

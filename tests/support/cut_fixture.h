@@ -53,24 +53,23 @@ class CutScreenTest : public screen_test::ScreenTest {
 
   void write(const std::string& path, const std::string& text) { resource(path, text); }
   static eng::Vec2 world(eng::Node* n) { return n->getParent()->convertToWorldSpace(n->getPosition()); }
-  static eng::EventDispatcher& fingers() { return eng::Engine::get().eventDispatcher(); }
 
   void moveFingerTo(eng::Vec2 to, float stepLength = 10) {
     eng::Vec2 from = finger_;
     int steps = std::max(1, int((to - from).length() / stepLength));
     for (int i = 1; i <= steps; ++i) {
       finger_ = from + (to - from) * (float(i) / steps);
-      fingers().touchMoved(1, finger_);
+      events().touchMoved(1, finger_);
       step(1);
     }
   }
   void press(eng::Vec2 at) {
     finger_ = at;
-    fingers().touchBegan(1, at);
+    events().touchBegan(1, at);
     step(1);
   }
   void lift() {
-    fingers().touchEnded(1, finger_);
+    events().touchEnded(1, finger_);
     step(1);
   }
   // Drags the knife onto the board and makes `cuts` cuts, each with a fresh finger.

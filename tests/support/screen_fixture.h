@@ -18,6 +18,7 @@
 #include "core/engine.h"
 #include "core/scene.h"
 #include "events/event_dispatcher.h"
+#include "frame_steps.h"
 #include "platform/file_utils.h"
 #include "platform/host_object.h"
 #include "render/image.h"
@@ -55,10 +56,8 @@ class FolderHost : public eng::HostObject {
   std::map<std::string, int> counts;
 };
 
-class ScreenTest : public testing::Test {
+class ScreenTest : public testing::Test, protected FrameSteps {
  protected:
-  static constexpr float kFrame = 1.f / 60;
-
   void SetUp() override {
     auto backend = std::make_unique<eng::RecordingAudioBackend>();
     audio = backend.get();
@@ -89,11 +88,6 @@ class ScreenTest : public testing::Test {
     eng::TextureCache::get().removeUnused();
   }
 
-  static void step(int frames = 1) {
-    for (int i = 0; i < frames; ++i) eng::Engine::get().frame(kFrame);
-  }
-  static void run(float seconds) { step(int(seconds * 60 + 0.5f)); }
-
   static bool gameResources() { return !BuiltGameFiles::gameFolder().empty(); }
 
   // A plain picture of that size under the scratch "android/" folder; returns its resource path.
@@ -118,30 +112,6 @@ class ScreenTest : public testing::Test {
     return n;
   }
 
-  // The scripted finger: one event, then one frame.
-  static eng::EventDispatcher& events() { return eng::Engine::get().eventDispatcher(); }
-  static void down(eng::Vec2 p, int id = 1) {
-    events().touchBegan(id, p);
-    step();
-  }
-  static void move(eng::Vec2 p, int id = 1) {
-    events().touchMoved(id, p);
-    step();
-  }
-  static void up(eng::Vec2 p, int id = 1) {
-    events().touchEnded(id, p);
-    step();
-  }
-  static void tap(eng::Vec2 p, int id = 1) {
-    down(p, id);
-    up(p, id);
-  }
-  // Down at `from`, then moves in `steps` even steps to `to` (finger stays down).
-  static void slide(eng::Vec2 from, eng::Vec2 to, int steps = 4) {
-    down(from);
-    for (int i = 1; i <= steps; ++i) move(from + (to - from) * (float(i) / steps));
-  }
-
   eng::Ptr<eng::Scene> scene;
   eng::Ptr<FolderHost> host;
   eng::RecordingAudioBackend* audio = nullptr;
@@ -149,9 +119,5 @@ class ScreenTest : public testing::Test {
  private:
   BuiltGameFiles files_;
 };
-
-inline eng::Vec2 centreOf(const eng::Node* node) {
-  return node->convertToWorldSpace(node->getContentSize().toVec2() * 0.5f);
-}
 
 }  // namespace screen_test
