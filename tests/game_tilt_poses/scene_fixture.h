@@ -11,6 +11,7 @@
 #include "core/node.h"
 #include "core/scene.h"
 #include "events/event_dispatcher.h"
+#include "frame_steps.h"
 
 struct TiltLog {
   std::vector<std::string> keys;
@@ -28,7 +29,7 @@ struct TiltLog {
   }
 };
 
-class RunningScene : public ::testing::Test {
+class RunningScene : public ::testing::Test, protected FrameSteps {
  protected:
   void SetUp() override {
     eng::Engine::get().reset();
@@ -43,10 +44,6 @@ class RunningScene : public ::testing::Test {
     step(1);  // drains the autorelease pool
   }
 
-  static void step(int frames) {
-    for (int i = 0; i < frames; ++i) eng::Engine::get().frame(1.f / 60);
-  }
-  static eng::EventDispatcher& events() { return eng::Engine::get().eventDispatcher(); }
   // One sample through the engine, as a phone would send it.
   static void tilt(double x, double y = 0, double z = -1) {
     eng::Acceleration a;
