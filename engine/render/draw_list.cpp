@@ -186,7 +186,13 @@ bool DrawList::clearIsHidden() const {
     if (a.x != b.x && a.y != b.y) return false;
     x0 = std::min(x0, a.x), x1 = std::max(x1, a.x), y0 = std::min(y0, a.y), y1 = std::max(y1, a.y);
   }
-  if (!(x0 <= 0 && y0 <= 0 && x1 >= float(width_) && y1 >= float(height_))) return false;
+  // Every pixel centre inside, as the rasterizer rounds (1/256 pixel): float residue such as
+  // 0.0001 or 767.9999 at the frame's edges still covers it.
+  auto sub = [](float v) { return std::llround(double(std::clamp(v, -1e6f, 1e6f)) * 256); };
+  const long long half = 128;
+  if (!(sub(x0) <= half && sub(y0) <= half && sub(x1) > 256LL * width_ - half &&
+        sub(y1) > 256LL * height_ - half))
+    return false;
   if (!p.texture) return true;  // an opaque colour
   // Every texel the sampler can reach must be opaque.
   const Image& t = *p.texture;

@@ -40,6 +40,7 @@ const Image& FrameRenderer::renderFrame() {
     if (Scene* scene = e.getRunningScene()) scene->visit(ctx, Affine::identity(), true);
   }
   ++rendered_;
+  rowsDrawn_ = 0;
   changed_ = !(drawn_ > 0 && frame_.version() == drawnVersion_ && list.sameAs(lists_[1]));
   if (changed_) {
     uint8_t* stencil = nullptr;
@@ -49,6 +50,7 @@ const Image& FrameRenderer::renderFrame() {
     }
     list.draw(frame_, stencil, threads_, &marks_, &pictures_);
     drawnVersion_ = frame_.version();
+    rowsDrawn_ = h;
     ++drawn_;
   }
   std::swap(lists_[0], lists_[1]);

@@ -30,6 +30,8 @@ class FrameRenderer {
   uint64_t framesDrawn() const { return drawn_; }
   // Whether the last renderFrame() changed the picture (a host need not present it again).
   bool lastFrameChanged() const { return changed_; }
+  // Rows the last renderFrame() drew (0 when the frame was unchanged).
+  int lastRowsDrawn() const { return rowsDrawn_; }
   // The next renderFrame() draws even if nothing changed (benchmarks measure the drawing).
   void redrawNext() { drawnVersion_ = 0; }
 
@@ -52,6 +54,7 @@ class FrameRenderer {
   std::vector<uint8_t> stencil_;
   uint64_t drawnVersion_ = 0;  // the frame's version right after it was last drawn
   bool changed_ = false;
+  int rowsDrawn_ = 0;
   int threads_ = 1;
 };
 

@@ -273,6 +273,28 @@ TEST(DrawList, AnOpaqueFullFramePictureHidesTheClear) {
          return s;
        },
        false},
+      // Float residue at the frame's edges: what counts is every pixel centre.
+      {"edges a hair inside",
+       [&] {
+         eng::Sprite* s = sprite(opaque);
+         s->setPosition(0.0001f, -0.0001f);
+         return s;
+       },
+       true},
+      {"left edge short of the first centre",
+       [&] {
+         eng::Sprite* s = sprite(opaque);
+         s->setPositionX(0.45f);
+         return s;
+       },
+       true},
+      {"right edge short of the last centre",
+       [&] {
+         eng::Sprite* s = sprite(opaque);
+         s->setPositionX(-0.55f);
+         return s;
+       },
+       false},
       {"turned",
        [&] {
          eng::Sprite* s = sprite(opaque);
