@@ -104,6 +104,15 @@ BENCHMARK(heavy720x1280Threads)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(1.0);
 
+// What the thread pool costs when the bands have nothing to draw: a run of 6 bands a thread
+// with empty tasks (the frame's overhead on a screen that barely changes).
+void emptyBands(benchmark::State& state) {
+  const int threads = int(state.range(0));
+  auto nothing = [](void*, int) {};
+  for (auto _ : state) eng::runBands(threads, threads * 6, nothing, nullptr);
+}
+BENCHMARK(emptyBands)->Name("render/empty_bands")->ArgName("threads")->Arg(1)->Arg(4)->Arg(8)->Arg(15)->Unit(benchmark::kMicrosecond);
+
 // Clip masks at a large tall phone's size: big stencil pictures, upright scaled and turned (a
 // bowl, a plate), marked anew every frame, their contents drawn through them. Both mask samplers
 // in the same run: ms_nearest, ms_bilinear, and gain = bilinear's time / nearest's.

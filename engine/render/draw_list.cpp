@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <condition_variable>
 #include <mutex>
 #include <thread>
 
@@ -311,8 +310,6 @@ void DrawList::replayFrom(size_t first, Image& target, uint8_t* stencil, int y0,
     std::fill(stencil + size_t(y0) * size_t(width_), stencil + size_t(y1) * size_t(width_), 0);
 }
 
-namespace {}  // namespace
-
 struct DrawList::BandJob {
   const DrawList* list;
   size_t first;
@@ -425,75 +422,95 @@ void DrawList::draw(Image& target, uint8_t* stencil, int threads, MarkCache* cac
 
 namespace {
 
-// Helpers wait for a task and share out its indices through one counter. The caller waits for
-// the indices, not for the helpers: one that wakes late finds none left and is not waited for.
-// Only helpers that took part register, and the counter is reset only when none is inside.
+// Each helper sleeps on its own word, so a run wakes only the helpers it can use, and in a
+// chain: the caller wakes the first and starts on the indices at once, each helper that finds
+// work left wakes the next. The caller waits for the indices, then closes the run and waits only
+// for helpers that got inside it; one that wakes late finds it closed and sleeps again.
 class BandPool {
  public:
   static BandPool& get() {
     static BandPool* pool = new BandPool();  // helpers live as long as the process
     return *pool;
   }
+  BandPool() { helpers_.reserve(64); }  // never moved while a helper may look at it
 
   void run(int threads, int count, void (*task)(void*, int), void* context) {
     std::lock_guard<std::mutex> once(runMutex_);
     int helpers = std::min(threads - 1, count - 1);
     grow(helpers);
-    {
-      std::lock_guard<std::mutex> lock(m_);
-      task_ = task, context_ = context, count_ = count, done_ = 0, wanted_ = helpers;
-      next_.store(0);
-      ++generation_;
+    task_ = task, context_ = context, count_ = count, wanted_ = helpers;
+    next_.store(0, std::memory_order_relaxed);
+    state_.store(kOpen, std::memory_order_release);
+    wakeHelper(0);
+    work();
+    // Every index is taken: close the run and wait for the helpers still inside it (drawing).
+    uint32_t s = state_.fetch_and(~kOpen, std::memory_order_acq_rel) & ~kOpen;
+    while (s != 0) {
+      state_.wait(s, std::memory_order_acquire);
+      s = state_.load(std::memory_order_acquire);
     }
-    wake_.notify_all();
-    int did = work(task, context, count);
-    std::unique_lock<std::mutex> lock(m_);
-    done_ += did;
-    done_cv_.wait(lock, [&] { return done_ == count_ && inside_ == 0; });
   }
 
  private:
+  static constexpr uint32_t kOpen = 1u << 31;
+  struct Helper {
+    std::atomic<uint32_t> wake{0};
+  };
+
   void grow(int n) {
-    while (int(workers_.size()) < n) {
-      int index = int(workers_.size());
-      workers_.emplace_back([this, index] { loop(index); });
-      workers_.back().detach();
+    while (int(helpers_.size()) < n) {
+      helpers_.push_back(std::make_unique<Helper>());
+      Helper* h = helpers_.back().get();
+      int index = int(helpers_.size()) - 1;
+      std::thread([this, h, index] { loop(*h, index); }).detach();
     }
   }
 
-  int work(void (*task)(void*, int), void* context, int count) {
-    int did = 0;
-    for (int i; (i = next_.fetch_add(1)) < count; ++did) task(context, i);
-    return did;
+  void wakeHelper(int index) {
+    if (index >= wanted_) return;
+    Helper& h = *helpers_[size_t(index)];
+    h.wake.fetch_add(1, std::memory_order_release);
+    h.wake.notify_one();
   }
 
-  void loop(int index) {
-    uint64_t seen = 0;
-    std::unique_lock<std::mutex> lock(m_);
+  void work() {
+    for (int i; (i = next_.fetch_add(1, std::memory_order_relaxed)) < count_;) task_(context_, i);
+  }
+
+  // Enters the open run, if there is one.
+  bool enter() {
+    uint32_t s = state_.load(std::memory_order_relaxed);
+    while (s & kOpen)
+      if (state_.compare_exchange_weak(s, s + 1, std::memory_order_acquire, std::memory_order_relaxed)) return true;
+    return false;
+  }
+
+  void leave() {
+    if (state_.fetch_sub(1, std::memory_order_acq_rel) == 1) state_.notify_one();  // closed, last out
+  }
+
+  void loop(Helper& h, int index) {
+    uint32_t seen = 0;
     for (;;) {
-      wake_.wait(lock, [&] { return generation_ != seen && index < wanted_; });
-      seen = generation_;
-      if (next_.load() >= count_) continue;  // all taken already
-      auto task = task_;
-      void* context = context_;
-      int count = count_;
-      ++inside_;
-      lock.unlock();
-      int did = work(task, context, count);
-      lock.lock();
-      done_ += did, --inside_;
-      if (done_ == count_ && inside_ == 0) done_cv_.notify_all();
+      h.wake.wait(seen, std::memory_order_acquire);
+      seen = h.wake.load(std::memory_order_acquire);
+      if (!enter()) continue;
+      if (next_.load(std::memory_order_relaxed) < count_) {
+        wakeHelper(index + 1);
+        work();
+      }
+      leave();
     }
   }
 
-  std::mutex runMutex_, m_;
-  std::condition_variable wake_, done_cv_;
-  std::vector<std::thread> workers_;
+  std::mutex runMutex_;
+  std::vector<std::unique_ptr<Helper>> helpers_;  // at most 63: --threads stops at 64
+  // Written by the caller before the run opens, read by helpers once inside it.
   void (*task_)(void*, int) = nullptr;
   void* context_ = nullptr;
-  int count_ = 0, wanted_ = 0, done_ = 0, inside_ = 0;
+  int count_ = 0, wanted_ = 0;
   std::atomic<int> next_{0};
-  uint64_t generation_ = 0;
+  std::atomic<uint32_t> state_{0};  // kOpen while the run takes helpers, plus the helpers inside
 };
 
 }  // namespace

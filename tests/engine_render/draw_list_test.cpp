@@ -1,6 +1,6 @@
 // Frames recorded as draw lists: drawn in bands on any number of threads they are the bytes of
-// drawing at once; a hidden clear changes nothing; and the frame is drawn again exactly when
-// its picture would change.
+// drawing at once; a hidden clear changes nothing; the frame is drawn again exactly when its
+// picture would change, and then only its changed rows give the bytes of drawing it all.
 #include "render/draw_list.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 
 #include "core/engine.h"
 #include "core/scene.h"
+#include "core/transition.h"
 #include "render/clipping_node.h"
 #include "render/color_layer.h"
 #include "render/draw_context.h"
@@ -343,6 +344,18 @@ class FrameRendererTest : public ::testing::Test {
     renderer.setBackground(0, 0, 0);
     eng::Engine::get().reset();
   }
+  // What drawing `node` at once into a frame of the renderer's size gives.
+  eng::Image drawnNow(eng::Node* node) {
+    const eng::Image& frame = renderer.lastFrame();
+    eng::Image expected(frame.width(), frame.height());
+    expected.clear(bg[0], bg[1], bg[2], 255);
+    eng::Engine& e = eng::Engine::get();
+    eng::Vec2 o = e.designToFrame(eng::Vec2(0, 0));
+    eng::Vec2 ux = e.designToFrame(eng::Vec2(1000, 0)) - o, uy = e.designToFrame(eng::Vec2(0, 1000)) - o;
+    eng::DrawContext ctx(expected, eng::Affine{ux.x / 1000, ux.y / 1000, uy.x / 1000, uy.y / 1000, o.x, o.y});
+    node->visit(ctx, eng::Affine::identity(), true);
+    return expected;
+  }
   eng::FrameRenderer& renderer = eng::FrameRenderer::get();
   eng::Scene* scene = nullptr;
   uint8_t bg[3] = {0, 0, 0};
@@ -384,17 +397,34 @@ TEST_F(FrameRendererTest, DrawsAgainExactlyWhenThePictureWouldChange) {
     EXPECT_EQ(renderer.lastFrameChanged(), st.redraws);
     EXPECT_EQ(renderer.framesDrawn() - drawn, st.redraws ? 1u : 0u);
     // Whether drawn or kept, the frame is what drawing the scene now gives.
-    eng::Image expected(frame.width(), frame.height());
-    expected.clear(bg[0], bg[1], bg[2], 255);
-    eng::Engine& e = eng::Engine::get();
-    eng::Vec2 o = e.designToFrame(eng::Vec2(0, 0));
-    eng::Vec2 ux = e.designToFrame(eng::Vec2(1000, 0)) - o, uy = e.designToFrame(eng::Vec2(0, 1000)) - o;
-    {
-      eng::DrawContext ctx(expected,
-                           eng::Affine{ux.x / 1000, ux.y / 1000, uy.x / 1000, uy.y / 1000, o.x, o.y});
-      scene->visit(ctx, eng::Affine::identity(), true);
-    }
-    EXPECT_TRUE(sameBytes(frame, expected));
+    EXPECT_TRUE(sameBytes(frame, drawnNow(scene)));
+  }
+}
+
+// The turning page is the outgoing scene as it is now: kept while it holds still, drawn again
+// when it changes (early in the turn the page still covers the frame's top half unfolded).
+TEST_F(FrameRendererTest, TheTurningPageShowsTheOutgoingSceneAsItIsNow) {
+  scene->addChild(eng::ColorLayer::create(eng::Color4B(200, 180, 40, 255), float(kW), float(kH)));
+  eng::Sprite* s = sprite(rt::gradient(30, 30));
+  s->setPosition(100, 800);  // design points: the frame's top rows
+  scene->addChild(s);
+  eng::Scene* incoming = eng::Scene::create();
+  incoming->addChild(eng::ColorLayer::create(eng::Color4B(20, 90, 200, 255), float(kW), float(kH)));
+  eng::Engine& e = eng::Engine::get();
+  e.replaceScene(eng::TransitionScene::create(eng::TransitionScene::Kind::PageTurnForward, 30.f, incoming));
+  struct Step {
+    const char* name;
+    std::function<void()> change;
+  } steps[] = {{"first", [] {}}, {"still", [] {}}, {"moved", [&] { s->setPositionX(300); }}, {"still again", [] {}}};
+  for (const Step& st : steps) {
+    SCOPED_TRACE(st.name);
+    st.change();
+    e.frame(1.f / 60);
+    ASSERT_TRUE(e.isInTransition());
+    const eng::Image& frame = renderer.renderFrame();
+    eng::Image page = drawnNow(scene);
+    size_t half = frame.byteSize() / 2;
+    EXPECT_EQ(std::memcmp(frame.data(), page.data(), half), 0);
   }
 }
 
