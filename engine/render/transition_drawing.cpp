@@ -46,48 +46,26 @@ int clipHalfPlane(const Vec2* in, int n, Vec2 m, Vec2 dir, Vec2* out) {
 Vec2 reflect(Vec2 p, Vec2 m, Vec2 n) { return p - n * (2 * (p - m).dot(n)); }
 
 // The outgoing page's picture, drawn as the frame is: recorded, drawn in bands on the frame's
-// threads, with no clear under an opaque background, and not drawn again while its calls and
-// pictures stay the same (the page usually holds still while it turns).
-class PagePicture {
- public:
-  const Image& draw(Scene* out, int width, int height, const Affine& view) {
-    if (page_.width() != width || page_.height() != height) page_.resize(width, height), drawn_ = false;
-    DrawList& list = lists_[0];
-    {
-      DrawContext rec(page_, view, list);
-      rec.clear(Color4B(0, 0, 0, 0));
-      drawScene(out, rec);
-    }
-    if (!drawn_ || page_.version() != drawnVersion_ || !list.sameAs(lists_[1])) {
-      uint8_t* stencil = nullptr;
-      if (list.usesStencil()) {
-        stencil_.resize(size_t(width) * size_t(height));  // all zero between draws
-        stencil = stencil_.data();
-      }
-      list.draw(page_, stencil, FrameRenderer::get().threads(), &marks_, &pictures_);
-      drawnVersion_ = page_.version();
-      drawn_ = true;
-      std::swap(lists_[0], lists_[1]);
-    }
-    return page_;
+// threads, with no clear under an opaque background, and only where it changed (the page
+// usually holds still while it turns).
+const Image& drawPage(Scene* out, int width, int height, const Affine& view) {
+  static RecordedPicture* page = new RecordedPicture();  // kept from one frame to the next
+  Image& image = page->image();
+  if (image.width() != width || image.height() != height) image.resize(width, height);
+  {
+    DrawContext rec(image, view, page->recording());
+    rec.clear(Color4B(0, 0, 0, 0));
+    drawScene(out, rec);
   }
-
- private:
-  Image page_;
-  DrawList lists_[2];  // this turn's calls and the last drawn ones
-  MarkCache marks_;
-  PictureCache pictures_;
-  std::vector<uint8_t> stencil_;
-  uint64_t drawnVersion_ = 0;
-  bool drawn_ = false;
-};
+  page->draw(FrameRenderer::get().threads());
+  return image;
+}
 
 void drawPageTurn(TransitionScene* t, DrawContext& ctx) {
   float p = std::clamp(t->getProgress(), 0.f, 1.f);
   drawScene(t->getInScene(), ctx);
   // Kept past this call: a frame that records draws the page after the visit.
-  static PagePicture* picture = new PagePicture();
-  const Image& page = picture->draw(t->getOutScene(), ctx.width(), ctx.height(), ctx.worldToPixel());
+  const Image& page = drawPage(t->getOutScene(), ctx.width(), ctx.height(), ctx.worldToPixel());
   float w = float(ctx.width()), h = float(ctx.height());
   // In pixels (y down) the corner (w, h) travels up and left; the fold is the perpendicular
   // bisector between the corner and where it has got to.

@@ -248,6 +248,33 @@ TEST(DrawList, UnchangedPicturesAreKeptSampled) {
   }
 }
 
+// Kept marks and kept samples are made row by row: a frame that draws some rows makes them
+// there, a later one that draws others makes them there; every drawn row has the bytes of
+// drawing at once.
+TEST(DrawList, KeptMarksAndPicturesMadeInStripesGiveTheBytesOfDrawingAtOnce) {
+  eng::Ptr<eng::Node> scene = busyScene();
+  const eng::Image expected = drawnAtOnce(scene);
+  eng::MarkCache marks;
+  eng::PictureCache pictures;
+  eng::DrawList list;
+  eng::Image target(kW, kH);
+  std::vector<uint8_t> stencil(size_t(kW) * kH, 0);
+  for (int step = 0; step < 5; ++step) {
+    SCOPED_TRACE(step);
+    std::vector<uint8_t> rows(kH);
+    for (int y = 0; y < kH; ++y) rows[size_t(y)] = step == 4 || (y / 37 + step) % 2 == 0;
+    target.clear(1, 2, 3, 4);
+    record(list, target, scene);
+    list.draw(target, stencil.data(), 1 + step % 3, &marks, &pictures, &rows);
+    size_t rowBytes = size_t(kW) * 4;
+    for (int y = 0; y < kH; ++y)
+      if (rows[size_t(y)]) ASSERT_EQ(std::memcmp(target.row(y), expected.row(y), rowBytes), 0) << "row " << y;
+    EXPECT_EQ(stencil, std::vector<uint8_t>(stencil.size(), 0));
+  }
+  EXPECT_GT(marks.reused(), 0u);
+  EXPECT_GT(pictures.reused(), 0u);
+}
+
 // The clear is left out only when the first picture hides it; either way the bytes are those
 // of clearing first.
 TEST(DrawList, AnOpaqueFullFramePictureHidesTheClear) {
