@@ -173,7 +173,8 @@ int DrawList::changedRows(const DrawList& drawn, std::vector<uint8_t>& rows) con
     if (a < b) std::fill(rows.begin() + a, rows.begin() + b, 1);
   };
   auto current = [](const DrawCommand& c) {
-    return !c.paint.texture || (c.paint.texture->version() == c.pictureVersion && c.paint.texture->data() == c.pictureData);
+    return !c.paint.texture ||
+           (c.paint.texture->version() == c.pictureVersion && c.paint.texture->data() == c.pictureData);
   };
   // Calls matched in order (each to the first equal one a little ahead in the drawn list):
   // a row that no unmatched call of either list reaches sees the same calls in the same order,
@@ -298,13 +299,22 @@ void DrawList::replayFrom(size_t first, Image& target, uint8_t* stencil, int y0,
           const MarkGroup& g = groups_[size_t(c.group)];
           int r0 = std::max(y0, cov.y0), r1 = std::min(y1, cov.y1);
           if (c.rowEnd > y0 && c.rowStart < y1)
-            forRowsNotMade(cov.made, cov.y0, std::max(r0, s.clipY0), std::min(r1, s.clipY1), [&](int a, int b) {
-              Surface m{&target, cov.bytes.data(), std::max(s.clipX0, cov.x0), a, std::min(s.clipX1, cov.x1), b,
-                        cov.x0,  cov.y0,           cov.x1 - cov.x0};
-              StencilState st;
-              st.mode = StencilMode::Write, st.ref = 0, st.writeValue = 1, st.alphaThreshold = c.threshold;
-              fillConvex(m, st, c.points, c.count, c.paint);
-            });
+            forRowsNotMade(cov.made, cov.y0, std::max(r0, s.clipY0), std::min(r1, s.clipY1),
+                           [&](int a, int b) {
+                             Surface m{&target,
+                                       cov.bytes.data(),
+                                       std::max(s.clipX0, cov.x0),
+                                       a,
+                                       std::min(s.clipX1, cov.x1),
+                                       b,
+                                       cov.x0,
+                                       cov.y0,
+                                       cov.x1 - cov.x0};
+                             StencilState st;
+                             st.mode = StencilMode::Write, st.ref = 0, st.writeValue = 1,
+                             st.alphaThreshold = c.threshold;
+                             fillConvex(m, st, c.points, c.count, c.paint);
+                           });
           // Laid after the clip's last fill (nothing else lies between its fills).
           if (i + 1 == g.end && r0 < r1) {
             layMarks(cov, stencil, width_, y0, y1, c.ref, c.writeValue);
@@ -403,8 +413,8 @@ struct DrawList::BandJob {
   }
 };
 
-void DrawList::draw(Image& target, uint8_t* stencil, int threads, MarkCache* cache, PictureCache* pictureCache,
-                    const std::vector<uint8_t>* rows) const {
+void DrawList::draw(Image& target, uint8_t* stencil, int threads, MarkCache* cache,
+                    PictureCache* pictureCache, const std::vector<uint8_t>* rows) const {
   int h = target.height();
   size_t first = clearIsHidden() ? 1 : 0;
   // Upright scaled pictures: kept ones, new ones drawn alike last frame too, the others seen.
@@ -503,7 +513,8 @@ void DrawList::draw(Image& target, uint8_t* stencil, int threads, MarkCache* cac
     int bands = std::min(total / 16, threads * 6), size = (total + bands - 1) / bands;
     std::vector<int> edges;
     for (size_t r = 0; r < runs.size(); r += 2)
-      for (int y = runs[r]; y < runs[r + 1]; y += size) edges.push_back(y), edges.push_back(std::min(y + size, runs[r + 1]));
+      for (int y = runs[r]; y < runs[r + 1]; y += size)
+        edges.push_back(y), edges.push_back(std::min(y + size, runs[r + 1]));
     BandJob job{this, first, &target, stencil, edges.data(), markTable, pictureTable};
     target.data();  // counted as changed once, here, rather than from every thread
     runBands(threads, int(edges.size() / 2), BandJob::run, &job);
@@ -573,7 +584,8 @@ class BandPool {
   bool enter() {
     uint32_t s = state_.load(std::memory_order_relaxed);
     while (s & kOpen)
-      if (state_.compare_exchange_weak(s, s + 1, std::memory_order_acquire, std::memory_order_relaxed)) return true;
+      if (state_.compare_exchange_weak(s, s + 1, std::memory_order_acquire, std::memory_order_relaxed))
+        return true;
     return false;
   }
 

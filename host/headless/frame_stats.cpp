@@ -51,9 +51,10 @@ std::vector<std::string> FrameStats::report(int frameRows) const {
   out.push_back(spread("draw", draw));
   out.push_back(spread("frame (update + draw)", total));
   double turn = percentile(turnDraw, 0.5), settled = percentile(settledDraw, 0.5);
-  out.push_back(format("frame-stats: changed frames' draw p50: turning %.2f ms (%zu), settled %.2f ms (%zu), "
-                       "ratio %.2f",
-                       turn, turnDraw.size(), settled, settledDraw.size(), settled > 0 ? turn / settled : 0.0));
+  out.push_back(
+      format("frame-stats: changed frames' draw p50: turning %.2f ms (%zu), settled %.2f ms (%zu), "
+             "ratio %.2f",
+             turn, turnDraw.size(), settled, settledDraw.size(), settled > 0 ? turn / settled : 0.0));
   double mean = changed ? rows / double(changed) : 0;
   out.push_back(format("frame-stats: rows drawn per changed frame: %.0f of %d (%.0f %%)", mean, frameRows,
                        frameRows > 0 ? 100 * mean / frameRows : 0.0));
@@ -64,9 +65,9 @@ std::vector<std::string> FrameStats::report(int frameRows) const {
                     [&](size_t a, size_t b) { return total[a] > total[b]; });
   for (size_t k = 0; k < shown; ++k) {
     const FrameSample& s = samples_[order[k]];
-    out.push_back(format("frame-stats: slowest %zu: frame %zu, %.2f ms (update %.2f, draw %.2f)%s on %s", k + 1,
-                         order[k] + 1, total[order[k]], s.updateMs, s.drawMs, s.turning ? " turning" : "",
-                         s.screen.c_str()));
+    out.push_back(format("frame-stats: slowest %zu: frame %zu, %.2f ms (update %.2f, draw %.2f)%s on %s",
+                         k + 1, order[k] + 1, total[order[k]], s.updateMs, s.drawMs,
+                         s.turning ? " turning" : "", s.screen.c_str()));
   }
   return out;
 }

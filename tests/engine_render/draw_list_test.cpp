@@ -363,6 +363,8 @@ class FrameRendererTest : public ::testing::Test {
     eng::Engine::get().runWithScene(scene);
     eng::Engine::get().frame(1.f / 60);
     renderer.setFrameSize(kW, kH);
+    // One design point a pixel, whatever an earlier test left.
+    eng::Engine::get().setDesignResolution(eng::Size(kW, kH), eng::ResolutionPolicy::ExactFit);
     renderer.setThreads(3);
     renderer.setBackground(bg[0], bg[1], bg[2]);
   }
@@ -433,7 +435,7 @@ TEST_F(FrameRendererTest, DrawsAgainExactlyWhenThePictureWouldChange) {
 TEST_F(FrameRendererTest, TheTurningPageShowsTheOutgoingSceneAsItIsNow) {
   scene->addChild(eng::ColorLayer::create(eng::Color4B(200, 180, 40, 255), float(kW), float(kH)));
   eng::Sprite* s = sprite(rt::gradient(30, 30));
-  s->setPosition(100, 800);  // design points: the frame's top rows
+  s->setPosition(40, 200);  // in the frame's top rows
   scene->addChild(s);
   eng::Scene* incoming = eng::Scene::create();
   incoming->addChild(eng::ColorLayer::create(eng::Color4B(20, 90, 200, 255), float(kW), float(kH)));
@@ -442,7 +444,8 @@ TEST_F(FrameRendererTest, TheTurningPageShowsTheOutgoingSceneAsItIsNow) {
   struct Step {
     const char* name;
     std::function<void()> change;
-  } steps[] = {{"first", [] {}}, {"still", [] {}}, {"moved", [&] { s->setPositionX(300); }}, {"still again", [] {}}};
+  } steps[] = {
+      {"first", [] {}}, {"still", [] {}}, {"moved", [&] { s->setPositionX(90); }}, {"still again", [] {}}};
   for (const Step& st : steps) {
     SCOPED_TRACE(st.name);
     st.change();

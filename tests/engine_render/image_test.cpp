@@ -21,10 +21,10 @@ void writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
 }
 
 // A premultiplied picture with every alpha level and colours up to the alpha.
-eng::Image translucent() {
-  eng::Image img(64, 64);
-  for (int y = 0; y < 64; ++y)
-    for (int x = 0; x < 64; ++x)
+eng::Image translucent(int w = 64, int h = 64) {
+  eng::Image img(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
       img.setPixel(x, y, eng::premultiply(uint8_t(x * 4), uint8_t(y * 4), 77, uint8_t((x + y * 64) % 256)));
   return img;
 }
@@ -37,15 +37,23 @@ struct LogCapture {
   ~LogCapture() { eng::setLogSink(nullptr); }
 };
 
+// Large pictures are compressed in runs of rows joined into one stream: sizes of one run, of
+// several with a short last one, and of a narrow column.
 TEST(ImageCodec, PngRoundTripKeepsPremultipliedBytesExactly) {
-  eng::Image src = translucent();
-  std::string path = tempFile("roundtrip.png");
-  ASSERT_TRUE(src.save(path));
-  eng::Image back;
-  ASSERT_TRUE(back.load(path));
-  ASSERT_EQ(back.width(), 64);
-  ASSERT_EQ(back.height(), 64);
-  EXPECT_EQ(0, std::memcmp(src.data(), back.data(), src.byteSize()));
+  struct Size {
+    int w, h;
+  } sizes[] = {{64, 64}, {700, 300}, {4, 16384}};
+  for (Size size : sizes) {
+    SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h));
+    eng::Image src = translucent(size.w, size.h);
+    std::string path = tempFile("roundtrip.png");
+    ASSERT_TRUE(src.save(path));
+    eng::Image back;
+    ASSERT_TRUE(back.load(path));
+    ASSERT_EQ(back.width(), size.w);
+    ASSERT_EQ(back.height(), size.h);
+    EXPECT_EQ(0, std::memcmp(src.data(), back.data(), src.byteSize()));
+  }
 }
 
 TEST(ImageCodec, JpegRoundTripIsCloseAndOpaque) {
