@@ -145,7 +145,6 @@ bool decodePng(const uint8_t* bytes, size_t size, int& w, int& h, std::vector<ui
   return true;
 }
 
-
 // --- JPEG -------------------------------------------------------------------------------------
 
 struct JpegError {
@@ -324,13 +323,14 @@ bool Image::encodePng(std::vector<uint8_t>& out) const {
   if (empty()) return false;
   PngRuns runs{pixels_.data(), width_, height_, std::max(1, (1 << 16) / width_)};
   int count = (height_ + runs.rowsPerRun - 1) / runs.rowsPerRun;
-  runs.deflated.resize(size_t(count)), runs.adler.resize(size_t(count)), runs.filteredBytes.resize(size_t(count));
+  runs.deflated.resize(size_t(count)), runs.adler.resize(size_t(count)),
+      runs.filteredBytes.resize(size_t(count));
   runBands(defaultDrawThreads(), count, PngRuns::run, &runs);
   if (runs.failed) return false;
   std::vector<uint8_t> header;
   put32(header, uint32_t(width_)), put32(header, uint32_t(height_));
   header.insert(header.end(), {8, 6, 0, 0, 0});  // 8 bits, RGBA, deflate, adaptive filters, no interlace
-  std::vector<uint8_t> idat = {0x78, 0x5e};        // zlib: deflate with a 32 K window, a fast level
+  std::vector<uint8_t> idat = {0x78, 0x5e};      // zlib: deflate with a 32 K window, a fast level
   uLong adler = runs.adler[0];
   for (int i = 0; i < count; ++i) {
     idat.insert(idat.end(), runs.deflated[size_t(i)].begin(), runs.deflated[size_t(i)].end());
