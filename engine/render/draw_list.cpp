@@ -42,6 +42,7 @@ void DrawList::reset(int width, int height) {
   openGroup_ = -1;
   width_ = width, height_ = height;
   usesStencil_ = false, leftMarked_ = false;
+  hiddenKnown_ = false;
   for (auto& r : slotRows_) r[0] = 1 << 30, r[1] = -1;
 }
 
@@ -62,6 +63,7 @@ void notePicture(DrawCommand& c, const Image* picture) {
 void DrawList::fill(const Surface& clip, const StencilState& stencil, uint8_t slot, const PixelPoint* points,
                     int count, const Paint& paint) {
   if (count < 3 || count > 8) return;
+  hiddenKnown_ = false;
   DrawCommand& c = commands_.emplace_back();
   c.kind = DrawCommand::Kind::Fill;
   c.count = uint8_t(count);
@@ -116,6 +118,7 @@ void DrawList::endMarks() { openGroup_ = -1; }
 
 void DrawList::composite(const Surface& clip, const Image& picture, uint8_t opacity) {
   if (openGroup_ >= 0) groups_[size_t(openGroup_)].cacheable = false;
+  hiddenKnown_ = false;
   DrawCommand& c = commands_.emplace_back();
   c.kind = DrawCommand::Kind::Composite;
   setClip(c, clip);
@@ -127,6 +130,7 @@ void DrawList::composite(const Surface& clip, const Image& picture, uint8_t opac
 
 void DrawList::clear(uint32_t color) {
   if (openGroup_ >= 0) groups_[size_t(openGroup_)].cacheable = false;
+  hiddenKnown_ = false;
   DrawCommand& c = commands_.emplace_back();
   c.kind = DrawCommand::Kind::Clear;
   c.rowStart = 0, c.rowEnd = height_;
@@ -234,6 +238,13 @@ void layMarks(const MarkCache::Coverage& cov, uint8_t* stencil, int width, int y
 }  // namespace
 
 bool DrawList::clearIsHidden() const {
+  // Worked out once a recording, while its pictures are alive: a list kept from an earlier frame
+  // may point to pictures that are gone since.
+  if (!hiddenKnown_) hiddenKnown_ = true, hidden_ = findClearHidden();
+  return hidden_;
+}
+
+bool DrawList::findClearHidden() const {
   if (commands_.size() < 2 || commands_[0].kind != DrawCommand::Kind::Clear) return false;
   const DrawCommand& c = commands_[1];
   const Paint& p = c.paint;

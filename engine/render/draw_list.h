@@ -119,6 +119,9 @@ class DrawList {
   int width_ = 0, height_ = 0;
   bool usesStencil_ = false, leftMarked_ = false;
   int slotRows_[256][2] = {};  // rows of each clip level's Write fills since its last Unmark
+  bool findClearHidden() const;
+  mutable bool hiddenKnown_ = false;  // hidden_ holds this recording's answer
+  mutable bool hidden_ = false;
   // The last picture found opaque or not, so a background is looked at once, not every frame.
   mutable const Image* opaqueChecked_ = nullptr;
   mutable uint64_t opaqueVersion_ = 0;
