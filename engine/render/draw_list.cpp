@@ -24,6 +24,17 @@ struct PictureCache::Entry {
   std::vector<uint8_t> made;           // a row is sampled
 };
 
+Image PictureCache::spareFor(size_t bytes) {
+  // The smallest spare that holds it; resize() then reuses its memory.
+  auto best = spare_.end();
+  for (auto it = spare_.begin(); it != spare_.end(); ++it)
+    if (it->byteSize() >= bytes && (best == spare_.end() || it->byteSize() < best->byteSize())) best = it;
+  if (best == spare_.end()) return Image();
+  Image out = std::move(*best);
+  spare_.erase(best);
+  return out;
+}
+
 bool DrawCommand::operator==(const DrawCommand& o) const {
   if (kind != o.kind || count != o.count || slot != o.slot || group != o.group || mode != o.mode ||
       ref != o.ref || writeValue != o.writeValue || threshold != o.threshold || rowStart != o.rowStart ||
@@ -454,6 +465,7 @@ void DrawList::draw(Image& target, uint8_t* stencil, int threads, MarkCache* cac
           std::find(pictureCache->seen_.begin(), pictureCache->seen_.end(), c) != pictureCache->seen_.end()) {
         e = std::make_shared<PictureCache::Entry>();
         e->command = c, e->x0 = x0, e->y0 = y0, e->x1 = x1, e->y1 = y1;
+        e->pixels = pictureCache->spareFor(size_t(x1 - x0) * size_t(y1 - y0) * 4);
         e->pixels.resize(x1 - x0, y1 - y0);
         e->made.assign(size_t(y1 - y0), 0);
       }
@@ -531,7 +543,16 @@ void DrawList::draw(Image& target, uint8_t* stencil, int threads, MarkCache* cac
     runBands(threads, int(edges.size() / 2), BandJob::run, &job);
   }
   if (cache) cache->entries_ = std::move(kept);
-  if (pictureCache) pictureCache->entries_ = std::move(keptPictures);
+  if (pictureCache) {
+    // The pixels of pictures no longer kept serve the next ones (no fresh pages to fault in).
+    // At most two frames' worth, as for the kept ones.
+    size_t room = size_t(width_) * size_t(height_) * 8;
+    for (const Image& spare : pictureCache->spare_) room -= std::min(room, spare.byteSize());
+    for (auto& old : pictureCache->entries_)
+      if (old.use_count() == 1 && old->pixels.byteSize() <= room)
+        room -= old->pixels.byteSize(), pictureCache->spare_.push_back(std::move(old->pixels));
+    pictureCache->entries_ = std::move(keptPictures);
+  }
 }
 
 namespace {

@@ -59,6 +59,8 @@ class PictureCache {
   friend class DrawList;
   std::vector<std::shared_ptr<Entry>> entries_;  // kept pictures the last frame drew
   std::vector<DrawCommand> seen_;                // calls the last frame drew without one
+  std::vector<Image> spare_;                     // pixels of pictures no longer kept
+  Image spareFor(size_t bytes);
   uint64_t reused_ = 0;
 };
 
