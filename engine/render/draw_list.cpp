@@ -436,6 +436,8 @@ void DrawList::replayFrom(size_t first, Image& target, uint8_t* stencil, int y0,
             if (!sampleUpright(c.paint, c.points, c.count, e->x0, r0, e->x1, r1, e->pixels, e->y0)) {
               // Turned or skewed: the samples are what the call draws untinted over nothing
               // (the normal blend over transparent black is the source itself).
+              uint8_t* rowsFrom = e->pixels.row(r0 - e->y0);
+              std::fill(rowsFrom, rowsFrom + size_t(r1 - r0) * size_t(e->x1 - e->x0) * 4, uint8_t(0));
               Paint plain = c.paint;
               plain.tintR = plain.tintG = plain.tintB = plain.tintA = 255;
               plain.blend = BlendFunc::normal();
@@ -542,8 +544,9 @@ void DrawList::draw(Image& target, uint8_t* stencil, int threads, MarkCache* cac
           std::find(pictureCache->seen_.begin(), pictureCache->seen_.end(), c) != pictureCache->seen_.end()) {
         e = std::make_shared<PictureCache::Entry>();
         e->command = c, e->x0 = x0, e->y0 = y0, e->x1 = x1, e->y1 = y1;
+        // Rows are written before they are read (sampled, or cleared to be drawn into).
         e->pixels = pictureCache->spareFor(size_t(x1 - x0) * size_t(y1 - y0) * 4);
-        e->pixels.resize(x1 - x0, y1 - y0);
+        e->pixels.allocate(x1 - x0, y1 - y0);
         e->made.assign(size_t(y1 - y0), 0);
       }
       if (!e) {
