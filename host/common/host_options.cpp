@@ -16,9 +16,9 @@ namespace host {
 
 const std::vector<DeviceProfile>& deviceProfiles() {
   static const std::vector<DeviceProfile> profiles = {
-      {"phone", 720, 1280},          {"tall-phone", 720, 1560},  {"tablet", 768, 1024},
-      {"phone-20x9", 1080, 2400},    {"tablet-16x10", 1200, 1920}, {"tablet-pro", 1668, 2388},
-      {"landscape", 1024, 768},      {"square", 1080, 1080}};
+      {"phone", 720, 1280},       {"tall-phone", 720, 1560},    {"tablet", 768, 1024},
+      {"phone-20x9", 1080, 2400}, {"tablet-16x10", 1200, 1920}, {"tablet-pro", 1668, 2388},
+      {"landscape", 1024, 768},   {"square", 1080, 1080}};
   return profiles;
 }
 

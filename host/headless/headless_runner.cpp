@@ -204,7 +204,8 @@ bool HeadlessRunner::pictureStep(const Step& s, std::string& error) {
       if (box.empty()) return error = "'" + s.name + "' draws no pixels", false;
       char text[160];
       if (s.kind == StepKind::PrintBox) {
-        std::snprintf(text, sizeof text, "box %s %d %d %d %d", s.name.c_str(), box.x0, box.y0, box.x1, box.y1);
+        std::snprintf(text, sizeof text, "box %s %d %d %d %d", s.name.c_str(), box.x0, box.y0, box.x1,
+                      box.y1);
         return emit(text), true;
       }
       if (s.kind == StepKind::ExpectBox) {
@@ -214,7 +215,8 @@ bool HeadlessRunner::pictureStep(const Step& s, std::string& error) {
         bool near = true;
         for (int i = 0; i < 4; ++i) near = near && std::fabs(got[i] - want[i]) <= s.fraction + 1e-9;
         if (near) return true;
-        std::snprintf(text, sizeof text, "'%s' draws %.3f %.3f %.3f %.3f of the frame (expected %g %g %g %g within %g)",
+        std::snprintf(text, sizeof text,
+                      "'%s' draws %.3f %.3f %.3f %.3f of the frame (expected %g %g %g %g within %g)",
                       s.name.c_str(), got[0], got[1], got[2], got[3], s.x, s.y, s.x2, s.y2, s.fraction);
         return error = text, false;
       }

@@ -95,14 +95,17 @@ TEST(SceneLayout, DesignAreaHoldsThePropsCentredOnEveryShape) {
     Node* area = find(f.root, SceneReader::kDesignAreaName);
     ASSERT_NE(area, nullptr);
     auto world = [&](const char* name) { return find(f.root, name)->convertToWorldSpace(Vec2()); };
-    std::string at = std::to_string(int(shape.visible.width)) + "x" + std::to_string(int(shape.visible.height));
+    std::string at =
+        std::to_string(int(shape.visible.width)) + "x" + std::to_string(int(shape.visible.height));
     EXPECT_TRUE(world("glass").fuzzyEquals(Vec2(240, 300) + shape.offset, 0.01f)) << at;
     EXPECT_TRUE(world("straw").fuzzyEquals(Vec2(245, 306) + shape.offset, 0.01f)) << at;
     EXPECT_TRUE(world("jug").fuzzyEquals(Vec2(480, 330) + shape.offset, 0.01f)) << at;
     EXPECT_EQ(find(f.root, "bg")->getParent(), f.root.get()) << at;
     EXPECT_EQ(find(f.root, "corner")->getParent(), f.root.get()) << at;
-    EXPECT_TRUE(find(f.root, "corner")->getPosition().fuzzyEquals(
-        Vec2(shape.visible.width - 40, shape.visible.height - 30), 0.01f)) << at;
+    EXPECT_TRUE(find(f.root, "corner")
+                    ->getPosition()
+                    .fuzzyEquals(Vec2(shape.visible.width - 40, shape.visible.height - 30), 0.01f))
+        << at;
     std::vector<std::string> order;
     for (Node* child : f.root->getChildren()) order.push_back(child->getName());
     EXPECT_EQ(order, (std::vector<std::string>{"bg", "designArea", "corner"})) << at;

@@ -71,9 +71,9 @@ TEST(ScriptParser, PictureStepsTakeTheirFractionsAndEndPoints) {
   } cases[] = {
       {"expect-inside piece bowl", 1},         {"expect-inside piece screen 0.9", 0.9},
       {"expect-seen btn_next", kSeenFraction}, {"expect-seen btn_next 0.25", 0.25},
-      {"expect-overlap top bottom 0.8", 0.8},
-      {"expect-box b 0 0 1 1", kBoxTolerance}, {"expect-box b 0 0 1 1 0.05", 0.05},
-      {"expect-on bowl counter", kOnPixels},   {"expect-on bowl counter 3", 3},
+      {"expect-overlap top bottom 0.8", 0.8},  {"expect-box b 0 0 1 1", kBoxTolerance},
+      {"expect-box b 0 0 1 1 0.05", 0.05},     {"expect-on bowl counter", kOnPixels},
+      {"expect-on bowl counter 3", 3},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
@@ -84,7 +84,8 @@ TEST(ScriptParser, PictureStepsTakeTheirFractionsAndEndPoints) {
   }
   std::vector<Step> steps;
   ScriptError error;
-  ASSERT_TRUE(parseScript("drag-at 1 2 3 4 0.25\nexpect-input off\nexpect-box b 0 0.1 0.5 0.6\n", steps, error));
+  ASSERT_TRUE(
+      parseScript("drag-at 1 2 3 4 0.25\nexpect-input off\nexpect-box b 0 0.1 0.5 0.6\n", steps, error));
   EXPECT_DOUBLE_EQ(steps[0].x2, 3);
   EXPECT_DOUBLE_EQ(steps[0].y2, 4);
   EXPECT_FALSE(steps[1].on);
