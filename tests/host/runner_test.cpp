@@ -118,10 +118,12 @@ TEST_F(RunnerTest, TapTouchesTheCentreOfTheContentInWorldSpaceOnTwoFrames) {
 TEST_F(RunnerTest, DragMovesTheFingerALittleEveryFrame) {
   addNode(screen, "knife", {0, 0}, {20, 20});
   listen();
-  ASSERT_EQ(run("drag knife 70 10 0.1\n"), 0);  // 6 frames from (10, 10) to (70, 10)
-  EXPECT_EQ(touches,
-            (std::vector<std::string>{"began 0 10 10", "moved 0 20 10", "moved 0 30 10", "moved 0 40 10",
-                                      "moved 0 50 10", "moved 0 60 10", "moved 0 70 10", "ended 0 70 10"}));
+  // 6 frames from (10, 10) to the design-area point (70, 10): the 640 x 960 design area is inset
+  // (40, 160) in this 720 x 1280 visible area.
+  ASSERT_EQ(run("drag knife 70 10 0.1\n"), 0);
+  EXPECT_EQ(touches, (std::vector<std::string>{"began 0 10 10", "moved 0 27 37", "moved 0 43 63",
+                                               "moved 0 60 90", "moved 0 77 117", "moved 0 93 143",
+                                               "moved 0 110 170", "ended 0 110 170"}));
 }
 
 TEST_F(RunnerTest, PinchSpreadsTwoFingersAboutTheCentre) {
