@@ -35,6 +35,7 @@ enum class StepKind {
   PrintBox,
   ExpectBox,
   ExpectOn,
+  Frame,
 };
 
 struct Step {
@@ -44,7 +45,7 @@ struct Step {
   std::string name;            // NODE, screen NAME, shot NAME or PATH
   std::string target;          // drag-to TARGET, expect-inside AREA, expect-overlap B
   double x = 0, y = 0, z = 0;  // tap-at/drag point, tilt sample; pinch factor and turn degrees in x;
-                               // expect-opaque MIN MAX in x and y
+                               // expect-opaque MIN MAX in x and y; frame WIDTH HEIGHT in x and y
   double x2 = 0, y2 = 0;       // drag-at end point; expect-box X1 Y1 (X0 Y0 in x, y)
   double fraction = 1;         // expect-inside, expect-overlap, expect-seen; expect-box TOLERANCE;
                                // expect-on PIXELS

@@ -45,6 +45,7 @@ TEST(ScriptParser, ReadsEveryStepWithItsArgumentsAndDefaults) {
       {"print-box board", StepKind::PrintBox, "board", "", 0, 0, 0, 0},
       {"expect-box board 0.1 0.2 0.9 0.8", StepKind::ExpectBox, "board", "", 0.1, 0.2, 0, 0},
       {"expect-on bowl counter", StepKind::ExpectOn, "bowl", "counter", 0, 0, 0, 0},
+      {"frame 1280 720", StepKind::Frame, "", "", 1280, 720, 0, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
@@ -139,6 +140,9 @@ TEST(ScriptParser, NamesTheLineOfTheFirstSyntaxError) {
       {"expect-box b 0.5 0 0.4 1\n", 1, "X0 Y0 must not lie beyond X1 Y1"},
       {"expect-box b 0 0 1\n", 1, "wrong number of arguments for 'expect-box'"},
       {"expect-on bowl counter -2\n", 1, "PIXELS must be at least 0"},
+      {"frame 1280\n", 1, "wrong number of arguments for 'frame'"},
+      {"frame 32 720\n", 1, "WIDTH and HEIGHT must be whole pixels"},
+      {"frame 720.5 1280\n", 1, "WIDTH and HEIGHT must be whole pixels"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
