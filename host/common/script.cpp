@@ -44,6 +44,7 @@ const Grammar kGrammar[] = {
     {"print-box", StepKind::PrintBox, 1, 1},
     {"expect-box", StepKind::ExpectBox, 5, 6},
     {"expect-on", StepKind::ExpectOn, 2, 3},
+    {"expect-centred", StepKind::ExpectCentred, 1, 2},
     {"frame", StepKind::Frame, 2, 2},
 };
 
@@ -141,6 +142,14 @@ std::string fill(Step& s, const std::vector<std::string>& a) {
       s.fraction = kBoxTolerance;
       if (a.size() > 5) {
         if (!(e = num(5, s.fraction, "TOLERANCE")).empty()) return e;
+        if (s.fraction < 0) return "TOLERANCE must be at least 0";
+      }
+      return {};
+    case StepKind::ExpectCentred:
+      s.name = a[0];
+      s.fraction = kBoxTolerance;
+      if (a.size() > 1) {
+        if (!(e = num(1, s.fraction, "TOLERANCE")).empty()) return e;
         if (s.fraction < 0) return "TOLERANCE must be at least 0";
       }
       return {};

@@ -200,6 +200,7 @@ bool HeadlessRunner::pictureStep(const Step& s, std::string& error) {
     }
     case StepKind::PrintBox:
     case StepKind::ExpectBox:
+    case StepKind::ExpectCentred:
     case StepKind::ExpectOn: {
       if (!nodes(s.name, a)) return false;
       PixelBox box = checks.boxOf(checks.drawnBy(a));
@@ -220,6 +221,15 @@ bool HeadlessRunner::pictureStep(const Step& s, std::string& error) {
         std::snprintf(text, sizeof text,
                       "'%s' draws %.3f %.3f %.3f %.3f of the frame (expected %g %g %g %g within %g)",
                       s.name.c_str(), got[0], got[1], got[2], got[3], s.x, s.y, s.x2, s.y2, s.fraction);
+        return error = text, false;
+      }
+      if (s.kind == StepKind::ExpectCentred) {
+        double off = ((box.x0 + box.x1) * 0.5 - frame.width * 0.5) / frame.width;
+        if (std::fabs(off) <= s.fraction + 1e-9) return true;
+        std::snprintf(
+            text, sizeof text,
+            "the middle of '%s' is %.1f%% of the frame %s of its centre line (expected within %g%%)",
+            s.name.c_str(), std::fabs(off) * 100, off < 0 ? "left" : "right", s.fraction * 100);
         return error = text, false;
       }
       if (!nodes(s.target, b)) return false;
@@ -299,6 +309,7 @@ bool HeadlessRunner::runStep(const Step& s, std::string& error) {
     case StepKind::ExpectOpaque:
     case StepKind::PrintBox:
     case StepKind::ExpectBox:
+    case StepKind::ExpectCentred:
     case StepKind::ExpectOn:
       return pictureStep(s, error);
     case StepKind::Drag:
