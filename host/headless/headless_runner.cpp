@@ -1,6 +1,7 @@
 #include "headless_runner.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -53,7 +54,18 @@ bool HeadlessRunner::advance() {
   if (ended_) return false;
   bridges_.update(kFrameSeconds);
   if (beforeFrame) beforeFrame();
+  using Clock = std::chrono::steady_clock;
+  auto t0 = Clock::now();
   eng::Engine::get().frame(kFrameSeconds);
+  if (options_.frameStats) {
+    auto& renderer = eng::FrameRenderer::get();
+    auto t1 = Clock::now();
+    bool turning = eng::Engine::get().isInTransition();
+    renderer.renderFrame();
+    auto t2 = Clock::now();
+    auto ms = [](auto d) { return std::chrono::duration<double, std::milli>(d).count(); };
+    stats_.add({ms(t1 - t0), ms(t2 - t1), renderer.lastRowsDrawn(), turning, screen_});
+  }
   watchScreen();
   if (shotCountdown_ > 0 && --shotCountdown_ == 0) takePendingShot();
   if (eng::Engine::get().isEnded()) {
