@@ -34,6 +34,13 @@ void TextureCache::add(const std::string& key, Texture* texture) {
   textures_[key] = texture;
 }
 
+void TextureCache::keepSaved(const std::string& absPath, const Image& image) {
+  Ptr<Texture> texture = absPath.empty() ? nullptr : Texture::create(image);
+  if (!texture) return;
+  textures_[absPath] = texture;
+  saved_.insert(absPath);
+}
+
 Texture* TextureCache::find(const std::string& pathOrKey) const {
   auto it = textures_.find(pathOrKey);
   if (it == textures_.end()) it = textures_.find(FileUtils::get().fullPathForFilename(pathOrKey));
@@ -57,19 +64,23 @@ bool TextureCache::remove(const Texture* texture) {
 }
 
 bool TextureCache::removeByKey(const std::string& pathOrKey) {
+  saved_.erase(pathOrKey);
   if (textures_.erase(pathOrKey)) return true;
   return textures_.erase(FileUtils::get().fullPathForFilename(pathOrKey)) > 0;
 }
 
 void TextureCache::removeUnused() {
   for (auto it = textures_.begin(); it != textures_.end();) {
-    if (it->second->referenceCount() == 1)
+    if (it->second->referenceCount() == 1 && !saved_.count(it->first))
       it = textures_.erase(it);
     else
       ++it;
   }
 }
 
-void TextureCache::clear() { textures_.clear(); }
+void TextureCache::clear() {
+  textures_.clear();
+  saved_.clear();
+}
 
 }  // namespace eng
