@@ -68,7 +68,8 @@ bool GameSession::start(std::string& error) {
   writable_ = files.getWritablePath();
   if (writable_.empty()) return error = "no data folder of this user's own: set HOME or give --data DIR", false;
   if (!std::filesystem::is_directory(writable_, ec)) {
-    optionError_ = !options_.data.empty();  // --data naming a file is a bad option
+    if (!options_.data.empty())  // --data naming a file is a bad option
+      return optionError_ = true, error = "bad value '" + options_.data + "' for --data: not a folder", false;
     return error = "cannot create the data folder " + writable_, false;
   }
   // Writes killed half-way (a crash, a kill during a save) leave temporary files; ours go here.
