@@ -1,12 +1,12 @@
 #include "AblumLayer.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cinttypes>
 #include <cstdio>
 #include <new>
-
-#include <sys/stat.h>
 
 #include "ActionHelper.h"
 #include "FileUtility.h"

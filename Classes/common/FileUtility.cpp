@@ -10,7 +10,6 @@
 #include <sstream>
 
 #include "base/log.h"
-
 #include "platform/file_utils.h"
 #include "systemfunction/android/ToviSystemFunction.h"
 
@@ -37,7 +36,8 @@ bool isSharePictureName(const std::string& name) {
 }
 }  // namespace
 
-int FileUtility::removeOldSharePictures(const std::string& base, const std::string& relative, int keepSeconds) {
+int FileUtility::removeOldSharePictures(const std::string& base, const std::string& relative,
+                                        int keepSeconds) {
   int fd = ::open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   std::istringstream parts(relative);
   for (std::string part; fd >= 0 && std::getline(parts, part, '/');) {
@@ -48,7 +48,8 @@ int FileUtility::removeOldSharePictures(const std::string& base, const std::stri
     fd = next;
   }
   if (fd < 0) {
-    ENG_LOGW("share pictures in %s/%s are left alone: not a folder of our own", base.c_str(), relative.c_str());
+    ENG_LOGW("share pictures in %s/%s are left alone: not a folder of our own", base.c_str(),
+             relative.c_str());
     return 0;
   }
   DIR* dir = ::fdopendir(fd);

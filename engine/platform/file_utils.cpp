@@ -241,8 +241,7 @@ bool FileUtils::readBytes(const std::string& path, std::vector<uint8_t>& out) co
   }
   int why = 0;
   if (!readRegular(full, out, why)) {
-    ENG_LOGW("cannot read %s: %s", full.c_str(),
-             why == EINVAL ? "not a regular file" : std::strerror(why));
+    ENG_LOGW("cannot read %s: %s", full.c_str(), why == EINVAL ? "not a regular file" : std::strerror(why));
     return false;
   }
   return true;
@@ -342,9 +341,10 @@ std::string FileUtils::defaultFolder(const char* xdgVariable, const char* underH
   if (isPrivateFolder(dir, why)) return dir;
   static std::set<std::string> warned;  // once per folder, not at every save
   if (warned.insert(dir).second)
-    ENG_LOGE("no home folder (HOME is not set, the user database has none) and %s is refused: %s; "
-             "give a folder with --data DIR",
-             dir.c_str(), why.c_str());
+    ENG_LOGE(
+        "no home folder (HOME is not set, the user database has none) and %s is refused: %s; "
+        "give a folder with --data DIR",
+        dir.c_str(), why.c_str());
   return "";
 }
 

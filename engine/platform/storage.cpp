@@ -76,7 +76,8 @@ class ObjectReader {
       bool isText = peek() == '"';
       std::string text;
       if (!(isText ? string(&text) : value(1))) return false;
-      add(key, rawKey, s_.substr(valueAt, i_ - valueAt), isText ? std::optional<std::string>(text) : std::nullopt);
+      add(key, rawKey, s_.substr(valueAt, i_ - valueAt),
+          isText ? std::optional<std::string>(text) : std::nullopt);
       space();
       if (eat('}')) return end();
       if (!eat(',')) return false;
@@ -104,7 +105,10 @@ class ObjectReader {
     out = 0;
     for (int k = 0; k < 4; ++k) {
       char c = s_[i_++];
-      int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+      int d = c >= '0' && c <= '9'   ? c - '0'
+              : c >= 'a' && c <= 'f' ? c - 'a' + 10
+              : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                     : -1;
       if (d < 0) return false;
       out = out * 16 + uint32_t(d);
     }
@@ -375,7 +379,8 @@ bool Storage::flush() {
     v.text = *value;
   }
   std::string text = "{";
-  for (const auto& [key, value] : merged) text += (text.size() == 1 ? "\n  " : ",\n  ") + value.rawKey + ": " + value.raw;
+  for (const auto& [key, value] : merged)
+    text += (text.size() == 1 ? "\n  " : ",\n  ") + value.rawKey + ": " + value.raw;
   text += text.size() == 1 ? "}\n" : "\n}\n";
   if (!FileUtils::get().writeTextAtomically(path, text)) return false;  // the changes wait for the next save
   changes_.clear();

@@ -66,7 +66,8 @@ bool GameSession::start(std::string& error) {
   // Made absolute here, once: a relative --data must never be looked up among the resources.
   files.setWritablePath(writable_);
   writable_ = files.getWritablePath();
-  if (writable_.empty()) return error = "no data folder of this user's own: set HOME or give --data DIR", false;
+  if (writable_.empty())
+    return error = "no data folder of this user's own: set HOME or give --data DIR", false;
   if (!std::filesystem::is_directory(writable_, ec)) {
     if (!options_.data.empty())  // --data naming a file is a bad option
       return optionError_ = true, error = "bad value '" + options_.data + "' for --data: not a folder", false;

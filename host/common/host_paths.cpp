@@ -5,9 +5,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
-#include <cstring>
-
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -138,8 +137,8 @@ class Sha256 {
         0x748f82ee, 0x78a5636f, 0x84c87814, 0x8cc70208, 0x90befffa, 0xa4506ceb, 0xbef9a3f7, 0xc67178f2};
     uint32_t w[64];
     for (int i = 0; i < 16; ++i)
-      w[i] = uint32_t(block[i * 4]) << 24 | uint32_t(block[i * 4 + 1]) << 16 | uint32_t(block[i * 4 + 2]) << 8 |
-             uint32_t(block[i * 4 + 3]);
+      w[i] = uint32_t(block[i * 4]) << 24 | uint32_t(block[i * 4 + 1]) << 16 |
+             uint32_t(block[i * 4 + 2]) << 8 | uint32_t(block[i * 4 + 3]);
     for (int i = 16; i < 64; ++i) {
       uint32_t s0 = rotr(w[i - 15], 7) ^ rotr(w[i - 15], 18) ^ (w[i - 15] >> 3);
       uint32_t s1 = rotr(w[i - 2], 17) ^ rotr(w[i - 2], 19) ^ (w[i - 2] >> 10);
@@ -155,7 +154,8 @@ class Sha256 {
     for (int i = 0; i < 8; ++i) h_[i] += add[i];
   }
 
-  uint32_t h_[8] = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a, 0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
+  uint32_t h_[8] = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
+                    0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
   unsigned char block_[64] = {};
   size_t used_ = 0;
   uint64_t bytes_ = 0;
@@ -193,7 +193,9 @@ bool checkResources(const std::string& root, std::string& error) {
     std::string problem;
     // Opened without blocking and only when regular: a pipe in its place is refused, not waited on.
     if (!eng::FileUtils::readRegularFile(withSlash(root) + path, bytes, why))
-      problem = why == ENOENT ? "it is missing" : why == EINVAL ? "it is not a regular file" : std::strerror(why);
+      problem = why == ENOENT   ? "it is missing"
+                : why == EINVAL ? "it is not a regular file"
+                                : std::strerror(why);
     else if (std::to_string(bytes.size()) != size)
       problem = "it has " + std::to_string(bytes.size()) + " bytes, the build made " + size;
     else if (sha256Hex(bytes) != sum)

@@ -252,7 +252,8 @@ TEST_F(FileUtilsTest, PipesInPlaceOfFilesAreRefusedWithoutWaiting) {
 // could have left a store that turns the grown-ups' question off.
 TEST_F(FileUtilsTest, WithoutAHomeNothingIsReadFromOrWrittenToASharedFolder) {
   std::filesystem::create_directories(res.path() + "tmp");
-  ScopedEnv home("HOME", nullptr), data("XDG_DATA_HOME", nullptr), temporary("TMPDIR", (res.path() + "tmp").c_str());
+  ScopedEnv home("HOME", nullptr), data("XDG_DATA_HOME", nullptr),
+      temporary("TMPDIR", (res.path() + "tmp").c_str());
   fu.setWritablePath("");
   fu.setHomeLookup([this] { return res.path() + "home"; });
   EXPECT_EQ(fu.getWritablePath(), res.path() + "home/.local/share/zorvik/") << "the user database's home";

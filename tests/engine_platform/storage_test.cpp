@@ -219,7 +219,8 @@ TEST_F(StorageTest, ValuesTheGameDoesNotUseComeBackByteForByte) {
   EXPECT_FALSE(std::filesystem::exists(store.filePath() + ".corrupt"));
   std::string written = TempDir::read(store.filePath());
   for (auto& k : kept)
-    EXPECT_NE(written.find(std::string("\"") + k[0] + "\": " + k[1]), std::string::npos) << k[0] << " in " << written;
+    EXPECT_NE(written.find(std::string("\"") + k[0] + "\": " + k[1]), std::string::npos)
+        << k[0] << " in " << written;
   store.reload();
   EXPECT_FLOAT_EQ(store.getFloat("game_music"), 0.25f);
 }
@@ -234,7 +235,8 @@ TEST_F(StorageTest, TwoGamesTogglingSettingsOnOneFolderLoseNoChange) {
     for (int n = 0; n < kToggles; ++n) {
       // This game's last change must still be in the file, whatever the other one saved since.
       std::string disk = TempDir::read(store.filePath());
-      if (n > 0 && disk.find("\"" + key + "\": \"" + std::to_string(n - 1) + "\"") == std::string::npos) ::_exit(3);
+      if (n > 0 && disk.find("\"" + key + "\": \"" + std::to_string(n - 1) + "\"") == std::string::npos)
+        ::_exit(3);
       store.setInt(key, n);
       if (!store.flush()) ::_exit(4);
     }

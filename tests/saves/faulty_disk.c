@@ -48,56 +48,47 @@ static int refusal(void) { return mode_ == kDenied ? EACCES : EROFS; }
 
 #define NEXT(name, type) static type next = 0; if (!next) next = (type)dlsym(RTLD_NEXT, name)
 
-typedef int (*OpenFn)(const char*, int, ...);
+typedef int (*OpenAtFn)(int, const char*, int, ...);
 typedef int (*CloseFn)(int);
 typedef ssize_t (*WriteFn)(int, const void*, size_t);
 typedef int (*MkdirFn)(const char*, mode_t);
 typedef int (*RenameFn)(const char*, const char*);
 typedef int (*UnlinkFn)(const char*);
-static int openVia(const char* name, const char* path, int flags, mode_t mode) {
-  NEXT(name, OpenFn);
-  int writing = (flags & (O_WRONLY | O_RDWR | O_CREAT | O_TRUNC)) != 0;
-  if (writing && inside(path) && mode_ != kFull) return errno = refusal(), -1;
-  int fd = next(path, flags, mode);
-  if (fd >= 0 && fd < (int)sizeof onDisk_) onDisk_[fd] = writing && inside(path) && mode_ == kFull;
-  return fd;
-}
-#define OPEN_WRAPPER(fn)                        \
-  int fn(const char* path, int flags, ...) {    \
-    mode_t mode = 0;                            \
-    if (flags & (O_CREAT | O_TMPFILE)) {        \
-      va_list args;                             \
-      va_start(args, flags);                    \
-      mode = va_arg(args, mode_t);              \
-      va_end(args);                             \
-    }                                           \
-    return openVia(#fn, path, flags, mode);     \
-  }
-OPEN_WRAPPER(open)
-OPEN_WRAPPER(open64)
 
-typedef int (*OpenAtFn)(int, const char*, int, ...);
-static int openAtVia(const char* name, int dirfd, const char* path, int flags, mode_t mode) {
-  NEXT(name, OpenAtFn);
+// Every open goes through the system's openat (open(path) is openat(AT_FDCWD, path)).
+static int openAt(int dirfd, const char* path, int flags, mode_t mode) {
+  NEXT("openat", OpenAtFn);
   int writing = (flags & (O_WRONLY | O_RDWR | O_CREAT | O_TRUNC)) != 0;
   if (writing && inside(path) && mode_ != kFull) return errno = refusal(), -1;
   int fd = next(dirfd, path, flags, mode);
   if (fd >= 0 && fd < (int)sizeof onDisk_) onDisk_[fd] = writing && inside(path) && mode_ == kFull;
   return fd;
 }
-#define OPENAT_WRAPPER(fn)                                \
-  int fn(int dirfd, const char* path, int flags, ...) {   \
-    mode_t mode = 0;                                      \
-    if (flags & (O_CREAT | O_TMPFILE)) {                  \
-      va_list args;                                       \
-      va_start(args, flags);                              \
-      mode = va_arg(args, mode_t);                        \
-      va_end(args);                                       \
-    }                                                     \
-    return openAtVia(#fn, dirfd, path, flags, mode);      \
+
+#define MODE_ARG(flags, mode)            \
+  mode_t mode = 0;                       \
+  if ((flags) & (O_CREAT | O_TMPFILE)) { \
+    va_list args;                        \
+    va_start(args, flags);               \
+    mode = va_arg(args, mode_t);         \
+    va_end(args);                        \
   }
-OPENAT_WRAPPER(openat)
-OPENAT_WRAPPER(openat64)
+int open(const char* path, int flags, ...) {
+  MODE_ARG(flags, mode)
+  return openAt(AT_FDCWD, path, flags, mode);
+}
+int open64(const char* path, int flags, ...) {
+  MODE_ARG(flags, mode)
+  return openAt(AT_FDCWD, path, flags, mode);
+}
+int openat(int dirfd, const char* path, int flags, ...) {
+  MODE_ARG(flags, mode)
+  return openAt(dirfd, path, flags, mode);
+}
+int openat64(int dirfd, const char* path, int flags, ...) {
+  MODE_ARG(flags, mode)
+  return openAt(dirfd, path, flags, mode);
+}
 
 int close(int fd) {
   NEXT("close", CloseFn);

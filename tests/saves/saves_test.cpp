@@ -1,7 +1,7 @@
 // What the game saves and reads back, on disks and folders that do not behave: the dish just
 // made is what is shown, sharing removes only its own old pictures, file addresses stay exact.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -49,7 +49,7 @@ TEST(SavedPicture, TheDishJustMadeIsShownWhetherItsFileCouldBeWrittenOrNot) {
   eng::FileUtils& fu = eng::FileUtils::get();
   const std::string path = fu.getWritablePath() + "Sandwich.png";
   ASSERT_TRUE(picture(4, 1, 0, 0)->saveToFile("Sandwich.png"));  // an earlier sandwich, red
-  eng::TextureCache::get().clear();                               // ... of an earlier run
+  eng::TextureCache::get().clear();                              // ... of an earlier run
   const std::string old = TempDir::read(path);
   for (bool writable : {false, true}) {
     SCOPED_TRACE(writable ? "written" : "not written");
@@ -96,9 +96,7 @@ TEST_F(ShareTest, LeavesThePicturesOfRecentSharesAndEveryFileItDidNotMake) {
       {"1000.png", 7200, false, "file"},  // an old share of ours: gone
       {"2000.png", 60, true, "file"},     // the last minute's: a mail may still be sending it
       {"notes.txt", 7200, true, "file"},  // not ours
-      {"abc.png", 7200, true, "file"},
-      {"3000.png", 7200, true, "link"},
-      {"4000.png", 7200, true, "folder"},
+      {"abc.png", 7200, true, "file"},   {"3000.png", 7200, true, "link"}, {"4000.png", 7200, true, "folder"},
   };
   const std::string target = elsewhere_.write("kept.png", "someone's picture");
   for (const Case& c : cases) {
@@ -116,7 +114,8 @@ TEST_F(ShareTest, LeavesThePicturesOfRecentSharesAndEveryFileItDidNotMake) {
 
 TEST_F(ShareTest, NothingIsRemovedThroughALink) {
   // Either folder on the way swapped for a link to someone else's folder of pictures.
-  const std::string theirs[] = {elsewhere_.write("5000.png", "theirs"), elsewhere_.write("share/6000.png", "theirs")};
+  const std::string theirs[] = {elsewhere_.write("5000.png", "theirs"),
+                                elsewhere_.write("share/6000.png", "theirs")};
   for (const std::string& picture : theirs) age(picture, 7200);
   for (const char* linked : {"shareCache/share", "shareCache"}) {
     SCOPED_TRACE(linked);
