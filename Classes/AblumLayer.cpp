@@ -221,7 +221,8 @@ std::string AblumLayer::newSharePath() {
   const std::string cache = FileUtility::getCachePath();
   std::string base = cache + "/" + "shareCache";
   std::string folder = base + "/" + "share" + "/";
-  if (!FileUtility::createDirectory(folder)) {
+  // No cache folder of this user's own means no share, never one at the root of the disk.
+  if (cache.empty() || !FileUtility::createDirectory(folder)) {
     ENG_LOGW("AblumLayer: no folder for the share picture");
     return {};
   }
