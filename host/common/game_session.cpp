@@ -12,6 +12,7 @@
 #include "core/scene.h"
 #include "events/event_dispatcher.h"
 #include "host_paths.h"
+#include "language.h"
 #include "node_finder.h"
 #include "physics/physics_world.h"
 #include "platform/file_utils.h"
@@ -55,6 +56,7 @@ bool GameSession::start(std::string& error) {
            false;
   }
   files.setResourceRoot(resources);
+  applyLanguage(options_.language, !options_.headless, resources);
   if (!options_.data.empty()) {
     writable_ = options_.data;
   } else if (options_.headless) {
