@@ -43,8 +43,9 @@ class Engine {
 
   // --- the frame --------------------------------------------------------------
   // One frame: queued host calls, actions, updates and timers (the scheduler), physics, the
-  // pending scene change, draw (if wanted), autorelease drain. Scene changes requested at any time
-  // take effect at this frame's boundary, so the new scene's timers first run in the next frame.
+  // pending scene change, autorelease drain. It draws nothing: the host asks FrameRenderer for the
+  // picture afterwards, and only when it shows one. Scene changes requested at any time take
+  // effect at this frame's boundary, so the new scene's timers first run in the next frame.
   void frame(float dt);
   uint64_t getFrameCount() const { return frames_; }
   float getDeltaTime() const { return lastDt_; }
@@ -56,10 +57,6 @@ class Engine {
   bool isAnimating() const { return animating_; }
   void setDisplayStats(bool on) { stats_ = on; }
   bool isDisplayStats() const { return stats_; }
-  // Headless runs skip drawing frames nobody looks at.
-
-  // Installed by the renderer: called by frame() when drawing is enabled.
-
   // --- metrics ------------------------------------------------------------------
   void setFrameSize(Size pixels);  // the device frame (window) size in pixels
   Size getFrameSize() const { return frameSize_; }
