@@ -30,6 +30,9 @@ class Engine {
   void popToRootScene();
   Scene* getRunningScene() const { return running_.get(); }
   size_t getSceneCount() const { return stack_.size(); }
+  // Every scene the engine holds, each once: the stack, the running scene (and a transition's two),
+  // the scene about to run. For work on all of them, such as laying them out for a new frame.
+  std::vector<Scene*> getScenes() const;
   // True while a transition scene is the running scene.
   bool isInTransition() const;
   // Requests the end of the application; the host sees isEnded() and stops.

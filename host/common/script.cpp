@@ -41,6 +41,7 @@ const Grammar kGrammar[] = {
     {"drag-at", StepKind::DragAt, 5, 5},
     {"hold-at", StepKind::HoldAt, 3, 3},
     {"expect-input", StepKind::ExpectInput, 1, 1},
+    {"frame", StepKind::Frame, 2, 2},
 };
 
 // Splits on blanks; "double quotes" keep blanks (sound paths have them); '#' outside quotes ends the line.
@@ -178,6 +179,11 @@ std::string fill(Step& s, const std::vector<std::string>& a) {
     case StepKind::Tilt:
       if (!(e = num(0, s.x, "X")).empty() || !(e = num(1, s.y, "Y")).empty()) return e;
       return num(2, s.z, "Z");
+    case StepKind::Frame:
+      if (!(e = num(0, s.x, "WIDTH")).empty() || !(e = num(1, s.y, "HEIGHT")).empty()) return e;
+      if (s.x < 64 || s.y < 64 || s.x > 8192 || s.y > 8192 || s.x != int(s.x) || s.y != int(s.y))
+        return "WIDTH and HEIGHT must be whole pixels from 64 to 8192, as --device";
+      return {};
   }
   return {};
 }

@@ -32,6 +32,7 @@ enum class StepKind {
   DragAt,
   HoldAt,
   ExpectInput,
+  Frame,
 };
 
 struct Step {
@@ -41,7 +42,8 @@ struct Step {
   std::string name;            // NODE, screen NAME, shot NAME or PATH
   std::string target;          // drag-to TARGET, expect-inside AREA, expect-overlap B
   double x = 0, y = 0, z = 0;  // tap-at/drag point, tilt sample; pinch factor and turn degrees in x;
-                               // expect-opaque MIN MAX in x and y
+                               // expect-opaque MIN MAX in x and y;
+                               // frame WIDTH HEIGHT in x and y
   double x2 = 0, y2 = 0;       // drag-at end point
   double fraction = 1;         // expect-inside, expect-overlap, expect-seen
   bool on = true;              // expect-input

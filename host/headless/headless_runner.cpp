@@ -10,6 +10,7 @@
 #include "core/engine.h"
 #include "core/scene.h"
 #include "events/event_dispatcher.h"
+#include "frame_resize.h"
 #include "node_finder.h"
 #include "picture_checks.h"
 #include "platform/file_utils.h"
@@ -98,8 +99,8 @@ bool HeadlessRunner::shot(const std::string& name, std::string& error) {
   fs::path dir = fs::absolute(options_.shots.empty() ? "shots" : options_.shots, ec);
   fs::create_directories(dir, ec);
   std::string path = (dir / (name + ".png")).string();
+  // At the frame's size now: a frame step may have changed it.
   auto& renderer = eng::FrameRenderer::get();
-  renderer.setFrameSize(options_.deviceWidth, options_.deviceHeight);
   if (!renderer.renderFrame().save(path, eng::Image::Format::Png))
     return error = "cannot write " + path, false;
   return true;
@@ -293,6 +294,11 @@ bool HeadlessRunner::runStep(const Step& s, std::string& error) {
       advance();
       return true;
     }
+    case StepKind::Frame:
+      // A window resized or a phone turned; a frame passes so the game draws at the new size.
+      resizeFrame(int(s.x), int(s.y));
+      advance();
+      return true;
     case StepKind::Shot:
       return shot(s.name, error);
     case StepKind::ExpectScreen:

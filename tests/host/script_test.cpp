@@ -42,6 +42,7 @@ TEST(ScriptParser, ReadsEveryStepWithItsArgumentsAndDefaults) {
       {"expect-opaque Salad.png 0.25 1", StepKind::ExpectOpaque, "Salad.png", "", 0.25, 1, 0, 0},
       {"hold-at 10 20 1.5", StepKind::HoldAt, "", "", 10, 20, 0, 1.5},
       {"drag-at 1 2 3 4 0.25", StepKind::DragAt, "", "", 1, 2, 0, 0.25},
+      {"frame 1280 720", StepKind::Frame, "", "", 1280, 720, 0, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
@@ -128,6 +129,9 @@ TEST(ScriptParser, NamesTheLineOfTheFirstSyntaxError) {
       {"expect-seen a 1.5\n", 1, "FRACTION must be from 0 to 1"},
       {"expect-input maybe\n", 1, "expected on or off"},
       {"drag-at 1 2 3\n", 1, "wrong number of arguments for 'drag-at'"},
+      {"frame 1280\n", 1, "wrong number of arguments for 'frame'"},
+      {"frame 32 720\n", 1, "WIDTH and HEIGHT must be whole pixels"},
+      {"frame 720.5 1280\n", 1, "WIDTH and HEIGHT must be whole pixels"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
