@@ -17,6 +17,7 @@
 #include "core/engine.h"
 #include "desktop_input.h"
 #include "events/event_dispatcher.h"
+#include "frame_resize.h"
 #include "game_session.h"
 #include "host_bridges.h"
 #include "host_paths.h"
@@ -305,9 +306,7 @@ class DesktopLoop {
     int w = 0, h = 0;
     window_.outputSize(w, h);
     if (w <= 0 || h <= 0) return;
-    auto& renderer = eng::FrameRenderer::get();
-    if (w == renderer.frameWidth() && h == renderer.frameHeight()) return;
-    // Until the game lays its screens out anew, the last frame is shown scaled to fit.
+    if (resizeFrame(w, h)) exposed_ = true;
   }
 
   // The game is in the background while the window has no focus or a full-screen advert covers it,

@@ -29,7 +29,9 @@ SCRIPT
 "$zorvik" --seed 1 --mute --screen ChooseLayer --data "$work/data" 2> "$work/stderr" &
 game=$!
 trap 'kill $game $wm 2> /dev/null || true' EXIT
-win=$(xdotool search --sync --class zorvik | head -1)
+win=$(timeout 20 xdotool search --sync --class zorvik | head -1) || fail "no window came up: $(cat "$work/stderr")"
+# Keys go the way a keyboard sends them: to the focused window.
+key() { timeout 5 xdotool windowactivate --sync "$win" > /dev/null 2>&1 || true; xdotool key "$1"; }
 xprop -id "$win" WM_CLASS | grep -q '"zorvik", "zorvik"' || fail "window class: $(xprop -id "$win" WM_CLASS)"
 # The icon is the 128 px picture (xprop draws it and names its size), set once the game is up.
 until_true 'xprop -id "$win" _NET_WM_ICON | head -c 200 | grep -q "Icon (128 x 128)"' "the game's icon on the window"
@@ -37,22 +39,23 @@ until_true 'xprop -id "$win" _NET_WM_ICON | head -c 200 | grep -q "Icon (128 x 1
 size() { xwininfo -id "$win" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}'; }
 windowed=$(size)
 [[ "$windowed" != "${sw}x${sh}" ]] || fail "the window opened full screen"
-xdotool key --window "$win" F11
+key F11
 until_true '[[ "$(size)" == "${sw}x${sh}" ]]' "F11 made the window ${sw}x${sh} (it is $(size))"
 
 # An F12 picture is the frame as drawn; the screen settles within a few seconds, as headless.
 shot_matches() {
   rm -f "$work"/pictures/*.png
-  xdotool key --window "$win" F12
+  key F12
   until_true 'ls "$work"/pictures/*.png > /dev/null 2>&1' "an F12 picture"
   sleep 0.2  # the file is written atomically; let the rename land
   "$compare" "$work"/pictures/*.png "$work/headless/frame.png" 0.98 > "$work/compare.txt"
 }
 until_true shot_matches "the full-screen frame matches the headless ${sw}x${sh} frame: $(cat "$work/compare.txt" 2> /dev/null)"
 
-xdotool key --window "$win" F11
+key F11
 until_true '[[ "$(size)" == "$windowed" ]]' "F11 again gave the window back ($windowed, it is $(size))"
-xdotool key --window "$win" ctrl+q
+key ctrl+q
+until_true '! kill -0 $game 2> /dev/null' "Ctrl+Q ended the game"
 code=0
 wait $game || code=$?
 [[ $code == 0 ]] || fail "Ctrl+Q ended the game with exit $code: $(cat "$work/stderr")"
