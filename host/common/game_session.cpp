@@ -56,7 +56,7 @@ bool GameSession::start(std::string& error) {
            false;
   }
   files.setResourceRoot(resources);
-  applyLanguage(options_.language, !options_.headless, resources);
+  std::string language = applyLanguage(options_.language, !options_.headless, resources);
   if (!options_.data.empty()) {
     writable_ = options_.data;
   } else if (options_.headless) {
@@ -93,6 +93,7 @@ bool GameSession::start(std::string& error) {
   app_->initSurfaceAttributes();
   bridges_.registerWithGame();
   if (!app_->applicationDidFinishLaunching()) return error = "the game's launch call-in failed", false;
+  localizeSearchPaths(language);
   if (options_.seed) std::srand(*options_.seed);
   started_ = true;
 

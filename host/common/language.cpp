@@ -3,8 +3,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "base/log.h"
+#include "platform/file_utils.h"
 #include "text/translation.h"
 
 namespace host {
@@ -29,6 +31,19 @@ std::string applyLanguage(const std::string& chosen, bool fromEnvironment, const
   }
   if (!chosen.empty()) ENG_LOGW("no catalog for language '%s'; the texts stay English", chosen.c_str());
   return "";
+}
+
+void localizeSearchPaths(const std::string& tag) {
+  if (tag.empty()) return;
+  auto& files = eng::FileUtils::get();
+  std::vector<std::string> paths;
+  for (const std::string& path : files.getSearchPaths()) {
+    if (path.find("locale/") != std::string::npos) return;  // done already
+    std::string base = path.empty() || path.back() == '/' ? path : path + "/";
+    paths.push_back(base + "locale/" + tag + "/");
+    paths.push_back(path);
+  }
+  files.setSearchPaths(paths);
 }
 
 }  // namespace host

@@ -12,4 +12,8 @@ std::string catalogPath(const std::string& tag);
 // locale never changes what a script sees.
 std::string applyLanguage(const std::string& chosen, bool fromEnvironment, const std::string& resourceRoot);
 
+// Puts each resource search path's "locale/TAG/" before it, so a picture with a word in it is found
+// in the player's language first. Called once the game has set its search paths.
+void localizeSearchPaths(const std::string& tag);
+
 }  // namespace host

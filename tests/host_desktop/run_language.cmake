@@ -2,7 +2,8 @@
 # chooser (language/home.script), then every dish title (language/titles.script on each screen).
 # -DZORVIK= -DLANGUAGE= -DSHAPE= -DSHOTS=
 set(dir ${CMAKE_CURRENT_LIST_DIR}/language)
-foreach(run home juice:JuiceChooseLayer dressing:SaladAddIngredients salad:SaladEatLayer sandwich:SandwichEatLayer)
+foreach(run home juice:JuiceChooseLayer dressing:SaladAddIngredients salad:SaladEatLayer sandwich:SandwichEatLayer
+            drink:JuiceEatLayer)
   string(REPLACE ":" ";" parts "${run}")
   list(GET parts 0 name)
   set(extra "")

@@ -76,6 +76,20 @@ std::map<std::string, std::string> playerTexts() {
     for (std::sregex_iterator m(s.begin(), s.end(), marked), end; m != end; ++m)
       texts.emplace(std::regex_replace((*m)[1].str(), std::regex(R"(\\(.))"), "$1"), e.path().filename().string());
   }
+  // The words drawn into the pictures po/pictures.txt names, as their art recipes write them.
+  std::ifstream list(fs::path(ZORVIK_SOURCE_DIR) / "po/pictures.txt");
+  std::set<std::string> worded;
+  for (std::string line; std::getline(list, line);)
+    if (!line.empty() && line[0] != '#') worded.insert(line);
+  for (const auto& e : fs::directory_iterator(fs::path(ZORVIK_SOURCE_DIR) / "assets/art/pictures")) {
+    std::ifstream in(e.path());
+    for (std::string line; std::getline(in, line);) {
+      std::smatch m;
+      std::string picture = line.substr(0, line.find(" = "));
+      if (worded.erase(picture) && std::regex_search(line, m, std::regex("text=([^& ]+)"))) texts.emplace(m[1], picture);
+    }
+  }
+  EXPECT_TRUE(worded.empty()) << "pictures.txt names pictures no recipe draws";
   return texts;
 }
 
@@ -89,6 +103,7 @@ TEST_F(Translation, EveryCatalogHoldsEveryTextAndNothingStale) {
   // The scenes and the code both give texts: an extraction that finds neither is broken.
   ASSERT_TRUE(texts.count("Pick a fruit!"));
   ASSERT_TRUE(texts.count("How much is %d × %d?"));
+  ASSERT_TRUE(texts.count("Yummy!"));
   auto langs = shippedLanguages();
   EXPECT_EQ(std::set<std::string>(langs.begin(), langs.end()),
             (std::set<std::string>{"de", "en", "es", "fr", "pt_BR"}));
