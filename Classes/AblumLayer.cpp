@@ -1,4 +1,5 @@
 #include "AblumLayer.h"
+#include "text/translation.h"
 
 #include <sys/stat.h>
 
@@ -27,8 +28,8 @@ std::string AblumLayer::mailTitle;
 std::string AblumLayer::mailcontent;
 
 const char* const AblumLayer::kDefaultScene = "popLayer/albumLayer.csb";
-const char* const AblumLayer::kSavedText = "Image was saved to your Camera Roll!";
-const char* const AblumLayer::kFailedText = "Failed, Please enable photo access in Privacy Setting!";
+const char* const AblumLayer::kSavedText = N_("Image was saved to your Camera Roll!");
+const char* const AblumLayer::kFailedText = N_("Failed, Please enable photo access in Privacy Setting!");
 
 namespace {
 

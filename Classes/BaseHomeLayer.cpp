@@ -1,4 +1,5 @@
 #include "BaseHomeLayer.h"
+#include "text/translation.h"
 
 #include "DynObject.h"
 #include "FilePathUtil.h"
@@ -13,7 +14,7 @@
 #include "core/engine.h"
 #include "platform/file_utils.h"
 
-const char* const BaseHomeLayer::kExitText = "Are you sure you want to exit this game?";
+const char* const BaseHomeLayer::kExitText = N_("Are you sure you want to exit this game?");
 std::string BaseHomeLayer::privacyPageSetting = GameSettings::kPrivacyPage;
 
 void BaseHomeLayer::touchEnd(eng::Widget* widget) {

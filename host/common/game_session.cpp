@@ -12,6 +12,7 @@
 #include "core/scene.h"
 #include "events/event_dispatcher.h"
 #include "host_paths.h"
+#include "language.h"
 #include "node_finder.h"
 #include "physics/physics_world.h"
 #include "platform/file_utils.h"
@@ -57,6 +58,7 @@ bool GameSession::start(std::string& error) {
   // A damaged install starts but cannot be played: refused, naming the first broken file.
   if (!checkResources(resources, error)) return optionError_ = true, false;
   files.setResourceRoot(resources);
+  std::string language = applyLanguage(options_.language, !options_.headless, resources);
   if (!options_.data.empty()) {
     writable_ = options_.data;
   } else if (options_.headless) {
@@ -98,6 +100,7 @@ bool GameSession::start(std::string& error) {
   app_->initSurfaceAttributes();
   bridges_.registerWithGame();
   if (!app_->applicationDidFinishLaunching()) return error = "the game's launch call-in failed", false;
+  localizeSearchPaths(language);
   if (options_.seed) std::srand(*options_.seed);
   started_ = true;
 
