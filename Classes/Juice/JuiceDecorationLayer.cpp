@@ -72,6 +72,10 @@ bool JuiceDecorationLayer::init() {
       clip->setAlphaThreshold(0.01f);
       container->addChild(clip);
       glass->setPosition(centre);
+      // The container lies over the sleeve, so candies and sprinkles show on it; "ice0" below the
+      // sleeve already draws the glass, so its copy here only carries them.
+      glass->setCascadeOpacityEnabled(false);
+      glass->setOpacity(0);
       clip->addChild(glass);
       glass_ = glass;
       area->setName("spinkleTemp");
