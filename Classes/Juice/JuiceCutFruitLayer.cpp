@@ -68,6 +68,7 @@ bool JuiceCutFruitLayer::init() {
 
 void JuiceCutFruitLayer::createFood(const std::string& path) {
   dropped_.clear();
+  landed_ = 0;
   if (!loadFood(path)) return;
   for (eng::Ptr<eng::Node>& piece : pieces_) piece->setVisible(false);
   dropped_.assign(pieces_.size(), false);
@@ -168,14 +169,14 @@ void JuiceCutFruitLayer::onDrop(int i) {
                      })}));
 }
 
-void JuiceCutFruitLayer::onLanded(int generation, int i, eng::Node* piece, eng::Node* place) {
+void JuiceCutFruitLayer::onLanded(int generation, int, eng::Node* piece, eng::Node* place) {
   if (generation != generation_) return;
   if (place) place->setVisible(true);
-  const bool last = i == int(pieces_.size()) - 1;
   eng::Ptr<eng::Node> keep(piece);
   if (piece) piece->removeFromParent();
-  // The highest slice ends the fruit, whatever is still on the board.
-  if (last) fruitDone();
+  // The fruit ends once every slice is in the bowl, whichever the child dragged first: ending it on
+  // one particular slice would throw away the slices still on the board.
+  if (++landed_ == int(pieces_.size())) fruitDone();
 }
 
 void JuiceCutFruitLayer::fruitDone() {

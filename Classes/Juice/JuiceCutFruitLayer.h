@@ -65,4 +65,5 @@ class JuiceCutFruitLayer : public BaseCutLayer {
   void openBlender();
 
   std::vector<bool> dropped_;
+  int landed_ = 0;  // slices of this fruit in the bowl
 };

@@ -267,7 +267,7 @@ TEST_F(JuiceCutTest, ASliceDroppedBesideTheBowlGoesBackAndOneInsideJumpsOntoItsP
   EXPECT_FALSE(other->getComponents().empty());
 }
 
-TEST_F(JuiceCutTest, FourFruitsInARowTheLastSliceFinishingEachAndTheKnifeWaitingWhereItWas) {
+TEST_F(JuiceCutTest, FourFruitsInARowEachFinishedByItsLastSliceInAndTheKnifeWaitingWhereItWas) {
   scratch("strawberry", 2, 4);
   ASSERT_TRUE(open("strawberry"));
   ASSERT_EQ(screen->getCutPaths().size(), 4u);
@@ -278,11 +278,16 @@ TEST_F(JuiceCutTest, FourFruitsInARowTheLastSliceFinishingEachAndTheKnifeWaiting
     run(0.9f);  // the knife has left
     eng::Vec2 knifeAt = knife()->getPosition();
     eng::Ptr<StudioLayer> before = screen->getFoodScene();
-    // The highest slice alone finishes the fruit; the other leaves with its scene.
+    // The highest slice first: the fruit waits for the other, which the child has not dragged yet.
     drag(screen->getPieces()[1].get(), world(mainNode("bowl")));
     run(0.13f + 0.6f + 0.05f);
     EXPECT_TRUE(mainNode("food" + std::to_string(m) + "1")->isVisible());
     EXPECT_FALSE(mainNode("food" + std::to_string(m) + "0")->isVisible());
+    EXPECT_EQ(screen->getFoodScene(), before.get());
+    EXPECT_EQ(screen->getFruitNumber(), m);
+    drag(screen->getPieces()[0].get(), world(mainNode("bowl")));
+    run(0.6f + 0.05f);
+    EXPECT_TRUE(mainNode("food" + std::to_string(m) + "0")->isVisible());
     if (m == 3) break;
     EXPECT_NE(screen->getFoodScene(), before.get());
     EXPECT_FALSE(before->getParent());
@@ -301,11 +306,10 @@ TEST_F(JuiceCutTest, TheLastFruitInTheBowlSendsTheBoardAwayAndTheBowlOnToTheBlen
   ASSERT_TRUE(open("pear"));
   cutSome(1);
   run(0.6f);
-  eng::Node* left = screen->getPieces()[0].get();
   drag(screen->getPieces()[1].get(), world(mainNode("bowl")));
-  run(0.13f + 0.6f + 0.05f + 0.8f);
+  drag(screen->getPieces()[0].get(), world(mainNode("bowl")));
+  run(0.6f + 0.05f + 0.8f);
   EXPECT_LT(world(fruitNode("board")).x, 0);
-  EXPECT_LT(world(left).x, 0);  // the slice left on the board goes with it
   EXPECT_FALSE(mainNode("bowl_shadow")->isVisible());
   run(0.95f);
   EXPECT_NEAR(mainNode("bowl")->getScale(), 1.25f, 0.01f);
