@@ -5,6 +5,7 @@
 #include "MainScene.h"
 #include "RegistHelp.h"
 #include "SoundPlayer.h"
+#include "actions/actions.h"
 #include "base/log.h"
 #include "particles/particle_system.h"
 #include "render/sprite.h"
@@ -57,6 +58,17 @@ void JuiceChooseLayer::onEnterTransitionDidFinish() {
   creatIcon(0);
   SoundPlayer::getInstance()->playEffect(kFlyInSound);
   showCatagore();
+  ActionHelper::delayFunc(kNudgeDelay, this, [this] { nudgeStrip(); });
+}
+
+void JuiceChooseLayer::nudgeStrip() {
+  if (!itemList_ || !itemList_->isTouchEnabled()) return;  // a fruit is chosen already
+  eng::Node* content = itemList_->getContainer();
+  if (!content || content->getPositionX() != 0) return;     // the child has scrolled it already
+  eng::Action* nudge = eng::sequence({eng::easeSineInOut(eng::moveBy(kNudgeTime, {-kNudge, 0})),
+                                      eng::easeSineInOut(eng::moveBy(kNudgeTime, {kNudge, 0}))});
+  nudge->setTag(kNudgeTag);
+  content->runAction(nudge);
 }
 
 std::vector<std::string> JuiceChooseLayer::getIconPath(const std::string&) { return fruitIcons_; }
@@ -82,6 +94,8 @@ void JuiceChooseLayer::freeClick(Orla::EventSprite* item, unsigned index, Orla::
 void JuiceChooseLayer::lockChoice(Orla::EventSprite* item, Orla::MyScollView* list) {
   if (item) item->setEnable(false);
   if (!list) return;
+  // The chosen fruit stays under its sparkle.
+  if (eng::Node* content = list->getContainer()) content->stopActionByTag(kNudgeTag);
   list->setTouchEnabled(false);
   for (auto& each : list->getItems()) each->setEnable(false);
 }

@@ -20,10 +20,17 @@ class JuiceChooseLayer : public BaseDecorationLayer {
   static constexpr const char* kChooseSound = "sound/choose.mp3";
   static constexpr const char* kFlyInSound = "sound/general/ingredients_fly_in.mp3";
   static constexpr const char* kChooseParticle = "particles/washEnd.plist";
+  // The strip clips its icons to the tray's cream inside, clear of the rim at both ends where they
+  // scroll out, and shows its fourth fruit only half: the cut one says there are more.
   static constexpr float kStripHeight = 99;
-  static constexpr float kStripWidthInset = 15;  // the strip is this much narrower than icon_bg
+  static constexpr float kStripWidthInset = 70;  // the strip is this much narrower than icon_bg
   static constexpr float kStripMargin = 30;
   static constexpr float kStripSpace = 30;
+  // Once the fruits are in, the strip slides a little way on and back: it moves under a finger.
+  static constexpr float kNudgeDelay = 1.2f;
+  static constexpr float kNudge = 60;
+  static constexpr float kNudgeTime = 0.35f;
+  static constexpr int kNudgeTag = 2701;
   static constexpr float kHideDelay = 1.0f;  // seconds after the tap
   static constexpr float kNextDelay = 2.0f;
 
@@ -45,6 +52,7 @@ class JuiceChooseLayer : public BaseDecorationLayer {
 
  private:
   void buildStrip();
+  void nudgeStrip();
   void lockChoice(Orla::EventSprite* item, Orla::MyScollView* list);
   void celebrate(Orla::EventSprite* item);
   void openNext();
