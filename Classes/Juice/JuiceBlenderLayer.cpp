@@ -122,6 +122,8 @@ bool JuiceBlenderLayer::init() {
   if (auto* btn = dynamic_cast<eng::Widget*>(node("btn"))) btn->setEnabled(false);
   tipHint_ = IdleHint::create(IdleHint::Kind::Tilt);
   if (tipHint_) addChild(tipHint_.get());
+  dragHint_ = IdleHint::create(IdleHint::Kind::Hold);
+  if (dragHint_) addChild(dragHint_.get());
   return true;
 }
 
@@ -207,6 +209,8 @@ void JuiceBlenderLayer::showFallThing(const std::string& name) {
       thing, thing->getPosition(), ActionHelper::Right,
       [this, keep, name] {
         if (DragFall* pour = createDraOperate(keep.get())) pour->setNeedGravity(true);
+        if (name != "ice" && dragHint_)
+          dragHint_->wait(keep->convertToWorldSpace(keep->getContentSize().toVec2() * 0.5f));
         if (name == "ice" && prompt_) {
           if (Node* limit = node("limit"))
             ActionHelper::runBezierMoveHideAction(prompt_.get(), worldOf(keep.get()), worldOf(limit),
@@ -262,6 +266,7 @@ void JuiceBlenderLayer::addFruitPieces(Node* bowl, const std::string& name) {
 
 void JuiceBlenderLayer::moveToTarget(VexComponent* sender, OperateListner* listener) {
   BaseMakeLayer::moveToTarget(sender, listener);
+  if (dragHint_) dragHint_->stop();
   if (tipHint_) tipHint_->waitToTip(dynamic_cast<DragFall*>(sender));
 }
 

@@ -73,6 +73,9 @@ class JuiceBlenderLayer : public BaseMakeLayer {
   void startFall(VexComponent* sender, OperateListner* listener) override;
   void fallEnd(VexComponent* sender, OperateListner* listener) override;
   IdleHint* getTipHint() const { return tipHint_; }
+  // The fruit bowl has no prompt of its own: this finger presses on it after a quiet spell until
+  // it is over the jug.
+  IdleHint* getDragHint() const { return dragHint_; }
   // Everything is in the jug: the lid comes in to be dragged onto it.
   void showLid();
   // The blend button is held / let go.
@@ -116,6 +119,7 @@ class JuiceBlenderLayer : public BaseMakeLayer {
   std::vector<eng::Ptr<eng::Node>> retired_;  // the jug's old contents, kept until the screen goes
   eng::Ptr<TouchMoveComponent> lidDrag_;
   eng::Ptr<IdleHint> tipHint_;
+  eng::Ptr<IdleHint> dragHint_;
   eng::Ptr<eng::Node> meltingIce_;
   std::vector<eng::Ptr<eng::Node>> pourEnded_;  // containers whose pour has ended
   eng::Ptr<TouchNodeComponent> btnTouch_;

@@ -32,7 +32,16 @@ bool JuiceChooseLayer::init() {
     prompt_ = finger;
   }
   buildStrip();
+  hint_ = IdleHint::create(IdleHint::Kind::Hold);
+  if (hint_) addChild(hint_.get());
   return true;
+}
+
+void JuiceChooseLayer::waitForChoice() {
+  // Where the first fruit rests once the tray is up.
+  if (!hint_ || !itemList_ || itemList_->getItems().empty()) return;
+  Orla::EventSprite* first = itemList_->getItems().front().get();
+  hint_->wait(first->convertToWorldSpace(first->getContentSize().toVec2() * 0.5f));
 }
 
 void JuiceChooseLayer::buildStrip() {
@@ -59,6 +68,9 @@ void JuiceChooseLayer::onEnterTransitionDidFinish() {
   SoundPlayer::getInstance()->playEffect(kFlyInSound);
   showCatagore();
   ActionHelper::delayFunc(kNudgeDelay, this, [this] { nudgeStrip(); });
+  ActionHelper::delayFunc(kStripUp, this, [this] {
+    if (itemList_ && itemList_->isTouchEnabled()) waitForChoice();
+  });
 }
 
 void JuiceChooseLayer::nudgeStrip() {
@@ -82,6 +94,7 @@ void JuiceChooseLayer::freeClick(Orla::EventSprite* item, unsigned index, Orla::
     return;
   }
   lockChoice(item, list);
+  if (hint_) hint_->stop();
   if (studioLayer_) studioLayer_->setIsChange(true);
   SoundPlayer::getInstance()->playEffect(kChooseSound);
   JuiceFoodData::setFlavor(fruits[index]);
@@ -125,4 +138,5 @@ void JuiceChooseLayer::unlockChoice() {
   itemList_->setTouchEnabled(true);
   creatIcon(0);
   showCatagore();
+  ActionHelper::delayFunc(kStripUp, this, [this] { waitForChoice(); });
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "BaseDecorationLayer.h"
+#include "IdleHint.h"
 
 namespace eng {
 class Scene;
@@ -31,6 +32,7 @@ class JuiceChooseLayer : public BaseDecorationLayer {
   static constexpr float kNudge = 60;
   static constexpr float kNudgeTime = 0.35f;
   static constexpr int kNudgeTag = 2701;
+  static constexpr float kStripUp = 0.5f;  // the tray's "showIcon" rise
   static constexpr float kHideDelay = 1.0f;  // seconds after the tap
   static constexpr float kNextDelay = 2.0f;
 
@@ -46,6 +48,8 @@ class JuiceChooseLayer : public BaseDecorationLayer {
   void touchEnd(eng::Widget* widget) override;
 
   const std::vector<std::string>& getFruitIcons() const { return fruitIcons_; }
+  // The finger that presses on the first fruit after a quiet spell, until one is chosen.
+  IdleHint* getHint() const { return hint_.get(); }
 
  protected:
   JuiceChooseLayer() = default;
@@ -57,6 +61,8 @@ class JuiceChooseLayer : public BaseDecorationLayer {
   void celebrate(Orla::EventSprite* item);
   void openNext();
   void unlockChoice();
+  void waitForChoice();
 
   std::vector<std::string> fruitIcons_;
+  eng::Ptr<IdleHint> hint_;
 };

@@ -63,12 +63,54 @@ bool JuiceCutFruitLayer::init() {
   if (bowl) bowl->setVisible(false);
   if (eng::Node* board = foodNode("board")) board->setVisible(false);
   if (eng::Node* shadow = node("bowl_shadow")) shadow->setOpacity(0);
+  hint_ = IdleHint::create(IdleHint::Kind::Hold);
+  if (hint_) addChild(hint_.get());
+  schedule([this](float) { updateHint(); }, kHintKey);
   return true;
+}
+
+void JuiceCutFruitLayer::updateHint() {
+  if (!hint_) return;
+  eng::Node* on = nullptr;
+  if (dragging_) {
+    for (size_t i = 0; i < pieces_.size() && !on; ++i)
+      if (!dropped_[i] && pieces_[i]->getParent() && pieces_[i]->isVisible()) on = pieces_[i].get();
+  } else if (cut_ && !cutDone_) {
+    // The knife waits at its cut, still: it flies in and steps between cuts by itself.
+    eng::Node* knife = getKnife();
+    if (knife && knife->isVisible() && knife->getNumberOfRunningActions() == 0) on = knife;
+  }
+  // While it shows on the knife, the finger also travels the way the knife must go, onto the start
+  // of its cut on the board.
+  const bool travel = on && on == getKnife() && hint_->isShowing() && !cutPoints_.empty();
+  if (travel && !hint_->getNumberOfRunningActions()) {
+    eng::Node* space = on->getParent();
+    eng::Vec2 way = space->convertToWorldSpace(cutPoints_.front()) - space->convertToWorldSpace(on->getPosition());
+    hint_->runAction(eng::repeatForever(
+        eng::sequence({eng::place({0, 0}), eng::moveBy(kHintTravel, way), eng::delay(kHintRest)})));
+  } else if (!travel && hint_->getNumberOfRunningActions()) {
+    hint_->stopAllActions();
+    hint_->setPosition({0, 0});
+  }
+  if (!on) {
+    if (hintOn_) hint_->stop();
+    hintOn_ = nullptr;
+    return;
+  }
+  eng::Vec2 at = on->convertToWorldSpace(on->getContentSize().toVec2() * 0.5f);
+  if (on == hintOn_.get() && at.distance(hintAt_) < kHintMove) return;
+  hintOn_ = on;
+  hintAt_ = at;
+  hint_->stopAllActions();
+  hint_->setPosition({0, 0});
+  hint_->wait(at);
 }
 
 void JuiceCutFruitLayer::createFood(const std::string& path) {
   dropped_.clear();
   landed_ = 0;
+  cutDone_ = false;
+  dragging_ = false;
   if (!loadFood(path)) return;
   for (eng::Ptr<eng::Node>& piece : pieces_) piece->setVisible(false);
   dropped_.assign(pieces_.size(), false);
@@ -112,6 +154,7 @@ void JuiceCutFruitLayer::onCutCount(int k) {
 }
 
 void JuiceCutFruitLayer::onCutEnd() {
+  cutDone_ = true;
   eng::Node* knife = getKnife();
   if (!knife) return;
   knife->stopAllActions();
@@ -122,6 +165,7 @@ void JuiceCutFruitLayer::onCutEnd() {
 }
 
 void JuiceCutFruitLayer::startDrag() {
+  dragging_ = true;
   eng::Node* bowl = node("bowl");
   eng::Node* board = foodNode("board");
   if (!bowl) return;
