@@ -73,7 +73,9 @@ void JuiceCutFruitLayer::updateHint() {
   if (!hint_) return;
   eng::Node* on = nullptr;
   if (dragging_) {
-    for (size_t i = 0; i < pieces_.size() && !on; ++i)
+    // The prompt shows the way to the bowl until the first slice is in; then this finger.
+    const bool prompting = prompt_ && prompt_->getNumberOfRunningActions() > 0;
+    for (size_t i = 0; i < pieces_.size() && !on && !prompting; ++i)
       if (!dropped_[i] && pieces_[i]->getParent() && pieces_[i]->isVisible()) on = pieces_[i].get();
   } else if (cut_ && !cutDone_) {
     // The knife waits at its cut, still: it flies in and steps between cuts by itself.
