@@ -25,11 +25,11 @@ class JuiceChooseLayer : public BaseDecorationLayer {
   // scroll out, and shows its fourth fruit only half: the cut one says there are more.
   static constexpr float kStripHeight = 99;
   static constexpr float kStripWidthInset = 70;  // the strip is this much narrower than icon_bg
-  static constexpr float kStripMargin = 30;
-  static constexpr float kStripSpace = 30;
+  static constexpr float kStripMargin = 10;
+  static constexpr float kStripSpace = 34;
   // Once the fruits are in, the strip slides a little way on and back: it moves under a finger.
   static constexpr float kNudgeDelay = 1.2f;
-  static constexpr float kNudge = 60;
+  static constexpr float kNudge = 40;
   static constexpr float kNudgeTime = 0.35f;
   static constexpr int kNudgeTag = 2701;
   static constexpr float kStripUp = 0.5f;  // the tray's "showIcon" rise

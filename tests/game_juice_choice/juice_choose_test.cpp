@@ -110,7 +110,7 @@ TEST_F(JuiceChooseTest, TheStripSitsInTheMiddleOfItsTrayAndFillsWithTheTwelveFru
   ASSERT_TRUE(strip());
   EXPECT_EQ(strip()->getParent(), tray);
   EXPECT_FALSE(strip()->isVertical());
-  EXPECT_FLOAT_EQ(strip()->getSpace(), 30);
+  EXPECT_FLOAT_EQ(strip()->getSpace(), 34);
   eng::Vec2 middle = centreOf(strip()) - centreOf(tray);
   EXPECT_NEAR(middle.x, 0, 0.5f);
 

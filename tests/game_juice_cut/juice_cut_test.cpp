@@ -26,7 +26,9 @@
 #include "events/event_dispatcher.h"
 #include "particleLayer.h"
 #include "platform/file_utils.h"
+#include "render/image.h"
 #include "render/sprite.h"
+#include "render/texture.h"
 #include "render/sprite_frame_cache.h"
 #include "render/texture_cache.h"
 
@@ -368,6 +370,20 @@ TEST_F(JuiceCutTest, LeavingWhileTheSlicesFlyInGivesTheInputBack) {
   EXPECT_TRUE(events().isEnabled());
 }
 
+// Drawn pixels (alpha of one half or more) of a slice's picture.
+int drawnPixels(eng::Node* slice) {
+  auto* pic = dynamic_cast<eng::Sprite*>(slice->getChildByName("pic"));
+  if (!pic || !pic->getTexture()) return 0;
+  const eng::Image& image = pic->getTexture()->image();
+  const eng::Rect& rect = pic->getTextureRect();
+  int n = 0;
+  for (int y = int(rect.minY()); y < int(rect.maxY()); ++y)
+    for (int x = int(rect.minX()); x < int(rect.maxX()); ++x) n += (image.pixel(x, y) >> 24) >= 128;
+  return n;
+}
+
+// Each fruit's scenes, and each slice real flesh: none much smaller than its share of the fruit
+// (a leaf and a sliver of rind was a whole slice of an off-centre picture cut in equal columns).
 TEST_F(JuiceCutTest, EveryCutFruitHasItsBuiltScenes) {
   if (!gameResources()) GTEST_SKIP() << "needs the built scenes (ZORVIK_RESOURCES)";
   eng::FileUtils& files = eng::FileUtils::get();
@@ -390,6 +406,10 @@ TEST_F(JuiceCutTest, EveryCutFruitHasItsBuiltScenes) {
     eng::Rect board = fruitNode("board")->getBoundingBox();
     EXPECT_FALSE(board.containsPoint(knife()->getPosition()));
     for (eng::Vec2 p : screen->getCutPoints()) EXPECT_TRUE(board.containsPoint(p)) << p.x << "," << p.y;
+    int whole = 0;
+    for (auto& slice : screen->getPieces()) whole += drawnPixels(slice.get());
+    for (auto& slice : screen->getPieces())
+      EXPECT_GE(drawnPixels(slice.get()), 0.6 * whole / double(n)) << slice->getName();
     screen->removeFromParent();
     screen.reset();
   }
