@@ -48,9 +48,9 @@ constexpr float kJugBorder = 8;
 // about the margin of a piece's picture beyond its body, so a piece at rest shows inside the glass
 // rather than through it. The funnel above each rim ends where the jug's picture ends: a piece
 // resting on a wall beyond it would rest on air.
-const std::vector<Vec2> kJugWall = {{-160, 158},   {-128.3f, 129.9f}, {-98.7f, -120.6f}, {-87.7f, -132.5f},
-                                    {-70, -133},   {25.8f, -139.5f},  {31.1f, -125.5f},  {65.9f, 126.5f},
-                                    {114.4f, 175}};
+const std::vector<Vec2> kJugWall = {{-160, 158},       {-128.3f, 129.9f}, {-98.7f, -120.6f},
+                                    {-87.7f, -132.5f}, {-70, -133},       {25.8f, -139.5f},
+                                    {31.1f, -125.5f},  {65.9f, 126.5f},   {114.4f, 175}};
 // The fruit bowl's inside, around the bowl's centre.
 const std::vector<Vec2> kBowlWall = {{-132.8f, 57.5f}, {-124.9f, 31.3f}, {-112, -8.4f},   {-76.4f, -49.1f},
                                      {-57, -61.5f},    {62, -56.5f},     {88.7f, -46.2f}, {108.6f, -24.3f},

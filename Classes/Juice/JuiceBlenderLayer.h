@@ -40,7 +40,8 @@ class JuiceBlenderLayer : public BaseMakeLayer {
   // The cubes in the jug ("jug_ice0".."jug_ice3") and where each lands, in fractions of the jug's
   // contents area: two on the floor, two leaning on them.
   static constexpr const char* kIceInJug = "jug_ice%d";
-  static constexpr float kIceLanding[kIceCount][2] = {{0.29f, 0.2f}, {0.53f, 0.2f}, {0.33f, 0.4f}, {0.57f, 0.4f}};
+  static constexpr float kIceLanding[kIceCount][2] = {
+      {0.29f, 0.2f}, {0.53f, 0.2f}, {0.33f, 0.4f}, {0.57f, 0.4f}};
   static constexpr float kFlyInTime = 1.25f;
   static constexpr float kNextThingDelay = 0.9f;
   static constexpr float kPromptTime = 1.3f;
@@ -116,7 +117,7 @@ class JuiceBlenderLayer : public BaseMakeLayer {
   std::vector<std::string> mixPaths_;
   std::vector<eng::Ptr<eng::Node>> blendNodes_;
   std::vector<eng::Ptr<eng::Node>> heldPieces_;  // fruit pieces still resting in the bowl
-  std::vector<eng::Ptr<eng::Node>> retired_;  // the jug's old contents, kept until the screen goes
+  std::vector<eng::Ptr<eng::Node>> retired_;     // the jug's old contents, kept until the screen goes
   eng::Ptr<TouchMoveComponent> lidDrag_;
   eng::Ptr<IdleHint> tipHint_;
   eng::Ptr<IdleHint> dragHint_;

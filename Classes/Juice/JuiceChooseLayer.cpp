@@ -76,7 +76,7 @@ void JuiceChooseLayer::onEnterTransitionDidFinish() {
 void JuiceChooseLayer::nudgeStrip() {
   if (!itemList_ || !itemList_->isTouchEnabled()) return;  // a fruit is chosen already
   eng::Node* content = itemList_->getContainer();
-  if (!content || content->getPositionX() != 0) return;     // the child has scrolled it already
+  if (!content || content->getPositionX() != 0) return;  // the child has scrolled it already
   eng::Action* nudge = eng::sequence({eng::easeSineInOut(eng::moveBy(kNudgeTime, {-kNudge, 0})),
                                       eng::easeSineInOut(eng::moveBy(kNudgeTime, {kNudge, 0}))});
   nudge->setTag(kNudgeTag);

@@ -32,7 +32,7 @@ class JuiceChooseLayer : public BaseDecorationLayer {
   static constexpr float kNudge = 40;
   static constexpr float kNudgeTime = 0.35f;
   static constexpr int kNudgeTag = 2701;
-  static constexpr float kStripUp = 0.5f;  // the tray's "showIcon" rise
+  static constexpr float kStripUp = 0.5f;    // the tray's "showIcon" rise
   static constexpr float kHideDelay = 1.0f;  // seconds after the tap
   static constexpr float kNextDelay = 2.0f;
 

@@ -87,7 +87,8 @@ void JuiceCutFruitLayer::updateHint() {
   const bool travel = on && on == getKnife() && hint_->isShowing() && !cutPoints_.empty();
   if (travel && !hint_->getNumberOfRunningActions()) {
     eng::Node* space = on->getParent();
-    eng::Vec2 way = space->convertToWorldSpace(cutPoints_.front()) - space->convertToWorldSpace(on->getPosition());
+    eng::Vec2 way =
+        space->convertToWorldSpace(cutPoints_.front()) - space->convertToWorldSpace(on->getPosition());
     hint_->runAction(eng::repeatForever(
         eng::sequence({eng::place({0, 0}), eng::moveBy(kHintTravel, way), eng::delay(kHintRest)})));
   } else if (!travel && hint_->getNumberOfRunningActions()) {

@@ -39,7 +39,7 @@ class JuiceCutFruitLayer : public BaseCutLayer {
   static constexpr float kCelebrateTime = 1.8f;
   static constexpr int kCelebrateZOrder = 10;
   static constexpr const char* kHintKey = "juice_cut_hint";
-  static constexpr float kHintMove = 12;  // the hint follows a knife or slice moved this far
+  static constexpr float kHintMove = 12;      // the hint follows a knife or slice moved this far
   static constexpr float kHintTravel = 1.0f;  // the finger's way from the knife to its cut
   static constexpr float kHintRest = 0.6f;
 

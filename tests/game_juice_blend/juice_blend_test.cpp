@@ -270,7 +270,8 @@ float shareDrawnOn(eng::Sprite* piece, eng::Node* node, const eng::Image& area) 
       eng::Vec2 local(x - rect.minX() + 0.5f, rect.maxY() - y - 0.5f);  // rows run top-down
       eng::Vec2 at = node->convertToNodeSpace(piece->convertToWorldSpace(local));
       int ax = int(at.x), ay = int(node->getContentSize().height - at.y);
-      inside += ax >= 0 && ay >= 0 && ax < area.width() && ay < area.height() && (area.pixel(ax, ay) >> 24) > 0;
+      inside +=
+          ax >= 0 && ay >= 0 && ax < area.width() && ay < area.height() && (area.pixel(ax, ay) >> 24) > 0;
     }
   return drawn ? float(inside) / float(drawn) : 0;
 }

@@ -142,7 +142,8 @@ TEST_F(JuiceChooseTest, TheStripClipsItsIconsInsideTheRimAndShowsAFruitHalfToSay
     float left = strip()->convertToNodeSpace(fruit->convertToWorldSpace({0, 0})).x;
     float right = left + fruit->getContentSize().width;
     const float edge = strip()->getContentSize().width;
-    cut += left < edge - 0.25f * fruit->getContentSize().width && right > edge + 0.25f * fruit->getContentSize().width;
+    cut += left < edge - 0.25f * fruit->getContentSize().width &&
+           right > edge + 0.25f * fruit->getContentSize().width;
   }
   EXPECT_EQ(cut, 1);
 }

@@ -28,8 +28,8 @@
 #include "platform/file_utils.h"
 #include "render/image.h"
 #include "render/sprite.h"
-#include "render/texture.h"
 #include "render/sprite_frame_cache.h"
+#include "render/texture.h"
 #include "render/texture_cache.h"
 
 namespace {
