@@ -150,20 +150,25 @@ void SaladAddIngredients::onEnterTransitionDidFinish() {
 }
 
 void SaladAddIngredients::onExit() {
-  events().removeListenersForNode(this);
+  dropAdvertListeners();
   BaseMakeLayer::onExit();
 }
 
+// Only this screen's own advert listeners go: the back key's listener is on this node too.
+void SaladAddIngredients::dropAdvertListeners() {
+  for (auto& listener : advertListeners_) events().removeListener(listener.get());
+  advertListeners_.clear();
+}
+
 void SaladAddIngredients::listenForAdverts() {
-  events().removeListenersForNode(this);
-  events().addListenerWithSceneGraphPriority(
-      eng::CustomListener::create(AdLoadingLayerBase::ADS_SHOW,
-                                  [this](eng::CustomEvent&) { setBodiesEnabled(false); }),
-      this);
-  events().addListenerWithSceneGraphPriority(
-      eng::CustomListener::create(AdLoadingLayerBase::ADS_CLOSE,
-                                  [this](eng::CustomEvent&) { setBodiesEnabled(true); }),
-      this);
+  dropAdvertListeners();
+  for (bool shown : {true, false}) {
+    eng::CustomListener* listener = eng::CustomListener::create(
+        shown ? AdLoadingLayerBase::ADS_SHOW : AdLoadingLayerBase::ADS_CLOSE,
+        [this, shown](eng::CustomEvent&) { setBodiesEnabled(!shown); });
+    events().addListenerWithSceneGraphPriority(listener, this);
+    advertListeners_.emplace_back(listener);
+  }
 }
 
 void SaladAddIngredients::setBodiesEnabled(bool on) {

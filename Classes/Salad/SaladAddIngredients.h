@@ -11,6 +11,7 @@
 
 #include "BaseMakeLayer.h"
 #include "base/ptr.h"
+#include "events/event_dispatcher.h"
 
 namespace eng {
 class ClippingNode;
@@ -84,6 +85,7 @@ class SaladAddIngredients : public BaseMakeLayer {
 
  private:
   void listenForAdverts();
+  void dropAdvertListeners();
   void fillBowl();
   void makeBowlWall();
   void makePiece(int index);
@@ -115,4 +117,5 @@ class SaladAddIngredients : public BaseMakeLayer {
   eng::Ptr<TouchNodeComponent> lemonTap_;
   eng::Ptr<TouchMoveComponent> pepperDrag_;
   eng::Ptr<TouchMoveComponent> spoonMove_;
+  std::vector<eng::Ptr<eng::CustomListener>> advertListeners_;
 };
