@@ -1,5 +1,6 @@
 #include "Salad/SaladAddIngredients.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -70,6 +71,15 @@ eng::EventDispatcher& events() { return eng::Engine::get().eventDispatcher(); }
 
 eng::Rect worldRect(Node* node) { return node ? NodeTreeHelper::getNodeRectInWorld(node) : eng::Rect(); }
 
+Vec2 worldPosition(Node* node) {
+  if (!node) return {};
+  return node->getParent() ? node->getParent()->convertToWorldSpace(node->getPosition()) : node->getPosition();
+}
+
+Vec2 worldCentre(Node* node) {
+  return node ? node->convertToWorldSpace(node->getContentSize().toVec2() * 0.5f) : Vec2();
+}
+
 // The first sprite met going down through first children, at most ten levels below `root`.
 eng::Sprite* firstSprite(Node* root) {
   Node* n = root;
@@ -117,6 +127,8 @@ bool SaladAddIngredients::init() {
        {"basil", "bowl", "bowlUp", "lenmon", "spoon1", "btn_next", "salt", "papper", "oil", "garlic"})
     if (Node* n = node(name)) n->setVisible(false);
   poured_ = false;
+  hint_ = IdleHint::create(IdleHint::Kind::Tilt);
+  if (hint_) addChild(hint_.get());
   return true;
 }
 
@@ -377,11 +389,33 @@ void SaladAddIngredients::showDragHint() {
   if (down) down->setVisible(true);
 }
 
+// Over the bowl the child must tip the container (or tap it): the tilt hint shows after a quiet spell.
+void SaladAddIngredients::moveToTarget(VexComponent* sender, OperateListner* listener) {
+  BaseMakeLayer::moveToTarget(sender, listener);
+  if (hint_ && !finishing_ && !skipped_) hint_->waitToTip(dynamic_cast<DragFall*>(sender));
+}
+
+// The first drag stops the scene's drag hint; for the condiments still waiting the finger shows the
+// way to the bowl again after a quiet spell.
+void SaladAddIngredients::hintNextCondiment() {
+  if (!hint_) return;
+  for (const std::string& name : kCondiments) {
+    Node* thing = node(name);
+    if (!thing || !thing->isVisible()) continue;
+    if (std::find(pouredThings_.begin(), pouredThings_.end(), name) != pouredThings_.end()) continue;
+    hint_->waitToDrag(worldCentre(thing), worldCentre(node("limit")));
+    return;
+  }
+  hint_->stop();
+}
+
 void SaladAddIngredients::startFall(VexComponent* sender, OperateListner* listener) {
   BaseMakeLayer::startFall(sender, listener);
   poured_ = true;
+  if (hint_) hint_->stop();
   Node* poured = sender ? sender->getOwner() : nullptr;
   if (!poured) return;
+  pouredThings_.push_back(poured->getName());
   eng::Ptr<VexComponent> pour = sender;
   const std::string name = poured->getName();
   Node* inBowl = node(name + "Inbowl");
@@ -431,6 +465,7 @@ void SaladAddIngredients::startFall(VexComponent* sender, OperateListner* listen
 void SaladAddIngredients::fallEnd(VexComponent* sender, OperateListner* listener) {
   BaseMakeLayer::fallEnd(sender, listener);
   if (Node* poured = sender ? sender->getOwner() : nullptr) hideThing(poured, 0.6f);
+  if (!finishing_ && !spoonShown_ && !skipped_) hintNextCondiment();
   if (fallCount_ == fallTotal_ && fallTotal_ > 0)
     ActionHelper::delayFunc(1.3f, this, [this] {
       if (!finishing_ && !spoonShown_ && !skipped_) showLemon();
@@ -554,6 +589,10 @@ void SaladAddIngredients::preparePepper() {
 void SaladAddIngredients::shakePepper() {
   if (pepperFinished_ || !pepperDrag_) return;
   stopPrompt();
+  // The swinging finger is gone from the first shake on; whenever the shaking stops for a while
+  // the hint shows it again.
+  if (hint_ && !(hint_->isWaiting() && hint_->getKind() == IdleHint::Kind::Shake))
+    hint_->wait(worldPosition(node("papper")), IdleHint::Kind::Shake);
   pepperDrag_->playSound();
   if (eng::ParticleSystem* grains = particlesOf(node("papper")); grains && !grains->isActive())
     grains->reset();
@@ -572,6 +611,7 @@ void SaladAddIngredients::restPepper() {
 void SaladAddIngredients::pepperDone() {
   if (pepperFinished_) return;
   pepperFinished_ = true;
+  if (hint_) hint_->stop();
   if (Node* change = node("papperChange")) change->stopAllActions();
   eng::Ptr<Node> pepper = node("papper");
   if (pepperDrag_) {
@@ -591,6 +631,7 @@ void SaladAddIngredients::touchEnd(eng::Widget* widget) {
   if (!widget || widget->getName() != "btn_next") return;
   if (finishing_ || spoonShown_ || skipped_) return;
   skipped_ = true;
+  if (hint_) hint_->stop();
   widget->setVisible(false);
   holdInput(true);
   for (const char* name : {"basil", "lenmon", "salt", "papper", "oil", "garlic"}) {
@@ -659,6 +700,8 @@ void SaladAddIngredients::armStirring() {
   }
   mixLayer->runAction(eng::sequence({eng::fadeOut(kStirSeconds), eng::call([this] { stirringDone(); })}));
   pauseStirring();
+  // The spoon waits to be taken into the salad and stirred; the hint shows how after a quiet spell.
+  if (hint_) hint_->waitToDrag(worldPosition(spoon), worldCentre(node("spoonLImit")), IdleHint::Kind::Stir);
 
   move->addListners(ComponentEvents::kTouchMove, [this](VexComponent*, OperateListner*) {
     stirTo(spoonMove_ && spoonMove_->checkInlimit());
@@ -698,6 +741,7 @@ void SaladAddIngredients::pauseStirring() {
 }
 
 void SaladAddIngredients::stirringDone() {
+  if (hint_) hint_->stop();
   for (auto& piece : pieces_) piece->stopAllActions();
   Node* spoon = node("spoon1");
   if (Node* mixLayer = node("mixLayer")) {
@@ -721,6 +765,7 @@ void SaladAddIngredients::endAllStep() {
   if (finishing_) return;
   finishing_ = true;
   stopPrompt();
+  if (hint_) hint_->stop();
   setBodiesEnabled(false);
   saveSalad();
 
