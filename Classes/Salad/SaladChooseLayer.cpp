@@ -69,6 +69,8 @@ bool SaladChooseLayer::init() {
   if (!tempSprite_) ENG_LOGW("SaladChooseLayer: no tempSprite sprite in %s", kSceneFile);
   // The basket's front lip draws over the ingredients dropped in.
   if (eng::Node* up = node("basketUp"); up && up->getParent()) up->getParent()->reorderChild(up, 1);
+  hint_ = IdleHint::create(IdleHint::Kind::Drag);
+  if (hint_) addChild(hint_.get());
   return true;
 }
 
@@ -184,6 +186,7 @@ void SaladChooseLayer::bringBasket() {
 
 void SaladChooseLayer::basketArrived() {
   holdInput(false);
+  hintNextPick();
   if (!prompt_ || !studioLayer_) return;
   eng::Vec2 from;
   if (itemList_ && !itemList_->getItems().empty()) {
@@ -197,6 +200,24 @@ void SaladChooseLayer::basketArrived() {
     to = parent->convertToNodeSpace(to);
   }
   ActionHelper::runBezierMoveHideAction(prompt_.get(), from, to, kHintTime);
+}
+
+// While the basket waits for more, a quiet spell brings the finger leading an ingredient still on
+// the shelf into the basket.
+void SaladChooseLayer::hintNextPick() {
+  if (!hint_) return;
+  eng::Node* basket = node("basket");
+  if (leaving_ || !itemList_ || !basket) {
+    hint_->stop();
+    return;
+  }
+  for (auto& item : itemList_->getItems()) {
+    if (!item->isEnable() || !item->isVisible() || item->getOpacity() == 0) continue;
+    hint_->waitToDrag(item->convertToWorldSpace(item->getContentSize().toVec2() * 0.5f),
+                      basket->convertToWorldSpace(basket->getContentSize().toVec2() * 0.5f));
+    return;
+  }
+  hint_->stop();
 }
 
 void SaladChooseLayer::dragMoved(Orla::EventSprite* icon, eng::Touch* touch) {
@@ -302,6 +323,7 @@ void SaladChooseLayer::freeClick(Orla::EventSprite* icon, unsigned index, Orla::
     clip->addChild(food);
   }
   SoundPlayer::getInstance()->playEffect(kAddSound);
+  hintNextPick();
   if (picked_.size() == all.size()) ActionHelper::delayFunc(kAllInDelay, this, [this] { gotoNext(); });
 }
 
@@ -313,6 +335,7 @@ void SaladChooseLayer::gotoNext() {
   if (leaving_) return;
   SaladFoodData::setChooseFlavors(picked_);
   leaving_ = true;
+  if (hint_) hint_->stop();
   eng::Node* basket = node("basket");
   if (!basket) {
     ActionHelper::delayFunc(kLeaveTime + kCelebrateTime, this, [this] { changeScene(); });

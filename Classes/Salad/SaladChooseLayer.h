@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "BaseDecorationLayer.h"
+#include "IdleHint.h"
 #include "MoveSprite.h"
 #include "MyBaseAdapter.h"
 #include "base/math.h"
@@ -94,6 +95,7 @@ class SaladChooseLayer : public BaseDecorationLayer {
   bool isLeaving() const { return leaving_; }
   eng::Node* getBasketClip() const { return basketClip_.get(); }
   Orla::MyGridView* getShelfList() const;
+  IdleHint* getIdleHint() const { return hint_.get(); }
 
  protected:
   SaladChooseLayer() = default;
@@ -103,6 +105,7 @@ class SaladChooseLayer : public BaseDecorationLayer {
   void popItemsIn();
   void bringBasket();
   void basketArrived();
+  void hintNextPick();
   void dragMoved(Orla::EventSprite* icon, eng::Touch* touch);
   void dragOutside(Orla::EventSprite* icon);
   void resetIcon(Orla::EventSprite* icon);
@@ -113,4 +116,5 @@ class SaladChooseLayer : public BaseDecorationLayer {
   std::vector<std::string> picked_;
   eng::Ptr<eng::Node> basketClip_;
   bool leaving_ = false;
+  eng::Ptr<IdleHint> hint_;
 };

@@ -210,13 +210,40 @@ void BaseCutLayer::armKnife() {
 
   cut_ = dynCreate<CutComponent>();
   if (!cut_) return;
-  cut_->addListners(ComponentEvents::kCutCount,
-                    [this](VexComponent*, OperateListner* l) { onCutCount(l->data.value<int>()); });
-  cut_->addListners(ComponentEvents::kCutEnd, [this](VexComponent*, OperateListner*) { onCutEnd(); });
+  cut_->addListners(ComponentEvents::kCutCount, [this](VexComponent*, OperateListner* l) {
+    hintCut(l->data.value<int>());
+    onCutCount(l->data.value<int>());
+  });
+  cut_->addListners(ComponentEvents::kCutEnd, [this](VexComponent*, OperateListner*) {
+    if (cutHint_) cutHint_->stop();
+    onCutEnd();
+  });
   cut_->setTarget(VexRect::create(NodeTreeHelper::getNodeRectInWorld(board)));
   cut_->setCutPoints(cutPoints_);
   knife->addComponent(cut_.get());
   knife->setLocalZOrder(mirrored && !pieces_.empty() ? pieces_[0]->getLocalZOrder() - 1 : 0);
+  hintCut(0);
+}
+
+void BaseCutLayer::enableCutHint() {
+  if (cutHint_) return;
+  cutHint_ = IdleHint::create(IdleHint::Kind::Drag);
+  if (cutHint_) addChild(cutHint_.get());
+}
+
+// Cut `done` + 1 waits: the first from the knife onto the food and through the cut, the others
+// along their own line.
+void BaseCutLayer::hintCut(int done) {
+  eng::Node* knife = getKnife();
+  if (!cutHint_ || !knife || !knife->getParent()) return;
+  const int cuts = int(cutPoints_.size()) / 2;
+  if (done < 0 || done >= cuts) {
+    cutHint_->stop();
+    return;
+  }
+  eng::Node* space = knife->getParent();
+  eng::Vec2 from = done == 0 ? worldPosition(knife) : space->convertToWorldSpace(cutPoints_[2 * done]);
+  cutHint_->waitToDrag(from, space->convertToWorldSpace(cutPoints_[2 * done + 1]));
 }
 
 void BaseCutLayer::addParicle(eng::Vec2 position) { StepEffects::addSparkle(this, position, kSparkleZOrder); }

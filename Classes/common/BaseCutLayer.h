@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "BaseStepLayer.h"
+#include "IdleHint.h"
 #include "base/ptr.h"
 #include "component/CutComponent.h"
 #include "render/sprite.h"
@@ -42,6 +43,7 @@ class BaseCutLayer : public BaseStepLayer {
   CutComponent* getCutComponent() const { return cut_.get(); }
   eng::Node* getKnife() const { return foodNode("knife"); }
   bool knifeMirrored() const;
+  IdleHint* getCutHint() const { return cutHint_.get(); }
 
  protected:
   BaseCutLayer() = default;
@@ -71,6 +73,8 @@ class BaseCutLayer : public BaseStepLayer {
   // `pattern` with one or two numbers, as "food%d" or "food%d%d".
   static std::string numbered(const char* pattern, int a, int b = 0);
   static eng::Vec2 worldPosition(eng::Node* node);
+  // A screen that wants it: after a quiet spell the finger shows the knife's way along the next cut.
+  void enableCutHint();
 
   eng::Ptr<StudioLayer> food_;
   std::vector<eng::Ptr<eng::Node>> pieces_;
@@ -85,5 +89,9 @@ class BaseCutLayer : public BaseStepLayer {
   bool recentreBladeOnArm_ = false;
   float armDelay_ = 0;
   int generation_ = 0;  // counts food scenes, so a timer of a removed one changes nothing
+  eng::Ptr<IdleHint> cutHint_;
   bool ended_ = false;
+
+ private:
+  void hintCut(int done);
 };
