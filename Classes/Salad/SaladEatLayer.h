@@ -21,13 +21,13 @@ class SaladEatLayer : public BaseEatLayer {
 
   bool init() override;
   IdleHint* getIdleHint() const { return hint_.get(); }
+  void checkEnd() override;
 
  protected:
   SaladEatLayer() : BaseEatLayer(kEatenEnough) {}
 
   void buildFood() override;
   void onPlateArrived() override;
-  void checkEnd() override;
 
  private:
   eng::Ptr<IdleHint> hint_;
