@@ -313,18 +313,33 @@ void SaladChooseLayer::freeClick(Orla::EventSprite* icon, unsigned index, Orla::
   if (source && source->getTexture() && clip && basket) {
     eng::Sprite* food = eng::Sprite::createWithTexture(source->getTexture(), source->getTextureRect());
     food->setAnchorPoint({0, 0.3f});
-    eng::Size bs = basket->getContentSize(), fs = food->getContentSize();
-    int spanX = static_cast<int>(bs.width - fs.width), spanY = static_cast<int>(bs.height - fs.height);
-    // An ingredient as wide or tall as the basket lands at its edge instead of dividing by zero.
-    float x = static_cast<float>(spanX > 0 ? std::rand() % spanX : 0);
-    float y = static_cast<float>((spanY > 0 ? std::rand() % spanY : 0) + static_cast<int>(kDropFloor));
-    food->setPosition(x, kDropStartY);
-    food->runAction(eng::moveTo(kDropTime, {x, y}));
-    clip->addChild(food);
+    food->setScale(kInBasketScale);
+    food->setName(all[index] + "InBasket");  // for scripts
+    const size_t slot = picked_.size() - 1;
+    eng::Vec2 at = basketSpot(slot, basket->getContentSize().width, food->getContentSize());
+    at += eng::Vec2(float(std::rand() % int(2 * kJitter + 1)) - kJitter, float(std::rand() % int(kJitter + 1)));
+    food->setPosition(at.x, std::max(kDropStartY, at.y + 2 * kRowRise));
+    food->runAction(eng::moveTo(kDropTime, at));
+    clip->addChild(food, -basketRow(slot));  // a later row lies behind the earlier ones
   }
   SoundPlayer::getInstance()->playEffect(kAddSound);
   hintNextPick();
   if (picked_.size() == all.size()) ActionHelper::delayFunc(kAllInDelay, this, [this] { gotoNext(); });
+}
+
+int SaladChooseLayer::basketRow(size_t index) { return int(index / 7) * 2 + (index % 7 >= 4 ? 1 : 0); }
+
+eng::Vec2 SaladChooseLayer::basketSpot(size_t index, float basketWidth, eng::Size item) {
+  const int row = basketRow(index);
+  const bool wide = row % 2 == 0;  // rows of four, and of three in the gaps between them
+  const int place = int(index % 7) - (wide ? 0 : 4);
+  const float w = item.width * kInBasketScale, h = item.height * kInBasketScale;
+  // Inside the rim's ends: the basket's outline leaves a twentieth of its width each side.
+  const float inner = basketWidth * 0.9f, left = basketWidth * 0.05f;
+  const float step = (inner - w) / 3;
+  const float x = left + step * (float(place) + (wide ? 0.f : 0.5f));
+  const float centre = kLipTop + kAboveLip + kRowRise * float(row);
+  return {x, centre - h * 0.2f};  // the anchor lies a fifth of the height below the centre
 }
 
 void SaladChooseLayer::touchEnd(eng::Widget* widget) {
