@@ -179,6 +179,8 @@ void BaseCutLayer::armKnife() {
     return;
   }
   const bool mirrored = knifeMirrored();
+  const eng::Vec2 tip = knife->getNodeToParentTransform().apply({0, knife->getContentSize().height * 0.5f});
+  const eng::Vec2 tipOffset = tip - knife->getPosition();
   lines_.clear();
   for (int c = 0; c < cuts; ++c) {
     eng::Sprite* line = eng::Sprite::create(kGuideLine);
@@ -202,6 +204,14 @@ void BaseCutLayer::armKnife() {
       line->setPosition(mid + eng::Vec2(-12, 9));
       line->setLocalZOrder(pieceZ);
     }
+    if (fitGuideLines_) {
+      // The line runs where the blade's point goes (the knife picture's left end), as long as the cut.
+      const float length = (b - a).length();
+      if (line->getContentSize().width > 0 && length > 0) line->setScaleX(length / line->getContentSize().width);
+      line->setPosition(mid + tipOffset);
+      line->setLocalZOrder(int(pieces_.size()));
+    }
+    line->setName(kGuideLineName);
     line->setVisible(false);
     parent->addChild(line);
     lines_.emplace_back(line);

@@ -20,6 +20,7 @@ class BaseCutLayer : public BaseStepLayer {
  public:
   static constexpr const char* kFlyInSound = "sound/general/ingredients_fly_in.mp3";
   static constexpr const char* kGuideLine = "ui/line1.png";
+  static constexpr const char* kGuideLineName = "guide_line";  // for scripts
   static constexpr int kMaxPieces = 50;
   static constexpr int kSparkleZOrder = 30;
   static constexpr float kBoardIn = 1.1f;
@@ -88,6 +89,9 @@ class BaseCutLayer : public BaseStepLayer {
   bool bladeAtKnifeCentre_ = false;
   bool recentreBladeOnArm_ = false;
   float armDelay_ = 0;
+  // Guide lines as long as their cuts, drawn over every piece (else the picture's own length, at
+  // their piece's depth).
+  bool fitGuideLines_ = false;
   int generation_ = 0;  // counts food scenes, so a timer of a removed one changes nothing
   eng::Ptr<IdleHint> cutHint_;
   bool ended_ = false;
