@@ -56,6 +56,7 @@ const eng::PhysicsMaterial kMaterial(0.1f, 0.5f, 0.5f);
 constexpr uint32_t kWallCategory = 56;
 constexpr uint32_t kPieceCategory = 2;
 constexpr float kDropColumn = 80;     // the five pieces of a wave fall side by side, this far apart
+constexpr float kDropAboveRim = 130;  // the lowest start of a falling piece above the bowl's top
 constexpr float kSettleCheck = 0.1f;  // seconds between looks at the pieces' speeds
 constexpr float kRestSpeed = 15;      // points a second: a piece this slow is lying still
 constexpr int kStillChecks = 3;       // looks in a row it must have been that slow
@@ -322,12 +323,12 @@ void SaladAddIngredients::makePiece(int index) {
     body->setMass(1);
     piece->setPhysicsBody(body);
   }
-  // Dropped from the rim rather than from the top of the screen, each wave spread across the
-  // bowl: they land softly on a level heap, settle long before the condiments come, and never
-  // cross the title.
+  // Dropped from a band above the bowl rather than from the top of the screen, each wave spread
+  // across the bowl: they are seen falling in, land on a level heap, settle long before the
+  // condiments come, and never cross the title.
   float x = mixLayer->getContentSize().width * 0.5f + float(index % 5 - 2) * kDropColumn +
             float(std::rand() % 50 - 25);
-  float y = mixLayer->getContentSize().height - 70 + float(std::rand() % 70);
+  float y = mixLayer->getContentSize().height + kDropAboveRim + float(std::rand() % 70);
   // The clipping node sits at the layer's origin, so layer space is its space too.
   piece->setPosition({x, y});
   bowlClipping_->addChild(piece, std::rand() % 15);
