@@ -56,7 +56,7 @@ const eng::PhysicsMaterial kMaterial(0.1f, 0.5f, 0.5f);
 constexpr uint32_t kWallCategory = 56;
 constexpr uint32_t kPieceCategory = 2;
 constexpr float kDropColumn = 80;     // the five pieces of a wave fall side by side, this far apart
-constexpr float kDropAboveRim = 130;  // the lowest start of a falling piece above the bowl's top
+constexpr float kDropAboveRim = 80;   // the lowest start of a falling piece above the bowl's top
 constexpr float kSettleCheck = 0.1f;  // seconds between looks at the pieces' speeds
 constexpr float kRestSpeed = 15;      // points a second: a piece this slow is lying still
 constexpr int kStillChecks = 3;       // looks in a row it must have been that slow
@@ -74,7 +74,8 @@ eng::Rect worldRect(Node* node) { return node ? NodeTreeHelper::getNodeRectInWor
 
 Vec2 worldPosition(Node* node) {
   if (!node) return {};
-  return node->getParent() ? node->getParent()->convertToWorldSpace(node->getPosition()) : node->getPosition();
+  return node->getParent() ? node->getParent()->convertToWorldSpace(node->getPosition())
+                           : node->getPosition();
 }
 
 Vec2 worldCentre(Node* node) {
@@ -176,9 +177,9 @@ void SaladAddIngredients::dropAdvertListeners() {
 void SaladAddIngredients::listenForAdverts() {
   dropAdvertListeners();
   for (bool shown : {true, false}) {
-    eng::CustomListener* listener = eng::CustomListener::create(
-        shown ? AdLoadingLayerBase::ADS_SHOW : AdLoadingLayerBase::ADS_CLOSE,
-        [this, shown](eng::CustomEvent&) { setBodiesEnabled(!shown); });
+    eng::CustomListener* listener =
+        eng::CustomListener::create(shown ? AdLoadingLayerBase::ADS_SHOW : AdLoadingLayerBase::ADS_CLOSE,
+                                    [this, shown](eng::CustomEvent&) { setBodiesEnabled(!shown); });
     events().addListenerWithSceneGraphPriority(listener, this);
     advertListeners_.emplace_back(listener);
   }

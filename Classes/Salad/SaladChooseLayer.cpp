@@ -317,7 +317,8 @@ void SaladChooseLayer::freeClick(Orla::EventSprite* icon, unsigned index, Orla::
     food->setName(all[index] + "InBasket");  // for scripts
     const size_t slot = picked_.size() - 1;
     eng::Vec2 at = basketSpot(slot, basket->getContentSize().width, food->getContentSize());
-    at += eng::Vec2(float(std::rand() % int(2 * kJitter + 1)) - kJitter, float(std::rand() % int(kJitter + 1)));
+    at +=
+        eng::Vec2(float(std::rand() % int(2 * kJitter + 1)) - kJitter, float(std::rand() % int(kJitter + 1)));
     food->setPosition(at.x, std::max(kDropStartY, at.y + 2 * kRowRise));
     food->runAction(eng::moveTo(kDropTime, at));
     clip->addChild(food, -basketRow(slot));  // a later row lies behind the earlier ones

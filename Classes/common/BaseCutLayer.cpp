@@ -207,7 +207,8 @@ void BaseCutLayer::armKnife() {
     if (fitGuideLines_) {
       // The line runs where the blade's point goes (the knife picture's left end), as long as the cut.
       const float length = (b - a).length();
-      if (line->getContentSize().width > 0 && length > 0) line->setScaleX(length / line->getContentSize().width);
+      if (line->getContentSize().width > 0 && length > 0)
+        line->setScaleX(length / line->getContentSize().width);
       line->setPosition(mid + tipOffset);
       line->setLocalZOrder(int(pieces_.size()));
     }

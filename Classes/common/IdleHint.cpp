@@ -14,10 +14,10 @@ namespace {
 const char* const kTiltPicture = "ui/tilt_hint.png";
 const char* const kFingerPicture = "hand.png";
 const char* const kTickKey = "idle_hint_tick";
-constexpr float kAbovePose = 170;  // the tilt hint's height above a container's pouring pose
-constexpr float kGlide = 1.0f;     // seconds from one point to the other
-constexpr float kRest = 1.2f;      // seconds between two rounds of a gesture
-constexpr float kSwing = 50;       // how far a shaking finger swings each way
+constexpr float kAbovePose = 170;     // the tilt hint's height above a container's pouring pose
+constexpr float kGlide = 1.0f;        // seconds from one point to the other
+constexpr float kRest = 1.2f;         // seconds between two rounds of a gesture
+constexpr float kSwing = 50;          // how far a shaking finger swings each way
 constexpr eng::Vec2 kCircle{55, 25};  // a stirring finger's circle, flattened like a bowl seen from the side
 constexpr int kCircleSteps = 8;
 
@@ -37,7 +37,8 @@ eng::FiniteAction* circleAbout(eng::Vec2 centre) {
   for (int round = 0; round < 2; ++round)
     for (int k = 1; k <= kCircleSteps; ++k) {
       float a = float(M_PI) * (1 + 2.f * k / kCircleSteps);
-      steps.push_back(eng::moveTo(0.12f, centre + eng::Vec2(kCircle.x * std::cos(a), kCircle.y * std::sin(a))));
+      steps.push_back(
+          eng::moveTo(0.12f, centre + eng::Vec2(kCircle.x * std::cos(a), kCircle.y * std::sin(a))));
     }
   return eng::sequence(steps);
 }
@@ -147,8 +148,9 @@ eng::Action* IdleHint::motion() const {
     case Kind::Hold:
       return ActionHelper::createUpDownPrompt();
     case Kind::Shake:
-      return eng::repeatForever(eng::sequence({eng::moveBy(0.25f, {-kSwing, 0}), eng::moveBy(0.5f, {2 * kSwing, 0}),
-                                               eng::moveBy(0.25f, {-kSwing, 0})}));
+      return eng::repeatForever(
+          eng::sequence({eng::moveBy(0.25f, {-kSwing, 0}), eng::moveBy(0.5f, {2 * kSwing, 0}),
+                         eng::moveBy(0.25f, {-kSwing, 0})}));
     case Kind::Drag:
     case Kind::Stir: {
       std::vector<eng::FiniteAction*> round = {eng::show(), eng::moveTo(0, at_), eng::fadeTo(0, 255),

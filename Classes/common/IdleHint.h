@@ -54,7 +54,7 @@ class IdleHint : public eng::Node {
   int fingers_ = 0;  // down now
   bool waiting_ = false;
   eng::Vec2 at_;
-  eng::Vec2 to_;  // where a Drag or Stir goes, in this node's space
+  eng::Vec2 to_;              // where a Drag or Stir goes, in this node's space
   eng::Ptr<eng::Node> hint_;  // the picture of the current kind
   eng::Ptr<eng::Node> tilt_;
   eng::Ptr<eng::Node> finger_;
