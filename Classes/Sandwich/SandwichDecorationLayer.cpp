@@ -42,7 +42,7 @@ const char* const kCategories[] = {"cheese", "meat", "others", "vegetable", "sti
 struct Spot {
   float dx, dy, rotation;
 };
-const Spot kSpots[] = {{-75, -5, 0},   {75, -5, 0},     {-50, -65, 30}, {50, -65, -30},
+const Spot kSpots[] = {{-75, -10, 0},  {75, -10, 0},     {-50, -65, 30}, {50, -65, -30},
                        {0, -75, 90},   {-85, -35, -15}, {85, -35, 15},  {0, -45, 0}};
 constexpr float kBreadAbovePlate = 20;  // the bottom slice lies this far above the plate's centre
 

@@ -49,6 +49,7 @@ class SandwichDecorationLayer : public BaseDecorationLayer {
 
   float getTopStop() const { return topStop_; }
   eng::Vec2 getStickRest() const { return stickRest_; }
+  IdleHint* getStickHint() const { return stickHint_.get(); }
   void openEating() override;
 
  protected:

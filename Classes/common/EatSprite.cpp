@@ -32,9 +32,10 @@ uint8_t alphaAt(const eng::Sprite* sprite, eng::Vec2 local) {
     offset = eng::Vec2((original.width - rect.size.width) * 0.5f + frame->getOffset().x,
                        (original.height - rect.size.height) * 0.5f + frame->getOffset().y);
   }
-  float u = local.x - offset.x, v = rect.size.height - (local.y - offset.y);
+  // Half-open, as the rectangle test of a touch: the top and right edges are outside.
+  float u = local.x - offset.x, v = local.y - offset.y;
   if (u < 0 || v < 0 || u >= rect.size.width || v >= rect.size.height) return 0;
-  int x = int(rect.origin.x + u), y = int(rect.origin.y + v);
+  int x = int(rect.origin.x + u), y = int(rect.origin.y + rect.size.height - 1 - std::floor(v));
   const eng::Image& image = texture->image();
   if (x < 0 || y < 0 || x >= image.width() || y >= image.height()) return 0;
   return uint8_t(image.pixel(x, y) >> 24);
@@ -231,6 +232,7 @@ void EatSprite::fillRimSpecks(const eng::Rect& around) {
   const int x0 = std::max(0, int(around.origin.x) - reach), x1 = std::min(w, int(around.maxX()) + reach);
   const int y0 = std::max(0, int(around.origin.y) - reach), y1 = std::min(h, int(around.maxY()) + reach);
   // Food left, as sums over the box from (x0 - reach, y0 - reach): the food counts where it is drawn.
+  if (x1 <= x0 || y1 <= y0) return;  // the bite missed the food's box
   const int bx = x0 - reach, by = y0 - reach, bw = (x1 - x0) + 2 * reach, bh = (y1 - y0) + 2 * reach;
   std::vector<int> sums(size_t(bw + 1) * size_t(bh + 1), 0);
   eng::Vec2 origin = maskBox_.origin;
