@@ -16,7 +16,9 @@ namespace host {
 
 const std::vector<DeviceProfile>& deviceProfiles() {
   static const std::vector<DeviceProfile> profiles = {
-      {"phone", 720, 1280}, {"tall-phone", 720, 1560}, {"tablet", 768, 1024}};
+      {"phone", 720, 1280},       {"tall-phone", 720, 1560},    {"tablet", 768, 1024},
+      {"phone-20x9", 1080, 2400}, {"tablet-16x10", 1200, 1920}, {"tablet-pro", 1668, 2388},
+      {"landscape", 1024, 768},   {"square", 1080, 1080}};
   return profiles;
 }
 
@@ -143,7 +145,8 @@ std::string versionText() { return std::string("zorvik ") + ZORVIK_VERSION + "\n
 
 std::string usageText() {
   return "usage: zorvik [options]\n"
-         "  --device WxH|phone|tall-phone|tablet   frame size (default 720x1280)\n"
+         "  --device WxH|SHAPE  frame size (default 720x1280); SHAPE: phone, tall-phone, tablet,\n"
+         "                      phone-20x9, tablet-16x10, tablet-pro, landscape, square\n"
          "  --resources DIR     built resources (default: found beside the program, installed\n"
          "                      in ../share/zorvik or in the build tree's Resources)\n"
          "  --data DIR          where the game keeps its saves: settings, finished dishes (window\n"

@@ -5,11 +5,13 @@
 #include <filesystem>
 #include <system_error>
 
+#include "GameSettings.h"
 #include "audio/audio_engine.h"
 #include "base/log.h"
 #include "core/engine.h"
 #include "core/scene.h"
 #include "events/event_dispatcher.h"
+#include "frame_resize.h"
 #include "node_finder.h"
 #include "picture_checks.h"
 #include "platform/file_utils.h"
@@ -98,8 +100,8 @@ bool HeadlessRunner::shot(const std::string& name, std::string& error) {
   fs::path dir = fs::absolute(options_.shots.empty() ? "shots" : options_.shots, ec);
   fs::create_directories(dir, ec);
   std::string path = (dir / (name + ".png")).string();
+  // At the frame's size now: a frame step may have changed it.
   auto& renderer = eng::FrameRenderer::get();
-  renderer.setFrameSize(options_.deviceWidth, options_.deviceHeight);
   if (!renderer.renderFrame().save(path, eng::Image::Format::Png))
     return error = "cannot write " + path, false;
   return true;
@@ -196,6 +198,40 @@ bool HeadlessRunner::pictureStep(const Step& s, std::string& error) {
                      "' are seen (expected at least " + percent(s.fraction) + ")",
              false;
     }
+    case StepKind::PrintBox:
+    case StepKind::ExpectBox:
+    case StepKind::ExpectOn: {
+      if (!nodes(s.name, a)) return false;
+      PixelBox box = checks.boxOf(checks.drawnBy(a));
+      if (box.empty()) return error = "'" + s.name + "' draws no pixels", false;
+      char text[160];
+      if (s.kind == StepKind::PrintBox) {
+        std::snprintf(text, sizeof text, "box %s %d %d %d %d", s.name.c_str(), box.x0, box.y0, box.x1,
+                      box.y1);
+        return emit(text), true;
+      }
+      if (s.kind == StepKind::ExpectBox) {
+        double fw = frame.width, fh = frame.height;
+        double got[4] = {box.x0 / fw, box.y0 / fh, box.x1 / fw, box.y1 / fh};
+        double want[4] = {s.x, s.y, s.x2, s.y2};
+        bool near = true;
+        for (int i = 0; i < 4; ++i) near = near && std::fabs(got[i] - want[i]) <= s.fraction + 1e-9;
+        if (near) return true;
+        std::snprintf(text, sizeof text,
+                      "'%s' draws %.3f %.3f %.3f %.3f of the frame (expected %g %g %g %g within %g)",
+                      s.name.c_str(), got[0], got[1], got[2], got[3], s.x, s.y, s.x2, s.y2, s.fraction);
+        return error = text, false;
+      }
+      if (!nodes(s.target, b)) return false;
+      int top = 0;
+      if (!checks.topRowIn(checks.drawnBy(b, a), box.x0, box.x1, top))
+        return error = "'" + s.target + "' draws nothing under '" + s.name + "'", false;
+      int gap = box.y1 - top;  // > 0: the node's foot is below the support's top
+      if (std::abs(gap) <= s.fraction) return true;
+      std::snprintf(text, sizeof text, "the foot of '%s' is %d px %s the top of '%s' (expected within %g)",
+                    s.name.c_str(), std::abs(gap), gap > 0 ? "below" : "above", s.target.c_str(), s.fraction);
+      return error = text, false;
+    }
     case StepKind::ExpectOpaque: {
       double share = PictureChecks::opaqueShare(eng::FileUtils::get().getWritablePath() + s.name);
       if (share < 0) return error = "cannot read the picture " + s.name + " in the writable directory", false;
@@ -213,8 +249,13 @@ bool HeadlessRunner::runStep(const Step& s, std::string& error) {
   eng::Engine& engine = eng::Engine::get();
   auto& events = engine.eventDispatcher();
   eng::Vec2 p, q;
+  // Points of the centred design area, where the screens' props stand on every shape.
   auto visiblePoint = [&](double x, double y) {
-    return engine.getVisibleOrigin() + eng::Vec2(float(x), float(y));
+    eng::Vec2 inset = (engine.getVisibleSize().toVec2() -
+                       eng::Vec2(GameSettings::kDesignWidth, GameSettings::kDesignHeight)) *
+                      0.5f;
+    inset = eng::Vec2(std::max(0.f, inset.x), std::max(0.f, inset.y));
+    return engine.getVisibleOrigin() + inset + eng::Vec2(float(x), float(y));
   };
   // Frame pixels, origin top-left, as in a shot.
   auto framePoint = [&](double x, double y) { return engine.frameToDesign(eng::Vec2(float(x), float(y))); };
@@ -256,6 +297,9 @@ bool HeadlessRunner::runStep(const Step& s, std::string& error) {
     case StepKind::ExpectOverlap:
     case StepKind::ExpectSeen:
     case StepKind::ExpectOpaque:
+    case StepKind::PrintBox:
+    case StepKind::ExpectBox:
+    case StepKind::ExpectOn:
       return pictureStep(s, error);
     case StepKind::Drag:
       if (!needNode(s.name, p, error)) return false;
@@ -293,6 +337,11 @@ bool HeadlessRunner::runStep(const Step& s, std::string& error) {
       advance();
       return true;
     }
+    case StepKind::Frame:
+      // A window resized or a phone turned; a frame passes so the game draws at the new size.
+      resizeFrame(int(s.x), int(s.y));
+      advance();
+      return true;
     case StepKind::Shot:
       return shot(s.name, error);
     case StepKind::ExpectScreen:
