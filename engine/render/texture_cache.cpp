@@ -2,6 +2,7 @@
 
 #include "base/log.h"
 #include "platform/file_utils.h"
+#include "render/picture_decoder.h"
 
 namespace eng {
 
@@ -22,11 +23,22 @@ Texture* TextureCache::load(const std::string& path) {
   auto it = textures_.find(key);
   if (it != textures_.end()) return it->second.get();
   Image image;
-  if (!image.load(key)) return nullptr;  // Image::load logged which file
+  if (!PictureDecoder::get().take(key, image) && !image.load(key))
+    return nullptr;  // load() logged which file
   Ptr<Texture> texture = Texture::create(std::move(image));
   if (!texture) return nullptr;
   textures_[key] = texture;
   return texture.get();
+}
+
+void TextureCache::prefetch(const std::vector<std::string>& paths) {
+  PictureDecoder& decoder = PictureDecoder::get();
+  if (decoder.workers() == 0) return;
+  for (const std::string& path : paths) {
+    if (path.empty() || textures_.count(path)) continue;
+    std::string full = FileUtils::get().fullPathForFilename(path);
+    if (!full.empty() && !textures_.count(full)) decoder.start(full);
+  }
 }
 
 void TextureCache::add(const std::string& key, Texture* texture) {
@@ -57,8 +69,11 @@ bool TextureCache::remove(const Texture* texture) {
 }
 
 bool TextureCache::removeByKey(const std::string& pathOrKey) {
+  // A picture decoded ahead of a file about to change is stale too.
+  std::string full = FileUtils::get().fullPathForFilename(pathOrKey);
+  PictureDecoder::get().drop(pathOrKey), PictureDecoder::get().drop(full);
   if (textures_.erase(pathOrKey)) return true;
-  return textures_.erase(FileUtils::get().fullPathForFilename(pathOrKey)) > 0;
+  return textures_.erase(full) > 0;
 }
 
 void TextureCache::removeUnused() {
@@ -68,8 +83,13 @@ void TextureCache::removeUnused() {
     else
       ++it;
   }
+  for (auto& [key, image] : PictureDecoder::get().takeFinished())
+    if (Ptr<Texture> t = Texture::create(std::move(image))) textures_[key] = t;
 }
 
-void TextureCache::clear() { textures_.clear(); }
+void TextureCache::clear() {
+  for (auto& finished : PictureDecoder::get().takeFinished()) (void)finished;  // forgotten too
+  textures_.clear();
+}
 
 }  // namespace eng

@@ -102,7 +102,8 @@ bool parseOptions(const std::vector<std::string>& args, HostOptions& out, std::s
   const std::map<std::string, bool*> flags = {
       {"--headless", &out.headless},          {"--autoplay", &out.autoplay}, {"--dev", &out.dev},
       {"--physics-debug", &out.physicsDebug}, {"--help", &out.help},         {"-h", &out.help},
-      {"--list-screens", &out.listScreens},   {"--version", &out.version},   {"--mute", &out.mute}};
+      {"--list-screens", &out.listScreens},   {"--version", &out.version},   {"--mute", &out.mute},
+      {"--frame-stats", &out.frameStats}};
   for (size_t i = 0; i < args.size(); ++i) {
     std::string name = args[i], value;
     bool inlineValue = false;
@@ -167,6 +168,8 @@ std::string usageText() {
          "  --script FILE       headless script ('-' = standard input)\n"
          "  --shots DIR         where `shot` writes its pictures (default ./shots)\n"
          "  --autoplay          headless: play as far as the game goes, one picture per screen\n"
+         "  --frame-stats       headless: draw every frame; print each one's update and draw time,\n"
+         "                      then p50, p99, maximum and the screens of the slowest frames\n"
          "  --version           print the version\n"
          "\n"
          "In the window, pictures saved from the album go to Zorvik/ in your pictures folder\n"

@@ -26,7 +26,8 @@ struct HostOptions {
   bool help = false;
   bool listScreens = false;  // print the registered screens' names and stop
   bool version = false;
-  bool mute = false;  // no sound and no music this run; the game's own switches stay as they are
+  bool frameStats = false;  // headless: draw every frame and print its update and draw times
+  bool mute = false;        // no sound and no music this run; the game's own switches stay as they are
   // --parental-gate on|off: stored in the game's settings, so it holds for later runs too.
   std::optional<bool> parentalGate;
 };
