@@ -3,9 +3,11 @@
 #include <new>
 
 #include "BaseStepLayer.h"
+#include "CMVisibleRect.h"
 #include "DynObject.h"
 #include "base/log.h"
 #include "core/engine.h"
+#include "core/scene.h"
 #include "core/scheduler.h"
 #include "core/transition.h"
 #include "physics/physics_world.h"
@@ -222,6 +224,21 @@ bool MainScene::init() {
 void zorvikOpenDeveloperList() { MainScene::goToMainScene(); }
 
 bool zorvikOpenScreen(const std::string& name) { return MainScene::openScreen(name, false); }
+
+namespace {
+void fitBackgrounds(eng::Node* node) {
+  if (auto* step = dynamic_cast<BaseStepLayer*>(node); step && step->getStudioLayer()) step->fitBackground();
+  for (eng::Node* child : node->getChildren()) fitBackgrounds(child);
+}
+}  // namespace
+
+// The frame changed size: the design area is fitted to it again and every held screen's background
+// reaches the new edges; the host lays the nodes out again.
+void zorvikFrameResized() {
+  CMVisibleRect::setupVisibleRect(CMVisibleRect::getDesignSize().width,
+                                  CMVisibleRect::getDesignSize().height);
+  for (eng::Scene* scene : eng::Engine::get().getScenes()) fitBackgrounds(scene);
+}
 
 std::vector<std::string> zorvikScreenNames() {
   std::vector<std::string> names;

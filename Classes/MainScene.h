@@ -67,5 +67,7 @@ class MainScene : public eng::Layer {
 // The developer entry points the hosts call (--dev, --screen NAME).
 void zorvikOpenDeveloperList();
 bool zorvikOpenScreen(const std::string& name);
+// The frame changed size: the design area and the backgrounds follow (host/common/frame_resize.h).
+void zorvikFrameResized();
 // The names of the registered screens, in name order (--list-screens).
 std::vector<std::string> zorvikScreenNames();

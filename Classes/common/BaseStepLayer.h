@@ -80,8 +80,11 @@ class BaseStepLayer : public eng::Layer, public DynObject {
   // Buttons hidden on entry that slide in after the entry transition.
   std::vector<std::string> entryButtons_{"btn_home"};
 
- private:
+ public:
+  // Scales the background "bg" up to cover the visible area (again after the frame changed size).
   void fitBackground();
+
+ private:
   void slideInEntryButtons();
   void animateNextButton();
 

@@ -49,6 +49,19 @@ EventDispatcher& Engine::eventDispatcher() { return *events_; }
 
 bool Engine::isInTransition() const { return asTransition(running_.get()) != nullptr; }
 
+std::vector<Scene*> Engine::getScenes() const {
+  std::vector<Scene*> out;
+  auto add = [&out](Scene* s) {
+    if (s && std::find(out.begin(), out.end(), s) == out.end()) out.push_back(s);
+  };
+  for (const Ptr<Scene>& s : stack_) add(s.get());
+  for (Scene* s : {running_.get(), next_.get()}) {
+    add(s);
+    if (TransitionScene* t = asTransition(s)) add(t->getInScene()), add(t->getOutScene());
+  }
+  return out;
+}
+
 void Engine::runWithScene(Scene* scene) {
   if (!scene) {
     ENG_LOGE("Engine::runWithScene: null scene");

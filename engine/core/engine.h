@@ -30,6 +30,9 @@ class Engine {
   void popToRootScene();
   Scene* getRunningScene() const { return running_.get(); }
   size_t getSceneCount() const { return stack_.size(); }
+  // Every scene the engine holds, each once: the stack, the running scene (and a transition's two),
+  // the scene about to run. For work on all of them, such as laying them out for a new frame.
+  std::vector<Scene*> getScenes() const;
   // True while a transition scene is the running scene.
   bool isInTransition() const;
   // Requests the end of the application; the host sees isEnded() and stops.
@@ -43,8 +46,9 @@ class Engine {
 
   // --- the frame --------------------------------------------------------------
   // One frame: queued host calls, actions, updates and timers (the scheduler), physics, the
-  // pending scene change, draw (if wanted), autorelease drain. Scene changes requested at any time
-  // take effect at this frame's boundary, so the new scene's timers first run in the next frame.
+  // pending scene change, autorelease drain. It draws nothing: the host asks FrameRenderer for the
+  // picture afterwards, and only when it shows one. Scene changes requested at any time take
+  // effect at this frame's boundary, so the new scene's timers first run in the next frame.
   void frame(float dt);
   uint64_t getFrameCount() const { return frames_; }
   float getDeltaTime() const { return lastDt_; }
@@ -56,10 +60,6 @@ class Engine {
   bool isAnimating() const { return animating_; }
   void setDisplayStats(bool on) { stats_ = on; }
   bool isDisplayStats() const { return stats_; }
-  // Headless runs skip drawing frames nobody looks at.
-
-  // Installed by the renderer: called by frame() when drawing is enabled.
-
   // --- metrics ------------------------------------------------------------------
   void setFrameSize(Size pixels);  // the device frame (window) size in pixels
   Size getFrameSize() const { return frameSize_; }

@@ -1,5 +1,6 @@
 #include "host_options.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -16,7 +17,9 @@ namespace host {
 
 const std::vector<DeviceProfile>& deviceProfiles() {
   static const std::vector<DeviceProfile> profiles = {
-      {"phone", 720, 1280}, {"tall-phone", 720, 1560}, {"tablet", 768, 1024}};
+      {"phone", 720, 1280},       {"tall-phone", 720, 1560},    {"tablet", 768, 1024},
+      {"phone-20x9", 1080, 2400}, {"tablet-16x10", 1200, 1920}, {"tablet-pro", 1668, 2388},
+      {"landscape", 1024, 768},   {"square", 1080, 1080}};
   return profiles;
 }
 
@@ -38,6 +41,14 @@ bool parseUnsigned(const std::string& text, unsigned& out) {
   if (errno != 0 || !end || *end != '\0' || v > 0xffffffffUL) return false;
   out = unsigned(v);
   return true;
+}
+
+// "fr", "pt_BR", "de-DE": letters, then an optional region; never a path.
+bool isLanguageTag(const std::string& v) {
+  if (v.size() < 2 || v.size() > 16) return false;
+  for (char c : v)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-') return false;
+  return std::isalpha(static_cast<unsigned char>(v[0]));
 }
 
 bool parseDevice(const std::string& text, int& w, int& h) {
@@ -75,6 +86,7 @@ bool parseOptions(const std::vector<std::string>& args, HostOptions& out, std::s
       {"--script", [&](const std::string& v) { return !(out.script = v).empty(); }},
       {"--shots", [&](const std::string& v) { return !(out.shots = v).empty(); }},
       {"--screen", [&](const std::string& v) { return !(out.screen = v).empty(); }},
+      {"--language", [&](const std::string& v) { return isLanguageTag(v) && !(out.language = v).empty(); }},
       {"--ads",
        [&](const std::string& v) {
          if (v == "none") return out.ads = AdsMode::None, true;
@@ -101,7 +113,7 @@ bool parseOptions(const std::vector<std::string>& args, HostOptions& out, std::s
       {"--headless", &out.headless},          {"--autoplay", &out.autoplay}, {"--dev", &out.dev},
       {"--physics-debug", &out.physicsDebug}, {"--help", &out.help},         {"-h", &out.help},
       {"--list-screens", &out.listScreens},   {"--version", &out.version},   {"--mute", &out.mute},
-      {"--frame-stats", &out.frameStats}};
+      {"--frame-stats", &out.frameStats},     {"--fullscreen", &out.fullscreen}};
   for (size_t i = 0; i < args.size(); ++i) {
     std::string name = args[i], value;
     bool inlineValue = false;
@@ -144,13 +156,17 @@ std::string versionText() { return std::string("zorvik ") + ZORVIK_VERSION + "\n
 
 std::string usageText() {
   return "usage: zorvik [options]\n"
-         "  --device WxH|phone|tall-phone|tablet   frame size (default 720x1280)\n"
+         "  --device WxH|SHAPE  frame size (default 720x1280); SHAPE: phone, tall-phone, tablet,\n"
+         "                      phone-20x9, tablet-16x10, tablet-pro, landscape, square\n"
          "  --resources DIR     built resources (default: found beside the program, installed\n"
          "                      in ../share/zorvik or in the build tree's Resources)\n"
          "  --data DIR          where the game keeps its saves: settings, finished dishes (window\n"
          "                      default: $XDG_DATA_HOME/zorvik, else ~/.local/share/zorvik;\n"
          "                      headless: a fresh temporary one, album pictures in its pictures/)\n"
          "  --mute              no sound and no music this run\n"
+         "  --fullscreen        start full screen (F11 or Alt+Enter switch; Ctrl+Q quits)\n"
+         "  --language LL[_CC]  the game's language: en, es, fr, de, pt_BR (default: from\n"
+         "                      LANGUAGE, LC_ALL, LC_MESSAGES or LANG)\n"
          "  --parental-gate on|off   the grown-ups' question before a web page, more games or a\n"
          "                      mail opens (on by default; the choice is remembered)\n"
          "  --seed N            fixes the random generator\n"
