@@ -63,7 +63,7 @@ class Image {
   uint32_t pixel(int x, int y) const;
   void setPixel(int x, int y, uint32_t rgba);
 
-  void resize(int width, int height);                      // contents become transparent black
+  void resize(int width, int height);  // contents become transparent black
   // Contents undefined: for pictures whose every pixel is written before it is read.
   void allocate(int width, int height);
   void clear(uint8_t r, uint8_t g, uint8_t b, uint8_t a);  // straight colour, stored premultiplied
