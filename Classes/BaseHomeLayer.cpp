@@ -1,6 +1,7 @@
 #include "BaseHomeLayer.h"
 
 #include "DynObject.h"
+#include "FilePathUtil.h"
 #include "GameSettings.h"
 #include "MainScene.h"
 #include "MyDialog.h"
@@ -33,7 +34,7 @@ std::string BaseHomeLayer::privacyAddress(const std::string& page) {
   if (page.empty() || page.find("://") != std::string::npos) return page;
   eng::FileUtils& files = eng::FileUtils::get();
   if (!files.isFileExist(page)) return "";
-  return "file://" + files.fullPathForFilename(page);
+  return FilePathUtil::fileUrl(files.fullPathForFilename(page));
 }
 
 void BaseHomeLayer::openPrivacyPage() {

@@ -118,6 +118,14 @@ void ChooseLayer::enterButton(int index) {
 
 void ChooseLayer::touchEnd(eng::Widget* widget) {
   if (!widget) return;
+  // The arrows beside a dish card turn the page like a swipe.
+  const std::string& name = widget->getName();
+  int turn = name.rfind("arrow_left_", 0) == 0 ? -1 : name.rfind("arrow_right_", 0) == 0 ? 1 : 0;
+  if (turn != 0) {
+    if (auto* pages = studioLayer_ ? studioLayer_->getNodeByName<eng::PagePanel>("PageView") : nullptr)
+      pages->scrollToPage(pages->getCurrentPageIndex() + turn);
+    return;
+  }
   const auto& names = FoodData::getAllModuleNames();
   for (int i = 0; i < int(names.size()); ++i) {
     if (widget->getName() == names[i]) {

@@ -7,6 +7,7 @@
 #include "platform/file_utils.h"
 #include "render/progress_bar.h"
 #include "render/sprite.h"
+#include "render/texture_cache.h"
 #include "scenefile/audio_component.h"
 #include "scenefile/cbor_guard.h"
 #include "scenefile/scene_layout.h"
@@ -277,15 +278,36 @@ void addLayout(Node* node, const json& l) {
 // Nodes by name, for binding the timeline's tracks.
 using NameIndex = std::multimap<std::string, Node*>;
 
-Node* buildNode(const json& n, NameIndex& names) {
+Node* buildNode(const json& n, NameIndex& names, bool designArea = false) {
   std::string type = n["type"];
   Node* node = makeOfType(type, n);
   applyCommon(node, type, n);
   if (n.contains("components")) addComponents(node, n["components"]);
   if (n.contains("layout")) addLayout(node, n["layout"]);
   if (!node->getName().empty()) names.emplace(node->getName(), node);
+  // A design-area scene holds every child without layout rules in one node of the root's authored
+  // size, kept centred by the layout pass; it takes the place of the first such child.
+  Node* area = nullptr;
   if (n.contains("children")) {
-    for (const json& c : n["children"]) node->addChild(buildNode(c, names));
+    for (const json& c : n["children"]) {
+      Node* child = buildNode(c, names);
+      if (!designArea || c.contains("layout")) {
+        node->addChild(child);
+        continue;
+      }
+      if (!area) {
+        area = Node::create();
+        area->setName(SceneReader::kDesignAreaName);
+        area->setAnchorPoint(Vec2(0.5f, 0.5f));
+        area->setContentSize(node->getContentSize());
+        area->setPosition(node->getContentSize().toVec2() * 0.5f);
+        LayoutRule* centred = LayoutRule::create();
+        centred->percentX = 50, centred->percentY = 50;
+        area->addComponent(centred);
+        node->addChild(area);
+      }
+      area->addChild(child);
+    }
   }
   return node;
 }
@@ -357,12 +379,26 @@ SceneFile fail(const std::string& name, const std::string& why) {
   return out;
 }
 
+// Every picture file the document names (any string value ending in a picture extension).
+void collectPictures(const json& v, std::vector<std::string>& out) {
+  if (v.is_string()) {
+    const std::string& s = v.get_ref<const std::string&>();
+    if (s.ends_with(".png") || s.ends_with(".jpg") || s.ends_with(".jpeg")) out.push_back(s);
+  } else if (v.is_structured()) {
+    for (const json& child : v) collectPictures(child, out);
+  }
+}
+
 SceneFile fromDocument(const json& doc, const std::string& name) {
   SchemaError e;
   if (!validateScene(doc, e)) return fail(name, e.where + ": " + e.what);
+  // Decoded on worker threads while the nodes are made, instead of one after another here.
+  std::vector<std::string> pictures;
+  collectPictures(doc, pictures);
+  TextureCache::get().prefetch(pictures);
   SceneFile out;
   NameIndex names;
-  out.root = buildNode(doc["root"], names);
+  out.root = buildNode(doc["root"], names, doc.value("designArea", false));
   if (doc.contains("timeline")) out.timeline = buildTimeline(doc["timeline"], names);
   return out;
 }

@@ -19,6 +19,9 @@ struct SceneFile {
 
 class SceneReader {
  public:
+  // The node that holds a design-area scene's props (top-level key "designArea": true).
+  static constexpr const char* kDesignAreaName = "designArea";
+
   // By resource path (searched), e.g. "popLayer/pop_ok.csb". Files that start with '{' are read
   // as JSON text, everything else as CBOR.
   static SceneFile load(const std::string& path);

@@ -391,9 +391,11 @@ bool validateScene(const json& doc, SchemaError& error) {
   Checker c(error);
   if (!doc.is_object()) return c.fail("", "expected an object with \"root\"");
   for (auto& [key, v] : doc.items()) {
-    if (key != "version" && key != "root" && key != "timeline")
+    if (key != "version" && key != "root" && key != "timeline" && key != "designArea")
       return c.fail("/" + key, "unknown key \"" + key + "\"");
   }
+  if (doc.contains("designArea") && !doc["designArea"].is_boolean())
+    return c.fail("/designArea", "expected true or false");
   if (doc.contains("version") && !doc["version"].is_number_integer())
     return c.fail("/version", "expected an integer");
   if (!doc.contains("root")) return c.fail("", "missing \"root\"");

@@ -55,6 +55,8 @@ bool GameSession::start(std::string& error) {
                    "' (studio/*.csb); give the built resources with --resources DIR",
            false;
   }
+  // A damaged install starts but cannot be played: refused, naming the first broken file.
+  if (!checkResources(resources, error)) return optionError_ = true, false;
   files.setResourceRoot(resources);
   std::string language = applyLanguage(options_.language, !options_.headless, resources);
   if (!options_.data.empty()) {
@@ -66,8 +68,13 @@ bool GameSession::start(std::string& error) {
   // Made absolute here, once: a relative --data must never be looked up among the resources.
   files.setWritablePath(writable_);
   writable_ = files.getWritablePath();
-  if (!std::filesystem::is_directory(writable_, ec))
+  if (writable_.empty())
+    return error = "no data folder of this user's own: set HOME or give --data DIR", false;
+  if (!std::filesystem::is_directory(writable_, ec)) {
+    if (!options_.data.empty())  // --data naming a file is a bad option
+      return optionError_ = true, error = "bad value '" + options_.data + "' for --data: not a folder", false;
     return error = "cannot create the data folder " + writable_, false;
+  }
   // Writes killed half-way (a crash, a kill during a save) leave temporary files; ours go here.
   files.removeLeftoverTemporaries(writable_);
   std::string cache = files.getCachePath();

@@ -17,7 +17,9 @@ namespace host {
 
 const std::vector<DeviceProfile>& deviceProfiles() {
   static const std::vector<DeviceProfile> profiles = {
-      {"phone", 720, 1280}, {"tall-phone", 720, 1560}, {"tablet", 768, 1024}};
+      {"phone", 720, 1280},       {"tall-phone", 720, 1560},    {"tablet", 768, 1024},
+      {"phone-20x9", 1080, 2400}, {"tablet-16x10", 1200, 1920}, {"tablet-pro", 1668, 2388},
+      {"landscape", 1024, 768},   {"square", 1080, 1080}};
   return profiles;
 }
 
@@ -111,7 +113,7 @@ bool parseOptions(const std::vector<std::string>& args, HostOptions& out, std::s
       {"--headless", &out.headless},          {"--autoplay", &out.autoplay}, {"--dev", &out.dev},
       {"--physics-debug", &out.physicsDebug}, {"--help", &out.help},         {"-h", &out.help},
       {"--list-screens", &out.listScreens},   {"--version", &out.version},   {"--mute", &out.mute},
-      {"--fullscreen", &out.fullscreen}};
+      {"--frame-stats", &out.frameStats},     {"--fullscreen", &out.fullscreen}};
   for (size_t i = 0; i < args.size(); ++i) {
     std::string name = args[i], value;
     bool inlineValue = false;
@@ -154,7 +156,8 @@ std::string versionText() { return std::string("zorvik ") + ZORVIK_VERSION + "\n
 
 std::string usageText() {
   return "usage: zorvik [options]\n"
-         "  --device WxH|phone|tall-phone|tablet   frame size (default 720x1280)\n"
+         "  --device WxH|SHAPE  frame size (default 720x1280); SHAPE: phone, tall-phone, tablet,\n"
+         "                      phone-20x9, tablet-16x10, tablet-pro, landscape, square\n"
          "  --resources DIR     built resources (default: found beside the program, installed\n"
          "                      in ../share/zorvik or in the build tree's Resources)\n"
          "  --data DIR          where the game keeps its saves: settings, finished dishes (window\n"
@@ -178,6 +181,8 @@ std::string usageText() {
          "  --script FILE       headless script ('-' = standard input)\n"
          "  --shots DIR         where `shot` writes its pictures (default ./shots)\n"
          "  --autoplay          headless: play as far as the game goes, one picture per screen\n"
+         "  --frame-stats       headless: draw every frame; print each one's update and draw time,\n"
+         "                      then p50, p99, maximum and the screens of the slowest frames\n"
          "  --version           print the version\n"
          "\n"
          "In the window, pictures saved from the album go to Zorvik/ in your pictures folder\n"

@@ -32,6 +32,10 @@ enum class StepKind {
   DragAt,
   HoldAt,
   ExpectInput,
+  PrintBox,
+  ExpectBox,
+  ExpectOn,
+  ExpectCentred,
   Frame,
 };
 
@@ -42,10 +46,10 @@ struct Step {
   std::string name;            // NODE, screen NAME, shot NAME or PATH
   std::string target;          // drag-to TARGET, expect-inside AREA, expect-overlap B
   double x = 0, y = 0, z = 0;  // tap-at/drag point, tilt sample; pinch factor and turn degrees in x;
-                               // expect-opaque MIN MAX in x and y;
-                               // frame WIDTH HEIGHT in x and y
-  double x2 = 0, y2 = 0;       // drag-at end point
-  double fraction = 1;         // expect-inside, expect-overlap, expect-seen
+                               // expect-opaque MIN MAX in x and y; frame WIDTH HEIGHT in x and y
+  double x2 = 0, y2 = 0;       // drag-at end point; expect-box X1 Y1 (X0 Y0 in x, y)
+  double fraction = 1;         // expect-inside, expect-overlap, expect-seen; expect-box TOLERANCE;
+                               // expect-on PIXELS
   bool on = true;              // expect-input
   double seconds = 0;
 };
@@ -59,6 +63,8 @@ struct ScriptError {
 constexpr double kUntilScreenLimit = 30.0;
 constexpr double kGestureSeconds = 0.5;
 constexpr double kSeenFraction = 0.5;
+constexpr double kBoxTolerance = 0.01;  // of the frame
+constexpr double kOnPixels = 8;
 // The longest span the virtual clock counts (its frames fit an int); longer ones are refused.
 constexpr double kMaxSeconds = 30000000.0;
 

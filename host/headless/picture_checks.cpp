@@ -121,6 +121,28 @@ double PictureChecks::opaqueShare(const std::string& path) {
   return double(opaque) / double(count);
 }
 
+PixelBox PictureChecks::boxOf(const Mask& mask) const {
+  int w = frameW_ * 2, h = frameH_ * 2, mx = frameW_ / 2, my = frameH_ / 2;
+  PixelBox box{w, h, -1, -1};
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (mask[size_t(y) * w + x]) {
+        box.x0 = std::min(box.x0, x), box.x1 = std::max(box.x1, x + 1);
+        box.y0 = std::min(box.y0, y), box.y1 = std::max(box.y1, y + 1);
+      }
+  if (box.x1 < 0) return {};
+  return {box.x0 - mx, box.y0 - my, box.x1 - mx, box.y1 - my};
+}
+
+bool PictureChecks::topRowIn(const Mask& mask, int x0, int x1, int& row) const {
+  int w = frameW_ * 2, h = frameH_ * 2, mx = frameW_ / 2, my = frameH_ / 2;
+  int from = std::max(0, x0 + mx), to = std::min(w, x1 + mx);
+  for (int y = 0; y < h; ++y)
+    for (int x = from; x < to; ++x)
+      if (mask[size_t(y) * w + x]) return row = y - my, true;
+  return false;
+}
+
 std::string describeGap(const std::vector<uint8_t>& undrawn, int width, int height) {
   size_t total = 0;
   int x0 = width, x1 = -1, y0 = height, y1 = -1;

@@ -22,6 +22,13 @@ using NodeList = std::vector<eng::Node*>;
 // A mask over the measuring canvas: 1 where drawn.
 using Mask = std::vector<uint8_t>;
 
+// Drawn pixels of a mask as a box of frame pixels (origin top left; x1, y1 one past the last drawn
+// column and row); it may reach beyond the frame.
+struct PixelBox {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool empty() const { return x1 <= x0 || y1 <= y0; }
+};
+
 class PictureChecks {
  public:
   // The frame size in pixels; the canvas is twice that on each axis.
@@ -40,6 +47,10 @@ class PictureChecks {
 
   // The share of pixels with alpha of one half or more in a picture file; -1 if it cannot be read.
   static double opaqueShare(const std::string& path);
+
+  PixelBox boxOf(const Mask& mask) const;
+  // The highest drawn frame row of `mask` within columns [x0, x1); false when it draws none there.
+  bool topRowIn(const Mask& mask, int x0, int x1, int& row) const;
 
  private:
   // The scene, or only `nodes` at their world transforms, on a transparent canvas: the frame

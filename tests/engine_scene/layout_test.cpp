@@ -64,4 +64,65 @@ TEST(SceneLayout, WiderScreenMovesAndStretchesByTheRules) {
                 {"fixed", {5, 6}, {0, 0}}});
 }
 
+// Props without rules keep their design-area places on every shape; ruled children keep theirs
+// against the whole root; the timeline still moves the props in design-area points; draw order
+// keeps the ruled children before the first prop below the props.
+const char* kDesignArea = R"({
+  "version": 1, "designArea": true,
+  "root": { "type": "node", "name": "root", "size": [640, 960], "children": [
+    { "type": "node", "name": "bg", "size": [100, 100], "anchor": [0.5, 0.5], "position": [320, 480],
+      "layout": { "percentX": 50, "percentY": 50 } },
+    { "type": "node", "name": "glass", "position": [240, 300],
+      "children": [ { "type": "node", "name": "straw", "position": [5, 6] } ] },
+    { "type": "node", "name": "corner", "size": [60, 40], "anchor": [0.5, 0.5], "position": [600, 930],
+      "layout": { "right": 10, "top": 10 } },
+    { "type": "node", "name": "jug", "position": [480, 330] } ] },
+  "timeline": { "duration": 10, "tracks": [
+    { "node": "jug", "property": "position", "frames": [ { "frame": 0, "value": [400, 200] } ] } ] }
+})";
+
+TEST(SceneLayout, DesignAreaHoldsThePropsCentredOnEveryShape) {
+  struct Shape {
+    Size visible;
+    Vec2 offset;
+  };
+  for (const Shape& shape : {Shape{{640, 960}, {0, 0}}, Shape{{720, 960}, {40, 0}},
+                             Shape{{640, 1387}, {0, 213.5f}}, Shape{{1280, 960}, {320, 0}}}) {
+    SceneFile f = SceneReader::loadFromJsonText(kDesignArea, "design area");
+    ASSERT_TRUE(f.root);
+    f.root->setContentSize(shape.visible);
+    SceneLayout::apply(f.root);
+    Node* area = find(f.root, SceneReader::kDesignAreaName);
+    ASSERT_NE(area, nullptr);
+    auto world = [&](const char* name) { return find(f.root, name)->convertToWorldSpace(Vec2()); };
+    std::string at =
+        std::to_string(int(shape.visible.width)) + "x" + std::to_string(int(shape.visible.height));
+    EXPECT_TRUE(world("glass").fuzzyEquals(Vec2(240, 300) + shape.offset, 0.01f)) << at;
+    EXPECT_TRUE(world("straw").fuzzyEquals(Vec2(245, 306) + shape.offset, 0.01f)) << at;
+    EXPECT_TRUE(world("jug").fuzzyEquals(Vec2(480, 330) + shape.offset, 0.01f)) << at;
+    EXPECT_EQ(find(f.root, "bg")->getParent(), f.root.get()) << at;
+    EXPECT_EQ(find(f.root, "corner")->getParent(), f.root.get()) << at;
+    EXPECT_TRUE(find(f.root, "corner")
+                    ->getPosition()
+                    .fuzzyEquals(Vec2(shape.visible.width - 40, shape.visible.height - 30), 0.01f))
+        << at;
+    std::vector<std::string> order;
+    for (Node* child : f.root->getChildren()) order.push_back(child->getName());
+    EXPECT_EQ(order, (std::vector<std::string>{"bg", "designArea", "corner"})) << at;
+    ASSERT_TRUE(f.timeline);
+    f.root->runAction(f.timeline);
+    f.timeline->gotoFrameAndPause(0);
+    EXPECT_TRUE(world("jug").fuzzyEquals(Vec2(400, 200) + shape.offset, 0.01f)) << at;
+  }
+}
+
+TEST(SceneLayout, WithoutTheDesignAreaKeyThePropsStayOnTheRoot) {
+  std::string text = kDesignArea;
+  text.replace(text.find("\"designArea\": true,"), 20, "");
+  SceneFile f = SceneReader::loadFromJsonText(text, "no design area");
+  ASSERT_TRUE(f.root);
+  EXPECT_EQ(find(f.root, SceneReader::kDesignAreaName), nullptr);
+  EXPECT_EQ(find(f.root, "glass")->getParent(), f.root.get());
+}
+
 }  // namespace

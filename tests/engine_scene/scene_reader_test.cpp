@@ -173,6 +173,7 @@ TEST(SceneSchema, RefusesWhatTheCompilerMustRefuse) {
        "root.children[0].color"},
       {"opacity not a byte", [](auto& d) { d["root"]["children"][0]["opacity"] = 0.5; },
        "root.children[0].opacity"},
+      {"design area not a flag", [](auto& d) { d["designArea"] = 1; }, "designArea"},
       {"unknown enum value", [](auto& d) { d["root"]["children"][5]["align"] = "middle"; },
        "root.children[5].align"},
       {"unknown component",

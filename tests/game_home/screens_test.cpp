@@ -259,6 +259,30 @@ TEST_F(ScreensTest, ThePhotoShowsTheDishOfThePageInView) {
   }
 }
 
+TEST_F(ScreensTest, TheArrowsBesideTheCardTurnThePage) {
+  ChooseLayer* chooser = showChooser();
+  StudioLayer* studio = chooser->getStudioLayer();
+  auto* pages = studio->getNodeByName<eng::PagePanel>("PageView");
+  ASSERT_NE(pages, nullptr);
+  pages->scrollToPage(0);
+  run(0.5f);
+  const struct {
+    const char* arrow;
+    int page;
+  } taps[] = {{"arrow_right_sandwich", 1},
+              {"arrow_right_salad", 2},
+              {"arrow_left_juice", 1},
+              {"arrow_left_salad", 0}};
+  for (const auto& t : taps) {
+    eng::Node* arrow = studio->getNodeByName(t.arrow);
+    ASSERT_NE(arrow, nullptr) << t.arrow;
+    tap(arrow->convertToWorldSpaceAR(eng::Vec2()));
+    run(0.5f);
+    EXPECT_EQ(pages->getCurrentPageIndex(), t.page) << t.arrow;
+    EXPECT_EQ(photo(chooser), chooser->getPhotoPaths()[t.page].substr(11)) << t.arrow;
+  }
+}
+
 TEST_F(ScreensTest, ChoosingADishCelebratesWithItsMusicAndOnlyTheSaladGoesThroughTheGate) {
   const bool throughGate[] = {false, true, false};
   for (int i = 0; i < 3; ++i) {

@@ -47,11 +47,18 @@ TEST(HostOptions, ReadsEveryOption) {
 }
 
 TEST(HostOptions, DeviceProfilesSetTheFrameSize) {
-  for (const auto& p : deviceProfiles()) {
-    HostOptions o = parsed({"--device", p.name});
-    EXPECT_EQ(o.deviceWidth, p.width) << p.name;
-    EXPECT_EQ(o.deviceHeight, p.height) << p.name;
-    EXPECT_LT(p.width, p.height) << p.name << " is not portrait";
+  // The shapes children hold, and the frames a browser page gets.
+  const struct {
+    const char* name;
+    unsigned width, height;
+  } shapes[] = {{"phone", 720, 1280},       {"tall-phone", 720, 1560},    {"tablet", 768, 1024},
+                {"phone-20x9", 1080, 2400}, {"tablet-16x10", 1200, 1920}, {"tablet-pro", 1668, 2388},
+                {"landscape", 1024, 768},   {"square", 1080, 1080}};
+  EXPECT_EQ(deviceProfiles().size(), std::size(shapes));
+  for (const auto& shape : shapes) {
+    HostOptions o = parsed({"--device", shape.name});
+    EXPECT_EQ(o.deviceWidth, shape.width) << shape.name;
+    EXPECT_EQ(o.deviceHeight, shape.height) << shape.name;
   }
 }
 

@@ -42,6 +42,10 @@ TEST(ScriptParser, ReadsEveryStepWithItsArgumentsAndDefaults) {
       {"expect-opaque Salad.png 0.25 1", StepKind::ExpectOpaque, "Salad.png", "", 0.25, 1, 0, 0},
       {"hold-at 10 20 1.5", StepKind::HoldAt, "", "", 10, 20, 0, 1.5},
       {"drag-at 1 2 3 4 0.25", StepKind::DragAt, "", "", 1, 2, 0, 0.25},
+      {"print-box board", StepKind::PrintBox, "board", "", 0, 0, 0, 0},
+      {"expect-box board 0.1 0.2 0.9 0.8", StepKind::ExpectBox, "board", "", 0.1, 0.2, 0, 0},
+      {"expect-on bowl counter", StepKind::ExpectOn, "bowl", "counter", 0, 0, 0, 0},
+      {"expect-centred tray", StepKind::ExpectCentred, "tray", "", 0, 0, 0, 0},
       {"frame 1280 720", StepKind::Frame, "", "", 1280, 720, 0, 0},
   };
   for (const auto& c : cases) {
@@ -69,7 +73,10 @@ TEST(ScriptParser, PictureStepsTakeTheirFractionsAndEndPoints) {
   } cases[] = {
       {"expect-inside piece bowl", 1},         {"expect-inside piece screen 0.9", 0.9},
       {"expect-seen btn_next", kSeenFraction}, {"expect-seen btn_next 0.25", 0.25},
-      {"expect-overlap top bottom 0.8", 0.8},
+      {"expect-overlap top bottom 0.8", 0.8},  {"expect-box b 0 0 1 1", kBoxTolerance},
+      {"expect-box b 0 0 1 1 0.05", 0.05},     {"expect-on bowl counter", kOnPixels},
+      {"expect-on bowl counter 3", 3},         {"expect-centred tray", kBoxTolerance},
+      {"expect-centred tray 0.02", 0.02},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
@@ -80,10 +87,13 @@ TEST(ScriptParser, PictureStepsTakeTheirFractionsAndEndPoints) {
   }
   std::vector<Step> steps;
   ScriptError error;
-  ASSERT_TRUE(parseScript("drag-at 1 2 3 4 0.25\nexpect-input off\n", steps, error));
+  ASSERT_TRUE(
+      parseScript("drag-at 1 2 3 4 0.25\nexpect-input off\nexpect-box b 0 0.1 0.5 0.6\n", steps, error));
   EXPECT_DOUBLE_EQ(steps[0].x2, 3);
   EXPECT_DOUBLE_EQ(steps[0].y2, 4);
   EXPECT_FALSE(steps[1].on);
+  EXPECT_DOUBLE_EQ(steps[2].x2, 0.5);
+  EXPECT_DOUBLE_EQ(steps[2].y2, 0.6);
 }
 
 TEST(ScriptParser, PathsStayInsideTheirFolders) {
@@ -129,6 +139,9 @@ TEST(ScriptParser, NamesTheLineOfTheFirstSyntaxError) {
       {"expect-seen a 1.5\n", 1, "FRACTION must be from 0 to 1"},
       {"expect-input maybe\n", 1, "expected on or off"},
       {"drag-at 1 2 3\n", 1, "wrong number of arguments for 'drag-at'"},
+      {"expect-box b 0.5 0 0.4 1\n", 1, "X0 Y0 must not lie beyond X1 Y1"},
+      {"expect-box b 0 0 1\n", 1, "wrong number of arguments for 'expect-box'"},
+      {"expect-on bowl counter -2\n", 1, "PIXELS must be at least 0"},
       {"frame 1280\n", 1, "wrong number of arguments for 'frame'"},
       {"frame 32 720\n", 1, "WIDTH and HEIGHT must be whole pixels"},
       {"frame 720.5 1280\n", 1, "WIDTH and HEIGHT must be whole pixels"},
