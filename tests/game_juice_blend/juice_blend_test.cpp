@@ -257,6 +257,42 @@ TEST_F(JuiceBlendTest, TheFruitPiecesGetBodiesAndMoveIntoTheJugWhenTipped) {
   EXPECT_TRUE(node("lid")->isVisible());
 }
 
+// Both pours are heard: the container's pour sound loops from the tip and stops when the pour ends.
+TEST_F(JuiceBlendTest, EachPourLoopsThePourSoundFromTheTipToItsEnd) {
+  ASSERT_TRUE(open());
+  auto pourSounds = [this](const char* op) {
+    std::vector<eng::RecordingAudioBackend::Call> found;
+    for (auto& call : audio_->callsOf(op))
+      if (op != std::string("playEffect") || call.path.find("sound/pour.mp3") != std::string::npos)
+        found.push_back(call);
+    return found;
+  };
+  auto stopped = [&](int id) {
+    for (auto& call : pourSounds("stopEffect"))
+      if (call.id == id) return true;
+    return false;
+  };
+  EXPECT_TRUE(pourSounds("playEffect").empty());  // dragging and waiting make no pour sound
+  const struct {
+    const char* thing;
+    float pour;  // until its end
+  } pours[] = {{"ice", 1.8f}, {"fruit", 2.8f}};
+  for (const auto& p : pours) {
+    SCOPED_TRACE(p.thing);
+    ASSERT_TRUE(pourOf(p.thing));
+    pourOf(p.thing)->pouring();  // tipped: the pour starts as at the end of a tilt
+    auto started = pourSounds("playEffect");
+    ASSERT_FALSE(started.empty());
+    EXPECT_TRUE(started.back().loop);
+    run(0.5f);
+    EXPECT_FALSE(stopped(started.back().id));  // still pouring
+    run(p.pour);
+    EXPECT_TRUE(stopped(started.back().id));
+    run(0.9f + 0.8f + 1.4f);  // leaving, and the next one flies in
+  }
+  EXPECT_EQ(pourSounds("playEffect").size(), 2u);
+}
+
 // Share of a piece's drawn pixels (alpha of one half or more) that fall where `area` (a picture
 // drawn on `node`'s content) is drawn.
 float shareDrawnOn(eng::Sprite* piece, eng::Node* node, const eng::Image& area) {
