@@ -386,6 +386,36 @@ TEST_F(JuiceBlendTest, TheLidOnTheJugLiftsTheBlenderAndArmsTheButtonWithEverythi
   EXPECT_FALSE(screen->isBlendEnded());
 }
 
+// The lid is let go with its middle on the jug's rim, a little above it, a little below it (inside
+// the jug's top) or far beside the blender: only the last flies back.
+TEST_F(JuiceBlendTest, ALidLetGoOnOrJustAboveTheRimGoesOn) {
+  const struct {
+    const char* name;
+    float aboveRim;  // points above the drawn rim, in world space
+    float right;     // points right of the jug's middle
+    bool goesOn;
+  } cases[] = {{"on the rim", 0, 0, true},
+               {"just above", 30, 0, true},
+               {"in the jug's top", -50, 0, true},
+               {"on the rim's right end", 0, 100, true},
+               {"beside the blender", 0, 400, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(open());
+    pourBoth();
+    ASSERT_NE(screen->getLidDrag(), nullptr);
+    eng::Vec2 rim = world(node("jugRim"));  // the middle of the drawn rim
+    eng::Node* lid = node("lid");
+    eng::Vec2 grab = world(lid);
+    // The drag moves the lid's anchor by the finger's way: it ends with the lid's middle there.
+    drag(grab, rim + eng::Vec2(c.right, c.aboveRim), 10);
+    EXPECT_EQ(!screen->getLidDrag()->isEnabled(), c.goesOn);
+    screen->removeFromParent();
+    screen.reset();
+    step(2);
+  }
+}
+
 TEST_F(JuiceBlendTest, BlendingAdvancesOnlyWhileHeldAndEndsInThePouringScreen) {
   struct Case {
     const char* name;
