@@ -83,12 +83,13 @@ void JuiceCutFruitLayer::updateHint() {
     if (knife && knife->isVisible() && knife->getNumberOfRunningActions() == 0) on = knife;
   }
   // While it shows on the knife, the finger also travels the way the knife must go, onto the start
-  // of its cut on the board.
-  const bool travel = on && on == getKnife() && hint_->isShowing() && !cutPoints_.empty();
+  // of its next cut on the board.
+  const size_t next = 2 * size_t(cutsMade_);
+  const bool travel = on && on == getKnife() && hint_->isShowing() && next < cutPoints_.size();
   if (travel && !hint_->getNumberOfRunningActions()) {
     eng::Node* space = on->getParent();
     eng::Vec2 way =
-        space->convertToWorldSpace(cutPoints_.front()) - space->convertToWorldSpace(on->getPosition());
+        space->convertToWorldSpace(cutPoints_[next]) - space->convertToWorldSpace(on->getPosition());
     hint_->runAction(eng::repeatForever(
         eng::sequence({eng::place({0, 0}), eng::moveBy(kHintTravel, way), eng::delay(kHintRest)})));
   } else if (!travel && hint_->getNumberOfRunningActions()) {
@@ -112,6 +113,7 @@ void JuiceCutFruitLayer::updateHint() {
 void JuiceCutFruitLayer::createFood(const std::string& path) {
   dropped_.clear();
   landed_ = 0;
+  cutsMade_ = 0;
   cutDone_ = false;
   dragging_ = false;
   if (!loadFood(path)) return;
@@ -136,6 +138,7 @@ void JuiceCutFruitLayer::onEnterTransitionDidFinish() {
 }
 
 void JuiceCutFruitLayer::onCutCount(int k) {
+  cutsMade_ = k;
   const int n = int(pieces_.size());
   if (k >= 1 && k - 1 < int(lines_.size())) {
     lines_[k - 1]->removeFromParent();

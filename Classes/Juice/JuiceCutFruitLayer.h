@@ -74,7 +74,8 @@ class JuiceCutFruitLayer : public BaseCutLayer {
   void updateHint();
 
   std::vector<bool> dropped_;
-  int landed_ = 0;  // slices of this fruit in the bowl
+  int landed_ = 0;    // slices of this fruit in the bowl
+  int cutsMade_ = 0;  // of this fruit
   bool cutDone_ = false;
   bool dragging_ = false;
   eng::Ptr<IdleHint> hint_;
