@@ -55,7 +55,7 @@ class TrayEatTest : public EatScreenFixture<EatLayer> {
   }
   void saveAllPictures() {
     savePicture("fileImage.png", 200, 120, 0xe0a040ff);
-    savePicture("Salad.png", 120, 100, 0x40b040ff);
+    savePicture("Salad.png", 120, 100, 0xff40b040);
     savePicture("Sandwich.png", 160, 160, 0xc08040ff);
   }
   static eng::Sprite* picture(const char* path) { return eng::Sprite::create(path); }
@@ -142,7 +142,7 @@ TEST_F(TrayEatTest, TheWholeTrayIsBuiltFromTheStoredDishes) {
 }
 
 TEST_F(TrayEatTest, MissingPicturesAndNoExtrasLeaveThosePartsOut) {
-  savePicture("Salad.png", 120, 100, 0x40b040ff);  // only the salad was saved
+  savePicture("Salad.png", 120, 100, 0xff40b040);  // only the salad was saved
   storeDecorations(false);
   ASSERT_TRUE(openLanded());
   EXPECT_FALSE(node("box")->isVisible());
