@@ -34,6 +34,7 @@
 #include "platform/file_utils.h"
 #include "render/image.h"
 #include "render/progress_bar.h"
+#include "render/render_target.h"
 #include "render/sprite_frame_cache.h"
 #include "render/texture_cache.h"
 #include "ui/scroll_panel.h"
@@ -371,6 +372,60 @@ TEST_F(SandwichDecorTest, FillingsLandApartAndLowEnoughForTheTopToClose) {
   screen->showbreadUp();
   run(2.0f);
   EXPECT_FLOAT_EQ(screen->getTopStop(), SandwichDecorationLayer::kTopStopMin);
+}
+
+// The saved sandwich shows what is in it: with the top slice and the stick on, every filling still
+// makes at least a tenth of its own picture seen (the picture changes there without it).
+TEST_F(SandwichDecorTest, EveryFillingShowsInTheSavedSandwich) {
+  ASSERT_TRUE(open());
+  choose("cheese", 1);
+  choose("others", 1);
+  choose("vegetable", 2);
+  closeTop();
+  tapItem(0);
+  run(0.7f);
+  screen->moveStick({0, -100});
+  eng::Node* container = node("eatContainer");
+  // The container drawn as the screen saves it, with some of its children left out.
+  auto picture = [container](const std::vector<eng::Node*>& without) {
+    eng::Size size = container->getContentSize();
+    eng::Ptr<eng::RenderTarget> target(eng::RenderTarget::create(int(size.width), int(size.height)));
+    eng::Vec2 was = container->getPosition();
+    container->setPosition({0, 0});
+    for (eng::Node* n : without) n->setVisible(false);
+    target->beginWithClear(0, 0, 0, 0);
+    target->drawNode(container);
+    target->end();
+    for (eng::Node* n : without) n->setVisible(true);
+    container->setPosition(was);
+    return target->newImage();
+  };
+  std::vector<eng::Node*> fillings, others;
+  for (eng::Node* child : container->getChildren())
+    (dynamic_cast<Orla::MultiSprite*>(child) ? fillings : others).push_back(child);
+  ASSERT_EQ(fillings.size(), 4u);
+  const eng::Image whole = picture({});
+  for (eng::Node* filling : fillings) {
+    const eng::Image without = picture({filling});
+    std::vector<eng::Node*> allBut = others;
+    for (eng::Node* f : fillings)
+      if (f != filling) allBut.push_back(f);
+    const eng::Image alone = picture(allBut);
+    size_t drawn = 0, seen = 0;
+    for (int y = 0; y < whole.height(); ++y)
+      for (int x = 0; x < whole.width(); ++x) {
+        bool mine = (alone.pixel(x, y) >> 24) >= 128;
+        drawn += mine;
+        seen += mine && whole.pixel(x, y) != without.pixel(x, y);
+      }
+    ASSERT_GT(drawn, 0u);
+    EXPECT_GE(double(seen) / double(drawn), 0.1) << filling->getName();
+  }
+  screen->finish();
+  eng::Image saved;
+  ASSERT_TRUE(saved.load(eng::FileUtils::get().getWritablePath() + "Sandwich.png"));
+  EXPECT_EQ(saved.width(), whole.width());
+  EXPECT_EQ(saved.height(), whole.height());
 }
 
 // Finishing keeps the stick (in the plate's space), saves the picture, and leaves the screen ready
