@@ -231,7 +231,7 @@ void SandwichDecorationLayer::placeFilling(eng::Vec2 from, const std::string& ca
   filling->setName(category + "dec");
   const Spot& spot = kSpots[(fillingCount() + flying_) % (sizeof kSpots / sizeof kSpots[0])];
   ++flying_;
-  eng::Vec2 jitter(float(-10 + std::rand() % 20), -float(std::rand() % 10));
+  eng::Vec2 jitter(float(-6 + std::rand() % 12), -float(std::rand() % 6));
   eng::Vec2 end = plate->convertToWorldSpace(plate->getContentSize().toVec2() * 0.5f +
                                              eng::Vec2(spot.dx, spot.dy + kBreadAbovePlate) + jitter);
   filling->setRotation(spot.rotation);
