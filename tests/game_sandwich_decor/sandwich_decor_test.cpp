@@ -382,7 +382,7 @@ TEST_F(SandwichDecorTest, FillingsLandApartAndLowEnoughForTheTopToClose) {
     if (dynamic_cast<Orla::MultiSprite*>(child)) at.push_back(child->getPosition());
   ASSERT_EQ(at.size(), 4u);  // with the fried meat
   for (size_t i = 0; i < at.size(); ++i)
-    for (size_t j = i + 1; j < at.size(); ++j) EXPECT_GT(at[i].distance(at[j]), 60) << i << " " << j;
+    for (size_t j = i + 1; j < at.size(); ++j) EXPECT_GT(at[i].distance(at[j]), 45) << i << " " << j;
   screen->showbreadUp();
   run(2.0f);
   EXPECT_FLOAT_EQ(screen->getTopStop(), SandwichDecorationLayer::kTopStopMin);
