@@ -1,4 +1,5 @@
 #include "LoadingLayer.h"
+#include "text/translation.h"
 
 #include <new>
 #include <string>
@@ -18,7 +19,7 @@
 REGIST_SCREEN(LoadingLayer)
 
 const char* const LoadingLayer::kSceneFile = "loading_android/LoadingScene.csb";
-const char* const LoadingLayer::kStartOverText = "Do you want to start over with a new game?";
+const char* const LoadingLayer::kStartOverText = N_("Do you want to start over with a new game?");
 
 namespace {
 const char* const kFlyInSound = "sound/general/ingredients_fly_in.mp3";

@@ -21,7 +21,7 @@ run(${CMAKE_COMMAND} --install ${BUILD} --prefix ${P})
 set(desktop ${P}/share/applications/${APP_ID}.desktop)
 set(metainfo ${P}/share/metainfo/${APP_ID}.metainfo.xml)
 foreach(f bin/zorvik share/zorvik/studio/HomeLayer.csb share/zorvik/android/licenses/README.txt
-          share/icons/hicolor/48x48/apps/zorvik.png share/icons/hicolor/256x256/apps/zorvik.png
+          share/icons/hicolor/48x48/apps/${APP_ID}.png share/icons/hicolor/256x256/apps/${APP_ID}.png
           share/doc/zorvik/LICENSE)
   if(NOT EXISTS ${P}/${f})
     message(FATAL_ERROR "not installed: ${f}")
@@ -42,7 +42,7 @@ if(out OR err)
 endif()
 run(${APPSTREAMCLI} validate --no-net ${metainfo})
 file(READ ${desktop} entry)
-if(NOT entry MATCHES "\nExec=zorvik\n" OR NOT entry MATCHES "\nIcon=zorvik\n")
+if(NOT entry MATCHES "\nExec=zorvik\n" OR NOT entry MATCHES "\nIcon=${APP_ID}\n")
   message(FATAL_ERROR "the launcher entry does not start zorvik with its icon:\n${entry}")
 endif()
 

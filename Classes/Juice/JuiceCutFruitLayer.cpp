@@ -63,11 +63,57 @@ bool JuiceCutFruitLayer::init() {
   if (bowl) bowl->setVisible(false);
   if (eng::Node* board = foodNode("board")) board->setVisible(false);
   if (eng::Node* shadow = node("bowl_shadow")) shadow->setOpacity(0);
+  hint_ = IdleHint::create(IdleHint::Kind::Hold);
+  if (hint_) addChild(hint_.get());
+  schedule([this](float) { updateHint(); }, kHintKey);
   return true;
+}
+
+void JuiceCutFruitLayer::updateHint() {
+  if (!hint_) return;
+  eng::Node* on = nullptr;
+  if (dragging_) {
+    // The prompt shows the way to the bowl until the first slice is in; then this finger.
+    const bool prompting = prompt_ && prompt_->getNumberOfRunningActions() > 0;
+    for (size_t i = 0; i < pieces_.size() && !on && !prompting; ++i)
+      if (!dropped_[i] && pieces_[i]->getParent() && pieces_[i]->isVisible()) on = pieces_[i].get();
+  } else if (cut_ && !cutDone_) {
+    // The knife waits at its cut, still: it flies in and steps between cuts by itself.
+    eng::Node* knife = getKnife();
+    if (knife && knife->isVisible() && knife->getNumberOfRunningActions() == 0) on = knife;
+  }
+  // While it shows on the knife, the finger also travels the way the knife must go, onto the start
+  // of its cut on the board.
+  const bool travel = on && on == getKnife() && hint_->isShowing() && !cutPoints_.empty();
+  if (travel && !hint_->getNumberOfRunningActions()) {
+    eng::Node* space = on->getParent();
+    eng::Vec2 way =
+        space->convertToWorldSpace(cutPoints_.front()) - space->convertToWorldSpace(on->getPosition());
+    hint_->runAction(eng::repeatForever(
+        eng::sequence({eng::place({0, 0}), eng::moveBy(kHintTravel, way), eng::delay(kHintRest)})));
+  } else if (!travel && hint_->getNumberOfRunningActions()) {
+    hint_->stopAllActions();
+    hint_->setPosition({0, 0});
+  }
+  if (!on) {
+    if (hintOn_) hint_->stop();
+    hintOn_ = nullptr;
+    return;
+  }
+  eng::Vec2 at = on->convertToWorldSpace(on->getContentSize().toVec2() * 0.5f);
+  if (on == hintOn_.get() && at.distance(hintAt_) < kHintMove) return;
+  hintOn_ = on;
+  hintAt_ = at;
+  hint_->stopAllActions();
+  hint_->setPosition({0, 0});
+  hint_->wait(at);
 }
 
 void JuiceCutFruitLayer::createFood(const std::string& path) {
   dropped_.clear();
+  landed_ = 0;
+  cutDone_ = false;
+  dragging_ = false;
   if (!loadFood(path)) return;
   for (eng::Ptr<eng::Node>& piece : pieces_) piece->setVisible(false);
   dropped_.assign(pieces_.size(), false);
@@ -111,6 +157,7 @@ void JuiceCutFruitLayer::onCutCount(int k) {
 }
 
 void JuiceCutFruitLayer::onCutEnd() {
+  cutDone_ = true;
   eng::Node* knife = getKnife();
   if (!knife) return;
   knife->stopAllActions();
@@ -121,6 +168,7 @@ void JuiceCutFruitLayer::onCutEnd() {
 }
 
 void JuiceCutFruitLayer::startDrag() {
+  dragging_ = true;
   eng::Node* bowl = node("bowl");
   eng::Node* board = foodNode("board");
   if (!bowl) return;
@@ -168,14 +216,14 @@ void JuiceCutFruitLayer::onDrop(int i) {
                      })}));
 }
 
-void JuiceCutFruitLayer::onLanded(int generation, int i, eng::Node* piece, eng::Node* place) {
+void JuiceCutFruitLayer::onLanded(int generation, int, eng::Node* piece, eng::Node* place) {
   if (generation != generation_) return;
   if (place) place->setVisible(true);
-  const bool last = i == int(pieces_.size()) - 1;
   eng::Ptr<eng::Node> keep(piece);
   if (piece) piece->removeFromParent();
-  // The highest slice ends the fruit, whatever is still on the board.
-  if (last) fruitDone();
+  // The fruit ends once every slice is in the bowl, whichever the child dragged first: ending it on
+  // one particular slice would throw away the slices still on the board.
+  if (++landed_ == int(pieces_.size())) fruitDone();
 }
 
 void JuiceCutFruitLayer::fruitDone() {

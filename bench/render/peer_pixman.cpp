@@ -64,33 +64,8 @@ PixmanList::PixmanList(const eng::DrawList& list) {
     return pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, c->data() + size_t(y0) * img.width() + x0,
                                     img.width() * 4);
   };
-  // The stencil as our renderer would have it at each call, to turn clipped calls into masks.
-  std::vector<uint8_t> stencil(size_t(W) * size_t(H), 0);
-  eng::Image scratch(W, H);
-  struct Dirty {
-    int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
-  };
-  Dirty dirty[256];
-  int epoch = 0;
   std::map<std::pair<int, int>, size_t> maskOf;  // (epoch, ref) -> masks_ index
-  for (const eng::DrawCommand& c : list.commands()) {
-    eng::Surface s{&scratch, stencil.data(), c.clipX0, c.clipY0, c.clipX1, c.clipY1};
-    if (c.kind == eng::DrawCommand::Kind::Unmark) {
-      Dirty& d = dirty[c.slot];
-      if (d.x1 > d.x0) eng::replaceStencil(s, d.x0, d.y0, d.x1, d.y1, c.writeValue, c.ref);
-      d = Dirty(), ++epoch;
-      continue;
-    }
-    if (c.kind == eng::DrawCommand::Kind::Fill && c.mode == eng::StencilMode::Write) {
-      eng::StencilState st;
-      st.mode = c.mode, st.ref = c.ref, st.writeValue = c.writeValue, st.alphaThreshold = c.threshold;
-      Dirty& d = dirty[c.slot];
-      st.dirtyX0 = d.x0, st.dirtyY0 = d.y0, st.dirtyX1 = d.x1, st.dirtyY1 = d.y1;
-      eng::fillConvex(s, st, c.points, c.count, c.paint);
-      d = {st.dirtyX0, st.dirtyY0, st.dirtyX1, st.dirtyY1};
-      ++epoch;
-      continue;
-    }
+  forEachDrawnCall(list, [&](const eng::DrawCommand& c, const std::vector<uint8_t>& stencil, int epoch) {
     auto op = std::make_unique<Op>();
     const eng::Paint& p = c.paint;
     if (c.kind == eng::DrawCommand::Kind::Clear) {
@@ -102,7 +77,7 @@ PixmanList::PixmanList(const eng::DrawList& list) {
       op->src = pixman_image_create_solid_fill(&col);
       op->w = W, op->h = H;
       ops_.push_back(std::move(op));
-      continue;
+      return;
     }
     if (c.kind == eng::DrawCommand::Kind::Composite) {
       op->src = picture(*p.texture, 0, 0, p.texture->width(), p.texture->height());
@@ -112,7 +87,7 @@ PixmanList::PixmanList(const eng::DrawList& list) {
       op->h = std::min({H, c.clipY1, p.texture->height()}) - op->y;
       op->srcX = op->x, op->srcY = op->y;
       ops_.push_back(std::move(op));
-      continue;
+      return;
     }
     // A polygon: its box, clipped.
     float minX = c.points[0].x, maxX = minX, minY = c.points[0].y, maxY = minY;
@@ -126,7 +101,7 @@ PixmanList::PixmanList(const eng::DrawList& list) {
     auto end = [&](float v) { return upright ? int(std::ceil(v - 0.5f)) : int(std::ceil(v)); };
     int x0 = std::max({0, c.clipX0, first(minX)}), x1 = std::min({W, c.clipX1, end(maxX)});
     int y0 = std::max({0, c.clipY0, first(minY)}), y1 = std::min({H, c.clipY1, end(maxY)});
-    if (x0 >= x1 || y0 >= y1) continue;
+    if (x0 >= x1 || y0 >= y1) return;
     op->x = x0, op->y = y0, op->w = x1 - x0, op->h = y1 - y0;
     op->srcX = x0, op->srcY = y0;  // source coordinates are pixel coordinates, then transformed
     bool white = p.tintR == 255 && p.tintG == 255 && p.tintB == 255 && p.tintA == 255;
@@ -180,7 +155,7 @@ PixmanList::PixmanList(const eng::DrawList& list) {
       op->src = solid(p.tintR, p.tintG, p.tintB, p.tintA);
     }
     ops_.push_back(std::move(op));
-  }
+  });
 }
 
 PixmanList::~PixmanList() {
@@ -200,6 +175,40 @@ void PixmanList::readBack(eng::Image& out) const {
   out.resize(width_, height_);
   for (int y = 0; y < height_; ++y)
     for (int x = 0; x < width_; ++x) out.setPixel(x, y, swapRB(frame_[size_t(y) * width_ + x]));
+}
+
+void forEachDrawnCall(
+    const eng::DrawList& list,
+    const std::function<void(const eng::DrawCommand&, const std::vector<uint8_t>&, int)>& call) {
+  const int W = list.width(), H = list.height();
+  // The stencil as our renderer would have it at each call, to turn clipped calls into masks.
+  std::vector<uint8_t> stencil(size_t(W) * size_t(H), 0);
+  eng::Image scratch(W, H);
+  struct Dirty {
+    int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
+  };
+  Dirty dirty[256];
+  int epoch = 0;
+  for (const eng::DrawCommand& c : list.commands()) {
+    eng::Surface s{&scratch, stencil.data(), c.clipX0, c.clipY0, c.clipX1, c.clipY1};
+    if (c.kind == eng::DrawCommand::Kind::Unmark) {
+      Dirty& d = dirty[c.slot];
+      if (d.x1 > d.x0) eng::replaceStencil(s, d.x0, d.y0, d.x1, d.y1, c.writeValue, c.ref);
+      d = Dirty(), ++epoch;
+      continue;
+    }
+    if (c.kind == eng::DrawCommand::Kind::Fill && c.mode == eng::StencilMode::Write) {
+      eng::StencilState st;
+      st.mode = c.mode, st.ref = c.ref, st.writeValue = c.writeValue, st.alphaThreshold = c.threshold;
+      Dirty& d = dirty[c.slot];
+      st.dirtyX0 = d.x0, st.dirtyY0 = d.y0, st.dirtyX1 = d.x1, st.dirtyY1 = d.y1;
+      eng::fillConvex(s, st, c.points, c.count, c.paint);
+      d = {st.dirtyX0, st.dirtyY0, st.dirtyX1, st.dirtyY1};
+      ++epoch;
+      continue;
+    }
+    call(c, stencil, epoch);
+  }
 }
 
 int pictureDifference(const eng::Image& a, const eng::Image& b, int tolerance, size_t* over) {

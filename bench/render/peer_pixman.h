@@ -2,6 +2,7 @@
 // The same draw list drawn by pixman, to measure our rasterizer against it and to check that
 // the two pictures agree. A recorded eng::DrawList is turned into pixman operations once;
 // replaying them is what the benchmarks time.
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -33,6 +34,13 @@ class PixmanList {
   int width_ = 0, height_ = 0;
   void* dst_ = nullptr;
 };
+
+// Calls `call` for every call of the list that draws (not those that only mark or unmark the
+// stencil), with the stencil as our renderer has it at that call and a number that changes
+// whenever the stencil does (peers turn clipped calls into masks made once per stencil).
+void forEachDrawnCall(
+    const eng::DrawList& list,
+    const std::function<void(const eng::DrawCommand&, const std::vector<uint8_t>&, int)>& call);
 
 // Largest per-channel difference between two pictures of the same size (256 if sizes differ),
 // and how many channels differ by more than `tolerance`.

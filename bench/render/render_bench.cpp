@@ -104,6 +104,43 @@ BENCHMARK(heavy720x1280Threads)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(1.0);
 
+// A finished dish saved as PNG (done in the frame the child taps Next): a 600 x 600 picture of
+// food-like discs over transparency.
+void encodePng600(benchmark::State& state) {
+  eng::Image dish(600, 600);
+  for (int i = 0; i < 6; ++i) {
+    eng::Image food = bench::foodPicture(200 + 40 * i, uint8_t(40 * i), 180, uint8_t(250 - 30 * i));
+    eng::DrawContext ctx(dish, eng::DrawContext::bottomLeftOrigin(600, 600));
+    eng::DrawStyle style;
+    float at = float(40 + 50 * i);
+    ctx.drawImage(food, eng::Rect(0, 0, float(food.width()), float(food.height())), eng::Affine::identity(),
+                  eng::Rect(at, at, 260, 260), style);
+  }
+  std::vector<uint8_t> bytes;
+  for (auto _ : state) {
+    dish.encodePng(bytes);
+    benchmark::DoNotOptimize(bytes.data());
+  }
+  state.counters["kB"] = double(bytes.size()) / 1024;
+}
+BENCHMARK(encodePng600)->Name("render/encode_png_600")->Unit(benchmark::kMillisecond);
+
+// What the thread pool costs when the bands have nothing to draw: a run of 6 bands a thread
+// with empty tasks (the frame's overhead on a screen that barely changes).
+void emptyBands(benchmark::State& state) {
+  const int threads = int(state.range(0));
+  auto nothing = [](void*, int) {};
+  for (auto _ : state) eng::runBands(threads, threads * 6, nothing, nullptr);
+}
+BENCHMARK(emptyBands)
+    ->Name("render/empty_bands")
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(4)
+    ->Arg(8)
+    ->Arg(15)
+    ->Unit(benchmark::kMicrosecond);
+
 // Clip masks at a large tall phone's size: big stencil pictures, upright scaled and turned (a
 // bowl, a plate), marked anew every frame, their contents drawn through them. Both mask samplers
 // in the same run: ms_nearest, ms_bilinear, and gain = bilinear's time / nearest's.

@@ -3,25 +3,37 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <condition_variable>
 #include <mutex>
 #include <thread>
 
 namespace eng {
 
+// Both keep, row by row, which rows are made: a frame that draws only its changed rows makes
+// only those, and a later frame the others when it reaches them.
 struct MarkCache::Coverage {
   std::vector<DrawCommand> commands;  // the Write fills that made it
   int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
   std::vector<uint8_t> bytes;  // 1 where marked, (x1 - x0) a row
-  bool ready = false;          // made by an earlier frame
+  std::vector<uint8_t> made;   // a row's marks are complete
 };
 
 struct PictureCache::Entry {
   DrawCommand command;
   int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // the frame pixels it holds
   Image pixels;                        // sampled, not yet tinted or blended
-  bool ready = false;                  // sampled by an earlier frame
+  std::vector<uint8_t> made;           // a row is sampled
 };
+
+Image PictureCache::spareFor(size_t bytes) {
+  // The smallest spare that holds it; resize() then reuses its memory.
+  auto best = spare_.end();
+  for (auto it = spare_.begin(); it != spare_.end(); ++it)
+    if (it->byteSize() >= bytes && (best == spare_.end() || it->byteSize() < best->byteSize())) best = it;
+  if (best == spare_.end()) return Image();
+  Image out = std::move(*best);
+  spare_.erase(best);
+  return out;
+}
 
 bool DrawCommand::operator==(const DrawCommand& o) const {
   if (kind != o.kind || count != o.count || slot != o.slot || group != o.group || mode != o.mode ||
@@ -41,6 +53,8 @@ void DrawList::reset(int width, int height) {
   openGroup_ = -1;
   width_ = width, height_ = height;
   usesStencil_ = false, leftMarked_ = false;
+  hiddenKnown_ = false;
+  for (auto& r : slotRows_) r[0] = 1 << 30, r[1] = -1;
 }
 
 namespace {
@@ -60,6 +74,7 @@ void notePicture(DrawCommand& c, const Image* picture) {
 void DrawList::fill(const Surface& clip, const StencilState& stencil, uint8_t slot, const PixelPoint* points,
                     int count, const Paint& paint) {
   if (count < 3 || count > 8) return;
+  hiddenKnown_ = false;
   DrawCommand& c = commands_.emplace_back();
   c.kind = DrawCommand::Kind::Fill;
   c.count = uint8_t(count);
@@ -80,6 +95,10 @@ void DrawList::fill(const Surface& clip, const StencilState& stencil, uint8_t sl
   c.paint = paint;
   notePicture(c, paint.texture);
   if (stencil.mode != StencilMode::Off) usesStencil_ = true;
+  if (stencil.mode == StencilMode::Write) {
+    auto& r = slotRows_[slot];
+    r[0] = std::min(r[0], c.rowStart), r[1] = std::max(r[1], c.rowEnd);
+  }
   if (openGroup_ >= 0) {
     MarkGroup& g = groups_[size_t(openGroup_)];
     if (stencil.mode != StencilMode::Write || (g.end > g.first && commands_[g.first].slot != slot)) {
@@ -110,6 +129,7 @@ void DrawList::endMarks() { openGroup_ = -1; }
 
 void DrawList::composite(const Surface& clip, const Image& picture, uint8_t opacity) {
   if (openGroup_ >= 0) groups_[size_t(openGroup_)].cacheable = false;
+  hiddenKnown_ = false;
   DrawCommand& c = commands_.emplace_back();
   c.kind = DrawCommand::Kind::Composite;
   setClip(c, clip);
@@ -121,6 +141,7 @@ void DrawList::composite(const Surface& clip, const Image& picture, uint8_t opac
 
 void DrawList::clear(uint32_t color) {
   if (openGroup_ >= 0) groups_[size_t(openGroup_)].cacheable = false;
+  hiddenKnown_ = false;
   DrawCommand& c = commands_.emplace_back();
   c.kind = DrawCommand::Kind::Clear;
   c.rowStart = 0, c.rowEnd = height_;
@@ -134,7 +155,10 @@ void DrawList::unmark(uint8_t slot, uint8_t from, uint8_t to) {
   DrawCommand& c = commands_.emplace_back();
   c.kind = DrawCommand::Kind::Unmark;
   c.slot = slot, c.writeValue = from, c.ref = to;
-  c.rowStart = 0, c.rowEnd = height_;
+  // The rows its level's marks can be in: none outside the fills that made them.
+  auto& r = slotRows_[slot];
+  c.rowStart = std::max(0, r[0]), c.rowEnd = std::max(c.rowStart, r[1]);
+  r[0] = 1 << 30, r[1] = -1;
 }
 
 bool DrawList::sameAs(const DrawList& o) const {
@@ -152,11 +176,64 @@ bool DrawList::sameAs(const DrawList& o) const {
   return true;
 }
 
+int DrawList::changedRows(const DrawList& drawn, std::vector<uint8_t>& rows) const {
+  rows.assign(size_t(std::max(0, height_)), 0);
+  if (width_ != drawn.width_ || height_ != drawn.height_ || leftMarked_ != drawn.leftMarked_ ||
+      clearIsHidden() != drawn.clearIsHidden()) {
+    std::fill(rows.begin(), rows.end(), 1);
+    return height_;
+  }
+  auto touch = [&](const DrawCommand& c) {
+    int a = std::max(0, c.rowStart), b = std::min(height_, c.rowEnd);
+    if (a < b) std::fill(rows.begin() + a, rows.begin() + b, 1);
+  };
+  auto current = [](const DrawCommand& c) {
+    return !c.paint.texture ||
+           (c.paint.texture->version() == c.pictureVersion && c.paint.texture->data() == c.pictureData);
+  };
+  // Calls matched in order (each to the first equal one a little ahead in the drawn list):
+  // a row that no unmatched call of either list reaches sees the same calls in the same order,
+  // so its pixels are the ones already there.
+  constexpr size_t kLookAhead = 64;
+  const auto& old = drawn.commands_;
+  size_t i = 0;
+  for (const DrawCommand& c : commands_) {
+    size_t k = i, end = std::min(old.size(), i + kLookAhead);
+    if (current(c))
+      while (k < end && !(old[k] == c)) ++k;
+    else
+      k = end;
+    if (k == end) {
+      touch(c);
+      continue;
+    }
+    for (; i < k; ++i) touch(old[i]);
+    i = k + 1;
+  }
+  for (; i < old.size(); ++i) touch(old[i]);
+  return int(std::count(rows.begin(), rows.end(), uint8_t(1)));
+}
+
 void DrawList::replay(Image& target, uint8_t* stencil, int y0, int y1) const {
   replayFrom(clearIsHidden() ? 1 : 0, target, stencil, y0, y1);
 }
 
 namespace {
+
+// Calls f(a, b) for each run [a, b) of rows in [y0, y1) not yet made (made[row - first] == 0).
+template <class F>
+void forRowsNotMade(const std::vector<uint8_t>& made, int first, int y0, int y1, F&& f) {
+  for (int a = y0; a < y1;) {
+    if (made[size_t(a - first)]) {
+      ++a;
+      continue;
+    }
+    int b = a + 1;
+    while (b < y1 && !made[size_t(b - first)]) ++b;
+    f(a, b);
+    a = b;
+  }
+}
 
 // Lays a clip's kept marks into rows [y0, y1): value where marked and the stencil is `ref`.
 void layMarks(const MarkCache::Coverage& cov, uint8_t* stencil, int width, int y0, int y1, uint8_t ref,
@@ -172,6 +249,13 @@ void layMarks(const MarkCache::Coverage& cov, uint8_t* stencil, int width, int y
 }  // namespace
 
 bool DrawList::clearIsHidden() const {
+  // Worked out once a recording, while its pictures are alive: a list kept from an earlier frame
+  // may point to pictures that are gone since.
+  if (!hiddenKnown_) hiddenKnown_ = true, hidden_ = findClearHidden();
+  return hidden_;
+}
+
+bool DrawList::findClearHidden() const {
   if (commands_.size() < 2 || commands_[0].kind != DrawCommand::Kind::Clear) return false;
   const DrawCommand& c = commands_[1];
   const Paint& p = c.paint;
@@ -186,7 +270,13 @@ bool DrawList::clearIsHidden() const {
     if (a.x != b.x && a.y != b.y) return false;
     x0 = std::min(x0, a.x), x1 = std::max(x1, a.x), y0 = std::min(y0, a.y), y1 = std::max(y1, a.y);
   }
-  if (!(x0 <= 0 && y0 <= 0 && x1 >= float(width_) && y1 >= float(height_))) return false;
+  // Every pixel centre inside, as the rasterizer rounds (1/256 pixel): float residue such as
+  // 0.0001 or 767.9999 at the frame's edges still covers it.
+  auto sub = [](float v) { return std::llround(double(std::clamp(v, -1e6f, 1e6f)) * 256); };
+  const long long half = 128;
+  if (!(sub(x0) <= half && sub(y0) <= half && sub(x1) > 256LL * width_ - half &&
+        sub(y1) > 256LL * height_ - half))
+    return false;
   if (!p.texture) return true;  // an opaque colour
   // Every texel the sampler can reach must be opaque.
   const Image& t = *p.texture;
@@ -229,26 +319,30 @@ void DrawList::replayFrom(size_t first, Image& target, uint8_t* stencil, int y0,
           // fill), or made now in these rows (laid after its last).
           MarkCache::Coverage& cov = *marks[c.group];
           const MarkGroup& g = groups_[size_t(c.group)];
-          if (!cov.ready && c.rowEnd > y0 && c.rowStart < y1) {
-            Surface m{&target,
-                      cov.bytes.data(),
-                      std::max(s.clipX0, cov.x0),
-                      std::max(s.clipY0, cov.y0),
-                      std::min(s.clipX1, cov.x1),
-                      std::min(s.clipY1, cov.y1),
-                      cov.x0,
-                      cov.y0,
-                      cov.x1 - cov.x0};
-            StencilState st;
-            st.mode = StencilMode::Write, st.ref = 0, st.writeValue = 1, st.alphaThreshold = c.threshold;
-            fillConvex(m, st, c.points, c.count, c.paint);
-          }
-          if (cov.ready ? i == g.first : i + 1 == g.end) {
+          int r0 = std::max(y0, cov.y0), r1 = std::min(y1, cov.y1);
+          if (c.rowEnd > y0 && c.rowStart < y1)
+            forRowsNotMade(cov.made, cov.y0, std::max(r0, s.clipY0), std::min(r1, s.clipY1),
+                           [&](int a, int b) {
+                             Surface m{&target,
+                                       cov.bytes.data(),
+                                       std::max(s.clipX0, cov.x0),
+                                       a,
+                                       std::min(s.clipX1, cov.x1),
+                                       b,
+                                       cov.x0,
+                                       cov.y0,
+                                       cov.x1 - cov.x0};
+                             StencilState st;
+                             st.mode = StencilMode::Write, st.ref = 0, st.writeValue = 1,
+                             st.alphaThreshold = c.threshold;
+                             fillConvex(m, st, c.points, c.count, c.paint);
+                           });
+          // Laid after the clip's last fill (nothing else lies between its fills).
+          if (i + 1 == g.end && r0 < r1) {
             layMarks(cov, stencil, width_, y0, y1, c.ref, c.writeValue);
+            std::fill(cov.made.begin() + (r0 - cov.y0), cov.made.begin() + (r1 - cov.y0), 1);
             Dirty& d = dirty[c.slot];
-            int r0 = std::max(y0, cov.y0), r1 = std::min(y1, cov.y1);
-            if (r0 < r1)
-              d = {std::min(d.x0, cov.x0), std::min(d.y0, r0), std::max(d.x1, cov.x1), std::max(d.y1, r1)};
+            d = {std::min(d.x0, cov.x0), std::min(d.y0, r0), std::max(d.x1, cov.x1), std::max(d.y1, r1)};
           }
           break;
         }
@@ -260,19 +354,20 @@ void DrawList::replayFrom(size_t first, Image& target, uint8_t* stencil, int y0,
         if (PictureCache::Entry* e = pictures ? pictures[i] : nullptr) {
           // A kept picture (sampled now in these rows if new), drawn 1:1 with the call's tint,
           // blend and stencil: the same pixels as scaling it.
-          int r0 = std::max(y0, e->y0), r1 = std::min(y1, e->y1);
-          if (!e->ready && r0 < r1 &&
-              !sampleUpright(c.paint, c.points, c.count, e->x0, r0, e->x1, r1, e->pixels, e->y0)) {
-            // Turned or skewed: the samples are what the call draws untinted over nothing
-            // (the normal blend over transparent black is the source itself).
-            Paint plain = c.paint;
-            plain.tintR = plain.tintG = plain.tintB = plain.tintA = 255;
-            plain.blend = BlendFunc::normal();
-            Surface into{&e->pixels, nullptr, std::max(c.clipX0, e->x0), r0, std::min(c.clipX1, e->x1), r1};
-            into.colorX0 = e->x0, into.colorY0 = e->y0;
-            StencilState off;
-            fillConvex(into, off, c.points, c.count, plain);
-          }
+          forRowsNotMade(e->made, e->y0, std::max(y0, e->y0), std::min(y1, e->y1), [&](int r0, int r1) {
+            if (!sampleUpright(c.paint, c.points, c.count, e->x0, r0, e->x1, r1, e->pixels, e->y0)) {
+              // Turned or skewed: the samples are what the call draws untinted over nothing
+              // (the normal blend over transparent black is the source itself).
+              Paint plain = c.paint;
+              plain.tintR = plain.tintG = plain.tintB = plain.tintA = 255;
+              plain.blend = BlendFunc::normal();
+              Surface into{&e->pixels, nullptr, std::max(c.clipX0, e->x0), r0, std::min(c.clipX1, e->x1), r1};
+              into.colorX0 = e->x0, into.colorY0 = e->y0;
+              StencilState off;
+              fillConvex(into, off, c.points, c.count, plain);
+            }
+            std::fill(e->made.begin() + (r0 - e->y0), e->made.begin() + (r1 - e->y0), 1);
+          });
           Paint p = c.paint;
           p.texture = &e->pixels;
           p.ua = 1, p.ub = 0, p.uc = -e->x0, p.va = 0, p.vb = 1, p.vc = -e->y0;
@@ -305,25 +400,43 @@ void DrawList::replayFrom(size_t first, Image& target, uint8_t* stencil, int y0,
     std::fill(stencil + size_t(y0) * size_t(width_), stencil + size_t(y1) * size_t(width_), 0);
 }
 
-namespace {}  // namespace
+int RecordedPicture::draw(int threads) {
+  DrawList& list = lists_[0];
+  int h = list.height();
+  // Drawn over its last drawing, only the rows that changed need drawing.
+  bool over = drawnVersion_ != 0 && image_.version() == drawnVersion_ && !redrawAll_;
+  int rows = over ? list.changedRows(lists_[1], rows_) : h;
+  if (rows > 0) {
+    uint8_t* stencil = nullptr;
+    if (list.usesStencil()) {
+      stencil_.resize(size_t(list.width()) * size_t(h));
+      stencil = stencil_.data();
+    }
+    list.draw(image_, stencil, threads, &marks_, &pictures_, over && rows < h ? &rows_ : nullptr);
+    drawnVersion_ = image_.version();
+  }
+  std::swap(lists_[0], lists_[1]);
+  return rows;
+}
 
 struct DrawList::BandJob {
   const DrawList* list;
   size_t first;
   Image* target;
   uint8_t* stencil;
-  const int* edges;  // band i is rows [edges[i], edges[i + 1])
+  const int* edges;  // band i is rows [edges[2 i], edges[2 i + 1])
   MarkCache::Coverage* const* marks;
   PictureCache::Entry* const* pictures;
 
   static void run(void* context, int band) {
     auto& j = *static_cast<BandJob*>(context);
-    j.list->replayFrom(j.first, *j.target, j.stencil, j.edges[band], j.edges[band + 1], j.marks, j.pictures);
+    j.list->replayFrom(j.first, *j.target, j.stencil, j.edges[2 * band], j.edges[2 * band + 1], j.marks,
+                       j.pictures);
   }
 };
 
 void DrawList::draw(Image& target, uint8_t* stencil, int threads, MarkCache* cache,
-                    PictureCache* pictureCache) const {
+                    PictureCache* pictureCache, const std::vector<uint8_t>* rows) const {
   int h = target.height();
   size_t first = clearIsHidden() ? 1 : 0;
   // Upright scaled pictures: kept ones, new ones drawn alike last frame too, the others seen.
@@ -345,14 +458,16 @@ void DrawList::draw(Image& target, uint8_t* stencil, int threads, MarkCache* cac
       std::shared_ptr<PictureCache::Entry> e;
       for (const auto& k : pictureCache->entries_)
         if (k->command == c && k->x0 == x0 && k->y0 == y0 && k->x1 == x1 && k->y1 == y1) {
-          e = k, e->ready = true, ++pictureCache->reused_;
+          e = k, ++pictureCache->reused_;
           break;
         }
       if (!e &&
           std::find(pictureCache->seen_.begin(), pictureCache->seen_.end(), c) != pictureCache->seen_.end()) {
         e = std::make_shared<PictureCache::Entry>();
         e->command = c, e->x0 = x0, e->y0 = y0, e->x1 = x1, e->y1 = y1;
+        e->pixels = pictureCache->spareFor(size_t(x1 - x0) * size_t(y1 - y0) * 4);
         e->pixels.resize(x1 - x0, y1 - y0);
+        e->made.assign(size_t(y1 - y0), 0);
       }
       if (!e) {
         seen.push_back(c);
@@ -380,7 +495,6 @@ void DrawList::draw(Image& target, uint8_t* stencil, int threads, MarkCache* cac
             e->commands.size() == g.end - g.first &&
             std::equal(e->commands.begin(), e->commands.end(), commands_.begin() + ptrdiff_t(g.first))) {
           cov = e;
-          cov->ready = true;
           ++cache->reused_;
           break;
         }
@@ -389,105 +503,150 @@ void DrawList::draw(Image& target, uint8_t* stencil, int threads, MarkCache* cac
         cov->commands.assign(commands_.begin() + ptrdiff_t(g.first), commands_.begin() + ptrdiff_t(g.end));
         cov->x0 = g.x0, cov->y0 = g.y0, cov->x1 = g.x1, cov->y1 = g.y1;
         cov->bytes.assign(size_t(g.x1 - g.x0) * size_t(g.y1 - g.y0), 0);
+        cov->made.assign(size_t(g.y1 - g.y0), 0);
       }
       marks[gi] = cov.get();
       kept.push_back(std::move(cov));
     }
   }
   MarkCache::Coverage* const* markTable = marks.empty() ? nullptr : marks.data();
-  if (threads <= 1 || h < 64) {
-    replayFrom(first, target, stencil, 0, h, markTable, pictureTable);
+  // The runs of rows to draw: all, or the changed ones.
+  std::vector<int> runs;
+  if (!rows || int(rows->size()) != h) {
+    runs = {0, h};
+  } else {
+    for (int y = 0; y < h;) {
+      if (!(*rows)[size_t(y)]) {
+        ++y;
+        continue;
+      }
+      int b = y + 1;
+      while (b < h && (*rows)[size_t(b)]) ++b;
+      runs.push_back(y), runs.push_back(b);
+      y = b;
+    }
+  }
+  int total = 0;
+  for (size_t r = 0; r < runs.size(); r += 2) total += runs[r + 1] - runs[r];
+  if (threads <= 1 || total < 64) {
+    for (size_t r = 0; r < runs.size(); r += 2)
+      replayFrom(first, target, stencil, runs[r], runs[r + 1], markTable, pictureTable);
   } else {
     // Several bands a thread, taken in turn, so a thread that drew a light band takes another.
-    int bands = std::min(h / 16, threads * 6), rows = (h + bands - 1) / bands;
+    int bands = std::min(total / 16, threads * 6), size = (total + bands - 1) / bands;
     std::vector<int> edges;
-    for (int y = 0; y < h; y += rows) edges.push_back(y);
-    edges.push_back(h);
+    for (size_t r = 0; r < runs.size(); r += 2)
+      for (int y = runs[r]; y < runs[r + 1]; y += size)
+        edges.push_back(y), edges.push_back(std::min(y + size, runs[r + 1]));
     BandJob job{this, first, &target, stencil, edges.data(), markTable, pictureTable};
     target.data();  // counted as changed once, here, rather than from every thread
-    runBands(threads, int(edges.size()) - 1, BandJob::run, &job);
+    runBands(threads, int(edges.size() / 2), BandJob::run, &job);
   }
-  if (cache) {
-    for (auto& c : kept) c->ready = true;
-    cache->entries_ = std::move(kept);
-  }
+  if (cache) cache->entries_ = std::move(kept);
   if (pictureCache) {
-    for (auto& e : keptPictures) e->ready = true;
+    // The pixels of pictures no longer kept serve the next ones (no fresh pages to fault in).
+    // At most two frames' worth, as for the kept ones.
+    size_t room = size_t(width_) * size_t(height_) * 8;
+    for (const Image& spare : pictureCache->spare_) room -= std::min(room, spare.byteSize());
+    for (auto& old : pictureCache->entries_)
+      if (old.use_count() == 1 && old->pixels.byteSize() <= room)
+        room -= old->pixels.byteSize(), pictureCache->spare_.push_back(std::move(old->pixels));
     pictureCache->entries_ = std::move(keptPictures);
   }
 }
 
 namespace {
 
-// Helpers wait for a task and share out its indices through one counter. The caller waits for
-// the indices, not for the helpers: one that wakes late finds none left and is not waited for.
-// Only helpers that took part register, and the counter is reset only when none is inside.
+// Each helper sleeps on its own word, so a run wakes only the helpers it can use, and in a
+// chain: the caller wakes the first and starts on the indices at once, each helper that finds
+// work left wakes the next. The caller waits for the indices, then closes the run and waits only
+// for helpers that got inside it; one that wakes late finds it closed and sleeps again.
 class BandPool {
  public:
   static BandPool& get() {
     static BandPool* pool = new BandPool();  // helpers live as long as the process
     return *pool;
   }
+  BandPool() { helpers_.reserve(64); }  // never moved while a helper may look at it
 
   void run(int threads, int count, void (*task)(void*, int), void* context) {
     std::lock_guard<std::mutex> once(runMutex_);
     int helpers = std::min(threads - 1, count - 1);
     grow(helpers);
-    {
-      std::lock_guard<std::mutex> lock(m_);
-      task_ = task, context_ = context, count_ = count, done_ = 0, wanted_ = helpers;
-      next_.store(0);
-      ++generation_;
+    task_ = task, context_ = context, count_ = count, wanted_ = helpers;
+    next_.store(0, std::memory_order_relaxed);
+    state_.store(kOpen, std::memory_order_release);
+    wakeHelper(0);
+    work();
+    // Every index is taken: close the run and wait for the helpers still inside it (drawing).
+    uint32_t s = state_.fetch_and(~kOpen, std::memory_order_acq_rel) & ~kOpen;
+    while (s != 0) {
+      state_.wait(s, std::memory_order_acquire);
+      s = state_.load(std::memory_order_acquire);
     }
-    wake_.notify_all();
-    int did = work(task, context, count);
-    std::unique_lock<std::mutex> lock(m_);
-    done_ += did;
-    done_cv_.wait(lock, [&] { return done_ == count_ && inside_ == 0; });
   }
 
  private:
+  static constexpr uint32_t kOpen = 1u << 31;
+  struct Helper {
+    std::atomic<uint32_t> wake{0};
+  };
+
   void grow(int n) {
-    while (int(workers_.size()) < n) {
-      int index = int(workers_.size());
-      workers_.emplace_back([this, index] { loop(index); });
-      workers_.back().detach();
+    while (int(helpers_.size()) < n) {
+      helpers_.push_back(std::make_unique<Helper>());
+      Helper* h = helpers_.back().get();
+      int index = int(helpers_.size()) - 1;
+      std::thread([this, h, index] { loop(*h, index); }).detach();
     }
   }
 
-  int work(void (*task)(void*, int), void* context, int count) {
-    int did = 0;
-    for (int i; (i = next_.fetch_add(1)) < count; ++did) task(context, i);
-    return did;
+  void wakeHelper(int index) {
+    if (index >= wanted_) return;
+    Helper& h = *helpers_[size_t(index)];
+    h.wake.fetch_add(1, std::memory_order_release);
+    h.wake.notify_one();
   }
 
-  void loop(int index) {
-    uint64_t seen = 0;
-    std::unique_lock<std::mutex> lock(m_);
+  void work() {
+    for (int i; (i = next_.fetch_add(1, std::memory_order_relaxed)) < count_;) task_(context_, i);
+  }
+
+  // Enters the open run, if there is one.
+  bool enter() {
+    uint32_t s = state_.load(std::memory_order_relaxed);
+    while (s & kOpen)
+      if (state_.compare_exchange_weak(s, s + 1, std::memory_order_acquire, std::memory_order_relaxed))
+        return true;
+    return false;
+  }
+
+  void leave() {
+    if (state_.fetch_sub(1, std::memory_order_acq_rel) == 1) state_.notify_one();  // closed, last out
+  }
+
+  void loop(Helper& h, int index) {
+    uint32_t seen = 0;
     for (;;) {
-      wake_.wait(lock, [&] { return generation_ != seen && index < wanted_; });
-      seen = generation_;
-      if (next_.load() >= count_) continue;  // all taken already
-      auto task = task_;
-      void* context = context_;
-      int count = count_;
-      ++inside_;
-      lock.unlock();
-      int did = work(task, context, count);
-      lock.lock();
-      done_ += did, --inside_;
-      if (done_ == count_ && inside_ == 0) done_cv_.notify_all();
+      h.wake.wait(seen, std::memory_order_acquire);
+      seen = h.wake.load(std::memory_order_acquire);
+      if (!enter()) continue;
+      if (next_.load(std::memory_order_relaxed) < count_) {
+        wakeHelper(index + 1);
+        work();
+      }
+      leave();
     }
   }
 
-  std::mutex runMutex_, m_;
-  std::condition_variable wake_, done_cv_;
-  std::vector<std::thread> workers_;
+  std::mutex runMutex_;
+  std::vector<std::unique_ptr<Helper>> helpers_;  // at most 63: --threads stops at 64
+  // Written by the caller before the run opens, read by helpers once inside it.
   void (*task_)(void*, int) = nullptr;
   void* context_ = nullptr;
-  int count_ = 0, wanted_ = 0, done_ = 0, inside_ = 0;
+  int count_ = 0, wanted_ = 0;
   std::atomic<int> next_{0};
-  uint64_t generation_ = 0;
+  std::atomic<uint32_t> state_{0};  // kOpen while the run takes helpers, plus the helpers inside
 };
 
 }  // namespace

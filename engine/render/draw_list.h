@@ -59,6 +59,8 @@ class PictureCache {
   friend class DrawList;
   std::vector<std::shared_ptr<Entry>> entries_;  // kept pictures the last frame drew
   std::vector<DrawCommand> seen_;                // calls the last frame drew without one
+  std::vector<Image> spare_;                     // pixels of pictures no longer kept
+  Image spareFor(size_t bytes);
   uint64_t reused_ = 0;
 };
 
@@ -85,14 +87,19 @@ class DrawList {
 
   // Same calls over the same pictures, unchanged since: drawing it gives the same pixels.
   bool sameAs(const DrawList& o) const;
+  // Marks (1) the rows whose pixels may differ from what drawing `drawn` gave: those reached by
+  // a call that is new, moved or gone. Returns how many; all when the frame must be drawn anew
+  // (another size, another hidden clear).
+  int changedRows(const DrawList& drawn, std::vector<uint8_t>& rows) const;
 
   // Draws rows [y0, y1) of the list into `target` (the list's size). `stencil` is width *
   // height bytes, all zero, or null when the list has no clips; it is all zero again after.
   void replay(Image& target, uint8_t* stencil, int y0, int y1) const;
   // Draws the whole list on `threads` threads (1: the calling thread alone). With a cache, clips
-  // marked as in the frame the cache last served are not marked again.
+  // marked as in the frame the cache last served are not marked again. With `rows` (one byte a
+  // row), only the marked rows are drawn: the others keep their pixels.
   void draw(Image& target, uint8_t* stencil, int threads, MarkCache* marks = nullptr,
-            PictureCache* pictures = nullptr) const;
+            PictureCache* pictures = nullptr, const std::vector<uint8_t>* rows = nullptr) const;
   bool usesStencil() const { return usesStencil_; }
   // Whether the first call's clear is left out: an opaque picture drawn next covers the frame.
   bool clearIsHidden() const;
@@ -113,12 +120,44 @@ class DrawList {
   int openGroup_ = -1;
   int width_ = 0, height_ = 0;
   bool usesStencil_ = false, leftMarked_ = false;
+  int slotRows_[256][2] = {};  // rows of each clip level's Write fills since its last Unmark
+  bool findClearHidden() const;
+  mutable bool hiddenKnown_ = false;  // hidden_ holds this recording's answer
+  mutable bool hidden_ = false;
   // The last picture found opaque or not, so a background is looked at once, not every frame.
   mutable const Image* opaqueChecked_ = nullptr;
   mutable uint64_t opaqueVersion_ = 0;
   mutable const uint8_t* opaqueData_ = nullptr;
   mutable int opaqueRect_[4] = {};
   mutable bool opaque_ = false;
+};
+
+// A picture drawn from recorded calls again and again (the frame, the turning page): each time
+// only the rows that changed since it was last drawn are drawn, none when nothing did. The same
+// bytes as drawing it whole.
+class RecordedPicture {
+ public:
+  Image& image() { return image_; }
+  const Image& image() const { return image_; }
+  // Record into this (a DrawContext over image()), then draw().
+  DrawList& recording() { return lists_[0]; }
+  // Draws what was recorded over what the picture shows; the rows drawn (0: it was the same).
+  int draw(int threads);
+  // The next draw() draws every row; with `always`, every draw() that changes anything does.
+  void redrawNext() { drawnVersion_ = 0; }
+  void setRedrawAll(bool always) { redrawAll_ = always; }
+  const MarkCache& marks() const { return marks_; }
+  const PictureCache& pictures() const { return pictures_; }
+
+ private:
+  Image image_;
+  DrawList lists_[2];  // the calls being drawn and the last drawn ones
+  MarkCache marks_;
+  PictureCache pictures_;
+  std::vector<uint8_t> stencil_;  // all zero between draws
+  std::vector<uint8_t> rows_;     // the rows a draw changes
+  uint64_t drawnVersion_ = 0;     // the picture's version right after it was last drawn
+  bool redrawAll_ = false;
 };
 
 // The threads bands are drawn on: `threads - 1` helpers and the caller. Runs task(i) for every

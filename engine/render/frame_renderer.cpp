@@ -19,40 +19,31 @@ void FrameRenderer::setThreads(int threads) { threads_ = threads > 0 ? threads :
 
 void FrameRenderer::setFrameSize(int width, int height) {
   Engine::get().setFrameSize(Size(float(width), float(height)));
-  frame_.resize(width, height);
+  frame_.image().resize(width, height);
 }
 
 const Image& FrameRenderer::renderFrame() {
   Engine& e = Engine::get();
   Size fs = e.getFrameSize();
   int w = int(std::lround(fs.width)), h = int(std::lround(fs.height));
-  if (frame_.width() != w || frame_.height() != h) frame_.resize(w, h);
+  Image& frame = frame_.image();
+  if (frame.width() != w || frame.height() != h) frame.resize(w, h);
   // Design points to frame pixels, as the engine's screen metrics place them.
   Vec2 o = e.designToFrame(Vec2(0, 0));
   Vec2 ux = e.designToFrame(Vec2(1000, 0)) - o, uy = e.designToFrame(Vec2(0, 1000)) - o;
   Affine view{ux.x / 1000, ux.y / 1000, uy.x / 1000, uy.y / 1000, o.x, o.y};
-  DrawList& list = lists_[0];
   {
-    DrawContext ctx(frame_, view, list);
+    DrawContext ctx(frame, view, frame_.recording());
     ctx.clear(Color4B(bg_[0], bg_[1], bg_[2], 255));
     // Every world transform is recomputed: render targets and
     // transform queries between frames may have left cached ones stale.
     if (Scene* scene = e.getRunningScene()) scene->visit(ctx, Affine::identity(), true);
   }
   ++rendered_;
-  changed_ = !(drawn_ > 0 && frame_.version() == drawnVersion_ && list.sameAs(lists_[1]));
-  if (changed_) {
-    uint8_t* stencil = nullptr;
-    if (list.usesStencil()) {
-      stencil_.resize(size_t(w) * size_t(h));  // all zero between frames
-      stencil = stencil_.data();
-    }
-    list.draw(frame_, stencil, threads_, &marks_, &pictures_);
-    drawnVersion_ = frame_.version();
-    ++drawn_;
-  }
-  std::swap(lists_[0], lists_[1]);
-  return frame_;
+  rowsDrawn_ = frame_.draw(threads_);
+  changed_ = rowsDrawn_ > 0;
+  if (changed_) ++drawn_;
+  return frame;
 }
 
 }  // namespace eng

@@ -5,8 +5,9 @@
 // The hosts call renderFrame() themselves: the window after every engine frame, the headless host
 // only when a script takes a shot or checks a picture.
 //
-// The scene's draw calls are recorded, then drawn in bands on a few threads. A frame whose calls
-// and pictures equal the last drawn one's is not drawn again: the picture would be the same.
+// The scene's draw calls are recorded, then drawn in bands on a few threads. Only the rows that
+// calls new, moved or gone since the last drawn frame reach are drawn again; a frame whose
+// calls and pictures equal the last drawn one's is not drawn at all.
 #include <vector>
 
 #include "render/draw_list.h"
@@ -19,39 +20,39 @@ class FrameRenderer {
   static FrameRenderer& get();
 
   void setFrameSize(int width, int height);  // also sets the engine's frame size
-  int frameWidth() const { return frame_.width(); }
-  int frameHeight() const { return frame_.height(); }
+  int frameWidth() const { return frame_.image().width(); }
+  int frameHeight() const { return frame_.image().height(); }
   // Clears to the background colour and draws the running scene into the frame.
   const Image& renderFrame();
-  const Image& lastFrame() const { return frame_; }
+  const Image& lastFrame() const { return frame_.image(); }
   void setBackground(uint8_t r, uint8_t g, uint8_t b) { bg_[0] = r, bg_[1] = g, bg_[2] = b; }
   uint64_t framesRendered() const { return rendered_; }
   // Frames whose pixels were drawn (the others equalled the frame before them).
   uint64_t framesDrawn() const { return drawn_; }
   // Whether the last renderFrame() changed the picture (a host need not present it again).
   bool lastFrameChanged() const { return changed_; }
+  // Rows the last renderFrame() drew (0 when the frame was unchanged).
+  int lastRowsDrawn() const { return rowsDrawn_; }
   // The next renderFrame() draws even if nothing changed (benchmarks measure the drawing).
-  void redrawNext() { drawnVersion_ = 0; }
+  void redrawNext() { frame_.redrawNext(); }
+  // Every changed frame drawn whole instead of its changed rows alone (tests, benchmarks).
+  void setRedrawAll(bool all) { frame_.setRedrawAll(all); }
 
   // Threads a frame is drawn on; 0 or less: defaultDrawThreads(). The picture is the same for any.
   void setThreads(int threads);
   int threads() const { return threads_; }
   // Clips whose marks were laid from the last frame's instead of marked again (stats, tests).
-  uint64_t marksReused() const { return marks_.reused(); }
+  uint64_t marksReused() const { return frame_.marks().reused(); }
   // Upright scaled pictures drawn 1:1 from the ones kept from the last frame (stats, tests).
-  uint64_t picturesReused() const { return pictures_.reused(); }
+  uint64_t picturesReused() const { return frame_.pictures().reused(); }
 
  private:
   FrameRenderer();
-  Image frame_;
+  RecordedPicture frame_;
   uint8_t bg_[3] = {0, 0, 0};
   uint64_t rendered_ = 0, drawn_ = 0;
-  DrawList lists_[2];  // this frame's calls and the last drawn frame's
-  MarkCache marks_;
-  PictureCache pictures_;
-  std::vector<uint8_t> stencil_;
-  uint64_t drawnVersion_ = 0;  // the frame's version right after it was last drawn
   bool changed_ = false;
+  int rowsDrawn_ = 0;
   int threads_ = 1;
 };
 

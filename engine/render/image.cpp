@@ -3,14 +3,20 @@
 #include <jerror.h>
 #include <jpeglib.h>
 #include <png.h>
+#include <zlib.h>
 
 #include <csetjmp>
 #include <cstring>
 
 #include "base/log.h"
 #include "platform/file_utils.h"
+#include "render/draw_list.h"
 
 namespace eng {
+
+namespace {
+thread_local bool tPictureLogging = true;
+}  // namespace
 
 uint32_t premultiply(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
   auto m = [a](uint8_t c) { return uint32_t((c * a + 127) / 255); };
@@ -18,6 +24,9 @@ uint32_t premultiply(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
 }
 
 Image::Image(int width, int height) { resize(width, height); }
+
+PictureLogging::PictureLogging(bool on) : was_(tPictureLogging) { tPictureLogging = on; }
+PictureLogging::~PictureLogging() { tPictureLogging = was_; }
 
 uint64_t Image::version() const {
   static std::atomic<uint64_t> counter{0};
@@ -90,8 +99,9 @@ constexpr uint64_t kMaxDeflateRatio = 1032;
 // Whether a declared size may be decoded; one log line when not.
 bool withinBudget(uint64_t w, uint64_t h, const char* kind) {
   if (w == 0 || h == 0 || w > uint64_t(kMaxSide) || h > uint64_t(kMaxSide) || w * h > kMaxPixels) {
-    ENG_LOGW("%s picture of %llu x %llu pixels refused: over the budget of %llu pixels, %d a side", kind,
-             (unsigned long long)w, (unsigned long long)h, (unsigned long long)kMaxPixels, kMaxSide);
+    if (tPictureLogging)
+      ENG_LOGW("%s picture of %llu x %llu pixels refused: over the budget of %llu pixels, %d a side", kind,
+               (unsigned long long)w, (unsigned long long)h, (unsigned long long)kMaxPixels, kMaxSide);
     return false;
   }
   return true;
@@ -113,8 +123,9 @@ bool decodePng(const uint8_t* bytes, size_t size, int& w, int& h, std::vector<ui
   if (!withinBudget(pw, ph, "PNG")) png_error(png, "size");
   uint64_t rowBytes = (uint64_t(pw) * png_get_channels(png, info) * png_get_bit_depth(png, info) + 7) / 8 + 1;
   if (rowBytes * ph / kMaxDeflateRatio > size) {
-    ENG_LOGW("PNG picture of %u x %u pixels refused: %zu bytes cannot hold them", unsigned(pw), unsigned(ph),
-             size);
+    if (tPictureLogging)
+      ENG_LOGW("PNG picture of %u x %u pixels refused: %zu bytes cannot hold them", unsigned(pw),
+               unsigned(ph), size);
     png_error(png, "size");
   }
   png_set_expand(png);
@@ -133,12 +144,6 @@ bool decodePng(const uint8_t* bytes, size_t size, int& w, int& h, std::vector<ui
   png_destroy_read_struct(&png, &info, nullptr);
   return true;
 }
-
-void pngWrite(png_structp png, png_bytep data, png_size_t n) {
-  auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
-  out->insert(out->end(), data, data + n);
-}
-void pngFlush(png_structp) {}
 
 // --- JPEG -------------------------------------------------------------------------------------
 
@@ -238,35 +243,105 @@ bool Image::load(const std::string& path) {
   return true;
 }
 
+namespace {
+
+// PNG is written here rather than through libpng so that its rows can be compressed on the
+// drawing threads: the rows are cut into runs of about 64 K pixels (a number that depends on the
+// picture alone, so the file is the same on any number of threads), each run is filtered and
+// deflated on its own and ends on a byte boundary (a sync flush), and the runs joined form the
+// one zlib stream of the IDAT chunk, its Adler-32 combined from theirs.
+struct PngRuns {
+  const uint8_t* pixels;  // premultiplied
+  int width, height, rowsPerRun;
+  std::vector<std::vector<uint8_t>> deflated;
+  std::vector<uLong> adler;
+  std::vector<size_t> filteredBytes;
+  bool failed = false;
+
+  // Row y in straight alpha, as PNG stores it.
+  void straightRow(int y, uint8_t* out) const {
+    const uint8_t* p = pixels + size_t(y) * size_t(width) * 4;
+    for (int x = 0; x < width * 4; x += 4) {
+      uint8_t a = p[x + 3];
+      for (int c = 0; c < 3; ++c)
+        out[x + c] = a == 255 ? p[x + c] : a ? uint8_t(std::min(255, (p[x + c] * 255 + a / 2) / a)) : 0;
+      out[x + 3] = a;
+    }
+  }
+
+  static void run(void* context, int i) { static_cast<PngRuns*>(context)->compress(i); }
+
+  void compress(int i) {
+    const int y0 = i * rowsPerRun, y1 = std::min(height, y0 + rowsPerRun);
+    const size_t stride = size_t(width) * 4;
+    // Each row with the Up filter (its difference to the row above): cheap and compact here.
+    std::vector<uint8_t> filtered((stride + 1) * size_t(y1 - y0));
+    std::vector<uint8_t> above(stride, 0), row(stride);
+    if (y0 > 0) straightRow(y0 - 1, above.data());
+    for (int y = y0; y < y1; ++y) {
+      straightRow(y, row.data());
+      uint8_t* f = filtered.data() + (stride + 1) * size_t(y - y0);
+      f[0] = 2;
+      for (size_t k = 0; k < stride; ++k) f[k + 1] = uint8_t(row[k] - above[k]);
+      std::swap(row, above);
+    }
+    adler[size_t(i)] = adler32(adler32(0, nullptr, 0), filtered.data(), uInt(filtered.size()));
+    filteredBytes[size_t(i)] = filtered.size();
+    z_stream z{};
+    if (deflateInit2(&z, 2, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+      failed = true;
+      return;
+    }
+    std::vector<uint8_t>& out = deflated[size_t(i)];
+    out.resize(deflateBound(&z, uLong(filtered.size())) + 16);
+    z.next_in = filtered.data(), z.avail_in = uInt(filtered.size());
+    z.next_out = out.data(), z.avail_out = uInt(out.size());
+    bool last = y1 == height;
+    int r = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
+    if (r != (last ? Z_STREAM_END : Z_OK) || z.avail_in != 0) failed = true;
+    out.resize(out.size() - z.avail_out);
+    deflateEnd(&z);
+  }
+};
+
+void put32(std::vector<uint8_t>& out, uint32_t v) {
+  for (int s = 24; s >= 0; s -= 8) out.push_back(uint8_t(v >> s));
+}
+
+void putChunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_t>& data) {
+  put32(out, uint32_t(data.size()));
+  size_t start = out.size();
+  out.insert(out.end(), type, type + 4);
+  out.insert(out.end(), data.begin(), data.end());
+  put32(out, uint32_t(crc32(0, out.data() + start, uInt(out.size() - start))));
+}
+
+}  // namespace
+
 bool Image::encodePng(std::vector<uint8_t>& out) const {
   out.clear();
   if (empty()) return false;
-  // PNG stores straight alpha.
-  std::vector<uint8_t> straight(pixels_);
-  for (size_t i = 0; i < straight.size(); i += 4) {
-    uint8_t a = straight[i + 3];
-    if (a == 255) continue;
-    for (int c = 0; c < 3; ++c)
-      straight[i + c] = a ? uint8_t(std::min(255, (straight[i + c] * 255 + a / 2) / a)) : 0;
+  PngRuns runs{pixels_.data(), width_, height_, std::max(1, (1 << 16) / width_)};
+  int count = (height_ + runs.rowsPerRun - 1) / runs.rowsPerRun;
+  runs.deflated.resize(size_t(count)), runs.adler.resize(size_t(count)),
+      runs.filteredBytes.resize(size_t(count));
+  runBands(defaultDrawThreads(), count, PngRuns::run, &runs);
+  if (runs.failed) return false;
+  std::vector<uint8_t> header;
+  put32(header, uint32_t(width_)), put32(header, uint32_t(height_));
+  header.insert(header.end(), {8, 6, 0, 0, 0});  // 8 bits, RGBA, deflate, adaptive filters, no interlace
+  std::vector<uint8_t> idat = {0x78, 0x5e};      // zlib: deflate with a 32 K window, a fast level
+  uLong adler = runs.adler[0];
+  for (int i = 0; i < count; ++i) {
+    idat.insert(idat.end(), runs.deflated[size_t(i)].begin(), runs.deflated[size_t(i)].end());
+    if (i > 0) adler = adler32_combine(adler, runs.adler[size_t(i)], z_off_t(runs.filteredBytes[size_t(i)]));
   }
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, pngFail, pngQuiet);
-  if (!png) return false;
-  png_infop info = png_create_info_struct(png);
-  std::vector<png_bytep> rows(height_);
-  if (!info || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, info ? &info : nullptr);
-    out.clear();
-    return false;
-  }
-  png_set_write_fn(png, &out, pngWrite, pngFlush);
-  png_set_IHDR(png, info, width_, height_, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_set_compression_level(png, 3);  // snapshots are written while the game runs
-  png_write_info(png, info);
-  for (int y = 0; y < height_; ++y) rows[y] = straight.data() + size_t(y) * size_t(width_) * 4;
-  png_write_image(png, rows.data());
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
+  put32(idat, uint32_t(adler));
+  static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  out.assign(kSignature, kSignature + 8);
+  putChunk(out, "IHDR", header);
+  putChunk(out, "IDAT", idat);
+  putChunk(out, "IEND", {});
   return true;
 }
 

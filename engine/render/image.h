@@ -73,6 +73,19 @@ class Image {
   mutable uint64_t version_ = 0;
 };
 
+// While one is alive on a thread, pictures decoded there log nothing (a worker's failure is told
+// by the thread that takes its result).
+class PictureLogging {
+ public:
+  explicit PictureLogging(bool on);
+  ~PictureLogging();
+  PictureLogging(const PictureLogging&) = delete;
+  PictureLogging& operator=(const PictureLogging&) = delete;
+
+ private:
+  bool was_;
+};
+
 // Packs straight RGBA into the stored premultiplied form.
 uint32_t premultiply(uint8_t r, uint8_t g, uint8_t b, uint8_t a);
 

@@ -2,6 +2,7 @@
 
 #include "base/log.h"
 #include "platform/file_utils.h"
+#include "render/picture_decoder.h"
 
 namespace eng {
 
@@ -22,16 +23,35 @@ Texture* TextureCache::load(const std::string& path) {
   auto it = textures_.find(key);
   if (it != textures_.end()) return it->second.get();
   Image image;
-  if (!image.load(key)) return nullptr;  // Image::load logged which file
+  if (!PictureDecoder::get().take(key, image) && !image.load(key))
+    return nullptr;  // load() logged which file
   Ptr<Texture> texture = Texture::create(std::move(image));
   if (!texture) return nullptr;
   textures_[key] = texture;
   return texture.get();
 }
 
+void TextureCache::prefetch(const std::vector<std::string>& paths) {
+  PictureDecoder& decoder = PictureDecoder::get();
+  if (decoder.workers() == 0) return;
+  for (const std::string& path : paths) {
+    if (path.empty() || textures_.count(path)) continue;
+    std::string full = FileUtils::get().fullPathForFilename(path);
+    if (!full.empty() && !textures_.count(full)) decoder.start(full);
+  }
+}
+
 void TextureCache::add(const std::string& key, Texture* texture) {
   if (key.empty() || !texture) return;
   textures_[key] = texture;
+}
+
+void TextureCache::keepSaved(const std::string& absPath, const Image& image) {
+  Ptr<Texture> texture = absPath.empty() ? nullptr : Texture::create(image);
+  if (!texture) return;
+  PictureDecoder::get().drop(absPath);  // a decode of the old file is stale
+  textures_[absPath] = texture;
+  saved_.insert(absPath);
 }
 
 Texture* TextureCache::find(const std::string& pathOrKey) const {
@@ -57,19 +77,29 @@ bool TextureCache::remove(const Texture* texture) {
 }
 
 bool TextureCache::removeByKey(const std::string& pathOrKey) {
+  // A picture decoded ahead of a file about to change is stale too.
+  std::string full = FileUtils::get().fullPathForFilename(pathOrKey);
+  PictureDecoder::get().drop(pathOrKey), PictureDecoder::get().drop(full);
+  saved_.erase(pathOrKey), saved_.erase(full);
   if (textures_.erase(pathOrKey)) return true;
-  return textures_.erase(FileUtils::get().fullPathForFilename(pathOrKey)) > 0;
+  return textures_.erase(full) > 0;
 }
 
 void TextureCache::removeUnused() {
   for (auto it = textures_.begin(); it != textures_.end();) {
-    if (it->second->referenceCount() == 1)
+    if (it->second->referenceCount() == 1 && !saved_.count(it->first))
       it = textures_.erase(it);
     else
       ++it;
   }
+  for (auto& [key, image] : PictureDecoder::get().takeFinished())
+    if (Ptr<Texture> t = Texture::create(std::move(image))) textures_[key] = t;
 }
 
-void TextureCache::clear() { textures_.clear(); }
+void TextureCache::clear() {
+  for (auto& finished : PictureDecoder::get().takeFinished()) (void)finished;  // forgotten too
+  textures_.clear();
+  saved_.clear();
+}
 
 }  // namespace eng

@@ -5,6 +5,7 @@
 
 #include "core/transition.h"
 #include "render/draw_context.h"
+#include "render/frame_renderer.h"
 
 namespace eng {
 
@@ -44,16 +45,27 @@ int clipHalfPlane(const Vec2* in, int n, Vec2 m, Vec2 dir, Vec2* out) {
 
 Vec2 reflect(Vec2 p, Vec2 m, Vec2 n) { return p - n * (2 * (p - m).dot(n)); }
 
+// The outgoing page's picture, drawn as the frame is: recorded, drawn in bands on the frame's
+// threads, with no clear under an opaque background, and only where it changed (the page
+// usually holds still while it turns).
+const Image& drawPage(Scene* out, int width, int height, const Affine& view) {
+  static RecordedPicture* page = new RecordedPicture();  // kept from one frame to the next
+  Image& image = page->image();
+  if (image.width() != width || image.height() != height) image.resize(width, height);
+  {
+    DrawContext rec(image, view, page->recording());
+    rec.clear(Color4B(0, 0, 0, 0));
+    drawScene(out, rec);
+  }
+  page->draw(FrameRenderer::get().threads());
+  return image;
+}
+
 void drawPageTurn(TransitionScene* t, DrawContext& ctx) {
   float p = std::clamp(t->getProgress(), 0.f, 1.f);
   drawScene(t->getInScene(), ctx);
   // Kept past this call: a frame that records draws the page after the visit.
-  static Image page;
-  page.resize(ctx.width(), ctx.height());
-  {
-    DrawContext off(page, ctx.worldToPixel());
-    drawScene(t->getOutScene(), off);
-  }
+  const Image& page = drawPage(t->getOutScene(), ctx.width(), ctx.height(), ctx.worldToPixel());
   float w = float(ctx.width()), h = float(ctx.height());
   // In pixels (y down) the corner (w, h) travels up and left; the fold is the perpendicular
   // bisector between the corner and where it has got to.

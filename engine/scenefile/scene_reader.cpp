@@ -7,6 +7,7 @@
 #include "platform/file_utils.h"
 #include "render/progress_bar.h"
 #include "render/sprite.h"
+#include "render/texture_cache.h"
 #include "scenefile/audio_component.h"
 #include "scenefile/cbor_guard.h"
 #include "scenefile/scene_layout.h"
@@ -378,9 +379,23 @@ SceneFile fail(const std::string& name, const std::string& why) {
   return out;
 }
 
+// Every picture file the document names (any string value ending in a picture extension).
+void collectPictures(const json& v, std::vector<std::string>& out) {
+  if (v.is_string()) {
+    const std::string& s = v.get_ref<const std::string&>();
+    if (s.ends_with(".png") || s.ends_with(".jpg") || s.ends_with(".jpeg")) out.push_back(s);
+  } else if (v.is_structured()) {
+    for (const json& child : v) collectPictures(child, out);
+  }
+}
+
 SceneFile fromDocument(const json& doc, const std::string& name) {
   SchemaError e;
   if (!validateScene(doc, e)) return fail(name, e.where + ": " + e.what);
+  // Decoded on worker threads while the nodes are made, instead of one after another here.
+  std::vector<std::string> pictures;
+  collectPictures(doc, pictures);
+  TextureCache::get().prefetch(pictures);
   SceneFile out;
   NameIndex names;
   out.root = buildNode(doc["root"], names, doc.value("designArea", false));

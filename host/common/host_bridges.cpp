@@ -1,5 +1,7 @@
 #include "host_bridges.h"
 
+#include "text/translation.h"
+
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -206,7 +208,7 @@ void HostBridges::buildSystem() {
                [this](const auto& a) {
                  std::string file = textArg(a, 2);
                  if (settings_.spawn && safeArgument(file) &&
-                     !settings_.spawn({"xdg-email", "--subject", textArg(a, 0), "--body", textArg(a, 1),
+                     !settings_.spawn({"xdg-email", "--subject", eng::tr(textArg(a, 0)), "--body", eng::tr(textArg(a, 1)),
                                        "--attach", file})) {
                    ENG_LOGW("host: no mail was started for the share picture %s", file.c_str());
                  }

@@ -44,6 +44,7 @@ const Grammar kGrammar[] = {
     {"print-box", StepKind::PrintBox, 1, 1},
     {"expect-box", StepKind::ExpectBox, 5, 6},
     {"expect-on", StepKind::ExpectOn, 2, 3},
+    {"expect-centred", StepKind::ExpectCentred, 1, 2},
     {"frame", StepKind::Frame, 2, 2},
 };
 
@@ -103,6 +104,14 @@ std::string fill(Step& s, const std::vector<std::string>& a) {
     if (s.fraction < 0 || s.fraction > 1) return "FRACTION must be from 0 to 1";
     return {};
   };
+  // An optional margin of a picture step (a share of the frame, or pixels), in `fraction`.
+  auto margin = [&](size_t i, double def, const char* what) -> std::string {
+    s.fraction = def;
+    if (i >= a.size()) return {};
+    if (auto e = num(i, s.fraction, what); !e.empty()) return e;
+    if (s.fraction < 0) return std::string(what) + " must be at least 0";
+    return {};
+  };
   auto confined = [&](const char* what) -> std::string {
     s.name = a[0];
     if (!isConfinedPath(s.name))
@@ -138,20 +147,13 @@ std::string fill(Step& s, const std::vector<std::string>& a) {
           !(e = num(3, s.x2, "X1")).empty() || !(e = num(4, s.y2, "Y1")).empty())
         return e;
       if (s.x > s.x2 || s.y > s.y2) return "X0 Y0 must not lie beyond X1 Y1";
-      s.fraction = kBoxTolerance;
-      if (a.size() > 5) {
-        if (!(e = num(5, s.fraction, "TOLERANCE")).empty()) return e;
-        if (s.fraction < 0) return "TOLERANCE must be at least 0";
-      }
-      return {};
+      return margin(5, kBoxTolerance, "TOLERANCE");
+    case StepKind::ExpectCentred:
+      s.name = a[0];
+      return margin(1, kBoxTolerance, "TOLERANCE");
     case StepKind::ExpectOn:
       s.name = a[0], s.target = a[1];
-      s.fraction = kOnPixels;
-      if (a.size() > 2) {
-        if (!(e = num(2, s.fraction, "PIXELS")).empty()) return e;
-        if (s.fraction < 0) return "PIXELS must be at least 0";
-      }
-      return {};
+      return margin(2, kOnPixels, "PIXELS");
     case StepKind::ExpectInside:
       s.name = a[0], s.target = a[1];
       return fraction(2, 1);

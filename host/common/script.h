@@ -35,6 +35,7 @@ enum class StepKind {
   PrintBox,
   ExpectBox,
   ExpectOn,
+  ExpectCentred,
   Frame,
 };
 

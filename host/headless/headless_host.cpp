@@ -101,6 +101,8 @@ int runHeadless(const HostOptions& options) {
   runner.beforeFrame = [&session] { session.beforeFrame(); };
   int status = runner.run(steps, scriptName);
   if (status == 0 && steps.empty() && options.quitAfter >= 0) runner.advanceSeconds(options.quitAfter);
+  if (options.frameStats)
+    for (const std::string& line : runner.frameStats().report(options.deviceHeight)) trace(line);
   session.stop();
   runner.detach();
   return status;

@@ -1,5 +1,7 @@
 #include "headless_runner.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -52,7 +54,18 @@ bool HeadlessRunner::advance() {
   if (ended_) return false;
   bridges_.update(kFrameSeconds);
   if (beforeFrame) beforeFrame();
+  using Clock = std::chrono::steady_clock;
+  auto t0 = Clock::now();
   eng::Engine::get().frame(kFrameSeconds);
+  if (options_.frameStats) {
+    auto& renderer = eng::FrameRenderer::get();
+    auto t1 = Clock::now();
+    bool turning = eng::Engine::get().isInTransition();
+    renderer.renderFrame();
+    auto t2 = Clock::now();
+    auto ms = [](auto d) { return std::chrono::duration<double, std::milli>(d).count(); };
+    stats_.add({ms(t1 - t0), ms(t2 - t1), renderer.lastRowsDrawn(), turning, screen_});
+  }
   watchScreen();
   if (shotCountdown_ > 0 && --shotCountdown_ == 0) takePendingShot();
   if (eng::Engine::get().isEnded()) {
@@ -111,6 +124,23 @@ bool HeadlessRunner::needNode(const std::string& name, eng::Vec2& point, std::st
   eng::Node* node = findVisibleNode(sceneOnScreen(), name);
   if (!node) return error = "no visible node named '" + name + "' on the running scene", false;
   point = touchPointOf(node);
+  // A finger touches only what is on the screen: a node wholly out of it (a page of a page view
+  // out of sight) cannot be touched.
+  eng::Engine& engine = eng::Engine::get();
+  const eng::Size& s = node->getContentSize();
+  float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+  for (eng::Vec2 corner :
+       {eng::Vec2(0, 0), eng::Vec2(s.width, 0), eng::Vec2(0, s.height), eng::Vec2(s.width, s.height)}) {
+    eng::Vec2 p = engine.designToFrame(node->convertToWorldSpace(corner));
+    x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+  }
+  eng::Size frame = engine.getFrameSize();
+  if (x1 <= 0 || y1 <= 0 || x0 >= frame.width || y0 >= frame.height) {
+    char where[64];
+    std::snprintf(where, sizeof where, "%.0f %.0f", (x0 + x1) / 2, (y0 + y1) / 2);
+    return error = "'" + name + "' is outside the frame (around pixel " + where + "): no finger can touch it",
+           false;
+  }
   return true;
 }
 
@@ -200,6 +230,7 @@ bool HeadlessRunner::pictureStep(const Step& s, std::string& error) {
     }
     case StepKind::PrintBox:
     case StepKind::ExpectBox:
+    case StepKind::ExpectCentred:
     case StepKind::ExpectOn: {
       if (!nodes(s.name, a)) return false;
       PixelBox box = checks.boxOf(checks.drawnBy(a));
@@ -220,6 +251,15 @@ bool HeadlessRunner::pictureStep(const Step& s, std::string& error) {
         std::snprintf(text, sizeof text,
                       "'%s' draws %.3f %.3f %.3f %.3f of the frame (expected %g %g %g %g within %g)",
                       s.name.c_str(), got[0], got[1], got[2], got[3], s.x, s.y, s.x2, s.y2, s.fraction);
+        return error = text, false;
+      }
+      if (s.kind == StepKind::ExpectCentred) {
+        double off = ((box.x0 + box.x1) * 0.5 - frame.width * 0.5) / frame.width;
+        if (std::fabs(off) <= s.fraction + 1e-9) return true;
+        std::snprintf(
+            text, sizeof text,
+            "the middle of '%s' is %.1f%% of the frame %s of its centre line (expected within %g%%)",
+            s.name.c_str(), std::fabs(off) * 100, off < 0 ? "left" : "right", s.fraction * 100);
         return error = text, false;
       }
       if (!nodes(s.target, b)) return false;
@@ -299,6 +339,7 @@ bool HeadlessRunner::runStep(const Step& s, std::string& error) {
     case StepKind::ExpectOpaque:
     case StepKind::PrintBox:
     case StepKind::ExpectBox:
+    case StepKind::ExpectCentred:
     case StepKind::ExpectOn:
       return pictureStep(s, error);
     case StepKind::Drag:

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/math.h"
+#include "frame_stats.h"
 #include "host_bridges.h"
 #include "host_options.h"
 #include "script.h"
@@ -40,6 +41,8 @@ class HeadlessRunner {
   bool advanceSeconds(double seconds);
   bool shot(const std::string& name, std::string& error);
   const std::string& screen() const { return screen_; }
+  // --frame-stats: every frame is drawn and timed; the lines are printed at the end of the run.
+  const FrameStats& frameStats() const { return stats_; }
 
  private:
   int runSteps(const std::vector<Step>& steps, const std::string& scriptName);
@@ -64,6 +67,7 @@ class HeadlessRunner {
   bool ended_ = false, autoShots_ = false;
   std::string pendingShot_;
   int shotCountdown_ = 0, shotsTaken_ = 0;
+  FrameStats stats_;
 };
 
 // Frames a span of virtual seconds takes (at least one for a positive span).

@@ -12,12 +12,14 @@
 #include <variant>
 #include <vector>
 
+#include "LoadingLayer.h"
 #include "advert_card.h"
 #include "audio/audio_engine.h"
 #include "core/engine.h"
 #include "core/scene.h"
 #include "desktop_input.h"
 #include "events/event_dispatcher.h"
+#include "frame_resize.h"
 #include "game_session.h"
 #include "headless_runner.h"
 #include "host_bridges.h"
@@ -39,6 +41,7 @@ EM_JS(void, zorvik_js_share, (const char* subject, const char* body, const char*
       { Zorvik.share(UTF8ToString(subject), UTF8ToString(body), UTF8ToString(file)); });
 EM_JS(void, zorvik_js_download, (const char* file), { Zorvik.download(UTF8ToString(file)); });
 EM_JS(void, zorvik_js_ended, (), { Zorvik.ended(); });
+EM_JS(void, zorvik_js_ready, (), { Zorvik.ready(); });
 
 namespace {
 
@@ -51,6 +54,8 @@ constexpr const char* kResourceFolder = "/res/";
 constexpr const char* kAlbumFolder = "/data/album/";
 // After a stall (a hidden tab, a slow frame) the game goes on rather than racing to catch up.
 constexpr int kMaxStepsPerTick = 4;
+// How long before the first screen's end the game waits for the rest of its files.
+constexpr double kFirstScreenMargin = 0.1;
 // A motion reading older than this no longer holds the tilt; the arrow keys take over.
 constexpr double kMotionSeconds = 1.0;
 
@@ -65,6 +70,8 @@ struct WebGame {
   double motionAt = -1e9;
   double last = 0, lag = 0;
   bool running = false;
+  bool presentNext = true;       // the first frame, and the first after a resize
+  bool waitingForFiles = false;  // the rest of the resources are still streaming in
 };
 
 WebGame* game = nullptr;
@@ -78,6 +85,8 @@ void sendTilt() {
   if (nowSeconds() - game->motionAt < kMotionSeconds) {
     a.x = game->motion[0], a.y = game->motion[1], a.z = game->motion[2];
   } else {
+    // Held arrow keys tilt further every frame, as on the desktop.
+    game->tilt.advance(host::HeadlessRunner::kFrameSeconds);
     game->tilt.sample(a.x, a.y, a.z);
   }
   a.timestamp = eng::Engine::get().getTotalTime();
@@ -111,8 +120,14 @@ bool step(int steps) {
       return false;
     }
   }
-  eng::FrameRenderer::get().renderFrame();
-  present();
+  auto& renderer = eng::FrameRenderer::get();
+  renderer.renderFrame();
+  // A still screen costs no copy to the page: only a changed picture (or the demo card's
+  // countdown, or a new frame size) is presented.
+  if (renderer.lastFrameChanged() || game->bridges->isCardShowing() || game->presentNext) {
+    game->presentNext = false;
+    present();
+  }
   return true;
 }
 
@@ -125,6 +140,13 @@ void tick() {
   }
   game->lag += now - game->last;
   game->last = now;
+  // The first screen needs only its own files; the rest streams in behind it, and the game waits at
+  // the first screen's end until the rest is there.
+  if (game->waitingForFiles && game->runner->screen() == "LoadingLayer" &&
+      eng::Engine::get().getTotalTime() >= LoadingLayer::kShowSeconds - kFirstScreenMargin) {
+    game->last = now, game->lag = 0;
+    return;
+  }
   int steps = int(game->lag / host::HeadlessRunner::kFrameSeconds);
   if (steps <= 0) return;
   game->lag -= steps * double(host::HeadlessRunner::kFrameSeconds);
@@ -238,6 +260,18 @@ EMSCRIPTEN_KEEPALIVE void zorvik_key(int key, int down) {
   }
 }
 
+// The page's new frame size (the window resized, the device turned): the game is laid out again
+// and the next frame is presented at that size.
+EMSCRIPTEN_KEEPALIVE void zorvik_resize(int width, int height) {
+  if (!game || !game->running) return;
+  if (host::resizeFrame(width, height)) game->presentNext = true;
+}
+
+// 1 while the rest of the resources are on their way, 0 once they are in the file system.
+EMSCRIPTEN_KEEPALIVE void zorvik_wait_for_files(int waiting) {
+  if (game) game->waitingForFiles = waiting != 0;
+}
+
 // The device's motion sensor, in g, already in the game's axes.
 EMSCRIPTEN_KEEPALIVE void zorvik_motion(double x, double y, double z) {
   if (!game) return;
@@ -345,5 +379,6 @@ int main(int argc, char** argv) {
   web.running = true;
   web.last = nowSeconds();
   if (!stepped) emscripten_set_main_loop(tick, 0, 0);
+  zorvik_js_ready();
   return 0;
 }

@@ -1,6 +1,6 @@
 // Frames recorded as draw lists: drawn in bands on any number of threads they are the bytes of
-// drawing at once; a hidden clear changes nothing; and the frame is drawn again exactly when
-// its picture would change.
+// drawing at once; a hidden clear changes nothing; the frame is drawn again exactly when its
+// picture would change, and then only its changed rows give the bytes of drawing it all.
 #include "render/draw_list.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 
 #include "core/engine.h"
 #include "core/scene.h"
+#include "core/transition.h"
 #include "render/clipping_node.h"
 #include "render/color_layer.h"
 #include "render/draw_context.h"
@@ -247,6 +248,33 @@ TEST(DrawList, UnchangedPicturesAreKeptSampled) {
   }
 }
 
+// Kept marks and kept samples are made row by row: a frame that draws some rows makes them
+// there, a later one that draws others makes them there; every drawn row has the bytes of
+// drawing at once.
+TEST(DrawList, KeptMarksAndPicturesMadeInStripesGiveTheBytesOfDrawingAtOnce) {
+  eng::Ptr<eng::Node> scene = busyScene();
+  const eng::Image expected = drawnAtOnce(scene);
+  eng::MarkCache marks;
+  eng::PictureCache pictures;
+  eng::DrawList list;
+  eng::Image target(kW, kH);
+  std::vector<uint8_t> stencil(size_t(kW) * kH, 0);
+  for (int step = 0; step < 5; ++step) {
+    SCOPED_TRACE(step);
+    std::vector<uint8_t> rows(kH);
+    for (int y = 0; y < kH; ++y) rows[size_t(y)] = step == 4 || (y / 37 + step) % 2 == 0;
+    target.clear(1, 2, 3, 4);
+    record(list, target, scene);
+    list.draw(target, stencil.data(), 1 + step % 3, &marks, &pictures, &rows);
+    size_t rowBytes = size_t(kW) * 4;
+    for (int y = 0; y < kH; ++y)
+      if (rows[size_t(y)]) ASSERT_EQ(std::memcmp(target.row(y), expected.row(y), rowBytes), 0) << "row " << y;
+    EXPECT_EQ(stencil, std::vector<uint8_t>(stencil.size(), 0));
+  }
+  EXPECT_GT(marks.reused(), 0u);
+  EXPECT_GT(pictures.reused(), 0u);
+}
+
 // The clear is left out only when the first picture hides it; either way the bytes are those
 // of clearing first.
 TEST(DrawList, AnOpaqueFullFramePictureHidesTheClear) {
@@ -270,6 +298,28 @@ TEST(DrawList, AnOpaqueFullFramePictureHidesTheClear) {
        [&] {
          eng::Sprite* s = sprite(opaque);
          s->setPositionX(1);
+         return s;
+       },
+       false},
+      // Float residue at the frame's edges: what counts is every pixel centre.
+      {"edges a hair inside",
+       [&] {
+         eng::Sprite* s = sprite(opaque);
+         s->setPosition(0.0001f, -0.0001f);
+         return s;
+       },
+       true},
+      {"left edge short of the first centre",
+       [&] {
+         eng::Sprite* s = sprite(opaque);
+         s->setPositionX(0.45f);
+         return s;
+       },
+       true},
+      {"right edge short of the last centre",
+       [&] {
+         eng::Sprite* s = sprite(opaque);
+         s->setPositionX(-0.55f);
          return s;
        },
        false},
@@ -313,6 +363,8 @@ class FrameRendererTest : public ::testing::Test {
     eng::Engine::get().runWithScene(scene);
     eng::Engine::get().frame(1.f / 60);
     renderer.setFrameSize(kW, kH);
+    // One design point a pixel, whatever an earlier test left.
+    eng::Engine::get().setDesignResolution(eng::Size(kW, kH), eng::ResolutionPolicy::ExactFit);
     renderer.setThreads(3);
     renderer.setBackground(bg[0], bg[1], bg[2]);
   }
@@ -320,6 +372,18 @@ class FrameRendererTest : public ::testing::Test {
     renderer.setThreads(0);
     renderer.setBackground(0, 0, 0);
     eng::Engine::get().reset();
+  }
+  // What drawing `node` at once into a frame of the renderer's size gives.
+  eng::Image drawnNow(eng::Node* node) {
+    const eng::Image& frame = renderer.lastFrame();
+    eng::Image expected(frame.width(), frame.height());
+    expected.clear(bg[0], bg[1], bg[2], 255);
+    eng::Engine& e = eng::Engine::get();
+    eng::Vec2 o = e.designToFrame(eng::Vec2(0, 0));
+    eng::Vec2 ux = e.designToFrame(eng::Vec2(1000, 0)) - o, uy = e.designToFrame(eng::Vec2(0, 1000)) - o;
+    eng::DrawContext ctx(expected, eng::Affine{ux.x / 1000, ux.y / 1000, uy.x / 1000, uy.y / 1000, o.x, o.y});
+    node->visit(ctx, eng::Affine::identity(), true);
+    return expected;
   }
   eng::FrameRenderer& renderer = eng::FrameRenderer::get();
   eng::Scene* scene = nullptr;
@@ -362,17 +426,35 @@ TEST_F(FrameRendererTest, DrawsAgainExactlyWhenThePictureWouldChange) {
     EXPECT_EQ(renderer.lastFrameChanged(), st.redraws);
     EXPECT_EQ(renderer.framesDrawn() - drawn, st.redraws ? 1u : 0u);
     // Whether drawn or kept, the frame is what drawing the scene now gives.
-    eng::Image expected(frame.width(), frame.height());
-    expected.clear(bg[0], bg[1], bg[2], 255);
-    eng::Engine& e = eng::Engine::get();
-    eng::Vec2 o = e.designToFrame(eng::Vec2(0, 0));
-    eng::Vec2 ux = e.designToFrame(eng::Vec2(1000, 0)) - o, uy = e.designToFrame(eng::Vec2(0, 1000)) - o;
-    {
-      eng::DrawContext ctx(expected,
-                           eng::Affine{ux.x / 1000, ux.y / 1000, uy.x / 1000, uy.y / 1000, o.x, o.y});
-      scene->visit(ctx, eng::Affine::identity(), true);
-    }
-    EXPECT_TRUE(sameBytes(frame, expected));
+    EXPECT_TRUE(sameBytes(frame, drawnNow(scene)));
+  }
+}
+
+// The turning page is the outgoing scene as it is now: kept while it holds still, drawn again
+// when it changes (early in the turn the page still covers the frame's top half unfolded).
+TEST_F(FrameRendererTest, TheTurningPageShowsTheOutgoingSceneAsItIsNow) {
+  scene->addChild(eng::ColorLayer::create(eng::Color4B(200, 180, 40, 255), float(kW), float(kH)));
+  eng::Sprite* s = sprite(rt::gradient(30, 30));
+  s->setPosition(40, 200);  // in the frame's top rows
+  scene->addChild(s);
+  eng::Scene* incoming = eng::Scene::create();
+  incoming->addChild(eng::ColorLayer::create(eng::Color4B(20, 90, 200, 255), float(kW), float(kH)));
+  eng::Engine& e = eng::Engine::get();
+  e.replaceScene(eng::TransitionScene::create(eng::TransitionScene::Kind::PageTurnForward, 30.f, incoming));
+  struct Step {
+    const char* name;
+    std::function<void()> change;
+  } steps[] = {
+      {"first", [] {}}, {"still", [] {}}, {"moved", [&] { s->setPositionX(90); }}, {"still again", [] {}}};
+  for (const Step& st : steps) {
+    SCOPED_TRACE(st.name);
+    st.change();
+    e.frame(1.f / 60);
+    ASSERT_TRUE(e.isInTransition());
+    const eng::Image& frame = renderer.renderFrame();
+    eng::Image page = drawnNow(scene);
+    size_t half = frame.byteSize() / 2;
+    EXPECT_EQ(std::memcmp(frame.data(), page.data(), half), 0);
   }
 }
 

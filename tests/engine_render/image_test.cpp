@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <functional>
 
@@ -21,10 +22,10 @@ void writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
 }
 
 // A premultiplied picture with every alpha level and colours up to the alpha.
-eng::Image translucent() {
-  eng::Image img(64, 64);
-  for (int y = 0; y < 64; ++y)
-    for (int x = 0; x < 64; ++x)
+eng::Image translucent(int w = 64, int h = 64) {
+  eng::Image img(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
       img.setPixel(x, y, eng::premultiply(uint8_t(x * 4), uint8_t(y * 4), 77, uint8_t((x + y * 64) % 256)));
   return img;
 }
@@ -37,15 +38,23 @@ struct LogCapture {
   ~LogCapture() { eng::setLogSink(nullptr); }
 };
 
+// Large pictures are compressed in runs of rows joined into one stream: sizes of one run, of
+// several with a short last one, and of a narrow column.
 TEST(ImageCodec, PngRoundTripKeepsPremultipliedBytesExactly) {
-  eng::Image src = translucent();
-  std::string path = tempFile("roundtrip.png");
-  ASSERT_TRUE(src.save(path));
-  eng::Image back;
-  ASSERT_TRUE(back.load(path));
-  ASSERT_EQ(back.width(), 64);
-  ASSERT_EQ(back.height(), 64);
-  EXPECT_EQ(0, std::memcmp(src.data(), back.data(), src.byteSize()));
+  struct Size {
+    int w, h;
+  } sizes[] = {{64, 64}, {700, 300}, {5, 16384}};
+  for (Size size : sizes) {
+    SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h));
+    eng::Image src = translucent(size.w, size.h);
+    std::string path = tempFile("roundtrip.png");
+    ASSERT_TRUE(src.save(path));
+    eng::Image back;
+    ASSERT_TRUE(back.load(path));
+    ASSERT_EQ(back.width(), size.w);
+    ASSERT_EQ(back.height(), size.h);
+    EXPECT_EQ(0, std::memcmp(src.data(), back.data(), src.byteSize()));
+  }
 }
 
 TEST(ImageCodec, JpegRoundTripIsCloseAndOpaque) {
@@ -99,10 +108,14 @@ TEST_P(BrokenPicture, GivesNoTextureAndOneLogLineNamingTheFile) {
   }
   std::string path = tempFile(kind + (kind[0] == 'p' ? ".png" : ".jpg"));
   writeFile(path, bytes);
-  LogCapture log;
-  EXPECT_EQ(eng::TextureCache::get().load(path), nullptr);
-  ASSERT_EQ(log.lines.size(), 1u);
-  EXPECT_NE(log.lines[0].find(path), std::string::npos);
+  for (bool ahead : {false, true}) {
+    SCOPED_TRACE(ahead ? "decoded ahead" : "decoded when loaded");
+    LogCapture log;
+    if (ahead) eng::TextureCache::get().prefetch({path});
+    EXPECT_EQ(eng::TextureCache::get().load(path), nullptr);
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines[0].find(path), std::string::npos);
+  }
   EXPECT_EQ(eng::Sprite::create(path), nullptr);
   eng::Image img;
   EXPECT_FALSE(img.load(path));
@@ -133,6 +146,29 @@ TEST(TextureCache, KeysByFullPathAndDropsUnused) {
   ASSERT_NE(again, nullptr);
   EXPECT_TRUE(cache.remove(again));
   EXPECT_FALSE(cache.removeByKey(path));
+}
+
+// Pictures decoded ahead on the workers are the files as they are: the same bytes as loading
+// them here, and a file its caller drops from the cache before writing it anew is read anew.
+TEST(TextureCache, PicturesDecodedAheadAreTheFilesAsTheyAre) {
+  auto& cache = eng::TextureCache::get();
+  std::string kept = tempFile("ahead-kept.png"), rewritten = tempFile("ahead-rewritten.png");
+  ASSERT_TRUE(translucent(90, 70).save(kept));
+  ASSERT_TRUE(rt::checker(20, 20).save(rewritten));
+  cache.prefetch({kept, rewritten, tempFile("ahead-missing.png")});
+  cache.removeByKey(rewritten);
+  ASSERT_TRUE(rt::gradient(30, 40).save(rewritten));
+  for (const std::string& path : {kept, rewritten}) {
+    SCOPED_TRACE(path);
+    eng::Texture* t = cache.load(path);
+    ASSERT_NE(t, nullptr);
+    eng::Image onDisk;
+    ASSERT_TRUE(onDisk.load(path));
+    ASSERT_EQ(t->width(), onDisk.width());
+    ASSERT_EQ(t->height(), onDisk.height());
+    EXPECT_EQ(std::memcmp(t->image().data(), onDisk.data(), onDisk.byteSize()), 0);
+    cache.remove(t);
+  }
 }
 
 }  // namespace

@@ -257,39 +257,77 @@ TEST_F(JuiceBlendTest, TheFruitPiecesGetBodiesAndMoveIntoTheJugWhenTipped) {
   EXPECT_TRUE(node("lid")->isVisible());
 }
 
-// Every fruit's pieces, tipped into the jug, come to rest on the drawn glass: each piece's centre
-// is where the jug's picture draws its inside, below the rim. The jug's walls (its physics) and its
-// picture are one line, so a piece that rests against a wall the picture does not show fails here.
-TEST_F(JuiceBlendTest, EveryFruitsPiecesComeToRestInsideTheDrawnJug) {
+// Share of a piece's drawn pixels (alpha of one half or more) that fall where `area` (a picture
+// drawn on `node`'s content) is drawn.
+float shareDrawnOn(eng::Sprite* piece, eng::Node* node, const eng::Image& area) {
+  const eng::Image& own = piece->getTexture()->image();
+  const eng::Rect& rect = piece->getTextureRect();
+  int drawn = 0, inside = 0;
+  for (int y = int(rect.minY()); y < int(rect.maxY()); y += 2)
+    for (int x = int(rect.minX()); x < int(rect.maxX()); x += 2) {
+      if ((own.pixel(x, y) >> 24) < 128) continue;
+      ++drawn;
+      eng::Vec2 local(x - rect.minX() + 0.5f, rect.maxY() - y - 0.5f);  // rows run top-down
+      eng::Vec2 at = node->convertToNodeSpace(piece->convertToWorldSpace(local));
+      int ax = int(at.x), ay = int(node->getContentSize().height - at.y);
+      inside +=
+          ax >= 0 && ay >= 0 && ax < area.width() && ay < area.height() && (area.pixel(ax, ay) >> 24) > 0;
+    }
+  return drawn ? float(inside) / float(drawn) : 0;
+}
+
+// Every fruit on many seeds (the seed orders the pieces, and so how they tumble), from the bowl's
+// arrival to rest in the jug: no piece leaves its bowl before the tip nor the screen after it, and
+// at rest each piece lies at least 95 % on the drawn jug, not beside it on a wall the picture does
+// not show.
+TEST_F(JuiceBlendTest, EveryPieceOfEveryFruitStaysInItsBowlThenRestsInsideTheDrawnJug) {
   eng::Image jug;
   ASSERT_TRUE(jug.load(eng::FileUtils::get().fullPathForFilename("PNG/juice/2/jug.png")));
+  const eng::Rect screenBox(0, 0, 640, 960);
+  constexpr int kSeeds = 30;
   for (const std::string& fruit : JuiceFoodData::getAllFlavor()) {
-    SCOPED_TRACE(fruit);
-    JuiceFoodData::setFlavor(fruit);
-    ASSERT_TRUE(open());
-    tip("ice");
-    run(1.8f + 0.9f + 0.8f + 0.1f + 1.4f);
-    eng::Node* bowl = node("fruit");
-    ASSERT_TRUE(bowl);
-    std::vector<eng::Ptr<eng::Node>> pieces;
-    for (eng::Node* child : bowl->getChildren())
-      if (child->getPhysicsBody() && child->getName().rfind("fruit", 0) == 0) pieces.emplace_back(child);
-    ASSERT_FALSE(pieces.empty());
-    // Where the drag leaves the bowl: its pouring pose over the jug.
-    ASSERT_TRUE(pourOf("fruit")->getFrameStatus());
-    pourOf("fruit")->getFrameStatus()->applayAnimation("pouring");
-    tip("fruit");
-    run(8);  // fallen, the bowl gone, and settled
-    eng::Node* cup = node("cup");
-    for (auto& piece : pieces) {
-      eng::Vec2 at = cup->convertToNodeSpace(piece->getParent()->convertToWorldSpace(piece->getPosition()));
-      int x = int(at.x), y = int(cup->getContentSize().height - at.y);  // picture rows run top-down
-      bool drawn = x >= 0 && y >= 0 && x < jug.width() && y < jug.height() && (jug.pixel(x, y) >> 24) > 0;
-      EXPECT_TRUE(drawn) << piece->getName() << " rests at " << at.x << "," << at.y << " in the jug";
+    for (int seed = 1; seed <= kSeeds; ++seed) {
+      SCOPED_TRACE(fruit + " seed " + std::to_string(seed));
+      JuiceFoodData::setFlavor(fruit);
+      std::srand(unsigned(seed));
+      ASSERT_TRUE(open());
+      tip("ice");
+      run(1.8f + 0.9f + 0.8f + 0.1f);
+      eng::Node* bowl = node("fruit");
+      ASSERT_TRUE(bowl);
+      std::vector<eng::Ptr<eng::Sprite>> pieces;
+      for (eng::Node* child : bowl->getChildren())
+        if (child->getPhysicsBody() && child->getName().rfind("fruit", 0) == 0)
+          if (auto* sprite = dynamic_cast<eng::Sprite*>(child)) pieces.emplace_back(sprite);
+      ASSERT_FALSE(pieces.empty());
+      auto centre = [](eng::Node* n) { return n->convertToWorldSpace(n->getContentSize().toVec2() * 0.5f); };
+      auto bowlBox = [bowl] {
+        eng::Rect box = bowl->getBoundingBox();
+        return eng::Rect(bowl->getParent()->convertToWorldSpace(box.origin), box.size);
+      };
+      int strays = 0;
+      for (int frame = 0; frame < 84; ++frame) {  // the bowl flies in (1.4 s)
+        step(1);
+        for (auto& piece : pieces) strays += !bowlBox().containsPoint(centre(piece.get()));
+      }
+      EXPECT_EQ(strays, 0) << "piece frames outside the bowl while it flies in";
+      // Where the drag leaves the bowl: its pouring pose over the jug.
+      ASSERT_TRUE(pourOf("fruit")->getFrameStatus());
+      pourOf("fruit")->getFrameStatus()->applayAnimation("pouring");
+      tip("fruit");
+      for (int frame = 0; frame < 8 * 60; ++frame) {  // fallen, the bowl gone, and settled
+        step(1);
+        for (auto& piece : pieces) strays += !screenBox.containsPoint(centre(piece.get()));
+      }
+      EXPECT_EQ(strays, 0) << "piece frames off the screen";
+      eng::Node* cup = node("cup");
+      for (auto& piece : pieces)
+        EXPECT_GE(shareDrawnOn(piece.get(), cup, jug), 0.95f) << piece->getName() << " at rest";
+      screen->removeFromParent();
+      screen.reset();
+      step(2);
+      if (HasFailure()) return;  // one failing case tells enough
     }
-    screen->removeFromParent();
-    screen.reset();
-    step(2);
   }
 }
 

@@ -118,10 +118,12 @@ TEST_F(RunnerTest, TapTouchesTheCentreOfTheContentInWorldSpaceOnTwoFrames) {
 TEST_F(RunnerTest, DragMovesTheFingerALittleEveryFrame) {
   addNode(screen, "knife", {0, 0}, {20, 20});
   listen();
-  ASSERT_EQ(run("drag knife 70 10 0.1\n"), 0);  // 6 frames from (10, 10) to (70, 10)
-  EXPECT_EQ(touches,
-            (std::vector<std::string>{"began 0 10 10", "moved 0 20 10", "moved 0 30 10", "moved 0 40 10",
-                                      "moved 0 50 10", "moved 0 60 10", "moved 0 70 10", "ended 0 70 10"}));
+  // 6 frames from (10, 10) to the design-area point (70, 10): the 640 x 960 design area is inset
+  // (40, 160) in this 720 x 1280 visible area.
+  ASSERT_EQ(run("drag knife 70 10 0.1\n"), 0);
+  EXPECT_EQ(touches, (std::vector<std::string>{"began 0 10 10", "moved 0 27 37", "moved 0 43 63",
+                                               "moved 0 60 90", "moved 0 77 117", "moved 0 93 143",
+                                               "moved 0 110 170", "ended 0 110 170"}));
 }
 
 TEST_F(RunnerTest, PinchSpreadsTwoFingersAboutTheCentre) {
@@ -254,6 +256,26 @@ TEST_F(PictureStepTest, InsideAndOverlapCountEveryNodeOfTheNameAndTheOffScreenPa
   bowl->setPosition({-30, 10});  // the bowl is partly off screen
   fails("expect-inside bowl screen\n", "of the pixels of 'bowl' are inside 'screen'");
   fails("expect-inside cup screen\n", "no visible node named 'cup'");
+}
+
+TEST_F(PictureStepTest, BoxesAreFramePixelsFromTheTopLeftAndMeasureCentringAndStanding) {
+  // Design y grows upwards, frame rows downwards: a cup at y 40-60 draws rows 40-59 of 100.
+  box(screen, "cup", 20, 40, 30, 20);
+  box(screen, "cup", 50, 40, 10, 20);  // every node of the name together
+  box(screen, "counter", 0, 0, 100, 40);
+  box(screen, "shelf", 0, 0, 100, 30);
+  box(screen, "wide", -30, 80, 160, 10);  // reaches beyond both sides of the frame
+  ASSERT_EQ(run("print-box cup\nprint-box wide\n"), 0);
+  EXPECT_NE(std::find(trace.begin(), trace.end(), "box cup 20 40 60 60"), trace.end());
+  EXPECT_NE(std::find(trace.begin(), trace.end(), "box wide -30 10 130 20"), trace.end());
+  EXPECT_EQ(run("expect-box cup 0.2 0.4 0.6 0.6\nexpect-box cup 0.21 0.4 0.6 0.6 0.02\n"), 0);
+  fails("expect-box cup 0.25 0.4 0.6 0.6\n", "'cup' draws 0.200 0.400 0.600 0.600 of the frame");
+  EXPECT_EQ(run("expect-centred wide\nexpect-centred cup 0.1\n"), 0);
+  fails("expect-centred cup\n", "the middle of 'cup' is 10.0% of the frame left of its centre line");
+  EXPECT_EQ(run("expect-on cup counter 0\nexpect-on cup shelf 10\n"), 0);
+  fails("expect-on cup shelf\n", "the foot of 'cup' is 10 px above the top of 'shelf' (expected within 8)");
+  fails("expect-on counter cup\n", "the foot of 'counter' is 60 px below the top of 'cup'");
+  fails("expect-on cup nothing\n", "no visible node named 'nothing'");
 }
 
 TEST_F(PictureStepTest, SeenMeansTheFrameChangesWhereTheNodeIsLeftOut) {

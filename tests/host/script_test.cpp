@@ -45,6 +45,7 @@ TEST(ScriptParser, ReadsEveryStepWithItsArgumentsAndDefaults) {
       {"print-box board", StepKind::PrintBox, "board", "", 0, 0, 0, 0},
       {"expect-box board 0.1 0.2 0.9 0.8", StepKind::ExpectBox, "board", "", 0.1, 0.2, 0, 0},
       {"expect-on bowl counter", StepKind::ExpectOn, "bowl", "counter", 0, 0, 0, 0},
+      {"expect-centred tray", StepKind::ExpectCentred, "tray", "", 0, 0, 0, 0},
       {"frame 1280 720", StepKind::Frame, "", "", 1280, 720, 0, 0},
   };
   for (const auto& c : cases) {
@@ -74,7 +75,8 @@ TEST(ScriptParser, PictureStepsTakeTheirFractionsAndEndPoints) {
       {"expect-seen btn_next", kSeenFraction}, {"expect-seen btn_next 0.25", 0.25},
       {"expect-overlap top bottom 0.8", 0.8},  {"expect-box b 0 0 1 1", kBoxTolerance},
       {"expect-box b 0 0 1 1 0.05", 0.05},     {"expect-on bowl counter", kOnPixels},
-      {"expect-on bowl counter 3", 3},
+      {"expect-on bowl counter 3", 3},         {"expect-centred tray", kBoxTolerance},
+      {"expect-centred tray 0.02", 0.02},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);

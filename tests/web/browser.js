@@ -26,7 +26,8 @@ async function launch() {
   return puppeteer.launch({
     executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
     headless: true,
-    args: ["--no-sandbox", "--disable-dev-shm-usage", "--autoplay-policy=no-user-gesture-required"],
+    // No autoplay switch: sound must start from a touch, as on a phone.
+    args: ["--no-sandbox", "--disable-dev-shm-usage"],
   });
 }
 

@@ -1,12 +1,18 @@
-// The web page in headless chromium on a phone-sized touch screen:
-//   1. it reaches the home screen, the privacy button opens the privacy page in a new tab (behind
-//      the grown-ups' question, answered right), and a
-//      finger on Play reaches the dish chooser, with no page error;
+// The web page in headless chromium on real devices' screens, every gesture a touch or a key:
+//   1. on a phone it draws at the phone's own pixels; the sound starts with the first touch (no
+//      warning before it); the privacy button opens the privacy page in a new tab (behind the
+//      grown-ups' question, answered right), and a finger on Play reaches the dish chooser, with
+//      no page error;
 //   2. another tab in front sends the game to the background and back; Escape is the back key; a
 //      reload keeps the store, and after the first visit the page plays with the network off;
-//   3. stepped on the 60-per-second clock, the juice's first cut played with touch drags, and a
-//      pinch and a turn with two fingers, draw the frames the headless host draws for the same steps;
-//   4. the album's save and share hand the picture out as downloads.
+//   3. on a 10 Mbit/s link with 60 ms latency the progress shows at once and the first screen is
+//      drawn within 4 s; a browser without WebAssembly's vector instructions plays the plain
+//      build; a still screen costs the page almost nothing; a turned tablet is laid out again at
+//      its own pixels; the server answers bad addresses and sends what it should;
+//   4. stepped on the 60-per-second clock, the juice's first cut played with touch drags, and a
+//      pinch and a turn with two fingers, draw the frames the headless host draws for the same
+//      steps; held arrow keys tilt the bowl until the ice pours;
+//   5. the album's save and share hand the picture out as downloads.
 // Usage: node e2e.js SITE ZORVIK   (SITE: the built page; ZORVIK: the native executable)
 "use strict";
 const { execFileSync } = require("child_process");
@@ -17,23 +23,45 @@ const zlib = require("zlib");
 const { serve, launch, tracedPage } = require("./browser");
 
 const [site, zorvik] = process.argv.slice(2);
+// The stepped checks draw the headless host's phone frame; the others run at real devices' screens.
 const phone = { width: 360, height: 640, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
+const bigPhone = { width: 412, height: 915, deviceScaleFactor: 2.625, isMobile: true, hasTouch: true };
+const tablet = { width: 1024, height: 1366, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 function check(ok, message) {
   if (!ok) throw new Error(message);
 }
 
+// Window points of frame pixels; a pixel outside the frame fails, as no finger can touch it.
+async function windowPoints(page, pixels) {
+  const out = await page.evaluate((pixels) => {
+    const c = document.getElementById("screen"), r = c.getBoundingClientRect();
+    return pixels.map((f) =>
+      f[0] >= 0 && f[1] >= 0 && f[0] < c.width && f[1] < c.height
+        ? [r.left + (f[0] * r.width) / c.width, r.top + (f[1] * r.height) / c.height]
+        : null);
+  }, pixels);
+  out.forEach((p, i) => check(p, `pixel ${pixels[i].map(Math.round).join(" ")} is outside the frame: no finger can touch it`));
+  return out;
+}
+
 // A touch at a frame pixel, through the browser's own touch input.
 async function tapFrame(page, x, y) {
-  const p = await page.evaluate(
-    (x, y) => {
-      const r = document.getElementById("screen").getBoundingClientRect();
-      return [r.left + (x * r.width) / 720, r.top + (y * r.height) / 1280];
-    },
-    x,
-    y,
-  );
+  const [p] = await windowPoints(page, [[x, y]]);
   await page.touchscreen.tap(p[0], p[1]);
+}
+
+// The frame as drawn now: { width, height, data } (RGBA rows, top first).
+async function frameNow(page) {
+  const f = await page.evaluate(() => {
+    const p = Module._zorvik_frame_rgba(), w = Module._zorvik_frame_width(), h = Module._zorvik_frame_height();
+    let s = "";
+    const bytes = HEAPU8.subarray(p, p + w * h * 4);
+    for (let i = 0; i < bytes.length; i += 32768) s += String.fromCharCode.apply(null, bytes.subarray(i, i + 32768));
+    return { width: w, height: h, data: btoa(s) };
+  });
+  return { width: f.width, height: f.height, data: Buffer.from(f.data, "base64") };
 }
 
 async function framePointOf(page, node) {
@@ -117,10 +145,19 @@ async function musicOffAndOn(page) {
 }
 
 async function homeToChooser(browser, url) {
-  const page = await tracedPage(browser, phone);
-  await page.goto(url + "?device=phone");
+  const page = await tracedPage(browser, bigPhone);
+  await page.goto(url);
   await page.waitForLine("screen HomeLayer", 60000);
+  // The phone's own pixels, drawn by the game at that size.
+  const size = await page.evaluate(() => [document.getElementById("screen").width, document.getElementById("screen").height,
+    Module._zorvik_frame_width(), Module._zorvik_frame_height()]);
+  check(size.join() === "1082,2402,1082,2402", "the frame on a 412 x 915 phone at 2.625 is " + size.join(" "));
+  // No sound before a touch, and so no warning from the browser about it.
+  check(!(await page.evaluate(() => Zorvik.audio.hasContext())), "the sound started before any touch");
   await privacyInNewTab(browser, page);
+  check(await page.evaluate(() => Zorvik.audio.hasContext()), "the first touch did not start the sound");
+  const refused = page.lines.filter((l) => /AudioContext was not allowed/.test(l));
+  check(refused.length === 0, "the browser refused the sound: " + refused[0]);
   await musicOffAndOn(page);
   // Play appears once the title has come in.
   let play = null;
@@ -229,10 +266,7 @@ function stepper(page) {
     return p;
   };
   const touch = async (type, fingers) => {
-    const css = await page.evaluate((fingers) => {
-      const r = document.getElementById("screen").getBoundingClientRect();
-      return fingers.map((f) => [r.left + (f[0] * r.width) / 720, r.top + (f[1] * r.height) / 1280]);
-    }, fingers);
+    const css = await windowPoints(page, fingers);
     const touchPoints = type === "touchEnd" ? [] : css.map((c, i) => ({ x: c[0], y: c[1], id: i + 1 }));
     await page.cdp.send("Input.dispatchTouchEvent", { type, touchPoints });
   };
@@ -257,6 +291,7 @@ function stepper(page) {
   };
   return {
     step,
+    point,
     wait: (s) => step(frames(s)),
     "until-screen": async (name, s) => {
       for (let i = frames(s); ; i--) {
@@ -273,6 +308,10 @@ function stepper(page) {
     "tap-at": async (x, y) => {
       const p = await point("", x, y);
       await gesture(() => [p], 0);
+    },
+    "drag-to": async (node, target, s) => {
+      const [from, to] = [await nodePoint(node), await nodePoint(target)];
+      await gesture((t) => [lerp(from, to, t)], s);
     },
     drag: async (node, x, y, s) => {
       const [from, to] = [await nodePoint(node), await point("", x, y)];
@@ -388,14 +427,7 @@ async function matchesHeadless(browser, url, c) {
     await s[kind](...args.map((a) => (/^-?[\d.]+$/.test(a) ? Number(a) : a)));
   }
   check(page.lines.includes("sound " + c.sound), `no "${c.sound}" in the page: the gesture did not work there`);
-  const web = await page.evaluate(() => {
-    const p = Module._zorvik_frame_rgba(), n = Module._zorvik_frame_width() * Module._zorvik_frame_height() * 4;
-    let s = "";
-    const bytes = HEAPU8.subarray(p, p + n);
-    for (let i = 0; i < n; i += 32768) s += String.fromCharCode.apply(null, bytes.subarray(i, i + 32768));
-    return btoa(s);
-  });
-  const a = Buffer.from(web, "base64"), ref = headlessFrame(c.options, c.steps);
+  const a = (await frameNow(page)).data, ref = headlessFrame(c.options, c.steps);
   check(a.length === ref.data.length, "the page's frame is not 720 x 1280");
   let off = 0;
   for (let i = 0; i < a.length; i += 4) {
@@ -411,6 +443,184 @@ async function matchesHeadless(browser, url, c) {
   // The same renderer draws both; the browser's maths library rounds a few sines and angles
   // differently from the desktop's, which moves a sparkle or an edge by a fraction of a pixel.
   check(fraction < 0.01, `the page's frame differs from the headless one on ${(fraction * 100).toFixed(2)}% of the pixels`);
+  check(page.errors.length === 0, "page errors: " + page.errors.join(" | "));
+  await page.close();
+}
+
+// A first visit over a parent's slow link, in a browser profile of its own (nothing cached): the
+// page's own progress is painted at once, the first screen is drawn within 4 s while the rest of
+// the files stream in behind it, and the game goes on to the home screen once they are in.
+async function slowLink(browser, url) {
+  const context = await browser.createBrowserContext();
+  try {
+    const page = await tracedPage(context, bigPhone);
+    const cdp = await page.createCDPSession();
+    await cdp.send("Network.enable");
+    await cdp.send("Network.emulateNetworkConditions",
+      { offline: false, latency: 60, downloadThroughput: 10e6 / 8, uploadThroughput: 2e6 / 8 });
+    await page.goto(url, { waitUntil: "domcontentloaded" });
+    await page.waitForFunction(() => Zorvik.firstFrameAt > 0, { timeout: 30000, polling: 100 });
+    const t = await page.evaluate(() => {
+      const paint = performance.getEntriesByName("first-contentful-paint")[0];
+      return { paint: paint ? paint.startTime : -1, first: Zorvik.firstFrameAt };
+    });
+    console.log(`     slow link: progress painted at ${t.paint.toFixed(0)} ms, first screen at ${t.first.toFixed(0)} ms`);
+    check(t.paint >= 0 && t.paint <= 500, `the page painted its progress at ${t.paint} ms (limit 500)`);
+    check(t.first <= 4000, `the first screen was drawn at ${t.first.toFixed(0)} ms (limit 4000)`);
+    await page.waitForLine("screen HomeLayer", 60000);
+    check(page.lines.includes("log the rest of the game's files arrived"), "the home screen came before the rest of the files");
+    check(page.errors.length === 0, "page errors: " + page.errors.join(" | "));
+  } finally {
+    await context.close();
+  }
+}
+
+// A browser whose WebAssembly has no vector instructions gets the plain build, and it plays.
+async function withoutSimd(browser, url) {
+  const page = await tracedPage(browser, bigPhone);
+  await page.evaluateOnNewDocument(() => {
+    const validate = WebAssembly.validate;
+    // The page's feature check is the only module validated: it says no, as such a browser would.
+    WebAssembly.validate = (bytes) => (new Uint8Array(bytes.buffer || bytes).includes(0xfd) ? false : validate(bytes));
+  });
+  const wasm = [];
+  page.on("request", (r) => /\.wasm$/.test(r.url()) && wasm.push(r.url().split("/").pop()));
+  await page.goto(url + "?fullscreen=off");
+  await page.waitForLine("screen HomeLayer", 60000);
+  check(wasm.join() === "zorvik-nosimd.wasm", "the page loaded " + wasm.join(", "));
+  for (let tries = 0; ; tries++) {
+    const play = await framePointOf(page, "btn_play");
+    if (play) await tapFrame(page, play[0], play[1]);
+    try {
+      await page.waitForLine("screen ChooseLayer", 2000);
+      break;
+    } catch (e) {
+      check(tries < 20, "Play did not reach the dish chooser in the plain build");
+    }
+  }
+  check(page.errors.length === 0, "page errors: " + page.errors.join(" | "));
+  await page.close();
+}
+
+// The page's main-thread time as a share of one core: the least of a few windows of `ms`, so a
+// moment when the shared machine is busy does not count as the page's.
+async function coreShare(page, ms, windows = 3) {
+  const cdp = await page.createCDPSession();
+  await cdp.send("Performance.enable");
+  const busy = async () => {
+    const m = (await cdp.send("Performance.getMetrics")).metrics;
+    return m.find((x) => x.name === "TaskDuration").value;
+  };
+  let least = Infinity;
+  for (let i = 0; i < windows; i++) {
+    const [b0, t0] = [await busy(), Date.now()];
+    await sleep(ms);
+    const [b1, t1] = [await busy(), Date.now()];
+    least = Math.min(least, ((b1 - b0) * 1000) / (t1 - t0));
+  }
+  await cdp.detach();
+  return least;
+}
+
+// A screen that shows nothing new copies nothing to the canvas and costs at most 3 % of a core.
+async function stillScreen(browser, url) {
+  const page = await tracedPage(browser, { width: 412, height: 892, deviceScaleFactor: 2.625, isMobile: true, hasTouch: true });
+  await page.goto(url + "?screen=SandwichChooseLayer&fullscreen=off");
+  await page.waitForLine("screen SandwichChooseLayer", 60000);
+  await page.waitForFunction(() => {
+    // Still once nothing has been presented for a second.
+    const n = Zorvik.presented;
+    if (window.lastPresented !== n) window.lastPresented = n, window.lastChange = performance.now();
+    return performance.now() - window.lastChange > 1000;
+  }, { timeout: 30000, polling: 100 });
+  const before = await page.evaluate(() => Zorvik.presented);
+  const share = await coreShare(page, 2000);
+  const after = await page.evaluate(() => Zorvik.presented);
+  console.log(`     still screen: ${(share * 100).toFixed(1)}% of a core, ${after - before} pictures presented`);
+  check(after === before, `a still screen presented ${after - before} pictures`);
+  check(share <= 0.03, `a still screen takes ${(share * 100).toFixed(1)}% of a core (limit 3%)`);
+  await page.close();
+}
+
+// A tablet turned on its side: the game draws at the new window's own pixels, the canvas fills
+// the window (no bars, no scaling), and the screen is laid out again with every pixel drawn.
+async function turnedTablet(browser, url) {
+  const page = await tracedPage(browser, tablet);
+  await page.goto(url + "?fullscreen=off");
+  await page.waitForLine("screen HomeLayer", 60000);
+  await page.waitForFunction(() => !!Module.ccall("zorvik_point", "number", ["string", "number", "number"], ["btn_play", 0, 0]),
+    { timeout: 20000 });
+  for (const v of [{ ...tablet, width: 1366, height: 1024 }, tablet]) {
+    await page.setViewport(v);
+    const want = [v.width * v.deviceScaleFactor, v.height * v.deviceScaleFactor];
+    await page.waitForFunction((w, h) => Module._zorvik_frame_width() === w && Module._zorvik_frame_height() === h &&
+      Zorvik.presented > 0, { timeout: 20000 }, want[0], want[1]);
+    await sleep(500);
+    const box = await page.evaluate(() => {
+      const c = document.getElementById("screen"), r = c.getBoundingClientRect();
+      return [r.left, r.top, r.width, r.height, c.width, c.height];
+    });
+    check(box.join() === [0, 0, v.width, v.height, ...want].join(), `${v.width} x ${v.height}: the canvas is ${box.join(" ")}`);
+    const f = await frameNow(page);
+    // Every edge of the frame drawn (nothing left black), and Play whole inside it.
+    for (const [x, y] of [[0, 0], [f.width - 1, 0], [0, f.height - 1], [f.width - 1, f.height - 1], [f.width >> 1, 0], [0, f.height >> 1]]) {
+      const i = (y * f.width + x) * 4;
+      check(f.data[i] + f.data[i + 1] + f.data[i + 2] > 0, `${v.width} x ${v.height}: the frame is black at ${x} ${y}`);
+    }
+    const play = await framePointOf(page, "btn_play");
+    check(play && play[0] > 0 && play[1] > 0 && play[0] < f.width && play[1] < f.height, `${v.width} x ${v.height}: Play is at ${play}`);
+  }
+  check(page.errors.length === 0, "page errors: " + page.errors.join(" | "));
+  await page.close();
+}
+
+// The server: a NUL in the address is a plain 404 on a connection that stays usable; every answer
+// says nosniff and isolates the page; the compressed copy goes to a browser that takes it.
+async function serverAnswers(url) {
+  const http = require("http");
+  const agent = new http.Agent({ keepAlive: true, maxSockets: 1 });
+  const get = (p, headers = {}) =>
+    new Promise((resolve, reject) => {
+      http.get(url + p, { agent, headers }, (res) => {
+        res.resume();
+        res.on("end", () => resolve(res));
+      }).on("error", reject);
+    });
+  const bad = await get("index.html%00.png");
+  check(bad.statusCode === 404, "a NUL in the address gave " + bad.statusCode);
+  const page = await get("");
+  check(page.statusCode === 200, "the page after a bad address gave " + page.statusCode);
+  check(page.headers["x-content-type-options"] === "nosniff", "no nosniff");
+  check(page.headers["cross-origin-opener-policy"] === "same-origin" && page.headers["cross-origin-embedder-policy"] === "require-corp",
+    "the page is not cross-origin isolated");
+  const wasm = await get("zorvik.wasm", { "Accept-Encoding": "gzip, br" });
+  check(wasm.headers["content-encoding"] === "gzip" && wasm.headers["content-type"] === "application/wasm",
+    `the game went out as ${wasm.headers["content-type"]} ${wasm.headers["content-encoding"] || "uncompressed"}`);
+  check(Number(wasm.headers["content-length"]) < 0.5 * fs.statSync(path.join(site, "zorvik.wasm")).size, "the compressed game is not smaller");
+  const plain = await get("zorvik.wasm");
+  check(!plain.headers["content-encoding"], "the game went compressed to a client that did not ask");
+  check((await get("../../etc/passwd")).statusCode === 404, "a path out of the folder was served");
+  agent.destroy();
+}
+
+// The arrow keys tilt the device as on the desktop: held, they tip the bowl over the jug until the
+// ice pours in.
+async function arrowKeysPour(browser, url) {
+  const page = await tracedPage(browser, phone);
+  page.cdp = await page.createCDPSession();
+  await page.goto(`${url}?device=phone&seed=5&step&screen=JuiceBlenderLayer`);
+  await page.waitForFunction(() => typeof Module !== "undefined" && Module.calledRun, { timeout: 60000 });
+  const s = stepper(page);
+  await s["until-screen"]("JuiceBlenderLayer", 10);
+  await s.wait(2.5);
+  await s["drag-to"]("ice", "limit", 0.6);
+  await s.wait(0.6);
+  check(await s.point("ice", 0, 0), "no ice over the jug");
+  await page.keyboard.down("ArrowLeft");
+  await s.wait(1);
+  await page.keyboard.up("ArrowLeft");
+  await s.wait(4.5);
+  check(!(await s.point("ice", 0, 0)), "the ice is still in its bowl: the arrow key did not tilt");
   check(page.errors.length === 0, "page errors: " + page.errors.join(" | "));
   await page.close();
 }
@@ -472,7 +682,13 @@ async function albumDownloads(browser, url) {
     if (page) await run("another tab in front sends the game to the background", () => backgroundAndBack(browser, page));
     if (page) await run("Escape on the dish chooser is the back key", () => escapeIsBack(page));
     if (page) await run("the store survives a reload; offline after the first visit", () => storeAndOffline(page));
+    await run("a slow link shows progress at once and the first screen within 4 s", () => slowLink(browser, server.url));
+    await run("without WebAssembly's vector instructions the plain build plays", () => withoutSimd(browser, server.url));
+    await run("a still screen presents nothing", () => stillScreen(browser, server.url));
+    await run("a turned tablet is laid out again at its own pixels", () => turnedTablet(browser, server.url));
+    await run("the server answers bad addresses and sends what it should", () => serverAnswers(server.url));
     for (const c of sameFrames) await run(c.name + " draws the headless frame", () => matchesHeadless(browser, server.url, c));
+    await run("held arrow keys tilt the bowl until the ice pours", () => arrowKeysPour(browser, server.url));
     await run("the album saves and shares as downloads", () => albumDownloads(browser, server.url));
   } finally {
     await browser.close();

@@ -78,8 +78,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "zorvik_sheet: needs --out and at least one LABEL=PICTURE\n");
     return 2;
   }
-  // Cells as wide as the widest shape the game has (3:4) at the cell height.
-  int cellW = cellH * 3 / 4;
+  // Cells as wide as the widest shape the game has (a 4:3 landscape page) at the cell height.
+  int cellW = cellH * 4 / 3;
   int rows = int((entries.size() + columns - 1) / columns);
   int width = kPad + columns * (cellW + kPad), height = kPad + rows * (cellH + kLabel + kPad);
   cairo_surface_t* sheet = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);

@@ -1,41 +1,117 @@
-// The page's side of the web host: the canvas, fingers, mouse, keys, tilt, sound, the saved
-// data in the browser's database, and the trace in the console. Loaded before zorvik.js (the
-// compiled game), which calls the Zorvik.* functions below.
+// The page's side of the web host: loading with progress, the canvas at the window's own pixels,
+// fingers, mouse, keys, tilt, sound, the saved data in the browser's database, and the trace in
+// the console. The compiled game (zorvik.js, or zorvik-nosimd.js for a browser without
+// WebAssembly's vector instructions) is loaded by this file and calls the Zorvik.* functions below.
 "use strict";
 
 var Zorvik = (function () {
   var params = new URLSearchParams(location.search);
+  var box = document.getElementById("game");
   var canvas = document.getElementById("screen");
   var ctx = canvas.getContext("2d", { alpha: false });
   var stepped = params.has("step");
   var image = null;
+  // The game's functions may be called only once its main() has run; until then the page waits.
+  var started = false;
+  // Tablets draw at their own pixels, up to the largest tablet's 2048 x 2732 either way up; a
+  // larger window draws that many pixels and the browser scales them.
+  var kMaxFramePixels = 2048 * 2732;
 
-  // The frame's size: a device profile from ?device=, else the window's own shape at its pixel
-  // ratio, kept between the tall phone's shape and the tablet's.
-  function frameSize() {
+  // ---- messages and progress ---------------------------------------------------------------
+  var loading = document.getElementById("loading");
+  function say(text) {
+    var m = document.getElementById("message");
+    m.textContent = text;
+    m.hidden = false;
+    if (loading) loading.hidden = true;
+  }
+  function progress(share, text) {
+    if (!loading) return;
+    var bar = document.getElementById("loading-bar");
+    if (bar && share >= 0) bar.style.width = Math.round(Math.min(1, share) * 100) + "%";
+    if (text) document.getElementById("loading-text").textContent = text;
+  }
+
+  // ---- the frame ---------------------------------------------------------------------------
+  // A device profile from ?device= keeps a fixed frame (tests, screenshots); else the frame is the
+  // window's safe area at the screen's pixel ratio.
+  function deviceSize() {
     var named = { phone: [720, 1280], "tall-phone": [720, 1560], tablet: [768, 1024] };
     var d = params.get("device");
     if (d && named[d]) return named[d];
     var m = d && /^(\d+)x(\d+)$/.exec(d);
-    if (m) return [+m[1], +m[2]];
-    var ratio = Math.min(Math.max(innerHeight / Math.max(1, innerWidth), 4 / 3), 19.5 / 9);
-    var dpr = window.devicePixelRatio || 1;
-    var w = Math.round(Math.min(innerWidth * dpr, innerHeight * dpr / ratio, 1080));
-    w = Math.max(320, w - (w % 2));
-    return [w, Math.round(w * ratio)];
+    return m ? [+m[1], +m[2]] : null;
   }
-  var size = frameSize();
+  var fixed = deviceSize();
+  function windowFrame() {
+    var dpr = window.devicePixelRatio || 1;
+    var w = Math.max(1, box.clientWidth) * dpr, h = Math.max(1, box.clientHeight) * dpr;
+    if (w * h > kMaxFramePixels) {
+      var k = Math.sqrt(kMaxFramePixels / (w * h));
+      w *= k, h *= k;
+    }
+    var clamp = function (v) { return Math.max(64, Math.min(8192, Math.round(v))); };
+    return [clamp(w), clamp(h)];
+  }
+  var size = fixed || windowFrame();
   canvas.width = size[0];
   canvas.height = size[1];
 
-  // Letterboxed into the window, the frame's shape kept.
-  function layout() {
-    var s = Math.min(innerWidth / canvas.width, innerHeight / canvas.height);
-    canvas.style.width = canvas.width * s + "px";
-    canvas.style.height = canvas.height * s + "px";
+  // A phone held sideways: a picture asks to turn it, and the game waits behind it.
+  var turn = document.getElementById("turn");
+  function phoneSideways() {
+    var coarse = window.matchMedia && matchMedia("(pointer: coarse)").matches;
+    var small = Math.min(screen.width, screen.height) < 600;
+    return coarse && small && innerWidth > innerHeight;
   }
-  addEventListener("resize", layout);
+  var sideways = false;
+
+  function layout() {
+    if (fixed) {
+      // Letterboxed into the window, the frame's shape kept.
+      var s = Math.min(box.clientWidth / canvas.width, box.clientHeight / canvas.height);
+      canvas.style.width = canvas.width * s + "px";
+      canvas.style.height = canvas.height * s + "px";
+    } else {
+      canvas.style.width = "100%";
+      canvas.style.height = "100%";
+      var f = windowFrame();
+      if (f[0] !== canvas.width || f[1] !== canvas.height) {
+        canvas.width = f[0];
+        canvas.height = f[1];
+        image = null;
+        if (started) Module._zorvik_resize(f[0], f[1]);
+      }
+    }
+    var now = phoneSideways();
+    if (turn) turn.hidden = !now;
+    if (now !== sideways) {
+      sideways = now;
+      background();
+    }
+  }
+  var layoutPending = false;
+  function relayout() {
+    if (layoutPending) return;
+    layoutPending = true;
+    requestAnimationFrame(function () {
+      layoutPending = false;
+      layout();
+    });
+  }
+  addEventListener("resize", relayout);
+  addEventListener("orientationchange", relayout);
   layout();
+
+  // The game is in the background while the tab is hidden or a phone lies sideways.
+  var wasBackground = false;
+  function background() {
+    var now = document.visibilityState === "hidden" || sideways;
+    if (!started || now === wasBackground) return;
+    wasBackground = now;
+    Module._zorvik_set_background(now ? 1 : 0);
+    audio.suspend(now);
+  }
 
   // Only options that change how the game plays come from the address; files and folders do not.
   function gameArguments() {
@@ -54,12 +130,14 @@ var Zorvik = (function () {
   }
 
   // ---- sound -------------------------------------------------------------------------------
+  // The browser's sound context is made on the first touch or key: made earlier, the browser
+  // refuses to start it and warns. Effects asked for before then are not played; the music is
+  // kept and starts with the context.
   var audio = (function () {
     var context = null, buffers = {}, effects = {}, music = null;
     var musicGain = 1, effectsGain = 1, musicBus = null, effectsBus = null;
     var stats = { decoded: 0, failed: 0 }; // sound files decoded, and those the browser could not
-    function ready() {
-      if (context) return context;
+    function make() {
       var AC = window.AudioContext || window.webkitAudioContext;
       if (!AC) return null;
       context = new AC();
@@ -70,6 +148,14 @@ var Zorvik = (function () {
       musicBus.connect(context.destination);
       effectsBus.connect(context.destination);
       return context;
+    }
+    function exists(path) {
+      try {
+        FS.stat(path);
+        return true;
+      } catch (e) {
+        return false;
+      }
     }
     function decoded(path) {
       if (!buffers[path]) {
@@ -94,7 +180,6 @@ var Zorvik = (function () {
       return buffers[path];
     }
     function start(path, loop, rate, pan, gain, bus, onSource) {
-      if (!ready()) return;
       decoded(path).then(function (buffer) {
         if (!buffer) return;
         var src = context.createBufferSource();
@@ -116,38 +201,55 @@ var Zorvik = (function () {
         onSource(src);
       });
     }
+    function playMusic() {
+      var entry = music;
+      if (!context || !entry || entry.src || entry.paused) return;
+      // A piece still on its way (it streams in after the first screen) starts when it lands.
+      if (!exists(entry.path)) return;
+      entry.starting = true;
+      start(entry.path, entry.loop, 1, 0, 1, musicBus, function (src) {
+        if (music !== entry || entry.paused) return src.stop();
+        entry.src = src;
+      });
+    }
     return {
       stats: stats,
+      hasContext: function () {
+        return !!context;
+      },
       musicPlaying: function () {
         // As the game left it: paused and resumed by the game, not by the page's own suspending.
         return !!(music && music.src && !music.paused);
       },
       // A first touch or key: browsers start sound only after a gesture.
       unlock: function () {
-        if (ready() && context.state === "suspended") context.resume().catch(function () {});
+        if (!context && !make()) return;
+        if (context.state === "suspended") context.resume().catch(function () {});
+        playMusic();
       },
       suspend: function (hidden) {
         if (!context) return;
-        // Before the first gesture the browser may refuse; the next touch starts the sound.
         (hidden ? context.suspend() : context.resume()).catch(function () {});
+      },
+      // Files that arrived later (the music streamed in behind the first screen).
+      filesArrived: function () {
+        if (music && !music.starting) playMusic();
       },
       music: function (path, loop) {
         if (music && music.src) music.src.stop();
-        var entry = (music = { path: path, loop: loop, src: null, paused: false });
-        start(path, loop, 1, 0, 1, musicBus || (ready() && musicBus), function (src) {
-          if (music !== entry) return src.stop();
-          entry.src = src;
-        });
+        music = { path: path, loop: loop, src: null, paused: false, starting: false };
+        playMusic();
       },
       musicOp: function (op) {
         if (!music) return;
         if (op === 0) {
           if (music.src) music.src.stop();
           music = null;
-        } else if (op === 1 && music.src) {
-          music.src.stop();
+        } else if (op === 1) {
+          if (music.src) music.src.stop();
           music.src = null;
           music.paused = true;
+          music.starting = false;
         } else if (op === 2 && music.paused) {
           this.music(music.path, music.loop);
         }
@@ -157,15 +259,10 @@ var Zorvik = (function () {
         if (musicBus) musicBus.gain.value = v;
       },
       effect: function (id, path, loop, pitch, pan, gain) {
-        var exists = true;
-        try {
-          FS.stat(path);
-        } catch (e) {
-          exists = false;
-        }
-        if (!exists) return false;
+        if (!exists(path)) return false;
+        if (!context) return true; // before the first touch: not heard
         var entry = (effects[id] = { src: null, stopped: false });
-        start(path, loop, pitch > 0 ? pitch : 1, pan, gain, effectsBus || (ready() && effectsBus), function (src) {
+        start(path, loop, pitch > 0 ? pitch : 1, pan, gain, effectsBus, function (src) {
           if (entry.stopped) return src.stop();
           entry.src = src;
           src.onended = function () {
@@ -195,83 +292,38 @@ var Zorvik = (function () {
     };
   })();
 
-  // ---- input -------------------------------------------------------------------------------
-  var fingers = {}; // touch identifier -> small finger number
-  function fingerOf(identifier, make) {
-    if (identifier in fingers) return fingers[identifier];
-    if (!make) return -1;
-    var used = Object.values(fingers), n = 0;
-    while (used.indexOf(n) >= 0) n++;
-    return (fingers[identifier] = n);
+  // ---- the first touch ---------------------------------------------------------------------
+  // Fullscreen on a phone's first touch, unless a grown-up turned it off (?fullscreen=off, kept
+  // in this browser; ?fullscreen=on turns it back on).
+  var fullscreenKey = "zorvik.fullscreen";
+  try {
+    var asked = params.get("fullscreen");
+    if (asked === "off" || asked === "on") localStorage.setItem(fullscreenKey, asked);
+  } catch (e) {}
+  function fullscreenWanted() {
+    try {
+      return localStorage.getItem(fullscreenKey) !== "off";
+    } catch (e) {
+      return true;
+    }
   }
-  function onTouch(phase) {
-    return function (e) {
-      e.preventDefault();
-      firstGesture();
-      for (var i = 0; i < e.changedTouches.length; i++) {
-        var t = e.changedTouches[i];
-        var f = fingerOf(t.identifier, phase === 0);
-        if (f < 0) continue;
-        var p = framePoint(t.clientX, t.clientY);
-        Module._zorvik_touch(phase, f, p[0], p[1]);
-        if (phase >= 2) delete fingers[t.identifier];
-      }
-    };
-  }
-  var touchOptions = { passive: false };
-  canvas.addEventListener("touchstart", onTouch(0), touchOptions);
-  canvas.addEventListener("touchmove", onTouch(1), touchOptions);
-  canvas.addEventListener("touchend", onTouch(2), touchOptions);
-  canvas.addEventListener("touchcancel", onTouch(3), touchOptions);
-
-  // A long press is a finger held on the food, not a request for the page's menu.
-  canvas.addEventListener("contextmenu", function (e) {
-    e.preventDefault();
-  });
-
-  var mouseDown = false;
-  canvas.addEventListener("mousedown", function (e) {
-    if (e.button !== 0) return;
-    firstGesture();
-    mouseDown = true;
-    var p = framePoint(e.clientX, e.clientY);
-    Module._zorvik_mouse(0, p[0], p[1], e.ctrlKey ? 1 : 0);
-  });
-  addEventListener("mousemove", function (e) {
-    if (!mouseDown) return;
-    var p = framePoint(e.clientX, e.clientY);
-    Module._zorvik_mouse(1, p[0], p[1], 0);
-  });
-  addEventListener("mouseup", function (e) {
-    if (e.button !== 0 || !mouseDown) return;
-    mouseDown = false;
-    var p = framePoint(e.clientX, e.clientY);
-    Module._zorvik_mouse(2, p[0], p[1], 0);
-  });
-
-  var keys = { Escape: 0, BrowserBack: 0, Enter: 1, " ": 2, Control: 3, ArrowLeft: 10, ArrowRight: 11, ArrowUp: 12, ArrowDown: 13 };
-  function onKey(down) {
-    return function (e) {
-      if (!(e.key in keys)) return;
-      e.preventDefault();
-      if (down) firstGesture();
-      if (e.repeat) return;
-      Module._zorvik_key(keys[e.key], down ? 1 : 0);
-    };
-  }
-  addEventListener("keydown", onKey(true));
-  addEventListener("keyup", onKey(false));
-
-  // The motion sensor in the game's axes: g units, lying flat screen up gives z = -1.
-  function onMotion(e) {
-    var a = e.accelerationIncludingGravity;
-    if (!a || a.x === null) return;
-    var g = 9.80665;
-    Module._zorvik_motion(-a.x / g, -a.y / g, -a.z / g);
+  // The screen stays awake while the child plays; the browser lets the lock go when the tab hides.
+  var wakeLock = null;
+  function keepAwake() {
+    if (wakeLock || !navigator.wakeLock || document.visibilityState !== "visible") return;
+    navigator.wakeLock.request("screen").then(function (lock) {
+      wakeLock = lock;
+      lock.addEventListener("release", function () {
+        wakeLock = null;
+      });
+    }).catch(function () {});
   }
   var motionAsked = false;
-  function firstGesture() {
+  function firstGesture(byTouch) {
     audio.unlock();
+    keepAwake();
+    if (byTouch && !fixed && fullscreenWanted() && !document.fullscreenElement && document.documentElement.requestFullscreen)
+      document.documentElement.requestFullscreen({ navigationUI: "hide" }).catch(function () {});
     if (motionAsked) return;
     motionAsked = true;
     // Some browsers hand out the motion sensor only when asked during a gesture.
@@ -283,14 +335,103 @@ var Zorvik = (function () {
         .catch(function () {});
     }
   }
+
+  // ---- input -------------------------------------------------------------------------------
+  // Pointer events: every finger is a pointer of its own; the mouse works as on the desktop.
+  var fingers = {}; // pointer id -> small finger number
+  function fingerOf(id, make) {
+    if (id in fingers) return fingers[id];
+    if (!make) return -1;
+    var used = Object.values(fingers), n = 0;
+    while (used.indexOf(n) >= 0) n++;
+    return (fingers[id] = n);
+  }
+  var mouseDown = false;
+  canvas.addEventListener("pointerdown", function (e) {
+    e.preventDefault();
+    firstGesture(e.pointerType !== "mouse");
+    if (!started) return;
+    try {
+      canvas.setPointerCapture(e.pointerId);
+    } catch (err) {}
+    var p = framePoint(e.clientX, e.clientY);
+    if (e.pointerType === "mouse") {
+      if (e.button !== 0) return;
+      mouseDown = true;
+      Module._zorvik_mouse(0, p[0], p[1], e.ctrlKey ? 1 : 0);
+      return;
+    }
+    Module._zorvik_touch(0, fingerOf(e.pointerId, true), p[0], p[1]);
+  });
+  canvas.addEventListener("pointermove", function (e) {
+    if (!started) return;
+    var p = framePoint(e.clientX, e.clientY);
+    if (e.pointerType === "mouse") {
+      if (mouseDown) Module._zorvik_mouse(1, p[0], p[1], 0);
+      return;
+    }
+    var f = fingerOf(e.pointerId, false);
+    if (f >= 0) Module._zorvik_touch(1, f, p[0], p[1]);
+  });
+  function pointerEnd(phase) {
+    return function (e) {
+      if (!started) return;
+      var p = framePoint(e.clientX, e.clientY);
+      if (e.pointerType === "mouse") {
+        if (!mouseDown || (phase === 2 && e.button !== 0)) return;
+        mouseDown = false;
+        Module._zorvik_mouse(2, p[0], p[1], 0);
+        return;
+      }
+      var f = fingerOf(e.pointerId, false);
+      if (f < 0) return;
+      Module._zorvik_touch(phase, f, p[0], p[1]);
+      delete fingers[e.pointerId];
+    };
+  }
+  canvas.addEventListener("pointerup", pointerEnd(2));
+  canvas.addEventListener("pointercancel", pointerEnd(3));
+  // No scrolling, zooming or long-press menu on the game: a finger held on the food is play.
+  ["touchstart", "touchmove"].forEach(function (type) {
+    canvas.addEventListener(type, function (e) {
+      if (e.cancelable) e.preventDefault();
+    }, { passive: false });
+  });
+  canvas.addEventListener("contextmenu", function (e) {
+    e.preventDefault();
+  });
+
+  var keys = { Escape: 0, BrowserBack: 0, Enter: 1, " ": 2, Control: 3, ArrowLeft: 10, ArrowRight: 11, ArrowUp: 12, ArrowDown: 13 };
+  function onKey(down) {
+    return function (e) {
+      if (!(e.key in keys)) return;
+      e.preventDefault();
+      if (down) firstGesture(false);
+      if (e.repeat || !started) return;
+      Module._zorvik_key(keys[e.key], down ? 1 : 0);
+    };
+  }
+  addEventListener("keydown", onKey(true));
+  addEventListener("keyup", onKey(false));
+
+  // The motion sensor in the game's axes: g units, lying flat screen up gives z = -1.
+  function onMotion(e) {
+    var a = e.accelerationIncludingGravity;
+    if (!started || !a || a.x === null) return;
+    var g = 9.80665;
+    Module._zorvik_motion(-a.x / g, -a.y / g, -a.z / g);
+  }
   if (window.DeviceMotionEvent && typeof DeviceMotionEvent.requestPermission !== "function")
     addEventListener("devicemotion", onMotion);
 
   // ---- saved data --------------------------------------------------------------------------
-  var syncing = false, syncAgain = false;
+  // The store and the pictures are written as the game plays; the database follows every few
+  // seconds and whenever the tab is left. Nothing is written back before the first read of the
+  // database has finished, and never two writes at once.
+  var dataRead = false, syncing = false, syncAgain = false;
   function persist() {
-    if (typeof FS === "undefined" || !FS.syncfs) return;
-    if (Module._zorvik_save) Module._zorvik_save();
+    if (!started || !dataRead) return;
+    Module._zorvik_save();
     if (syncing) return void (syncAgain = true);
     syncing = true;
     FS.syncfs(false, function (err) {
@@ -302,15 +443,11 @@ var Zorvik = (function () {
       }
     });
   }
-  // The store and the pictures are written as the game plays; the database follows every few seconds
-  // and whenever the tab is left.
-  setInterval(persist, 3000);
 
   document.addEventListener("visibilitychange", function () {
-    var hidden = document.visibilityState === "hidden";
-    if (Module._zorvik_set_background) Module._zorvik_set_background(hidden ? 1 : 0);
-    audio.suspend(hidden);
-    if (hidden) persist();
+    background();
+    if (document.visibilityState === "hidden") persist();
+    else keepAwake();
   });
   addEventListener("pagehide", persist);
 
@@ -338,6 +475,25 @@ var Zorvik = (function () {
     }, 10000);
   }
 
+  // ---- loading -----------------------------------------------------------------------------
+  // The game as WebAssembly with vector instructions where the browser has them, else without.
+  function hasSimd() {
+    // A module whose one function returns a 128-bit vector constant.
+    var bytes = new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0, 1, 5, 1, 96, 0, 1, 123, 3, 2, 1, 0, 10, 22, 1, 20, 0,
+      253, 12, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 11]);
+    try {
+      return WebAssembly.validate(bytes);
+    } catch (e) {
+      return false;
+    }
+  }
+  var failed = false;
+  function fail(text) {
+    if (failed) return;
+    failed = true;
+    say(text);
+  }
+
   var Module = (window.Module = {
     canvas: canvas,
     arguments: gameArguments(),
@@ -347,6 +503,14 @@ var Zorvik = (function () {
     printErr: function (line) {
       console.error(line);
     },
+    // The file packages report their downloads as "... (loaded/total)".
+    setStatus: function (text) {
+      var m = /\((\d+(?:\.\d+)?)\/(\d+(?:\.\d+)?)\)/.exec(text || "");
+      if (m && +m[2] > 0) progress(+m[1] / +m[2], "Loading the kitchen… " + Math.round((100 * m[1]) / m[2]) + "%");
+    },
+    onAbort: function () {
+      fail("Zorvik stopped: this browser could not run the game. Reloading the page may help.");
+    },
     preRun: [
       function () {
         // The saved data lives in the browser's database; it is read back before the game starts.
@@ -355,19 +519,70 @@ var Zorvik = (function () {
         addRunDependency("zorvik-data");
         FS.syncfs(true, function (err) {
           if (err) console.log("log warning cannot read the browser's storage: " + err);
+          dataRead = true;
           removeRunDependency("zorvik-data");
         });
       },
     ],
   });
 
+  // The rest of the resources: before the game when a test or a developer opens a screen by name
+  // (that screen needs its pictures at once), else behind the first screen.
+  var eager = stepped || params.has("screen") || params.has("dev");
+  var rest = { requested: eager, arrived: eager };
+  Module.monitorRunDependencies = function (left) {
+    if (!started || !rest.requested || rest.arrived || left !== 0) return;
+    rest.arrived = true;
+    Module._zorvik_wait_for_files(0);
+    audio.filesArrived();
+    console.log("log the rest of the game's files arrived");
+  };
+
+  function loadScript(src) {
+    var s = document.createElement("script");
+    s.src = src;
+    s.async = false; // in order: the resources' loader first, then the game
+    s.onerror = function () {
+      fail("Zorvik could not load (" + src + "). Check the connection and reload the page.");
+    };
+    document.body.appendChild(s);
+  }
+  if (typeof WebAssembly !== "object" || typeof WebAssembly.instantiate !== "function") {
+    fail("Zorvik needs a newer browser: this one cannot run WebAssembly.");
+  } else {
+    progress(0, "Loading the kitchen…");
+    var simd = params.get("simd") !== "off" && hasSimd();
+    loadScript("resources.js");
+    if (eager) loadScript("resources-rest.js");
+    loadScript(simd ? "zorvik.js" : "zorvik-nosimd.js");
+    if (!simd) console.log("log the browser has no WebAssembly vector instructions: the plain build runs");
+  }
+
   return {
     stepped: stepped,
     audio: audio,
     persist: persist,
+    simd: simd,
+    // The game's main() has run: input, saving and resizing may reach it now.
+    ready: function () {
+      started = true;
+      if (loading) loading.hidden = true;
+      if (!rest.requested) {
+        Module._zorvik_wait_for_files(1);
+        rest.requested = true;
+        loadScript("resources-rest.js");
+      }
+      layout();
+      background();
+      setInterval(persist, 3000);
+    },
+    // Pictures copied to the canvas, and when the first one was (ms from the page's start).
+    presented: 0,
+    firstFrameAt: 0,
     present: function (ptr, w, h) {
       if (w !== canvas.width || h !== canvas.height) return;
-      if (!image) image = ctx.createImageData(w, h);
+      if (!this.presented++) this.firstFrameAt = performance.now();
+      if (!image || image.width !== w || image.height !== h) image = ctx.createImageData(w, h);
       image.data.set(HEAPU8.subarray(ptr, ptr + w * h * 4));
       ctx.putImageData(image, 0, 0);
     },

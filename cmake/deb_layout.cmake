@@ -1,0 +1,16 @@
+# Run by CPack on the staged files before the .deb is made: the Debian layout of a game.
+# - The program goes to /usr/games, as Debian's policy puts games; it finds its resources as
+#   ../share/zorvik from there just as from /usr/bin.
+# - The font is Debian's own (the package depends on fonts-quicksand), linked instead of copied.
+set(usr ${CPACK_TEMPORARY_INSTALL_DIRECTORY}/usr)
+if(NOT EXISTS ${usr}/bin/zorvik)
+  message(FATAL_ERROR "deb layout: no usr/bin/zorvik in ${CPACK_TEMPORARY_INSTALL_DIRECTORY}")
+endif()
+file(MAKE_DIRECTORY ${usr}/games)
+file(RENAME ${usr}/bin/zorvik ${usr}/games/zorvik)
+file(REMOVE_RECURSE ${usr}/bin)
+set(font ${usr}/share/zorvik/android/fonts/Quicksand-Bold.ttf)
+if(EXISTS ${font})
+  file(REMOVE ${font})
+  file(CREATE_LINK ../../../fonts/truetype/quicksand/Quicksand-Bold.ttf ${font} SYMBOLIC)
+endif()
