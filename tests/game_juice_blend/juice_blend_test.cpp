@@ -371,11 +371,12 @@ TEST_F(JuiceBlendTest, TheLidOnTheJugLiftsTheBlenderAndArmsTheButtonWithEverythi
   ASSERT_TRUE(open());
   pourBoth();
   ASSERT_NE(screen->getLidDrag(), nullptr);
+  const float blenderX = node("blender")->getPositionX();
   const float blenderY = node("blender")->getPositionY();
   dropLid();
   EXPECT_FALSE(screen->getLidDrag()->isEnabled());
   run(1.7f);
-  EXPECT_NEAR(node("blender")->getPositionX(), 320, 0.5f);
+  EXPECT_NEAR(node("blender")->getPositionX(), blenderX, 0.5f);  // centred already: it only rises
   EXPECT_NEAR(node("blender")->getPositionY(), blenderY + 120, 0.5f);
   auto* btn = dynamic_cast<eng::Widget*>(node("btn"));
   EXPECT_TRUE(btn->isEnabled());
