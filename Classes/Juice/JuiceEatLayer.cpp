@@ -117,7 +117,8 @@ void JuiceEatLayer::buildDrink() {
 void JuiceEatLayer::checkEnd() {
   eng::Node* next = node("btn_next");
   // Where Next lands: taken before it is moved out to slide in.
-  const eng::Vec2 landing = next ? next->convertToWorldSpace(next->getContentSize().toVec2() * 0.5f) : eng::Vec2();
+  const eng::Vec2 landing =
+      next ? next->convertToWorldSpace(next->getContentSize().toVec2() * 0.5f) : eng::Vec2();
   BaseEatLayer::checkEnd();
   if (holdHint_ && next) holdHint_->wait(landing, IdleHint::Kind::Hold);
 }
