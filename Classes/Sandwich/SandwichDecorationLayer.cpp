@@ -42,8 +42,8 @@ const char* const kCategories[] = {"cheese", "meat", "others", "vegetable", "sti
 struct Spot {
   float dx, dy, rotation;
 };
-const Spot kSpots[] = {{-75, -10, 0},  {75, -10, 0},     {-50, -65, 30}, {50, -65, -30},
-                       {0, -75, 90},   {-85, -35, -15}, {85, -35, 15},  {0, -45, 0}};
+const Spot kSpots[] = {{-75, -10, 0}, {75, -10, 0},    {-50, -65, 30}, {50, -65, -30},
+                       {0, -75, 90},  {-85, -35, -15}, {85, -35, 15},  {0, -45, 0}};
 constexpr float kBreadAbovePlate = 20;  // the bottom slice lies this far above the plate's centre
 
 eng::Vec2 worldCentre(eng::Node* node) {
@@ -124,7 +124,8 @@ void SandwichDecorationLayer::onEnterTransitionDidFinish() {
           }
           bottom->setName("breadDown");
           container->addChild(bottom);
-          eng::Vec2 target = container->convertToNodeSpace(worldCentre(plate) + eng::Vec2(0, kBreadAbovePlate));
+          eng::Vec2 target =
+              container->convertToNodeSpace(worldCentre(plate) + eng::Vec2(0, kBreadAbovePlate));
           // What the child fried goes into the sandwich first.
           ActionHelper::showBezier(
               bottom, target, ActionHelper::Right, [this] { layFriedFilling(); }, 1.25f);
@@ -230,7 +231,7 @@ void SandwichDecorationLayer::placeFilling(eng::Vec2 from, const std::string& ca
   filling->setName(category + "dec");
   const Spot& spot = kSpots[(fillingCount() + flying_) % (sizeof kSpots / sizeof kSpots[0])];
   ++flying_;
-  eng::Vec2 jitter(float(-10 + std::rand() % 20), -float(std::rand() % 10));
+  eng::Vec2 jitter(float(-6 + std::rand() % 12), -float(std::rand() % 6));
   eng::Vec2 end = plate->convertToWorldSpace(plate->getContentSize().toVec2() * 0.5f +
                                              eng::Vec2(spot.dx, spot.dy + kBreadAbovePlate) + jitter);
   filling->setRotation(spot.rotation);
@@ -351,7 +352,8 @@ void SandwichDecorationLayer::showStick() {
                                                            item->runAction(ActionHelper::getScaleBtnAction());
                                                          // The step a child most easily gets stuck on.
                                                          if (!list->getItems().empty())
-                                                           waitForStick(worldCentre(list->getItems().front().get()));
+                                                           waitForStick(
+                                                               worldCentre(list->getItems().front().get()));
                                                        })}));
       },
       1.1f);

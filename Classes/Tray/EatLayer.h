@@ -34,7 +34,7 @@ class EatLayer : public BaseEatLayer {
   static constexpr float kStickFly = 1.f;
   static constexpr float kStickTurn = 720.f;
   // Every dish on the tray takes bites of this width on screen, whatever its holder's scale.
-  static constexpr float kBiteWidth = 70.f;
+  static constexpr float kBiteWidth = 82.f;
 
   static EatLayer* create();
 

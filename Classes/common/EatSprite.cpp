@@ -196,7 +196,8 @@ void EatSprite::markBite(eng::Vec2 at) {
     bool first = true;
     for (const eng::Ptr<eng::Sprite>& food : foodSprites_) {
       eng::Size size = food->getContentSize();
-      eng::Rect r = (toHere * food->getNodeToWorldTransform()).applyRect(eng::Rect(0, 0, size.width, size.height));
+      eng::Rect r =
+          (toHere * food->getNodeToWorldTransform()).applyRect(eng::Rect(0, 0, size.width, size.height));
       box = first ? r : box.unionWithRect(r);
       first = false;
     }
@@ -209,10 +210,13 @@ void EatSprite::markBite(eng::Vec2 at) {
   }
   const int w = int(maskBox_.size.width), h = int(maskBox_.size.height);
   eng::Size biteSize = bite->getContentSize();
-  rimWidth_ = std::max(rimWidth_, std::min(biteSize.width, biteSize.height) * 0.5f * biteScale * (1 - kRimScale));
+  rimWidth_ =
+      std::max(rimWidth_, std::min(biteSize.width, biteSize.height) * 0.5f * biteScale * (1 - kRimScale));
   const float reach = std::max(biteSize.width, biteSize.height) * 0.5f * biteScale + 1;
-  int x0 = std::max(0, int(at.x - reach - maskBox_.origin.x)), x1 = std::min(w, int(at.x + reach - maskBox_.origin.x) + 1);
-  int y0 = std::max(0, int(at.y - reach - maskBox_.origin.y)), y1 = std::min(h, int(at.y + reach - maskBox_.origin.y) + 1);
+  int x0 = std::max(0, int(at.x - reach - maskBox_.origin.x)),
+      x1 = std::min(w, int(at.x + reach - maskBox_.origin.x) + 1);
+  int y0 = std::max(0, int(at.y - reach - maskBox_.origin.y)),
+      y1 = std::min(h, int(at.y + reach - maskBox_.origin.y) + 1);
   eng::Vec2 centre = biteSize.toVec2() * 0.5f;
   for (int y = y0; y < y1; ++y)
     for (int x = x0; x < x1; ++x) {
@@ -250,7 +254,8 @@ void EatSprite::fillRimSpecks(const eng::Rect& around) {
   auto foodNear = [&](int x, int y) {
     int i0 = x - reach - bx, j0 = y - reach - by, i1 = x + reach + 1 - bx, j1 = y + reach + 1 - by;
     return sums[size_t(j1) * (bw + 1) + i1] - sums[size_t(j0) * (bw + 1) + i1] -
-               sums[size_t(j1) * (bw + 1) + i0] + sums[size_t(j0) * (bw + 1) + i0] > 0;
+               sums[size_t(j1) * (bw + 1) + i0] + sums[size_t(j0) * (bw + 1) + i0] >
+           0;
   };
   const float radius = std::max(1.f, reach * 0.6f);
   if (!disc_) disc_ = makeDisc();
@@ -270,7 +275,9 @@ void EatSprite::fillRimSpecks(const eng::Rect& around) {
       for (int dy = -r; dy <= r; ++dy)
         for (int dx = -r; dx <= r; ++dx) {
           int xx = x + dx, yy = y + dy;
-          if (xx < 0 || yy < 0 || xx >= w || yy >= h || float(dx * dx + dy * dy) > (radius - 0.5f) * (radius - 0.5f)) continue;
+          if (xx < 0 || yy < 0 || xx >= w || yy >= h ||
+              float(dx * dx + dy * dy) > (radius - 0.5f) * (radius - 0.5f))
+            continue;
           rimCut_[size_t(yy) * w + xx] = 1;
         }
       rimCut_[i] = 1;

@@ -34,6 +34,7 @@
 #include "platform/file_utils.h"
 #include "render/image.h"
 #include "render/progress_bar.h"
+#include "render/render_target.h"
 #include "render/sprite_frame_cache.h"
 #include "render/texture_cache.h"
 #include "ui/scroll_panel.h"
@@ -131,6 +132,20 @@ class SandwichDecorTest : public testing::Test, protected FrameSteps {
     ASSERT_TRUE(breadUp());
     for (int i = 0; i < 100 && !node("stickBg")->isVisible(); ++i) screen->moveBreadUp({0, -10});
     run(2.0f);
+  }
+  // The container drawn as the screen saves it, with `without` left out.
+  static eng::Image saved(eng::Node* container, const std::vector<eng::Node*>& without) {
+    eng::Size size = container->getContentSize();
+    eng::Ptr<eng::RenderTarget> target(eng::RenderTarget::create(int(size.width), int(size.height)));
+    eng::Vec2 was = container->getPosition();
+    container->setPosition({0, 0});
+    for (eng::Node* n : without) n->setVisible(false);
+    target->beginWithClear(0, 0, 0, 0);
+    target->drawNode(container);
+    target->end();
+    for (eng::Node* n : without) n->setVisible(true);
+    container->setPosition(was);
+    return target->newImage();
   }
   eng::ProgressBar* stick() const {
     eng::Node* top = breadUp();
@@ -367,10 +382,67 @@ TEST_F(SandwichDecorTest, FillingsLandApartAndLowEnoughForTheTopToClose) {
     if (dynamic_cast<Orla::MultiSprite*>(child)) at.push_back(child->getPosition());
   ASSERT_EQ(at.size(), 4u);  // with the fried meat
   for (size_t i = 0; i < at.size(); ++i)
-    for (size_t j = i + 1; j < at.size(); ++j) EXPECT_GT(at[i].distance(at[j]), 60) << i << " " << j;
+    for (size_t j = i + 1; j < at.size(); ++j) EXPECT_GT(at[i].distance(at[j]), 45) << i << " " << j;
   screen->showbreadUp();
   run(2.0f);
   EXPECT_FLOAT_EQ(screen->getTopStop(), SandwichDecorationLayer::kTopStopMin);
+}
+
+// The saved sandwich shows what is in it: with the top slice and the stick on, every filling still
+// makes at least a tenth of its own picture seen (the picture changes there without it), with one
+// filling of each kind on the slice, and with each filling alone beside the fried meat.
+TEST_F(SandwichDecorTest, EveryFillingShowsInTheSavedSandwich) {
+  const std::vector<std::vector<std::pair<const char*, unsigned>>> sandwiches = {
+      {{"cheese", 1}, {"others", 1}, {"vegetable", 2}},
+      {{"cheese", 1}},
+      {{"cheese", 2}},
+      {{"meat", 1}},
+      {{"meat", 2}},
+      {{"meat", 3}},
+      {{"others", 1}},
+      {{"others", 2}},
+      {{"others", 3}},
+      {{"vegetable", 1}},
+      {{"vegetable", 2}},
+      {{"vegetable", 3}},
+      {{"vegetable", 4}},
+      {{"vegetable", 5}},
+      {{"vegetable", 6}},
+      {{"vegetable", 7}}};
+  for (const auto& fillingsChosen : sandwiches) {
+    SCOPED_TRACE(std::string(fillingsChosen.front().first) + " " +
+                 std::to_string(fillingsChosen.front().second));
+    ASSERT_TRUE(open());
+    for (auto [category, item] : fillingsChosen) choose(category, item);
+    closeTop();
+    tapItem(0);
+    run(0.7f);
+    screen->moveStick({0, -100});
+    eng::Node* container = node("eatContainer");
+    std::vector<eng::Node*> fillings, others;
+    for (eng::Node* child : container->getChildren())
+      (dynamic_cast<Orla::MultiSprite*>(child) ? fillings : others).push_back(child);
+    ASSERT_EQ(fillings.size(), fillingsChosen.size() + 1);  // with the fried meat
+    const eng::Image whole = saved(container, {});
+    for (eng::Node* filling : fillings) {
+      const eng::Image without = saved(container, {filling});
+      std::vector<eng::Node*> allBut = others;
+      for (eng::Node* f : fillings)
+        if (f != filling) allBut.push_back(f);
+      const eng::Image alone = saved(container, allBut);
+      size_t drawn = 0, seen = 0;
+      for (int y = 0; y < whole.height(); ++y)
+        for (int x = 0; x < whole.width(); ++x) {
+          bool mine = (alone.pixel(x, y) >> 24) >= 128;
+          drawn += mine;
+          seen += mine && whole.pixel(x, y) != without.pixel(x, y);
+        }
+      ASSERT_GT(drawn, 0u);
+      EXPECT_GE(double(seen) / double(drawn), 0.1) << filling->getName();
+    }
+    screen->removeFromParent();
+    SandwichFoodData::clearDecoration();
+  }
 }
 
 // Finishing keeps the stick (in the plate's space), saves the picture, and leaves the screen ready

@@ -62,7 +62,6 @@ class ChildTest : public testing::TestWithParam<Shape> {
     options_.seed = 1;
     options_.data = data_.path();
     options_.shots = data_.path() + "shots";
-    options_.mute = true;
     ASSERT_TRUE(loadTour(std::string(game) + "/tour"));
     // A new game: no dish made yet (the shapes may share one process).
     FoodData::madeModules.clear();
@@ -142,8 +141,8 @@ class ChildTest : public testing::TestWithParam<Shape> {
         if (a[i] != b[i]) drawn.push_back(i);
       if (drawn.empty()) break;
       size_t at = drawn[std::uniform_int_distribution<size_t>(0, drawn.size() - 1)(dice)];
-      eng::Vec2 point = e.frameToDesign(
-          {float(at % size_t(with.width())) + 0.5f, float(at / size_t(with.width())) + 0.5f});
+      eng::Vec2 point =
+          e.frameToDesign({float(at % size_t(with.width())) + 0.5f, float(at / size_t(with.width())) + 0.5f});
       e.eventDispatcher().touchBegan(0, point);
       runner.advance();
       e.eventDispatcher().touchEnded(0, point);
@@ -193,6 +192,8 @@ TEST_P(ChildTest, TheSandwichAndTheTrayAreEatenInAFewDozenTapsOnFood) {
 
 INSTANTIATE_TEST_SUITE_P(Shapes, ChildTest,
                          testing::Values(Shape{"phone", 720, 1280}, Shape{"tablet", 768, 1024}),
-                         [](const testing::TestParamInfo<Shape>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<Shape>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace
