@@ -43,7 +43,7 @@ const char* const kCategories[] = {"cheese", "meat", "others", "vegetable", "sti
 struct Spot {
   float dx, dy, rotation;
 };
-const Spot kSpots[] = {{0, -75, 0},     {-85, -10, 0},  {85, -10, 0},   {-50, -60, 30},
+const Spot kSpots[] = {{0, -75, 0},    {-85, -10, 0},   {85, -10, 0},  {-50, -60, 30},
                        {50, -60, -30}, {-95, -40, -15}, {95, -40, 15}, {0, -45, 90}};
 constexpr float kBreadAbovePlate = 20;  // the bottom slice lies this far above the plate's centre
 
