@@ -1,5 +1,4 @@
 #include "AblumLayer.h"
-#include "text/translation.h"
 
 #include <sys/stat.h>
 
@@ -21,6 +20,7 @@
 #include "render/clipping_node.h"
 #include "render/render_target.h"
 #include "render/sprite.h"
+#include "text/translation.h"
 
 DYN_IMPLEMENT_CLASS(AblumLayer)
 

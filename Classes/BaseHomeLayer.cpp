@@ -1,5 +1,4 @@
 #include "BaseHomeLayer.h"
-#include "text/translation.h"
 
 #include "DynObject.h"
 #include "FilePathUtil.h"
@@ -13,6 +12,7 @@
 #include "base/log.h"
 #include "core/engine.h"
 #include "platform/file_utils.h"
+#include "text/translation.h"
 
 const char* const BaseHomeLayer::kExitText = N_("Are you sure you want to exit this game?");
 std::string BaseHomeLayer::privacyPageSetting = GameSettings::kPrivacyPage;

@@ -1,5 +1,4 @@
 #include "LoadingLayer.h"
-#include "text/translation.h"
 
 #include <new>
 #include <string>
@@ -15,6 +14,7 @@
 #include "actions/actions.h"
 #include "base/log.h"
 #include "core/engine.h"
+#include "text/translation.h"
 
 REGIST_SCREEN(LoadingLayer)
 

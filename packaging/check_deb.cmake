@@ -5,14 +5,7 @@
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 
-function(run)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(NOT code EQUAL 0)
-    message(FATAL_ERROR "failed (${code}): ${ARGN}\n${out}\n${err}")
-  endif()
-  set(out "${out}" PARENT_SCOPE)
-  set(err "${err}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/check_common.cmake)
 
 find_program(CPACK cpack PATHS ${CMAKE_COMMAND}/.. REQUIRED)
 find_program(DPKG dpkg REQUIRED)
@@ -45,6 +38,9 @@ set(root ${WORK}/root)
 file(MAKE_DIRECTORY ${root}/var/lib/dpkg/info ${root}/var/lib/dpkg/updates)
 file(TOUCH ${root}/var/lib/dpkg/status)
 run(${DPKG} --root=${root} --force-not-root --force-depends --force-script-chrootless --log=/dev/null -i ${deb})
+# What the Depends bring, as this machine has it: the package links the font of fonts-quicksand.
+set(font usr/share/fonts/truetype/quicksand/Quicksand-Bold.ttf)
+file(COPY /${font} DESTINATION ${root}/usr/share/fonts/truetype/quicksand)
 foreach(f usr/games/zorvik usr/share/man/man6/zorvik.6.gz usr/share/doc/zorvik/copyright
           usr/share/doc/zorvik/changelog.Debian.gz usr/share/applications/org.zorvik.Zorvik.desktop
           usr/share/metainfo/org.zorvik.Zorvik.metainfo.xml usr/share/zorvik/locale/fr/LC_MESSAGES/zorvik.mo)
@@ -53,12 +49,4 @@ foreach(f usr/games/zorvik usr/share/man/man6/zorvik.6.gz usr/share/doc/zorvik/c
   endif()
 endforeach()
 
-execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=ZORVIK_RESOURCES ${root}/usr/games/zorvik --headless --autoplay
-                        --shots ${WORK}/shots
-                WORKING_DIRECTORY / RESULT_VARIABLE code OUTPUT_VARIABLE trace ERROR_VARIABLE err)
-if(NOT code EQUAL 0)
-  message(FATAL_ERROR "the packaged game's tour failed (${code}):\n${err}")
-endif()
-if(NOT trace MATCHES "\nscreen DecorationLayer\n(.*\n)?screen EatLayer\n")
-  message(FATAL_ERROR "the packaged game's tour did not reach the eaten tray:\n${err}")
-endif()
+check_tour(${root}/usr/games/zorvik ${WORK}/shots "the packaged game")

@@ -122,7 +122,7 @@ bool JuiceBlenderLayer::init() {
   if (auto* btn = dynamic_cast<eng::Widget*>(node("btn"))) btn->setEnabled(false);
   tipHint_ = IdleHint::create(IdleHint::Kind::Tilt);
   if (tipHint_) addChild(tipHint_.get());
-  dragHint_ = IdleHint::create(IdleHint::Kind::Hold);
+  dragHint_ = IdleHint::create(IdleHint::Kind::Drag);
   if (dragHint_) addChild(dragHint_.get());
   return true;
 }
@@ -210,7 +210,9 @@ void JuiceBlenderLayer::showFallThing(const std::string& name) {
       [this, keep, name] {
         if (DragFall* pour = createDraOperate(keep.get())) pour->setNeedGravity(true);
         if (name != "ice" && dragHint_)
-          dragHint_->wait(keep->convertToWorldSpace(keep->getContentSize().toVec2() * 0.5f));
+          if (Node* limit = node("limit"))
+            dragHint_->waitToDrag(keep->convertToWorldSpace(keep->getContentSize().toVec2() * 0.5f),
+                                  limit->convertToWorldSpace(limit->getContentSize().toVec2() * 0.5f));
         if (name == "ice" && prompt_) {
           if (Node* limit = node("limit"))
             ActionHelper::runBezierMoveHideAction(prompt_.get(), worldOf(keep.get()), worldOf(limit),

@@ -74,8 +74,8 @@ class JuiceBlenderLayer : public BaseMakeLayer {
   void startFall(VexComponent* sender, OperateListner* listener) override;
   void fallEnd(VexComponent* sender, OperateListner* listener) override;
   IdleHint* getTipHint() const { return tipHint_; }
-  // The fruit bowl has no prompt of its own: this finger presses on it after a quiet spell until
-  // it is over the jug.
+  // The fruit bowl has no prompt of its own: after a quiet spell this finger shows the way from it
+  // to the pouring area, until it is over the jug.
   IdleHint* getDragHint() const { return dragHint_; }
   // Everything is in the jug: the lid comes in to be dragged onto it.
   void showLid();

@@ -63,7 +63,7 @@ bool JuiceCutFruitLayer::init() {
   if (bowl) bowl->setVisible(false);
   if (eng::Node* board = foodNode("board")) board->setVisible(false);
   if (eng::Node* shadow = node("bowl_shadow")) shadow->setOpacity(0);
-  hint_ = IdleHint::create(IdleHint::Kind::Hold);
+  hint_ = IdleHint::create(IdleHint::Kind::Drag);
   if (hint_) addChild(hint_.get());
   schedule([this](float) { updateHint(); }, kHintKey);
   return true;
@@ -72,46 +72,46 @@ bool JuiceCutFruitLayer::init() {
 void JuiceCutFruitLayer::updateHint() {
   if (!hint_) return;
   eng::Node* on = nullptr;
+  eng::Vec2 to;  // where it must go
   if (dragging_) {
     // The prompt shows the way to the bowl until the first slice is in; then this finger.
     const bool prompting = prompt_ && prompt_->getNumberOfRunningActions() > 0;
-    for (size_t i = 0; i < pieces_.size() && !on && !prompting; ++i)
+    eng::Node* bowl = node("bowl");
+    for (size_t i = 0; i < pieces_.size() && !on && !prompting && bowl; ++i)
       if (!dropped_[i] && pieces_[i]->getParent() && pieces_[i]->isVisible()) on = pieces_[i].get();
-  } else if (cut_ && !cutDone_) {
-    // The knife waits at its cut, still: it flies in and steps between cuts by itself.
+    if (on) to = worldPosition(bowl);
+  } else if (cut_ && !cutDone_ && 2 * size_t(cutsMade_) < cutPoints_.size()) {
+    // The knife waits at rest (it flies in and steps between cuts by itself) for the start of its
+    // next cut on the board.
     eng::Node* knife = getKnife();
-    if (knife && knife->isVisible() && knife->getNumberOfRunningActions() == 0) on = knife;
-  }
-  // While it shows on the knife, the finger also travels the way the knife must go, onto the start
-  // of its cut on the board.
-  const bool travel = on && on == getKnife() && hint_->isShowing() && !cutPoints_.empty();
-  if (travel && !hint_->getNumberOfRunningActions()) {
-    eng::Node* space = on->getParent();
-    eng::Vec2 way =
-        space->convertToWorldSpace(cutPoints_.front()) - space->convertToWorldSpace(on->getPosition());
-    hint_->runAction(eng::repeatForever(
-        eng::sequence({eng::place({0, 0}), eng::moveBy(kHintTravel, way), eng::delay(kHintRest)})));
-  } else if (!travel && hint_->getNumberOfRunningActions()) {
-    hint_->stopAllActions();
-    hint_->setPosition({0, 0});
+    if (knife && knife->isVisible() && knife->getNumberOfRunningActions() == 0) {
+      on = knife;
+      eng::Vec2 grip = knife->getParent()->convertToWorldSpace(knife->getPosition());
+      to = knife->getParent()->convertToWorldSpace(cutPoints_[2 * size_t(cutsMade_)]) +
+           (worldCentre(knife) - grip);
+    }
   }
   if (!on) {
     if (hintOn_) hint_->stop();
     hintOn_ = nullptr;
     return;
   }
-  eng::Vec2 at = on->convertToWorldSpace(on->getContentSize().toVec2() * 0.5f);
-  if (on == hintOn_.get() && at.distance(hintAt_) < kHintMove) return;
+  eng::Vec2 at = worldCentre(on);
+  if (on == hintOn_.get() && at.distance(hintAt_) < kHintMove && to.distance(hintTo_) < kHintMove) return;
   hintOn_ = on;
   hintAt_ = at;
-  hint_->stopAllActions();
-  hint_->setPosition({0, 0});
-  hint_->wait(at);
+  hintTo_ = to;
+  hint_->waitToDrag(at, to);
+}
+
+eng::Vec2 JuiceCutFruitLayer::worldCentre(eng::Node* n) {
+  return n->convertToWorldSpace(n->getContentSize().toVec2() * 0.5f);
 }
 
 void JuiceCutFruitLayer::createFood(const std::string& path) {
   dropped_.clear();
   landed_ = 0;
+  cutsMade_ = 0;
   cutDone_ = false;
   dragging_ = false;
   if (!loadFood(path)) return;
@@ -136,6 +136,7 @@ void JuiceCutFruitLayer::onEnterTransitionDidFinish() {
 }
 
 void JuiceCutFruitLayer::onCutCount(int k) {
+  cutsMade_ = k;
   const int n = int(pieces_.size());
   if (k >= 1 && k - 1 < int(lines_.size())) {
     lines_[k - 1]->removeFromParent();

@@ -39,9 +39,7 @@ class JuiceCutFruitLayer : public BaseCutLayer {
   static constexpr float kCelebrateTime = 1.8f;
   static constexpr int kCelebrateZOrder = 10;
   static constexpr const char* kHintKey = "juice_cut_hint";
-  static constexpr float kHintMove = 12;      // the hint follows a knife or slice moved this far
-  static constexpr float kHintTravel = 1.0f;  // the finger's way from the knife to its cut
-  static constexpr float kHintRest = 0.6f;
+  static constexpr float kHintMove = 12;  // the hint follows a knife or slice moved this far
 
   static JuiceCutFruitLayer* create();
   static eng::Scene* createScene();
@@ -56,7 +54,7 @@ class JuiceCutFruitLayer : public BaseCutLayer {
   // Which fruit of the step is on the board (0 for the first).
   int getFruitNumber() const;
   // The finger that shows, after a quiet spell, what waits for the child: the knife to be dragged
-  // over the fruit, then a slice to be dragged into the bowl.
+  // to the start of its next cut, then a slice to be dragged into the bowl.
   IdleHint* getHint() const { return hint_.get(); }
 
  protected:
@@ -72,12 +70,14 @@ class JuiceCutFruitLayer : public BaseCutLayer {
   void fruitDone();
   void openBlender();
   void updateHint();
+  static eng::Vec2 worldCentre(eng::Node* n);
 
   std::vector<bool> dropped_;
-  int landed_ = 0;  // slices of this fruit in the bowl
+  int landed_ = 0;    // slices of this fruit in the bowl
+  int cutsMade_ = 0;  // of this fruit
   bool cutDone_ = false;
   bool dragging_ = false;
   eng::Ptr<IdleHint> hint_;
   eng::Ptr<eng::Node> hintOn_;  // what the hint points at now
-  eng::Vec2 hintAt_;
+  eng::Vec2 hintAt_, hintTo_;
 };

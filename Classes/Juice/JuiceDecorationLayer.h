@@ -24,8 +24,8 @@ class JuiceDecorationLayer : public BaseDecorationLayer {
   static constexpr const char* kSceneFile = "Juice/DecorationLayer.csb";
   static constexpr const char* kHighlight = "PNG/juice/4/select.png";  // fits the strip whole
   static constexpr const char* kEatScreen = "JuiceEatLayer";
-  static constexpr float kStripWidthInset = 25;
-  static constexpr float kStripHeight = 116;  // room for the highlight around an icon
+  static constexpr float kStripWidthInset = 50;  // the strip clips its icons inside the tray's rim
+  static constexpr float kStripHeight = 116;     // room for the highlight around an icon
   static constexpr float kHolderIn = 1.25f;
   static constexpr float kShadowFade = 0.3f;
   static constexpr float kStrawGrow = 1.4f;

@@ -66,22 +66,14 @@ bool IdleHint::init(Kind kind, float quietSeconds) {
   tilt_ = tilt;
   finger_ = finger;
   setKind(kind);
-  // Any finger counts as the player doing something, for as long as it is down; the touch goes on
-  // to the game as well.
+  // A touch hides the hint and goes on to the game as well.
   touches_ = eng::TouchListener::create();
   touches_->setSwallowTouches(false);
   touches_->onBegan = [this](eng::Touch*) {
-    ++fingers_;
     idle_ = 0;
     hide();
-    return true;
+    return false;
   };
-  auto lifted = [this](eng::Touch*) {
-    if (fingers_ > 0) --fingers_;
-    idle_ = 0;
-  };
-  touches_->onEnded = lifted;
-  touches_->onCancelled = lifted;
   eng::Engine::get().eventDispatcher().addListenerWithSceneGraphPriority(touches_.get(), this);
   schedule([this](float dt) { tick(dt); }, kTickKey);
   return true;
@@ -134,7 +126,13 @@ void IdleHint::setKind(Kind kind) {
 }
 
 void IdleHint::tick(float dt) {
-  if (!waiting_ || isShowing() || fingers_ > 0) return;
+  // A finger down is the player doing something; the dispatcher tracks fingers even while input is
+  // held, so one lifted during a held animation does not count as down for ever.
+  if (eng::Engine::get().eventDispatcher().activeTouches() > 0) {
+    idle_ = 0;
+    return;
+  }
+  if (!waiting_ || isShowing()) return;
   idle_ += dt;
   if (idle_ >= quiet_) show();
 }

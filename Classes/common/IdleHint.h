@@ -51,7 +51,6 @@ class IdleHint : public eng::Node {
   Kind kind_ = Kind::Tilt;
   float quiet_ = kQuietSeconds;
   float idle_ = 0;
-  int fingers_ = 0;  // down now
   bool waiting_ = false;
   eng::Vec2 at_;
   eng::Vec2 to_;              // where a Drag or Stir goes, in this node's space

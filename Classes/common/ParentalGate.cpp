@@ -1,5 +1,4 @@
 #include "ParentalGate.h"
-#include "text/translation.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -9,6 +8,7 @@
 #include "base/log.h"
 #include "core/engine.h"
 #include "platform/storage.h"
+#include "text/translation.h"
 #include "ui/button.h"
 
 std::string ParentalGate::scenePath = "popLayer/parental_gate.csb";

@@ -1,5 +1,6 @@
 // Every registered screen, after its entrance, drawn at a phone's and a large tall phone's frame
-// size with the default drawing threads: the slowest screen's time per frame, and which it is.
+// size with the default drawing threads (and at 1080 x 2340 on one thread): the slowest screen's time
+// per frame, and which it is.
 // The third argument picks how clip masks sample their pictures: 0 nearest (the game's), 1 bilinear.
 #include <benchmark/benchmark.h>
 
@@ -22,7 +23,8 @@ constexpr float kDt = 1.f / 60;
 constexpr float kEntranceSeconds = 3;  // every screen has settled by then
 constexpr int kDraws = 9;              // the median of these
 
-void screens(benchmark::State& state) {
+// threads: the drawing threads (0: the default, as the hosts draw).
+void screens(benchmark::State& state, int threads) {
   const int w = int(state.range(0)), h = int(state.range(1));
   host::HostOptions options;
   options.headless = true;
@@ -39,7 +41,7 @@ void screens(benchmark::State& state) {
       eng::setMaskSampling(state.range(2) ? eng::MaskSampling::Bilinear : eng::MaskSampling::Nearest);
   auto& renderer = eng::FrameRenderer::get();
   renderer.setFrameSize(w, h);
-  renderer.setThreads(0);
+  renderer.setThreads(threads);
   eng::Engine& engine = eng::Engine::get();
   std::vector<std::string> names;
   if (MainScene::sceneCreates)
@@ -73,11 +75,19 @@ void screens(benchmark::State& state) {
   state.counters["screens"] = drawn;
   state.SetLabel("slowest: " + slowestName);
 }
-BENCHMARK(screens)
+BENCHMARK_CAPTURE(screens, default_threads, 0)
     ->Name("render/screens")
     ->Args({720, 1280, 0})
     ->Args({1440, 3120, 0})
     ->Args({1440, 3120, 1})
+    ->ArgNames({"w", "h", "bilinear_masks"})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// On one thread at a large phone's frame: the browser's build is held to this one (scripts/web --bench).
+BENCHMARK_CAPTURE(screens, one_thread, 1)
+    ->Name("render/screens_one_thread")
+    ->Args({1080, 2340, 0})
     ->ArgNames({"w", "h", "bilinear_masks"})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);

@@ -12,9 +12,7 @@ namespace {
 
 constexpr uint32_t kMagic = 0x950412de;
 
-uint32_t swap32(uint32_t v) {
-  return (v >> 24) | ((v >> 8) & 0xff00) | ((v << 8) & 0xff0000) | (v << 24);
-}
+uint32_t swap32(uint32_t v) { return (v >> 24) | ((v >> 8) & 0xff00) | ((v << 8) & 0xff0000) | (v << 24); }
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 

@@ -63,10 +63,15 @@ void layOutAgain(eng::Node* root, eng::Size from, eng::Size to) {
   for (eng::Node* child : children) {
     eng::LayoutRule* rules = eng::SceneLayout::rulesOf(child);
     if (covers(child, from)) {
-      if (rules) rules->applyTo(child, to);
-      if (child->getContentSize() == from) child->setContentSize(to);
-      child->setPosition(anchorOf(child).x * to.width,
-                         anchorOf(child).y * to.height);  // corner at the origin
+      if (rules) {
+        rules->applyTo(child, to);
+      } else {
+        child->setContentSize(to);
+        child->setPosition(anchorOf(child).x * to.width,
+                           anchorOf(child).y * to.height);  // corner at the origin
+      }
+      // An area of its own size (the design area on a frame of its shape) keeps its insides.
+      if (child->getContentSize() != to) continue;
       // A widget arranges its own insides (the pages of a page view); a plain layer's children are
       // placed as they stand.
       if (dynamic_cast<eng::Widget*>(child)) {

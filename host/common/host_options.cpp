@@ -109,11 +109,17 @@ bool parseOptions(const std::vector<std::string>& args, HostOptions& out, std::s
          return parseUnsigned(v, n) && n >= 1 && n <= 64 && (out.threads = int(n), true);
        }},
   };
-  const std::map<std::string, bool*> flags = {
-      {"--headless", &out.headless},          {"--autoplay", &out.autoplay}, {"--dev", &out.dev},
-      {"--physics-debug", &out.physicsDebug}, {"--help", &out.help},         {"-h", &out.help},
-      {"--list-screens", &out.listScreens},   {"--version", &out.version},   {"--mute", &out.mute},
-      {"--frame-stats", &out.frameStats},     {"--fullscreen", &out.fullscreen}};
+  const std::map<std::string, bool*> flags = {{"--headless", &out.headless},
+                                              {"--autoplay", &out.autoplay},
+                                              {"--dev", &out.dev},
+                                              {"--physics-debug", &out.physicsDebug},
+                                              {"--help", &out.help},
+                                              {"-h", &out.help},
+                                              {"--list-screens", &out.listScreens},
+                                              {"--version", &out.version},
+                                              {"--mute", &out.mute},
+                                              {"--frame-stats", &out.frameStats},
+                                              {"--fullscreen", &out.fullscreen}};
   for (size_t i = 0; i < args.size(); ++i) {
     std::string name = args[i], value;
     bool inlineValue = false;

@@ -3,8 +3,8 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <memory>
@@ -171,7 +171,8 @@ WindowKey windowKeyOf(SDL_Keycode key) {
 }
 
 unsigned modsOf(Uint16 mod) {
-  return ((mod & KMOD_ALT) ? kModAlt : 0) | ((mod & KMOD_CTRL) ? kModCtrl : 0) | ((mod & KMOD_SHIFT) ? kModShift : 0);
+  return ((mod & KMOD_ALT) ? kModAlt : 0) | ((mod & KMOD_CTRL) ? kModCtrl : 0) |
+         ((mod & KMOD_SHIFT) ? kModShift : 0);
 }
 
 eng::KeyCode keyOf(SDL_Keycode key) {

@@ -6,6 +6,7 @@ scripts/web) is sent to browsers that accept gzip. The page is cross-origin isol
 nothing from elsewhere), so the browser lets the game draw on several threads. The service worker
 and the page are never cached by the browser's HTTP cache, so a new build is picked up on the next
 visit."""
+import email.utils
 import functools
 import http.server
 import os
@@ -56,8 +57,23 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             self.send_error(HTTPStatus.NOT_FOUND, "File not found")
             return None
         try:
+            # Asked again with the time the browser holds (the service worker filling its cache
+            # after the first visit's own downloads): unchanged files are not sent twice.
+            changed = int(os.fstat(f.fileno()).st_mtime)
+            since = self.headers.get("If-Modified-Since")
+            if since:
+                try:
+                    if changed <= email.utils.parsedate_to_datetime(since).timestamp():
+                        f.close()
+                        self.send_response(HTTPStatus.NOT_MODIFIED)
+                        self.send_header("Vary", "Accept-Encoding")
+                        self.end_headers()
+                        return None
+                except (TypeError, ValueError, IndexError, OverflowError):
+                    pass
             self.send_response(HTTPStatus.OK)
             self.send_header("Content-Type", self.guess_type(path))
+            self.send_header("Last-Modified", self.date_time_string(changed))
             self.send_header("Content-Length", str(os.fstat(f.fileno()).st_size))
             self.send_header("Vary", "Accept-Encoding")
             if use_packed:

@@ -257,6 +257,42 @@ TEST_F(JuiceBlendTest, TheFruitPiecesGetBodiesAndMoveIntoTheJugWhenTipped) {
   EXPECT_TRUE(node("lid")->isVisible());
 }
 
+// Both pours are heard: the container's pour sound loops from the tip and stops when the pour ends.
+TEST_F(JuiceBlendTest, EachPourLoopsThePourSoundFromTheTipToItsEnd) {
+  ASSERT_TRUE(open());
+  auto pourSounds = [this](const char* op) {
+    std::vector<eng::RecordingAudioBackend::Call> found;
+    for (auto& call : audio_->callsOf(op))
+      if (op != std::string("playEffect") || call.path.find("sound/pour.mp3") != std::string::npos)
+        found.push_back(call);
+    return found;
+  };
+  auto stopped = [&](int id) {
+    for (auto& call : pourSounds("stopEffect"))
+      if (call.id == id) return true;
+    return false;
+  };
+  EXPECT_TRUE(pourSounds("playEffect").empty());  // dragging and waiting make no pour sound
+  const struct {
+    const char* thing;
+    float pour;  // until its end
+  } pours[] = {{"ice", 1.8f}, {"fruit", 2.8f}};
+  for (const auto& p : pours) {
+    SCOPED_TRACE(p.thing);
+    ASSERT_TRUE(pourOf(p.thing));
+    pourOf(p.thing)->pouring();  // tipped: the pour starts as at the end of a tilt
+    auto started = pourSounds("playEffect");
+    ASSERT_FALSE(started.empty());
+    EXPECT_TRUE(started.back().loop);
+    run(0.5f);
+    EXPECT_FALSE(stopped(started.back().id));  // still pouring
+    run(p.pour);
+    EXPECT_TRUE(stopped(started.back().id));
+    run(0.9f + 0.8f + 1.4f);  // leaving, and the next one flies in
+  }
+  EXPECT_EQ(pourSounds("playEffect").size(), 2u);
+}
+
 // Share of a piece's drawn pixels (alpha of one half or more) that fall where `area` (a picture
 // drawn on `node`'s content) is drawn.
 float shareDrawnOn(eng::Sprite* piece, eng::Node* node, const eng::Image& area) {
@@ -348,6 +384,36 @@ TEST_F(JuiceBlendTest, TheLidOnTheJugLiftsTheBlenderAndArmsTheButtonWithEverythi
   ASSERT_FALSE(screen->getBlendNodes().empty());
   run(5);  // nothing advances while the button is not held
   EXPECT_FALSE(screen->isBlendEnded());
+}
+
+// The lid is let go with its middle on the jug's rim, a little above it, a little below it (inside
+// the jug's top) or far beside the blender: only the last flies back.
+TEST_F(JuiceBlendTest, ALidLetGoOnOrJustAboveTheRimGoesOn) {
+  const struct {
+    const char* name;
+    float aboveRim;  // points above the drawn rim, in world space
+    float right;     // points right of the jug's middle
+    bool goesOn;
+  } cases[] = {{"on the rim", 0, 0, true},
+               {"just above", 30, 0, true},
+               {"in the jug's top", -50, 0, true},
+               {"on the rim's right end", 0, 100, true},
+               {"beside the blender", 0, 400, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(open());
+    pourBoth();
+    ASSERT_NE(screen->getLidDrag(), nullptr);
+    eng::Vec2 rim = world(node("jugRim"));  // the middle of the drawn rim
+    eng::Node* lid = node("lid");
+    eng::Vec2 grab = world(lid);
+    // The drag moves the lid's anchor by the finger's way: it ends with the lid's middle there.
+    drag(grab, rim + eng::Vec2(c.right, c.aboveRim), 10);
+    EXPECT_EQ(!screen->getLidDrag()->isEnabled(), c.goesOn);
+    screen->removeFromParent();
+    screen.reset();
+    step(2);
+  }
 }
 
 TEST_F(JuiceBlendTest, BlendingAdvancesOnlyWhileHeldAndEndsInThePouringScreen) {

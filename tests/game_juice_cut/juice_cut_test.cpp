@@ -370,6 +370,33 @@ TEST_F(JuiceCutTest, LeavingWhileTheSlicesFlyInGivesTheInputBack) {
   EXPECT_TRUE(events().isEnabled());
 }
 
+// Untouched for 3 s, a finger shows on the waiting knife and travels to the start of its next cut;
+// a touch hides it, and after the first cut it shows the way to the second.
+TEST_F(JuiceCutTest, AQuietKnifeGetsAFingerThatTravelsToItsNextCut) {
+  scratch("pear", 3, 1);
+  ASSERT_TRUE(open("pear"));
+  IdleHint* hint = screen->getHint();
+  ASSERT_TRUE(hint);
+  auto fingertip = [hint] {
+    return hint->getHint()->getParent()->convertToWorldSpace(hint->getHint()->getPosition());
+  };
+  run(2.8f);
+  EXPECT_FALSE(hint->isShowing());
+  run(0.4f);
+  ASSERT_TRUE(hint->isShowing());
+  run(1.0f);  // the way from the knife to the first cut's start
+  EXPECT_LT(fingertip().distance({cutX(0), kLineTop}), 15) << fingertip().x << "," << fingertip().y;
+  press(world(knife()));
+  EXPECT_FALSE(hint->isShowing());
+  moveFingerTo({320, 600});
+  run(0.1f);
+  moveFingerTo({320, 380});
+  lift();
+  run(3.4f + 1.0f);
+  ASSERT_TRUE(hint->isShowing());
+  EXPECT_LT(fingertip().distance({cutX(1), kLineTop}), 15) << fingertip().x << "," << fingertip().y;
+}
+
 // Drawn pixels (alpha of one half or more) of a slice's picture.
 int drawnPixels(eng::Node* slice) {
   auto* pic = dynamic_cast<eng::Sprite*>(slice->getChildByName("pic"));

@@ -55,7 +55,23 @@ TEST(FrameResize, NodesKeepTheirPlaceToTheirEdgeTheirShareOrTheCentre) {
     layer->addChild(n);
     nodes.push_back(n);
   }
+  // A design area of the old frame's very shape: centred again, its size and insides kept.
+  eng::Node* area = eng::Node::create();
+  area->setAnchorPoint({0.5f, 0.5f});
+  area->setContentSize(from);
+  area->setPosition(320, 480);
+  auto* centred = eng::LayoutRule::create();
+  centred->percentX = centred->percentY = 50;
+  area->addComponent(centred);
+  eng::Node* prop = eng::Node::create();
+  prop->setPosition(100, 100);
+  area->addChild(prop);
+  layer->addChild(area);
+
   layOutAgain(root.get(), from, to);
+  EXPECT_EQ(area->getContentSize(), from);
+  EXPECT_EQ(area->getPosition(), eng::Vec2(500, 600));
+  EXPECT_EQ(prop->getPosition(), eng::Vec2(100, 100));
   EXPECT_EQ(layer->getContentSize(), to);
   EXPECT_EQ(layer->getPosition(), eng::Vec2(0, 0));
   for (size_t i = 0; i < nodes.size(); ++i) {

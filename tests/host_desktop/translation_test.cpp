@@ -1,6 +1,8 @@
 // The player's texts in other languages: catalogs read safely, texts looked up (numbers too), the
 // language taken from the environment as gettext programs take it, every shipped catalog holding
 // every text of the scenes and the code, and the widgets showing the translation.
+#include "text/translation.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -15,7 +17,6 @@
 #include <vector>
 
 #include "language.h"
-#include "text/translation.h"
 #include "ui/button.h"
 #include "ui/text_widget.h"
 
@@ -33,7 +34,9 @@ std::vector<uint8_t> readFile(const std::string& path) {
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
-std::vector<uint8_t> catalog(const std::string& lang) { return readFile(resources() + host::catalogPath(lang)); }
+std::vector<uint8_t> catalog(const std::string& lang) {
+  return readFile(resources() + host::catalogPath(lang));
+}
 
 // The languages the game ships: one po/LANG.po each.
 std::vector<std::string> shippedLanguages() {
@@ -48,7 +51,7 @@ std::vector<std::string> shippedLanguages() {
 std::map<std::string, std::string> playerTexts() {
   std::map<std::string, std::string> texts;  // text → where it comes from
   std::function<void(const nlohmann::json&, const std::string&)> walk = [&](const nlohmann::json& j,
-                                                                             const std::string& file) {
+                                                                            const std::string& file) {
     if (j.is_object()) {
       for (auto it = j.begin(); it != j.end(); ++it) {
         if ((it.key() == "text" || it.key() == "title") && it->is_string()) {
@@ -74,7 +77,8 @@ std::map<std::string, std::string> playerTexts() {
     code << in.rdbuf();
     std::string s = code.str();
     for (std::sregex_iterator m(s.begin(), s.end(), marked), end; m != end; ++m)
-      texts.emplace(std::regex_replace((*m)[1].str(), std::regex(R"(\\(.))"), "$1"), e.path().filename().string());
+      texts.emplace(std::regex_replace((*m)[1].str(), std::regex(R"(\\(.))"), "$1"),
+                    e.path().filename().string());
   }
   // The words drawn into the pictures po/pictures.txt names, as their art recipes write them.
   std::ifstream list(fs::path(ZORVIK_SOURCE_DIR) / "po/pictures.txt");
@@ -86,7 +90,8 @@ std::map<std::string, std::string> playerTexts() {
     for (std::string line; std::getline(in, line);) {
       std::smatch m;
       std::string picture = line.substr(0, line.find(" = "));
-      if (worded.erase(picture) && std::regex_search(line, m, std::regex("text=([^& ]+)"))) texts.emplace(m[1], picture);
+      if (worded.erase(picture) && std::regex_search(line, m, std::regex("text=([^& ]+)")))
+        texts.emplace(m[1], picture);
     }
   }
   EXPECT_TRUE(worded.empty()) << "pictures.txt names pictures no recipe draws";
@@ -112,7 +117,8 @@ TEST_F(Translation, EveryCatalogHoldsEveryTextAndNothingStale) {
     SCOPED_TRACE(lang);
     auto bytes = catalog(lang);
     ASSERT_TRUE(tr.loadCatalog(bytes.data(), bytes.size()));
-    for (const auto& [text, from] : texts) EXPECT_TRUE(tr.find(text)) << "'" << text << "' of " << from << " missing";
+    for (const auto& [text, from] : texts)
+      EXPECT_TRUE(tr.find(text)) << "'" << text << "' of " << from << " missing";
     EXPECT_EQ(tr.size(), texts.size()) << "the catalog holds texts the game no longer shows";
   }
 }
@@ -163,7 +169,10 @@ TEST_F(Translation, LanguageFromTheEnvironment) {
       {"LANG", "", {{"LANG", "fr_FR.UTF-8"}}, {"fr_FR", "fr"}},
       {"LC_ALL before LANG", "", {{"LC_ALL", "de_DE.UTF-8"}, {"LANG", "fr_FR"}}, {"de_DE", "de"}},
       {"LC_MESSAGES before LANG", "", {{"LC_MESSAGES", "es_ES"}, {"LANG", "fr_FR"}}, {"es_ES", "es"}},
-      {"LANGUAGE list first", "", {{"LANGUAGE", "pt_BR:de"}, {"LANG", "fr_FR.UTF-8"}}, {"pt_BR", "pt", "de", "fr_FR", "fr"}},
+      {"LANGUAGE list first",
+       "",
+       {{"LANGUAGE", "pt_BR:de"}, {"LANG", "fr_FR.UTF-8"}},
+       {"pt_BR", "pt", "de", "fr_FR", "fr"}},
       {"LANGUAGE ignored in the C locale", "", {{"LANGUAGE", "de"}, {"LANG", "C"}}, {}},
       {"modifier dropped", "", {{"LANG", "de_DE.UTF-8@euro"}}, {"de_DE", "de"}},
       {"--language wins", "pt-BR", {{"LANG", "fr_FR"}}, {"pt_BR", "pt"}},

@@ -1,17 +1,23 @@
 #!/usr/bin/env bash
 # The window as a desktop sees it, under a virtual display with a window manager: the game's class
 # and icon, F11 to full screen with the frame drawn at the screen's own pixels (an F12 picture
-# against the headless frame of that size), and Ctrl+Q ending the game with exit 0.
+# against the headless frame of that size), French from LANG=fr_FR.UTF-8 (the headless frame is
+# drawn with --language fr; in English the title's pixels differ), and Ctrl+Q ending with exit 0.
 # Run by xvfb-run: window_keys.sh ZORVIK FRAME_COMPARE WORK SCREEN_W SCREEN_H
 set -euo pipefail
 zorvik="$1" compare="$2" work="$3" sw="$4" sh="$5"
 rm -rf "$work" && mkdir -p "$work/pictures" "$work/headless"
 export XDG_PICTURES_DIR="$work/pictures"
 
-fail() { echo "window_keys: $*" >&2; exit 1; }
+fail() {
+  echo "window_keys: $*" >&2
+  [[ -f "$work/compare.txt" ]] && echo "window_keys: last comparison: $(cat "$work/compare.txt")" >&2
+  exit 1
+}
 # Waits for a condition up to 20 s of real time: the window lives on the real clock.
 until_true() {
-  for _ in $(seq 200); do
+  local end=$((SECONDS + 20))
+  while ((SECONDS < end)); do
     if eval "$1"; then return 0; fi
     sleep 0.1
   done
@@ -20,13 +26,14 @@ until_true() {
 
 openbox --sm-disable > /dev/null 2>&1 &
 wm=$!
-"$zorvik" --headless --seed 1 --screen ChooseLayer --device "${sw}x${sh}" --shots "$work/headless" \
+"$zorvik" --headless --seed 1 --screen JuiceChooseLayer --language fr --device "${sw}x${sh}" --shots "$work/headless" \
   --script - > /dev/null << 'SCRIPT'
 wait 3
 shot frame
 SCRIPT
 
-"$zorvik" --seed 1 --mute --screen ChooseLayer --data "$work/data" 2> "$work/stderr" &
+env -u LANGUAGE -u LC_ALL -u LC_MESSAGES LANG=fr_FR.UTF-8 \
+  "$zorvik" --seed 1 --mute --screen JuiceChooseLayer --data "$work/data" 2> "$work/stderr" &
 game=$!
 trap 'kill $game $wm 2> /dev/null || true' EXIT
 win=$(timeout 20 xdotool search --sync --class zorvik | head -1) || fail "no window came up: $(cat "$work/stderr")"
@@ -48,9 +55,9 @@ shot_matches() {
   key F12
   until_true 'ls "$work"/pictures/*.png > /dev/null 2>&1' "an F12 picture"
   sleep 0.2  # the file is written atomically; let the rename land
-  "$compare" "$work"/pictures/*.png "$work/headless/frame.png" 0.98 > "$work/compare.txt"
+  "$compare" "$work"/pictures/*.png "$work/headless/frame.png" 0.999 > "$work/compare.txt"
 }
-until_true shot_matches "the full-screen frame matches the headless ${sw}x${sh} frame: $(cat "$work/compare.txt" 2> /dev/null)"
+until_true shot_matches "the full-screen frame matches the headless ${sw}x${sh} frame"
 
 key F11
 until_true '[[ "$(size)" == "$windowed" ]]' "F11 again gave the window back ($windowed, it is $(size))"
@@ -60,4 +67,4 @@ code=0
 wait $game || code=$?
 [[ $code == 0 ]] || fail "Ctrl+Q ended the game with exit $code: $(cat "$work/stderr")"
 grep -q "frames shown" "$work/stderr" || fail "the game did not end by itself: $(cat "$work/stderr")"
-echo "window_keys: class, icon, full screen at ${sw}x${sh} ($(cat "$work/compare.txt")), Ctrl+Q: all good"
+echo "window_keys: class, icon, French, full screen at ${sw}x${sh} ($(cat "$work/compare.txt")), Ctrl+Q: all good"

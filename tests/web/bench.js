@@ -1,22 +1,22 @@
-// Prints the browser's time for render/heavy_720x1280 in milliseconds: node bench.js SITE [OPTION...]
-// (the benchmark's own options; with repetitions, the median row)
+// Prints the browser's result row of one benchmark: node bench.js SITE PAGE ROW [OPTION...]
+// PAGE: bench.html (the renderer's frames) or bench-screens.html (the game's screens); ROW: the
+// start of the row's name; OPTION: the benchmark's own options. With repetitions, the median row.
 "use strict";
 const { serve, launch, tracedPage } = require("./browser");
 
 (async () => {
-  const site = process.argv[2];
+  const [site, pageName, rowName, ...args] = process.argv.slice(2);
   const server = await serve(site);
   const browser = await launch();
   try {
     const page = await tracedPage(browser);
-    const options = process.argv.slice(3).map(encodeURIComponent).join("&");
-    await page.goto(server.url + "bench.html" + (options ? "?" + options : ""));
-    await page.waitForLine("bench-exit 0", 240000);
-    const rows = page.lines.filter((l) => /^render\/heavy_720x1280(\/\S*)?\s/.test(l));
+    const options = args.map(encodeURIComponent).join("&");
+    await page.goto(server.url + pageName + (options ? "?" + options : ""));
+    await page.waitForLine("bench-exit 0", 600000);
+    const rows = page.lines.filter((l) => l.startsWith(rowName));
     const row = rows.find((l) => /^\S*_median\s/.test(l)) || rows[0];
-    if (!row) throw new Error("the benchmark printed no heavy frame:\n" + page.lines.join("\n"));
-    const m = /^\S+\s+([\d.]+)\s+ms/.exec(row);
-    console.log(m[1]);
+    if (!row) throw new Error("the benchmark printed no " + rowName + " row:\n" + page.lines.join("\n"));
+    console.log(row);
   } finally {
     await browser.close();
     server.stop();

@@ -536,7 +536,14 @@ var Zorvik = (function () {
     Module._zorvik_wait_for_files(0);
     audio.filesArrived();
     console.log("log the rest of the game's files arrived");
+    keepOffline();
   };
+  // After the first visit the game plays without the network. The offline copy is made once the
+  // game has all its files, so it never competes with them for a slow link.
+  function keepOffline() {
+    if ("serviceWorker" in navigator && location.protocol !== "file:")
+      navigator.serviceWorker.register("sw.js").catch(function () {});
+  }
 
   function loadScript(src) {
     var s = document.createElement("script");
@@ -571,6 +578,8 @@ var Zorvik = (function () {
         Module._zorvik_wait_for_files(1);
         rest.requested = true;
         loadScript("resources-rest.js");
+      } else {
+        keepOffline();
       }
       layout();
       background();
