@@ -200,6 +200,17 @@ TEST_F(Translation, ApplyLanguagePicksAShippedCatalog) {
   EXPECT_EQ(eng::tr("Juice"), "Juice");
 }
 
+// --resources may name the folder relative to where the game was started.
+TEST_F(Translation, ApplyLanguageTakesARelativeResourceFolder) {
+  std::filesystem::path root = std::filesystem::absolute(resources());
+  std::filesystem::path here = std::filesystem::current_path();
+  std::filesystem::current_path(root.parent_path().parent_path());
+  std::string relative = root.parent_path().filename().string() + "/";
+  EXPECT_EQ(host::applyLanguage("pt_BR", false, relative), "pt_BR");
+  EXPECT_EQ(eng::tr("Juice"), "Suco");
+  std::filesystem::current_path(here);
+}
+
 // A dialog's text is cut after its card's last line, which no picture check can tell from a
 // whole text: every code text the dialogs show, in every language, wraps within the card's box
 // (the scene's own size and font) without needing more lines than the box holds.
