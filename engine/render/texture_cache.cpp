@@ -28,6 +28,7 @@ Texture* TextureCache::load(const std::string& path) {
   Ptr<Texture> texture = Texture::create(std::move(image));
   if (!texture) return nullptr;
   textures_[key] = texture;
+  loadedAs_[key] = texture->image().version();
   return texture.get();
 }
 
@@ -46,6 +47,7 @@ void TextureCache::prefetch(const std::vector<std::string>& paths) {
 void TextureCache::add(const std::string& key, Texture* texture) {
   if (key.empty() || !texture) return;
   textures_[key] = texture;
+  loadedAs_.erase(key);
 }
 
 void TextureCache::keepSaved(const std::string& absPath, const Image& image) {
@@ -92,11 +94,13 @@ bool TextureCache::removeByKey(const std::string& pathOrKey) {
 void TextureCache::removeUnused() {
   for (auto it = textures_.begin(); it != textures_.end();) {
     if (it->second->referenceCount() == 1 && !saved_.count(it->first)) {
-      // Nothing else holds the texture; only pictures of files are set aside (not a render
-      // target's picture under a key of its own).
+      // Nothing else holds the texture. Only a picture as its file gave it is set aside: not a
+      // render target's picture under a key of its own, nor one whose pixels were written since.
+      auto loaded = loadedAs_.find(it->first);
+      bool asFile = loaded != loadedAs_.end() && loaded->second == it->second->image().version();
+      if (loaded != loadedAs_.end()) loadedAs_.erase(loaded);
       Image& image = it->second->mutableImage();
-      if (image.byteSize() >= kAsideFrom && image.byteSize() <= kAsideBytes &&
-          FileUtils::get().isFileExist(it->first)) {
+      if (asFile && image.byteSize() >= kAsideFrom && image.byteSize() <= kAsideBytes) {
         asideBytes_ += image.byteSize();
         aside_.emplace_front(it->first, std::move(image));
       }
@@ -106,7 +110,8 @@ void TextureCache::removeUnused() {
   }
   while (asideBytes_ > kAsideBytes) asideBytes_ -= aside_.back().second.byteSize(), aside_.pop_back();
   for (auto& [key, image] : PictureDecoder::get().takeFinished())
-    if (Ptr<Texture> t = Texture::create(std::move(image))) textures_[key] = t;
+    if (Ptr<Texture> t = Texture::create(std::move(image)))
+      textures_[key] = t, loadedAs_[key] = t->image().version();
 }
 
 bool TextureCache::takeAside(const std::string& key, Image& out) {
@@ -126,7 +131,7 @@ void TextureCache::dropAside(const std::string& key) {
 }
 
 void TextureCache::clear() {
-  aside_.clear(), asideBytes_ = 0;
+  aside_.clear(), asideBytes_ = 0, loadedAs_.clear();
   for (auto& finished : PictureDecoder::get().takeFinished()) (void)finished;  // forgotten too
   textures_.clear();
   saved_.clear();

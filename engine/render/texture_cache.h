@@ -49,6 +49,7 @@ class TextureCache {
   std::map<std::string, Ptr<Texture>> textures_;
   std::set<std::string> saved_;
   std::list<std::pair<std::string, Image>> aside_;  // newest first
+  std::map<std::string, uint64_t> loadedAs_;        // picture versions as their files gave them
   size_t asideBytes_ = 0;
   bool takeAside(const std::string& key, Image& out);
   void dropAside(const std::string& key);

@@ -172,7 +172,8 @@ TEST(TextureCache, PicturesDecodedAheadAreTheFilesAsTheyAre) {
 }
 
 // A large picture dropped as unused is kept decoded aside: loaded again it is that picture, not
-// the file decoded anew; a file its caller drops by key before writing it anew is read anew.
+// the file decoded anew; one drawn into since, or whose file its caller drops by key before
+// writing it anew, is read anew.
 TEST(TextureCache, LargePicturesDroppedStayAsideUntilDroppedByKey) {
   auto& cache = eng::TextureCache::get();
   std::string path = tempFile("aside.png");
@@ -194,6 +195,10 @@ TEST(TextureCache, LargePicturesDroppedStayAsideUntilDroppedByKey) {
   dropAll();
   ASSERT_TRUE(second.save(path));  // behind the cache's back: the picture aside is what loads
   loadsAs(first);
+  // One whose pixels were written after loading is not its file any more: not set aside.
+  cache.load(path)->mutableImage().setPixel(0, 0, 0xff0000ff);
+  dropAll();
+  loadsAs(second);
   dropAll();
   cache.removeByKey(path);  // as the game does before it writes a picture anew
   loadsAs(second);
