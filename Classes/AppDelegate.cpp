@@ -13,6 +13,7 @@
 #include "core/engine.h"
 #include "core/scene.h"
 #include "platform/file_utils.h"
+#include "render/texture_cache.h"
 #include "systemfunction/android/ToviSystemFunction.h"
 
 eng::Application* eng::createGameApplication() { return new AppDelegate(); }
@@ -52,6 +53,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
   AblumLayer::mailTitle = GameSettings::kProductTitle;
   AblumLayer::mailcontent = GameSettings::kShareMailBody;
 
+  // The large backgrounds decode on spare cores while the loading screen shows.
+  eng::TextureCache::get().decodeLargeAhead();
   engine.runWithScene(createFirstScene());
   return true;
 }

@@ -32,15 +32,27 @@ void PictureDecoder::decode(Job& job) {
   job.ok = in.good() || in.eof() ? job.image.decode(bytes.data(), bytes.size()) : false;
 }
 
-void PictureDecoder::start(const std::string& fullPath) {
+void PictureDecoder::start(const std::string& fullPath, bool soon) {
   if (workers_ == 0 || fullPath.empty()) return;
   std::lock_guard<std::mutex> lock(m_);
-  if (jobs_.count(fullPath)) return;
+  auto it = jobs_.find(fullPath);
+  if (it != jobs_.end()) {
+    std::shared_ptr<Job> job = it->second;
+    if (soon && !job->soon && job->state == Job::State::Queued)
+      unqueue(job), job->soon = true, queue_.push_back(job);
+    return;
+  }
   auto job = std::make_shared<Job>();
   job->path = fullPath;
+  job->soon = soon;
   jobs_[fullPath] = job;
-  queue_.push_back(job);
+  (soon ? queue_ : later_).push_back(job);
   work_.notify_one();
+}
+
+void PictureDecoder::unqueue(const std::shared_ptr<Job>& job) {
+  std::deque<std::shared_ptr<Job>>& q = job->soon ? queue_ : later_;
+  q.erase(std::find(q.begin(), q.end(), job));
 }
 
 bool PictureDecoder::take(const std::string& fullPath, Image& out) {
@@ -53,7 +65,7 @@ bool PictureDecoder::take(const std::string& fullPath, Image& out) {
     jobs_.erase(it);
     if (job->state == Job::State::Queued) {
       // No worker has begun it: decoding it here is quicker than waiting for one.
-      queue_.erase(std::find(queue_.begin(), queue_.end(), job));
+      unqueue(job);
       job->state = Job::State::Running;
       lock.unlock();
       decode(*job);
@@ -71,8 +83,7 @@ void PictureDecoder::drop(const std::string& fullPath) {
   std::lock_guard<std::mutex> lock(m_);
   auto it = jobs_.find(fullPath);
   if (it == jobs_.end()) return;
-  if (it->second->state == Job::State::Queued)
-    queue_.erase(std::find(queue_.begin(), queue_.end(), it->second));
+  if (it->second->state == Job::State::Queued) unqueue(it->second);
   jobs_.erase(it);  // a running one finishes into nothing
 }
 
@@ -98,9 +109,10 @@ bool PictureDecoder::started(const std::string& fullPath) const {
 void PictureDecoder::loop() {
   std::unique_lock<std::mutex> lock(m_);
   for (;;) {
-    work_.wait(lock, [&] { return !queue_.empty(); });
-    std::shared_ptr<Job> job = queue_.front();
-    queue_.pop_front();
+    work_.wait(lock, [&] { return !queue_.empty() || !later_.empty(); });
+    std::deque<std::shared_ptr<Job>>& q = queue_.empty() ? later_ : queue_;
+    std::shared_ptr<Job> job = q.front();
+    q.pop_front();
     job->state = Job::State::Running;
     lock.unlock();
     decode(*job);

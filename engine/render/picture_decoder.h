@@ -20,7 +20,9 @@ class PictureDecoder {
   static PictureDecoder& get();
 
   // Starts decoding the file at `fullPath` (an absolute path) unless it is on its way already.
-  void start(const std::string& fullPath);
+  // `soon` false: only when no picture asked for soon waits (pictures wanted some screens later);
+  // asked for soon afterwards, it moves up.
+  void start(const std::string& fullPath, bool soon = true);
   // The decoded picture of a started file: waits for a worker that has begun it, or decodes it
   // here if none has. False when it was not started or could not be read or decoded (nothing is
   // logged: the caller loads it the usual way, which says what is wrong).
@@ -40,6 +42,7 @@ class PictureDecoder {
     enum class State { Queued, Running, Done } state = State::Queued;
     Image image;
     bool ok = false;
+    bool soon = true;
   };
   static void decode(Job& job);
   void loop();
@@ -47,7 +50,8 @@ class PictureDecoder {
   mutable std::mutex m_;
   std::condition_variable work_, done_;
   std::map<std::string, std::shared_ptr<Job>> jobs_;
-  std::deque<std::shared_ptr<Job>> queue_;
+  std::deque<std::shared_ptr<Job>> queue_, later_;  // asked for soon, and later
+  void unqueue(const std::shared_ptr<Job>& job);
   int workers_ = 0;
 };
 

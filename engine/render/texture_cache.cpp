@@ -1,5 +1,9 @@
 #include "render/texture_cache.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
 #include "base/log.h"
 #include "platform/file_utils.h"
 #include "render/picture_decoder.h"
@@ -41,6 +45,47 @@ void TextureCache::prefetch(const std::vector<std::string>& paths) {
     bool aside = false;
     for (const auto& [key, image] : aside_) aside = aside || key == full;
     if (!full.empty() && !textures_.count(full) && !aside) decoder.start(full);
+  }
+}
+
+namespace {
+
+// Width times height times four from a PNG's header, 0 when it is not one.
+size_t pngBytes(const std::string& path) {
+  unsigned char h[24] = {};
+  std::ifstream in(path, std::ios::binary);
+  if (!in.read(reinterpret_cast<char*>(h), sizeof h)) return 0;
+  static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  if (!std::equal(kSignature, kSignature + 8, h) || !std::equal(h + 12, h + 16, "IHDR")) return 0;
+  auto be = [&](int at) {
+    return size_t(h[at]) << 24 | size_t(h[at + 1]) << 16 | h[at + 2] << 8 | h[at + 3];
+  };
+  return be(16) * be(20) * 4;
+}
+
+}  // namespace
+
+void TextureCache::decodeLargeAhead() {
+  PictureDecoder& decoder = PictureDecoder::get();
+  if (decoder.workers() == 0) return;
+  namespace fs = std::filesystem;
+  FileUtils& files = FileUtils::get();
+  size_t total = 0;
+  for (const std::string& folder : files.getSearchPaths()) {
+    std::string base = FileUtils::isAbsolutePath(folder) ? folder : files.getResourceRoot() + folder;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(base, ec), end; !ec && it != end; it.increment(ec)) {
+      const std::string path = it->path().string();
+      if (path.size() < 4 || path.compare(path.size() - 4, 4, ".png") || !it->is_regular_file(ec)) continue;
+      size_t bytes = pngBytes(path);
+      if (bytes < kAheadFrom || total + bytes > kAsideBytes) continue;
+      // The file load() would find under that name: one an earlier folder holds shadows it.
+      std::string full = files.fullPathForFilename(path.substr(base.size()));
+      if (full.empty() || textures_.count(full) || decoder.started(full)) continue;
+      bool aside = false;
+      for (const auto& [key, image] : aside_) aside = aside || key == full;
+      if (!aside) decoder.start(full, false), total += bytes;
+    }
   }
 }
 

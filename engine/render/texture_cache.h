@@ -21,6 +21,11 @@ class TextureCache {
   // Starts decoding these pictures on worker threads (paths as load() takes them); load() then
   // takes a decoded picture instead of decoding it itself. Pictures cached already are skipped.
   void prefetch(const std::vector<std::string>& paths);
+  // Starts decoding, behind whatever a screen asks for, every PNG of the search folders that
+  // decodes to kAheadFrom bytes or more (the large backgrounds), up to kAsideBytes in all: shown
+  // later, none waits for its decode inside a frame. Taken by load() like any picture decoded
+  // ahead; one not taken yet is kept aside by removeUnused as a dropped picture would be.
+  void decodeLargeAhead();
   // Puts a texture under a key of the caller's choosing (e.g. a render target's picture).
   void add(const std::string& key, Texture* texture);
   Texture* find(const std::string& pathOrKey) const;  // no loading
@@ -40,7 +45,8 @@ class TextureCache {
   void removeUnused();
   void clear();
   size_t count() const { return textures_.size(); }
-  static constexpr size_t kAsideBytes = size_t(48) << 20;
+  static constexpr size_t kAsideBytes = size_t(64) << 20;
+  static constexpr size_t kAheadFrom = size_t(2) << 20;
   static constexpr size_t kAsideFrom = size_t(1) << 20;  // bytes: smaller ones decode quickly
 
  private:

@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 
 #include "base/log.h"
+#include "platform/file_utils.h"
+#include "render/picture_decoder.h"
 #include "render/sprite.h"
 #include "render/texture_cache.h"
 #include "render_test_util.h"
@@ -203,6 +206,33 @@ TEST(TextureCache, LargePicturesDroppedStayAsideUntilDroppedByKey) {
   cache.removeByKey(path);  // as the game does before it writes a picture anew
   loadsAs(second);
   cache.removeByKey(path);
+}
+
+// The large pictures of the search folders are started decoding ahead, the small ones are not,
+// and what load() then takes is the file as it is.
+TEST(TextureCache, LargePicturesOfTheSearchFoldersDecodeAhead) {
+  auto& files = eng::FileUtils::get();
+  auto& decoder = eng::PictureDecoder::get();
+  if (decoder.workers() == 0) GTEST_SKIP() << "no decoding threads here";
+  std::string dir = tempFile("ahead-folder/");
+  std::filesystem::create_directories(dir + "deep");
+  std::string large = dir + "deep/large.png", small = dir + "small.png";
+  const eng::Image big = translucent(800, 700);
+  ASSERT_GE(big.byteSize(), eng::TextureCache::kAheadFrom);
+  ASSERT_TRUE(big.save(large));
+  ASSERT_TRUE(translucent(90, 70).save(small));
+  const std::vector<std::string> before = files.getSearchPaths();
+  files.setSearchPaths({dir});
+  auto& cache = eng::TextureCache::get();
+  cache.decodeLargeAhead();
+  EXPECT_TRUE(decoder.started(large));
+  EXPECT_FALSE(decoder.started(small));
+  eng::Texture* t = cache.load("deep/large.png");
+  ASSERT_NE(t, nullptr);
+  ASSERT_EQ(t->width(), big.width());
+  EXPECT_EQ(std::memcmp(t->image().data(), big.data(), big.byteSize()), 0);
+  cache.removeByKey(large);
+  files.setSearchPaths(before);
 }
 
 }  // namespace
