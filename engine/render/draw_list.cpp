@@ -196,8 +196,10 @@ int DrawList::changedRows(const DrawList& drawn, std::vector<uint8_t>& rows) con
   // so its pixels are the ones already there.
   constexpr size_t kLookAhead = 64;
   const auto& old = drawn.commands_;
-  size_t i = 0;
-  for (const DrawCommand& c : commands_) {
+  // A clear both lists leave out draws nothing: whatever its colour, it changes no row.
+  size_t from = clearIsHidden() ? 1 : 0, i = from;
+  for (size_t n = from; n < commands_.size(); ++n) {
+    const DrawCommand& c = commands_[n];
     size_t k = i, end = std::min(old.size(), i + kLookAhead);
     if (current(c))
       while (k < end && !(old[k] == c)) ++k;
@@ -497,6 +499,19 @@ int RecordedPicture::draw(int threads) {
   }
   std::swap(lists_[0], lists_[1]);
   return rows;
+}
+
+void RecordedPicture::trade(RecordedPicture& other) {
+  auto drawnAsIs = [](RecordedPicture& p) {
+    return p.drawnVersion_ != 0 && p.image_.version() == p.drawnVersion_;
+  };
+  bool mine = drawnAsIs(*this), theirs = drawnAsIs(other);
+  std::swap(image_, other.image_);  // moved pictures take new versions
+  std::swap(lists_[1], other.lists_[1]);
+  std::swap(marks_.entries_, other.marks_.entries_);
+  std::swap(pictures_.entries_, other.pictures_.entries_), std::swap(pictures_.seen_, other.pictures_.seen_);
+  drawnVersion_ = theirs ? image_.version() : 0;
+  other.drawnVersion_ = mine ? other.image_.version() : 0;
 }
 
 struct DrawList::BandJob {

@@ -42,6 +42,7 @@ class MarkCache {
 
  private:
   friend class DrawList;
+  friend class RecordedPicture;
   std::vector<std::shared_ptr<Coverage>> entries_;  // the last drawn frame's
   uint64_t reused_ = 0;
 };
@@ -57,6 +58,7 @@ class PictureCache {
 
  private:
   friend class DrawList;
+  friend class RecordedPicture;
   std::vector<std::shared_ptr<Entry>> entries_;  // kept pictures the last frame drew
   std::vector<DrawCommand> seen_;                // calls the last frame drew without one
   std::vector<Image> spare_;                     // pixels of pictures no longer kept
@@ -144,6 +146,10 @@ class RecordedPicture {
   // The next draw() draws every row; with `always`, every draw() that changes anything does.
   void redrawNext() { drawnVersion_ = 0; }
   void setRedrawAll(bool always) { redrawAll_ = always; }
+  // Trades pictures with `other` (of the same size), each with the calls it was last drawn from
+  // and what it kept of them (clips' marks, sampled pictures): the one about to draw what the
+  // other last showed then draws only where they differ, as the other would have.
+  void trade(RecordedPicture& other);
   const MarkCache& marks() const { return marks_; }
   const PictureCache& pictures() const { return pictures_; }
 

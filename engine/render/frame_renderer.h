@@ -37,6 +37,8 @@ class FrameRenderer {
   void redrawNext() { frame_.redrawNext(); }
   // Every changed frame drawn whole instead of its changed rows alone (tests, benchmarks).
   void setRedrawAll(bool all) { frame_.setRedrawAll(all); }
+  // The frame's picture with the calls it was drawn from (a page turn starts from it).
+  RecordedPicture& recordedFrame() { return frame_; }
 
   // Threads a frame is drawn on; 0 or less: defaultDrawThreads(). The picture is the same for any.
   void setThreads(int threads);

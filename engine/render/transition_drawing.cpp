@@ -47,12 +47,17 @@ Vec2 reflect(Vec2 p, Vec2 m, Vec2 n) { return p - n * (2 * (p - m).dot(n)); }
 
 // The outgoing page's picture, drawn as the frame is: recorded, drawn in bands on the frame's
 // threads, with no clear under an opaque background, and only where it changed (the page
-// usually holds still while it turns).
-const Image& drawPage(Scene* out, int width, int height, const Affine& view) {
+// usually holds still while it turns). A turn's first page is what the frame showed last, so
+// it starts from the frame's picture and draws only where the outgoing scene moved since; the
+// frame, drawn whole under a turn anyway, takes the page's old picture.
+const Image& drawPage(Scene* out, int width, int height, const Affine& view, bool firstOfTurn) {
   static RecordedPicture* page = new RecordedPicture();  // kept from one frame to the next
-  Image& image = page->image();
   // Not cleared: a new size is drawn whole, and drawing whole writes every pixel.
-  if (image.width() != width || image.height() != height) image.allocate(width, height);
+  if (page->image().width() != width || page->image().height() != height)
+    page->image().allocate(width, height);
+  RecordedPicture& frame = FrameRenderer::get().recordedFrame();
+  if (firstOfTurn && frame.image().width() == width && frame.image().height() == height) page->trade(frame);
+  Image& image = page->image();
   {
     DrawContext rec(image, view, page->recording());
     rec.clear(Color4B(0, 0, 0, 0));
@@ -65,8 +70,11 @@ const Image& drawPage(Scene* out, int width, int height, const Affine& view) {
 void drawPageTurn(TransitionScene* t, DrawContext& ctx) {
   float p = std::clamp(t->getProgress(), 0.f, 1.f);
   drawScene(t->getInScene(), ctx);
+  static const TransitionScene* lastTurn = nullptr;
+  bool first = t != lastTurn;
+  lastTurn = t;
   // Kept past this call: a frame that records draws the page after the visit.
-  const Image& page = drawPage(t->getOutScene(), ctx.width(), ctx.height(), ctx.worldToPixel());
+  const Image& page = drawPage(t->getOutScene(), ctx.width(), ctx.height(), ctx.worldToPixel(), first);
   float w = float(ctx.width()), h = float(ctx.height());
   // In pixels (y down) the corner (w, h) travels up and left; the fold is the perpendicular
   // bisector between the corner and where it has got to.

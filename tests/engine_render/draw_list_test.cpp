@@ -468,7 +468,8 @@ TEST_F(FrameRendererTest, DrawsAgainExactlyWhenThePictureWouldChange) {
 }
 
 // The turning page is the outgoing scene as it is now: kept while it holds still, drawn again
-// when it changes (early in the turn the page still covers the frame's top half unfolded).
+// when it changes (early in the turn the page still covers the frame's top half unfolded). The
+// first page starts from the last frame, drawn before the scene moved.
 TEST_F(FrameRendererTest, TheTurningPageShowsTheOutgoingSceneAsItIsNow) {
   scene->addChild(eng::ColorLayer::create(eng::Color4B(200, 180, 40, 255), float(kW), float(kH)));
   eng::Sprite* s = sprite(rt::gradient(30, 30));
@@ -477,12 +478,15 @@ TEST_F(FrameRendererTest, TheTurningPageShowsTheOutgoingSceneAsItIsNow) {
   eng::Scene* incoming = eng::Scene::create();
   incoming->addChild(eng::ColorLayer::create(eng::Color4B(20, 90, 200, 255), float(kW), float(kH)));
   eng::Engine& e = eng::Engine::get();
+  renderer.renderFrame();
   e.replaceScene(eng::TransitionScene::create(eng::TransitionScene::Kind::PageTurnForward, 30.f, incoming));
   struct Step {
     const char* name;
     std::function<void()> change;
-  } steps[] = {
-      {"first", [] {}}, {"still", [] {}}, {"moved", [&] { s->setPositionX(90); }}, {"still again", [] {}}};
+  } steps[] = {{"first", [&] { s->setPositionX(60); }},
+               {"still", [] {}},
+               {"moved", [&] { s->setPositionX(90); }},
+               {"still again", [] {}}};
   for (const Step& st : steps) {
     SCOPED_TRACE(st.name);
     st.change();
