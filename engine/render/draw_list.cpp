@@ -508,8 +508,6 @@ void RecordedPicture::trade(RecordedPicture& other) {
   bool mine = drawnAsIs(*this), theirs = drawnAsIs(other);
   std::swap(image_, other.image_);  // moved pictures take new versions
   std::swap(lists_[1], other.lists_[1]);
-  std::swap(marks_.entries_, other.marks_.entries_);
-  std::swap(pictures_.entries_, other.pictures_.entries_), std::swap(pictures_.seen_, other.pictures_.seen_);
   drawnVersion_ = theirs ? image_.version() : 0;
   other.drawnVersion_ = mine ? other.image_.version() : 0;
 }

@@ -42,7 +42,6 @@ class MarkCache {
 
  private:
   friend class DrawList;
-  friend class RecordedPicture;
   std::vector<std::shared_ptr<Coverage>> entries_;  // the last drawn frame's
   uint64_t reused_ = 0;
 };
@@ -58,7 +57,6 @@ class PictureCache {
 
  private:
   friend class DrawList;
-  friend class RecordedPicture;
   std::vector<std::shared_ptr<Entry>> entries_;  // kept pictures the last frame drew
   std::vector<DrawCommand> seen_;                // calls the last frame drew without one
   std::vector<Image> spare_;                     // pixels of pictures no longer kept
@@ -146,9 +144,9 @@ class RecordedPicture {
   // The next draw() draws every row; with `always`, every draw() that changes anything does.
   void redrawNext() { drawnVersion_ = 0; }
   void setRedrawAll(bool always) { redrawAll_ = always; }
-  // Trades pictures with `other` (of the same size), each with the calls it was last drawn from
-  // and what it kept of them (clips' marks, sampled pictures): the one about to draw what the
-  // other last showed then draws only where they differ, as the other would have.
+  // Trades pictures with `other` (of the same size), each with the calls it was last drawn from:
+  // the one about to draw what the other last showed then draws only where they differ. What
+  // each kept (clips' marks, sampled pictures) stays: traded too, later frames drew slower.
   void trade(RecordedPicture& other);
   const MarkCache& marks() const { return marks_; }
   const PictureCache& pictures() const { return pictures_; }
