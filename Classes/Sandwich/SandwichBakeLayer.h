@@ -80,7 +80,7 @@ class SandwichBakeLayer : public BaseStepLayer {
   std::vector<eng::Ptr<TouchMoveComponent>> sliceDrags_;
   eng::Ptr<TouchLineComonent> leverDrag_;
   eng::Ptr<IdleHint> hint_;  // shows a quiet child the slice, the lever, then the button
-  eng::Vec2 toastHome_[2];  // the in-toaster slices' scene-file positions
+  eng::Vec2 toastHome_[2];   // the in-toaster slices' scene-file positions
   float leverHomeY_ = 0;
   int slicesIn_ = 0;
   bool toasting_ = false;
