@@ -1,8 +1,8 @@
 // The web page in headless chromium on real devices' screens, every gesture a touch or a key:
-//   1. on a phone it draws at the phone's own pixels; the sound starts with the first touch (no
-//      warning before it); the privacy button opens the privacy page in a new tab (behind the
-//      grown-ups' question, answered right), and a finger on Play reaches the dish chooser, with
-//      no page error;
+//   1. on a phone it draws at the phone's own pixels, on several threads (the page is isolated);
+//      the sound starts with the first touch (no warning before it); the privacy button opens the
+//      privacy page in a new tab (behind the grown-ups' question, answered right), and a finger on
+//      Play reaches the dish chooser, with no page error;
 //   2. another tab in front sends the game to the background and back; Escape is the back key; a
 //      reload keeps the store, and after the first visit the page plays with the network off;
 //   3. on a 10 Mbit/s link with 60 ms latency the progress shows at once and the first screen is
@@ -57,7 +57,7 @@ async function frameNow(page) {
   const f = await page.evaluate(() => {
     const p = Module._zorvik_frame_rgba(), w = Module._zorvik_frame_width(), h = Module._zorvik_frame_height();
     let s = "";
-    const bytes = HEAPU8.subarray(p, p + w * h * 4);
+    const bytes = Zorvik.heapU8().subarray(p, p + w * h * 4);
     for (let i = 0; i < bytes.length; i += 32768) s += String.fromCharCode.apply(null, bytes.subarray(i, i + 32768));
     return { width: w, height: h, data: btoa(s) };
   });
@@ -67,7 +67,7 @@ async function frameNow(page) {
 async function framePointOf(page, node) {
   return page.evaluate((node) => {
     const at = Module.ccall("zorvik_point", "number", ["string", "number", "number"], [node, 0, 0]);
-    return at ? [Module.HEAPF32[at >> 2], Module.HEAPF32[(at >> 2) + 1]] : null;
+    return at ? [Zorvik.heapF32()[at >> 2], Zorvik.heapF32()[(at >> 2) + 1]] : null;
   }, node);
 }
 
@@ -152,6 +152,9 @@ async function homeToChooser(browser, url) {
   const size = await page.evaluate(() => [document.getElementById("screen").width, document.getElementById("screen").height,
     Module._zorvik_frame_width(), Module._zorvik_frame_height()]);
   check(size.join() === "1082,2402,1082,2402", "the frame on a 412 x 915 phone at 2.625 is " + size.join(" "));
+  // Our server isolates the page, so the game draws on the machine's cores.
+  const isolated = await page.evaluate(() => [window.crossOriginIsolated, Zorvik.threads]);
+  check(isolated.join() === "true,true", "isolated, threads: " + isolated.join(" "));
   // No sound before a touch, and so no warning from the browser about it.
   check(!(await page.evaluate(() => Zorvik.audio.hasContext())), "the sound started before any touch");
   await privacyInNewTab(browser, page);
@@ -224,13 +227,23 @@ async function storeAndOffline(page) {
   await page.waitForLine("screen HomeLayer", 60000);
   const after = await readStore();
   check(after === before, `the reload lost the store: ${before} -> ${after}`);
-  // The network off: the page and the game come from the cache.
-  await page.setOfflineMode(true);
+  // The network off: the page and the game come from the offline copy, every file of it. (The
+  // page's own network is switched off; its drawing workers keep theirs, which they never use.)
+  const cdp = await page.createCDPSession();
+  await cdp.send("Network.enable");
+  const offline = (on) => cdp.send("Network.emulateNetworkConditions", { offline: on, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+  await offline(true);
+  const fromNetwork = [];
+  const seen = (r) => !r.fromServiceWorker() && r.url().startsWith(page.url().split("?")[0].replace(/[^/]*$/, "")) && fromNetwork.push(r.url());
+  page.on("response", seen);
   page.lines.length = 0;
   await page.reload();
   await page.waitForLine("screen HomeLayer", 60000);
+  page.off("response", seen);
+  check(fromNetwork.length === 0, "offline, these came from the network: " + fromNetwork.join(" "));
   check(page.errors.length === 0, "page errors offline: " + page.errors.join(" | "));
-  await page.setOfflineMode(false);
+  await offline(false);
+  await cdp.detach();
 }
 
 // Another tab in front: the game goes to the background (its music pauses) and comes back.
@@ -258,7 +271,7 @@ function stepper(page) {
   const point = (node, x, y) =>
     page.evaluate((node, x, y) => {
       const at = Module.ccall("zorvik_point", "number", ["string", "number", "number"], [node, x, y]);
-      return at ? [Module.HEAPF32[at >> 2], Module.HEAPF32[(at >> 2) + 1]] : null;
+      return at ? [Zorvik.heapF32()[at >> 2], Zorvik.heapF32()[(at >> 2) + 1]] : null;
     }, node, x, y);
   const nodePoint = async (node) => {
     const p = await point(node, 0, 0);
