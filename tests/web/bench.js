@@ -1,7 +1,6 @@
 // Prints the browser's result row of one benchmark: node bench.js SITE PAGE ROW [OPTION...]
-// PAGE: bench.html (the renderer's frames) or bench-screens.html (the game's screens; with
-// #threads, the build that draws on several threads); ROW: the
-// start of the row's name; OPTION: the benchmark's own options. With repetitions, the median row.
+// PAGE: bench.html with the program's name after "#" (see bench.html); ROW: the start of the
+// row's name; OPTION: the benchmark's own options. With repetitions, the median row.
 "use strict";
 const { serve, launch, tracedPage } = require("./browser");
 

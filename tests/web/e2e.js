@@ -144,6 +144,21 @@ async function musicOffAndOn(page) {
   }
 }
 
+// Play takes touches once its entrance has played; until then a touch is ignored, so the finger
+// tries again (the page's clock is the browser's, not the test's).
+async function playToChooser(page) {
+  for (let tries = 0; ; tries++) {
+    const play = await framePointOf(page, "btn_play");
+    if (play) await tapFrame(page, play[0], play[1]);
+    try {
+      await page.waitForLine("screen ChooseLayer", 3000);
+      return;
+    } catch (e) {
+      check(tries < 20, "a touch on Play did not reach the dish chooser");
+    }
+  }
+}
+
 async function homeToChooser(browser, url) {
   const page = await tracedPage(browser, bigPhone);
   await page.goto(url);
@@ -169,18 +184,7 @@ async function homeToChooser(browser, url) {
     play = await framePointOf(page, "btn_play");
   }
   check(play, "no Play button on the home screen");
-  // Play takes touches once its entrance has played; until then a touch is ignored, so the
-  // finger tries again (the page's clock is the browser's, not the test's).
-  for (let tries = 0; ; tries++) {
-    play = (await framePointOf(page, "btn_play")) || play;
-    await tapFrame(page, play[0], play[1]);
-    try {
-      await page.waitForLine("screen ChooseLayer", 3000);
-      break;
-    } catch (e) {
-      check(tries < 20, "a touch on Play did not reach the dish chooser");
-    }
-  }
+  await playToChooser(page);
   check(page.errors.length === 0, "page errors: " + page.errors.join(" | "));
   // The sounds the game played so far were decoded by the browser.
   const sound = await page.evaluate(() => Zorvik.audio.stats);
@@ -501,16 +505,7 @@ async function withoutSimd(browser, url) {
   await page.goto(url + "?fullscreen=off");
   await page.waitForLine("screen HomeLayer", 60000);
   check(wasm.join() === "zorvik-nosimd.wasm", "the page loaded " + wasm.join(", "));
-  for (let tries = 0; ; tries++) {
-    const play = await framePointOf(page, "btn_play");
-    if (play) await tapFrame(page, play[0], play[1]);
-    try {
-      await page.waitForLine("screen ChooseLayer", 2000);
-      break;
-    } catch (e) {
-      check(tries < 20, "Play did not reach the dish chooser in the plain build");
-    }
-  }
+  await playToChooser(page);
   check(page.errors.length === 0, "page errors: " + page.errors.join(" | "));
   await page.close();
 }
