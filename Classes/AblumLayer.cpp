@@ -1,5 +1,7 @@
 #include "AblumLayer.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cinttypes>
@@ -18,6 +20,7 @@
 #include "render/clipping_node.h"
 #include "render/render_target.h"
 #include "render/sprite.h"
+#include "text/translation.h"
 
 DYN_IMPLEMENT_CLASS(AblumLayer)
 
@@ -25,10 +28,12 @@ std::string AblumLayer::mailTitle;
 std::string AblumLayer::mailcontent;
 
 const char* const AblumLayer::kDefaultScene = "popLayer/albumLayer.csb";
-const char* const AblumLayer::kSavedText = "Image was saved to your Camera Roll!";
-const char* const AblumLayer::kFailedText = "Failed, Please enable photo access in Privacy Setting!";
+const char* const AblumLayer::kSavedText = N_("Image was saved to your Camera Roll!");
+const char* const AblumLayer::kFailedText = N_("Failed, Please enable photo access in Privacy Setting!");
 
 namespace {
+
+constexpr int kShareKeepSeconds = 3600;  // a mail may take this long to take its picture
 
 int64_t nowMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -214,18 +219,23 @@ void AblumLayer::saveToAlbum() {
 
 std::string AblumLayer::newSharePath() {
   // A cache, not the player's pictures: nothing here is kept.
-  std::string base = FileUtility::getCachePath() + "/" + "shareCache";
+  const std::string cache = FileUtility::getCachePath();
+  std::string base = cache + "/" + "shareCache";
   std::string folder = base + "/" + "share" + "/";
-  if (!FileUtility::createDirectory(folder)) {
+  // No cache folder of this user's own means no share, never one at the root of the disk.
+  if (cache.empty() || !FileUtility::createDirectory(folder)) {
     ENG_LOGW("AblumLayer: no folder for the share picture");
     return {};
   }
-  // Only the share being made is in flight: the pictures of earlier shares go.
-  for (const std::string& old : eng::FileUtils::get().listFiles(folder))
-    eng::FileUtils::get().removeFile(folder + old);
-  char name[32];
-  std::snprintf(name, sizeof name, "%" PRId64, nowMs());
-  return folder + name + ".png";
+  // Earlier shares' pictures go once no mail can still be sending them; nothing else ever does.
+  FileUtility::removeOldSharePictures(cache, "shareCache/share", kShareKeepSeconds);
+  // Two shares within one millisecond must not write over each other: take the next free number.
+  for (int64_t n = nowMs();; ++n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "%" PRId64 ".png", n);
+    struct stat st {};
+    if (::lstat((folder + name).c_str(), &st) != 0) return folder + name;
+  }
 }
 
 void AblumLayer::share() {

@@ -1,6 +1,7 @@
 #include "BaseHomeLayer.h"
 
 #include "DynObject.h"
+#include "FilePathUtil.h"
 #include "GameSettings.h"
 #include "MainScene.h"
 #include "MyDialog.h"
@@ -11,8 +12,9 @@
 #include "base/log.h"
 #include "core/engine.h"
 #include "platform/file_utils.h"
+#include "text/translation.h"
 
-const char* const BaseHomeLayer::kExitText = "Are you sure you want to exit this game?";
+const char* const BaseHomeLayer::kExitText = N_("Are you sure you want to exit this game?");
 std::string BaseHomeLayer::privacyPageSetting = GameSettings::kPrivacyPage;
 
 void BaseHomeLayer::touchEnd(eng::Widget* widget) {
@@ -32,7 +34,7 @@ std::string BaseHomeLayer::privacyAddress(const std::string& page) {
   if (page.empty() || page.find("://") != std::string::npos) return page;
   eng::FileUtils& files = eng::FileUtils::get();
   if (!files.isFileExist(page)) return "";
-  return "file://" + files.fullPathForFilename(page);
+  return FilePathUtil::fileUrl(files.fullPathForFilename(page));
 }
 
 void BaseHomeLayer::openPrivacyPage() {

@@ -1,4 +1,5 @@
 #pragma once
+#include "text/translation.h"
 // Texts and names the game is configured with; change them here, not at the places that use them.
 
 struct GameSettings {
@@ -7,7 +8,7 @@ struct GameSettings {
   static constexpr const char* kWindowTitle = kProductTitle;
   // The body of the share mail: one sentence inviting a friend to play.
   static constexpr const char* kShareMailBody =
-      "Let's play Zorvik together: come and cook a juice, a salad and a sandwich with me!";
+      N_("Let's play Zorvik together: come and cook a juice, a salad and a sandwich with me!");
   // The two resource search paths, in order: the compiled scene files, then everything else.
   static constexpr const char* kSceneSearchPath = "studio/";
   static constexpr const char* kAssetSearchPath = "android/";

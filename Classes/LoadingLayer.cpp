@@ -14,11 +14,12 @@
 #include "actions/actions.h"
 #include "base/log.h"
 #include "core/engine.h"
+#include "text/translation.h"
 
 REGIST_SCREEN(LoadingLayer)
 
 const char* const LoadingLayer::kSceneFile = "loading_android/LoadingScene.csb";
-const char* const LoadingLayer::kStartOverText = "Do you want to start over with a new game?";
+const char* const LoadingLayer::kStartOverText = N_("Do you want to start over with a new game?");
 
 namespace {
 const char* const kFlyInSound = "sound/general/ingredients_fly_in.mp3";

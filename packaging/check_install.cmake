@@ -7,21 +7,14 @@ file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 set(P ${WORK}/prefix)
 
-function(run)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(NOT code EQUAL 0)
-    message(FATAL_ERROR "failed (${code}): ${ARGN}\n${out}\n${err}")
-  endif()
-  set(out "${out}" PARENT_SCOPE)
-  set(err "${err}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/check_common.cmake)
 
 run(${CMAKE_COMMAND} --install ${BUILD} --prefix ${P})
 
 set(desktop ${P}/share/applications/${APP_ID}.desktop)
 set(metainfo ${P}/share/metainfo/${APP_ID}.metainfo.xml)
 foreach(f bin/zorvik share/zorvik/studio/HomeLayer.csb share/zorvik/android/licenses/README.txt
-          share/icons/hicolor/48x48/apps/zorvik.png share/icons/hicolor/256x256/apps/zorvik.png
+          share/icons/hicolor/48x48/apps/${APP_ID}.png share/icons/hicolor/256x256/apps/${APP_ID}.png
           share/doc/zorvik/LICENSE)
   if(NOT EXISTS ${P}/${f})
     message(FATAL_ERROR "not installed: ${f}")
@@ -42,7 +35,7 @@ if(out OR err)
 endif()
 run(${APPSTREAMCLI} validate --no-net ${metainfo})
 file(READ ${desktop} entry)
-if(NOT entry MATCHES "\nExec=zorvik\n" OR NOT entry MATCHES "\nIcon=zorvik\n")
+if(NOT entry MATCHES "\nExec=zorvik\n" OR NOT entry MATCHES "\nIcon=${APP_ID}\n")
   message(FATAL_ERROR "the launcher entry does not start zorvik with its icon:\n${entry}")
 endif()
 
@@ -59,13 +52,4 @@ run(${CMAKE_COMMAND} -E env --unset=ZORVIK_RESOURCES ${game} --version)
 if(NOT out MATCHES "^zorvik [0-9]+\\.[0-9]+\\.[0-9]+\n$")
   message(FATAL_ERROR "--version printed '${out}'")
 endif()
-execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=ZORVIK_RESOURCES ${game} --headless --autoplay
-                        --shots ${WORK}/shots
-                WORKING_DIRECTORY / RESULT_VARIABLE code OUTPUT_VARIABLE trace ERROR_VARIABLE err)
-if(NOT code EQUAL 0)
-  message(FATAL_ERROR "the installed game's tour failed (${code}):\n${err}")
-endif()
-# The tray's eating screen is the tour's last.
-if(NOT trace MATCHES "\nscreen DecorationLayer\n(.*\n)?screen EatLayer\n")
-  message(FATAL_ERROR "the installed game's tour did not reach the eaten tray:\n${err}")
-endif()
+check_tour(${game} ${WORK}/shots "the installed game")

@@ -42,11 +42,15 @@ REGIST_SCREEN(JuiceBlenderLayer)
 namespace {
 
 const eng::PhysicsMaterial kMaterial(0.1f, 0.5f, 0.5f);
+constexpr float kJugBorder = 8;
 
-// The jug's inside, left rim to right rim, around the jug's centre.
-const std::vector<Vec2> kJugWall = {{-346.3f, 329.9f},  {-146.3f, 129.9f}, {-116.7f, -138.6f},
-                                    {-105.7f, -150.5f}, {-70, -151},       {25.8f, -157.5f},
-                                    {49.1f, -143.5f},   {83.9f, 126.5f},   {283.9f, 326.5f}};
+// The jug's inside, left rim to right rim, around the jug's centre: the drawn glass moved in by
+// about the margin of a piece's picture beyond its body, so a piece at rest shows inside the glass
+// rather than through it. The funnel above each rim ends where the jug's picture ends: a piece
+// resting on a wall beyond it would rest on air.
+const std::vector<Vec2> kJugWall = {{-160, 158},       {-128.3f, 129.9f}, {-98.7f, -120.6f},
+                                    {-87.7f, -132.5f}, {-70, -133},       {25.8f, -139.5f},
+                                    {31.1f, -125.5f},  {65.9f, 126.5f},   {114.4f, 175}};
 // The fruit bowl's inside, around the bowl's centre.
 const std::vector<Vec2> kBowlWall = {{-132.8f, 57.5f}, {-124.9f, 31.3f}, {-112, -8.4f},   {-76.4f, -49.1f},
                                      {-57, -61.5f},    {62, -56.5f},     {88.7f, -46.2f}, {108.6f, -24.3f},
@@ -80,9 +84,9 @@ eng::Rect worldBox(Node* n) {
 }
 
 // A new empty node at the centre of `parent` carrying the wall `points`.
-void addWall(Node* parent, const std::vector<Vec2>& points, uint32_t bits) {
+void addWall(Node* parent, const std::vector<Vec2>& points, uint32_t bits, float border = 1) {
   if (!parent) return;
-  eng::PhysicsBody* wall = eng::PhysicsBody::createEdgeChain(points, kMaterial, 1);
+  eng::PhysicsBody* wall = eng::PhysicsBody::createEdgeChain(points, kMaterial, border);
   Node* holder = Node::create();
   if (!wall || !holder) return;
   wall->setCategoryBitmask(bits);
@@ -118,6 +122,8 @@ bool JuiceBlenderLayer::init() {
   if (auto* btn = dynamic_cast<eng::Widget*>(node("btn"))) btn->setEnabled(false);
   tipHint_ = IdleHint::create(IdleHint::Kind::Tilt);
   if (tipHint_) addChild(tipHint_.get());
+  dragHint_ = IdleHint::create(IdleHint::Kind::Drag);
+  if (dragHint_) addChild(dragHint_.get());
   return true;
 }
 
@@ -171,14 +177,21 @@ void JuiceBlenderLayer::onExit() {
 }
 
 void JuiceBlenderLayer::setBodiesEnabled(bool on) {
-  NodeTreeHelper::visitAllNode(this, [on](Node* n) {
-    if (eng::PhysicsBody* body = n->getPhysicsBody()) body->setEnabled(on);
+  NodeTreeHelper::visitAllNode(this, [this, on](Node* n) {
+    if (eng::PhysicsBody* body = n->getPhysicsBody()) body->setEnabled(on && !isHeld(n));
   });
+}
+
+bool JuiceBlenderLayer::isHeld(Node* piece) const {
+  for (auto& held : heldPieces_)
+    if (held.get() == piece) return true;
+  return false;
 }
 
 void JuiceBlenderLayer::buildJugWalls() {
   // Only the jug's walls and the tipped pieces (category 8) share the bits 8|16|32.
-  addWall(node("cup"), kJugWall, 56);
+  // A thick wall: pieces pressed on by the others do not squeeze through a hairline.
+  addWall(node("cup"), kJugWall, 56, kJugBorder);
 }
 
 // --- the two pours -----------------------------------------------------------------------------
@@ -196,6 +209,10 @@ void JuiceBlenderLayer::showFallThing(const std::string& name) {
       thing, thing->getPosition(), ActionHelper::Right,
       [this, keep, name] {
         if (DragFall* pour = createDraOperate(keep.get())) pour->setNeedGravity(true);
+        if (name != "ice" && dragHint_)
+          if (Node* limit = node("limit"))
+            dragHint_->waitToDrag(keep->convertToWorldSpace(keep->getContentSize().toVec2() * 0.5f),
+                                  limit->convertToWorldSpace(limit->getContentSize().toVec2() * 0.5f));
         if (name == "ice" && prompt_) {
           if (Node* limit = node("limit"))
             ActionHelper::runBezierMoveHideAction(prompt_.get(), worldOf(keep.get()), worldOf(limit),
@@ -232,7 +249,11 @@ void JuiceBlenderLayer::addFruitPieces(Node* bowl, const std::string& name) {
       body->setCategoryBitmask(1);
       body->setCollisionBitmask(1);
       body->setRotationOffset(piece->getRotation());
+      // Held where the scene lays them until the bowl is tipped: a bowl flying in or dragged fast
+      // would otherwise leave its pieces behind.
+      body->setEnabled(false);
       piece->setPhysicsBody(body);
+      heldPieces_.emplace_back(piece);
     }
     char label[64];
     std::snprintf(label, sizeof label, "%s%d", name.c_str(), i++);
@@ -247,6 +268,7 @@ void JuiceBlenderLayer::addFruitPieces(Node* bowl, const std::string& name) {
 
 void JuiceBlenderLayer::moveToTarget(VexComponent* sender, OperateListner* listener) {
   BaseMakeLayer::moveToTarget(sender, listener);
+  if (dragHint_) dragHint_->stop();
   if (tipHint_) tipHint_->waitToTip(dynamic_cast<DragFall*>(sender));
 }
 
@@ -282,12 +304,17 @@ void JuiceBlenderLayer::pourIce(VexComponent* pour) {
       continue;
     }
     const eng::Size box = container->getContentSize();
-    falling->setPosition({0.4f * box.width, 369.75f});
+    // Each cube has its own place on the jug's floor, two side by side and two above them: cubes
+    // that all landed on one spot would show as one.
+    const Vec2 landing(kIceLanding[i][0] * box.width, kIceLanding[i][1] * box.height);
+    char cubeName[16];
+    std::snprintf(cubeName, sizeof cubeName, kIceInJug, i);
+    falling->setName(cubeName);
+    falling->setPosition({landing.x, 369.75f});
     falling->setVisible(false);
     container->addChild(falling, std::rand() % 4);
-    std::vector<eng::FiniteAction*> steps = {
-        eng::delay(kIceGap * i), eng::show(),
-        eng::moveTo(kIceFallTime, {0.4f * box.width, 0.4f * box.height - 50})};
+    std::vector<eng::FiniteAction*> steps = {eng::delay(kIceGap * i), eng::show(),
+                                             eng::moveTo(kIceFallTime, landing)};
     if (i == kIceCount - 1)
       steps.push_back(eng::call([keepPour] { keepPour->dispatcherEvent(ComponentEvents::kFallEnd); }));
     falling->runAction(eng::sequence(steps));
@@ -309,13 +336,16 @@ void JuiceBlenderLayer::pourFruit(Node* bowl, VexComponent* pour) {
   }
   bowl->runAction(eng::rotateTo(kBowlTipTime, kBowlTipAngle));
   Node* container = node("container");
+  heldPieces_.clear();
   std::vector<eng::Ptr<Node>> children(bowl->getChildren().begin(), bowl->getChildren().end());
   for (auto& child : children) {
     eng::PhysicsBody* body = child->getPhysicsBody();
     if (!body) continue;
-    // Shifted onto the jug's bits: the bowl no longer holds them, the jug does.
+    // Shifted onto the jug's bits: the jug holds the pieces now, and the bowl's wall (shifted too)
+    // lets them slide out over its lip.
     body->setCategoryBitmask(body->getCategoryBitmask() << 3);
     body->setCollisionBitmask(body->getCollisionBitmask() << 3);
+    body->setEnabled(true);
     if (container && child->getName().find(name) != std::string::npos)
       reparent(child.get(), container, child->getLocalZOrder());
   }
@@ -332,6 +362,9 @@ void JuiceBlenderLayer::fallEnd(VexComponent* sender, OperateListner* listener) 
     if (done.get() == thing) return;
   pourEnded_.emplace_back(thing);
   BaseMakeLayer::fallEnd(sender, listener);
+  // The emptied bowl's wall goes with the pour: leaving, it would sweep pieces out of the jug.
+  for (Node* child : thing->getChildren())
+    if (eng::PhysicsBody* body = child->getPhysicsBody()) body->setEnabled(false);
   if (Node* front = node(thing->getName() + "BowlUp")) {
     reparent(front, thing, 0);
     front->setRotation(0);
@@ -378,7 +411,7 @@ void JuiceBlenderLayer::showLid() {
         lidDrag_ = dynCreate<TouchMoveComponent>();
         if (!lidDrag_) return;
         lidDrag_->setMoveType(TouchMoveComponent::kMoveBackToStart);
-        lidDrag_->setTarget(VexRect::create(worldBox(node("limit"))));
+        lidDrag_->setTarget(VexRect::create(lidTarget()));
         lidDrag_->setBrintTop(true);
         lidDrag_->addListners(ComponentEvents::kTouchEnd,
                               [this](VexComponent*, OperateListner*) { lidDropped(); });
@@ -389,6 +422,16 @@ void JuiceBlenderLayer::showLid() {
                                                   kPromptTime);
       },
       1.0f, 0.8f);
+}
+
+eng::Rect JuiceBlenderLayer::lidTarget() {
+  // The pouring area over the jug, reaching down over the jug's top: a lid let go on the rim, or
+  // just above it, belongs on the jug too.
+  eng::Rect area = worldBox(node("limit"));
+  eng::Rect jug = worldBox(node("cup"));
+  if (jug.size.width <= 0) return area;
+  const float reach = kLidReach * jug.size.height;
+  return area.unionWithRect({jug.minX(), jug.maxY() - reach, jug.size.width, reach});
 }
 
 void JuiceBlenderLayer::lidDropped() {

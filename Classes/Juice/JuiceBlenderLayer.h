@@ -37,6 +37,11 @@ class JuiceBlenderLayer : public BaseMakeLayer {
   static constexpr const char* kNextScreen = "JuiceFallLayer";
   static constexpr int kIdleActionTag = 10101;
   static constexpr int kIceCount = 4;
+  // The cubes in the jug ("jug_ice0".."jug_ice3") and where each lands, in fractions of the jug's
+  // contents area: two on the floor, two leaning on them.
+  static constexpr const char* kIceInJug = "jug_ice%d";
+  static constexpr float kIceLanding[kIceCount][2] = {
+      {0.29f, 0.2f}, {0.53f, 0.2f}, {0.33f, 0.4f}, {0.57f, 0.4f}};
   static constexpr float kFlyInTime = 1.25f;
   static constexpr float kNextThingDelay = 0.9f;
   static constexpr float kPromptTime = 1.3f;
@@ -51,6 +56,7 @@ class JuiceBlenderLayer : public BaseMakeLayer {
   static constexpr float kRiseTime = 10;
   static constexpr float kIdleDelay = 1;
   static constexpr float kEndScale = 1.25f;
+  static constexpr float kLidReach = 0.4f;  // how far down the jug a dropped lid still goes on
   static constexpr float kCelebrateTime = 1.8f;
   static constexpr float kPageTurnTime = 1.8f;
 
@@ -68,6 +74,9 @@ class JuiceBlenderLayer : public BaseMakeLayer {
   void startFall(VexComponent* sender, OperateListner* listener) override;
   void fallEnd(VexComponent* sender, OperateListner* listener) override;
   IdleHint* getTipHint() const { return tipHint_; }
+  // The fruit bowl has no prompt of its own: after a quiet spell this finger shows the way from it
+  // to the pouring area, until it is over the jug.
+  IdleHint* getDragHint() const { return dragHint_; }
   // Everything is in the jug: the lid comes in to be dragged onto it.
   void showLid();
   // The blend button is held / let go.
@@ -92,11 +101,13 @@ class JuiceBlenderLayer : public BaseMakeLayer {
 
  private:
   void setBodiesEnabled(bool on);
+  bool isHeld(eng::Node* piece) const;
   void buildJugWalls();
   void addFruitPieces(eng::Node* bowl, const std::string& name);
   void pourIce(VexComponent* pour);
   void pourFruit(eng::Node* bowl, VexComponent* pour);
   void lidDropped();
+  eng::Rect lidTarget();
   void setUpBlend();
   void showButtonPrompt();
   void stopBlenderSound();
@@ -105,9 +116,11 @@ class JuiceBlenderLayer : public BaseMakeLayer {
   std::vector<std::string> fallThings_;
   std::vector<std::string> mixPaths_;
   std::vector<eng::Ptr<eng::Node>> blendNodes_;
-  std::vector<eng::Ptr<eng::Node>> retired_;  // the jug's old contents, kept until the screen goes
+  std::vector<eng::Ptr<eng::Node>> heldPieces_;  // fruit pieces still resting in the bowl
+  std::vector<eng::Ptr<eng::Node>> retired_;     // the jug's old contents, kept until the screen goes
   eng::Ptr<TouchMoveComponent> lidDrag_;
   eng::Ptr<IdleHint> tipHint_;
+  eng::Ptr<IdleHint> dragHint_;
   eng::Ptr<eng::Node> meltingIce_;
   std::vector<eng::Ptr<eng::Node>> pourEnded_;  // containers whose pour has ended
   eng::Ptr<TouchNodeComponent> btnTouch_;

@@ -5,6 +5,7 @@
 #include "MainScene.h"
 #include "RegistHelp.h"
 #include "SoundPlayer.h"
+#include "actions/actions.h"
 #include "base/log.h"
 #include "particles/particle_system.h"
 #include "render/sprite.h"
@@ -31,7 +32,16 @@ bool JuiceChooseLayer::init() {
     prompt_ = finger;
   }
   buildStrip();
+  hint_ = IdleHint::create(IdleHint::Kind::Hold);
+  if (hint_) addChild(hint_.get());
   return true;
+}
+
+void JuiceChooseLayer::waitForChoice() {
+  // Where the first fruit rests once the tray is up.
+  if (!hint_ || !itemList_ || itemList_->getItems().empty()) return;
+  Orla::EventSprite* first = itemList_->getItems().front().get();
+  hint_->wait(first->convertToWorldSpace(first->getContentSize().toVec2() * 0.5f));
 }
 
 void JuiceChooseLayer::buildStrip() {
@@ -57,6 +67,20 @@ void JuiceChooseLayer::onEnterTransitionDidFinish() {
   creatIcon(0);
   SoundPlayer::getInstance()->playEffect(kFlyInSound);
   showCatagore();
+  ActionHelper::delayFunc(kNudgeDelay, this, [this] { nudgeStrip(); });
+  ActionHelper::delayFunc(kStripUp, this, [this] {
+    if (itemList_ && itemList_->isTouchEnabled()) waitForChoice();
+  });
+}
+
+void JuiceChooseLayer::nudgeStrip() {
+  if (!itemList_ || !itemList_->isTouchEnabled()) return;  // a fruit is chosen already
+  eng::Node* content = itemList_->getContainer();
+  if (!content || content->getPositionX() != 0) return;  // the child has scrolled it already
+  eng::Action* nudge = eng::sequence({eng::easeSineInOut(eng::moveBy(kNudgeTime, {-kNudge, 0})),
+                                      eng::easeSineInOut(eng::moveBy(kNudgeTime, {kNudge, 0}))});
+  nudge->setTag(kNudgeTag);
+  content->runAction(nudge);
 }
 
 std::vector<std::string> JuiceChooseLayer::getIconPath(const std::string&) { return fruitIcons_; }
@@ -70,6 +94,7 @@ void JuiceChooseLayer::freeClick(Orla::EventSprite* item, unsigned index, Orla::
     return;
   }
   lockChoice(item, list);
+  if (hint_) hint_->stop();
   if (studioLayer_) studioLayer_->setIsChange(true);
   SoundPlayer::getInstance()->playEffect(kChooseSound);
   JuiceFoodData::setFlavor(fruits[index]);
@@ -82,6 +107,8 @@ void JuiceChooseLayer::freeClick(Orla::EventSprite* item, unsigned index, Orla::
 void JuiceChooseLayer::lockChoice(Orla::EventSprite* item, Orla::MyScollView* list) {
   if (item) item->setEnable(false);
   if (!list) return;
+  // The chosen fruit stays under its sparkle.
+  if (eng::Node* content = list->getContainer()) content->stopActionByTag(kNudgeTag);
   list->setTouchEnabled(false);
   for (auto& each : list->getItems()) each->setEnable(false);
 }
@@ -111,4 +138,5 @@ void JuiceChooseLayer::unlockChoice() {
   itemList_->setTouchEnabled(true);
   creatIcon(0);
   showCatagore();
+  ActionHelper::delayFunc(kStripUp, this, [this] { waitForChoice(); });
 }

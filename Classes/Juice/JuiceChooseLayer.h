@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "BaseDecorationLayer.h"
+#include "IdleHint.h"
 
 namespace eng {
 class Scene;
@@ -20,10 +21,18 @@ class JuiceChooseLayer : public BaseDecorationLayer {
   static constexpr const char* kChooseSound = "sound/choose.mp3";
   static constexpr const char* kFlyInSound = "sound/general/ingredients_fly_in.mp3";
   static constexpr const char* kChooseParticle = "particles/washEnd.plist";
+  // The strip clips its icons to the tray's cream inside, clear of the rim at both ends where they
+  // scroll out, and shows its fourth fruit only half: the cut one says there are more.
   static constexpr float kStripHeight = 99;
-  static constexpr float kStripWidthInset = 15;  // the strip is this much narrower than icon_bg
-  static constexpr float kStripMargin = 30;
-  static constexpr float kStripSpace = 30;
+  static constexpr float kStripWidthInset = 70;  // the strip is this much narrower than icon_bg
+  static constexpr float kStripMargin = 10;
+  static constexpr float kStripSpace = 34;
+  // Once the fruits are in, the strip slides a little way on and back: it moves under a finger.
+  static constexpr float kNudgeDelay = 1.2f;
+  static constexpr float kNudge = 40;
+  static constexpr float kNudgeTime = 0.35f;
+  static constexpr int kNudgeTag = 2701;
+  static constexpr float kStripUp = 0.5f;    // the tray's "showIcon" rise
   static constexpr float kHideDelay = 1.0f;  // seconds after the tap
   static constexpr float kNextDelay = 2.0f;
 
@@ -39,16 +48,21 @@ class JuiceChooseLayer : public BaseDecorationLayer {
   void touchEnd(eng::Widget* widget) override;
 
   const std::vector<std::string>& getFruitIcons() const { return fruitIcons_; }
+  // The finger that presses on the first fruit after a quiet spell, until one is chosen.
+  IdleHint* getHint() const { return hint_.get(); }
 
  protected:
   JuiceChooseLayer() = default;
 
  private:
   void buildStrip();
+  void nudgeStrip();
   void lockChoice(Orla::EventSprite* item, Orla::MyScollView* list);
   void celebrate(Orla::EventSprite* item);
   void openNext();
   void unlockChoice();
+  void waitForChoice();
 
   std::vector<std::string> fruitIcons_;
+  eng::Ptr<IdleHint> hint_;
 };

@@ -63,11 +63,57 @@ bool JuiceCutFruitLayer::init() {
   if (bowl) bowl->setVisible(false);
   if (eng::Node* board = foodNode("board")) board->setVisible(false);
   if (eng::Node* shadow = node("bowl_shadow")) shadow->setOpacity(0);
+  hint_ = IdleHint::create(IdleHint::Kind::Drag);
+  if (hint_) addChild(hint_.get());
+  schedule([this](float) { updateHint(); }, kHintKey);
   return true;
+}
+
+void JuiceCutFruitLayer::updateHint() {
+  if (!hint_) return;
+  eng::Node* on = nullptr;
+  eng::Vec2 to;  // where it must go
+  if (dragging_) {
+    // The prompt shows the way to the bowl until the first slice is in; then this finger.
+    const bool prompting = prompt_ && prompt_->getNumberOfRunningActions() > 0;
+    eng::Node* bowl = node("bowl");
+    for (size_t i = 0; i < pieces_.size() && !on && !prompting && bowl; ++i)
+      if (!dropped_[i] && pieces_[i]->getParent() && pieces_[i]->isVisible()) on = pieces_[i].get();
+    if (on) to = worldPosition(bowl);
+  } else if (cut_ && !cutDone_ && 2 * size_t(cutsMade_) < cutPoints_.size()) {
+    // The knife waits at rest (it flies in and steps between cuts by itself) for the start of its
+    // next cut on the board.
+    eng::Node* knife = getKnife();
+    if (knife && knife->isVisible() && knife->getNumberOfRunningActions() == 0) {
+      on = knife;
+      eng::Vec2 grip = knife->getParent()->convertToWorldSpace(knife->getPosition());
+      to = knife->getParent()->convertToWorldSpace(cutPoints_[2 * size_t(cutsMade_)]) +
+           (worldCentre(knife) - grip);
+    }
+  }
+  if (!on) {
+    if (hintOn_) hint_->stop();
+    hintOn_ = nullptr;
+    return;
+  }
+  eng::Vec2 at = worldCentre(on);
+  if (on == hintOn_.get() && at.distance(hintAt_) < kHintMove && to.distance(hintTo_) < kHintMove) return;
+  hintOn_ = on;
+  hintAt_ = at;
+  hintTo_ = to;
+  hint_->waitToDrag(at, to);
+}
+
+eng::Vec2 JuiceCutFruitLayer::worldCentre(eng::Node* n) {
+  return n->convertToWorldSpace(n->getContentSize().toVec2() * 0.5f);
 }
 
 void JuiceCutFruitLayer::createFood(const std::string& path) {
   dropped_.clear();
+  landed_ = 0;
+  cutsMade_ = 0;
+  cutDone_ = false;
+  dragging_ = false;
   if (!loadFood(path)) return;
   for (eng::Ptr<eng::Node>& piece : pieces_) piece->setVisible(false);
   dropped_.assign(pieces_.size(), false);
@@ -90,6 +136,7 @@ void JuiceCutFruitLayer::onEnterTransitionDidFinish() {
 }
 
 void JuiceCutFruitLayer::onCutCount(int k) {
+  cutsMade_ = k;
   const int n = int(pieces_.size());
   if (k >= 1 && k - 1 < int(lines_.size())) {
     lines_[k - 1]->removeFromParent();
@@ -111,6 +158,7 @@ void JuiceCutFruitLayer::onCutCount(int k) {
 }
 
 void JuiceCutFruitLayer::onCutEnd() {
+  cutDone_ = true;
   eng::Node* knife = getKnife();
   if (!knife) return;
   knife->stopAllActions();
@@ -121,6 +169,7 @@ void JuiceCutFruitLayer::onCutEnd() {
 }
 
 void JuiceCutFruitLayer::startDrag() {
+  dragging_ = true;
   eng::Node* bowl = node("bowl");
   eng::Node* board = foodNode("board");
   if (!bowl) return;
@@ -168,14 +217,14 @@ void JuiceCutFruitLayer::onDrop(int i) {
                      })}));
 }
 
-void JuiceCutFruitLayer::onLanded(int generation, int i, eng::Node* piece, eng::Node* place) {
+void JuiceCutFruitLayer::onLanded(int generation, int, eng::Node* piece, eng::Node* place) {
   if (generation != generation_) return;
   if (place) place->setVisible(true);
-  const bool last = i == int(pieces_.size()) - 1;
   eng::Ptr<eng::Node> keep(piece);
   if (piece) piece->removeFromParent();
-  // The highest slice ends the fruit, whatever is still on the board.
-  if (last) fruitDone();
+  // The fruit ends once every slice is in the bowl, whichever the child dragged first: ending it on
+  // one particular slice would throw away the slices still on the board.
+  if (++landed_ == int(pieces_.size())) fruitDone();
 }
 
 void JuiceCutFruitLayer::fruitDone() {

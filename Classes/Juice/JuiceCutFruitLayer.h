@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "BaseCutLayer.h"
+#include "IdleHint.h"
 
 namespace eng {
 class Scene;
@@ -37,6 +38,8 @@ class JuiceCutFruitLayer : public BaseCutLayer {
   static constexpr float kBowlGrow = 0.9f;
   static constexpr float kCelebrateTime = 1.8f;
   static constexpr int kCelebrateZOrder = 10;
+  static constexpr const char* kHintKey = "juice_cut_hint";
+  static constexpr float kHintMove = 12;  // the hint follows a knife or slice moved this far
 
   static JuiceCutFruitLayer* create();
   static eng::Scene* createScene();
@@ -50,6 +53,9 @@ class JuiceCutFruitLayer : public BaseCutLayer {
 
   // Which fruit of the step is on the board (0 for the first).
   int getFruitNumber() const;
+  // The finger that shows, after a quiet spell, what waits for the child: the knife to be dragged
+  // to the start of its next cut, then a slice to be dragged into the bowl.
+  IdleHint* getHint() const { return hint_.get(); }
 
  protected:
   JuiceCutFruitLayer() = default;
@@ -63,6 +69,15 @@ class JuiceCutFruitLayer : public BaseCutLayer {
   void onLanded(int generation, int i, eng::Node* piece, eng::Node* place);
   void fruitDone();
   void openBlender();
+  void updateHint();
+  static eng::Vec2 worldCentre(eng::Node* n);
 
   std::vector<bool> dropped_;
+  int landed_ = 0;    // slices of this fruit in the bowl
+  int cutsMade_ = 0;  // of this fruit
+  bool cutDone_ = false;
+  bool dragging_ = false;
+  eng::Ptr<IdleHint> hint_;
+  eng::Ptr<eng::Node> hintOn_;  // what the hint points at now
+  eng::Vec2 hintAt_, hintTo_;
 };

@@ -72,6 +72,10 @@ bool JuiceDecorationLayer::init() {
       clip->setAlphaThreshold(0.01f);
       container->addChild(clip);
       glass->setPosition(centre);
+      // The container lies over the sleeve, so candies and sprinkles show on it; "ice0" below the
+      // sleeve already draws the glass, so its copy here only carries them.
+      glass->setCascadeOpacityEnabled(false);
+      glass->setOpacity(0);
       clip->addChild(glass);
       glass_ = glass;
       area->setName("spinkleTemp");
@@ -82,6 +86,8 @@ bool JuiceDecorationLayer::init() {
   } else {
     ENG_LOGW("JuiceDecorationLayer: no glass (%s) or no eatContainer", glassPicture.c_str());
   }
+  hint_ = IdleHint::create(IdleHint::Kind::Hold);
+  if (hint_) addChild(hint_.get());
   return true;
 }
 
@@ -101,6 +107,17 @@ void JuiceDecorationLayer::onEnterTransitionDidFinish() {
 }
 
 eng::Node* JuiceDecorationLayer::candyParent() const { return glass_.get(); }
+
+void JuiceDecorationLayer::controlsIn() {
+  if (!hint_ || catagores_.empty()) return;
+  eng::Node* first = node(catagores_.front());
+  if (first) hint_->wait(first->convertToWorldSpace(first->getContentSize().toVec2() * 0.5f));
+}
+
+void JuiceDecorationLayer::select(eng::CheckBox* box, int index) {
+  if (hint_) hint_->stop();  // the child has found the categories
+  BaseDecorationLayer::select(box, index);
+}
 
 Orla::MyBaseAdapter* JuiceDecorationLayer::createAdapter(const std::string& category) {
   return Orla::MyBaseAdapter::create(JuiceFoodData::getIconPath(category));

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "BaseDecorationLayer.h"
+#include "IdleHint.h"
 #include "base/ptr.h"
 
 namespace eng {
@@ -23,8 +24,8 @@ class JuiceDecorationLayer : public BaseDecorationLayer {
   static constexpr const char* kSceneFile = "Juice/DecorationLayer.csb";
   static constexpr const char* kHighlight = "PNG/juice/4/select.png";  // fits the strip whole
   static constexpr const char* kEatScreen = "JuiceEatLayer";
-  static constexpr float kStripWidthInset = 25;
-  static constexpr float kStripHeight = 116;  // room for the highlight around an icon
+  static constexpr float kStripWidthInset = 50;  // the strip clips its icons inside the tray's rim
+  static constexpr float kStripHeight = 116;     // room for the highlight around an icon
   static constexpr float kHolderIn = 1.25f;
   static constexpr float kShadowFade = 0.3f;
   static constexpr float kStrawGrow = 1.4f;
@@ -50,10 +51,14 @@ class JuiceDecorationLayer : public BaseDecorationLayer {
   eng::Sprite* getGlass() const { return glass_.get(); }
   // The continuation the advert gate runs after Next (the eating screen is pushed).
   void openEating() override;
+  void select(eng::CheckBox* box, int index) override;
+  // The finger that presses on the first category after a quiet spell, until one is opened.
+  IdleHint* getHint() const { return hint_.get(); }
 
  protected:
   JuiceDecorationLayer() = default;
   eng::Node* candyParent() const override;
+  void controlsIn() override;
   std::vector<std::string> decorationPictures(const std::string& category, int index) override;
   void clearCategory(const std::string& category) override;
   void placeChoice(Orla::EventSprite* item, const std::string& category,
@@ -67,4 +72,5 @@ class JuiceDecorationLayer : public BaseDecorationLayer {
   void landed(eng::Sprite* flyer, const std::string& category);
 
   eng::Ptr<eng::Sprite> glass_;
+  eng::Ptr<IdleHint> hint_;
 };

@@ -84,6 +84,8 @@ bool JuiceFallLayer::init() {
   }
   tipHint_ = IdleHint::create(IdleHint::Kind::Tilt);
   if (tipHint_) addChild(tipHint_.get());
+  nextHint_ = IdleHint::create(IdleHint::Kind::Hold);
+  if (nextHint_) addChild(nextHint_.get());
   return true;
 }
 
@@ -220,7 +222,7 @@ void JuiceFallLayer::fallEnd(VexComponent* sender, OperateListner* listener) {
 void JuiceFallLayer::presentGlass() {
   Node* bowl = node("bowl");
   if (!bowl) {
-    if (next_) next_->setVisible(true);  // nothing to present; the way on stays open
+    showNext();  // nothing to present; the way on stays open
     return;
   }
   std::vector<eng::Ptr<Node>> old;
@@ -250,13 +252,17 @@ void JuiceFallLayer::presentGlass() {
                                    if (particleLayer* party = particleLayer::create())
                                      addChild(party, kCelebrateZOrder);
                                  }),
-                                 eng::delay(kCelebrateTime), eng::call([this] {
-                                   if (next_) next_->setVisible(true);
-                                 })}));
+                                 eng::delay(kCelebrateTime), eng::call([this] { showNext(); })}));
   if (Node* parent = bowl->getParent()) {
     Vec2 centre = parent->convertToNodeSpace(convertToWorldSpace(getContentSize().toVec2() * 0.5f));
     bowl->runAction(eng::jumpTo(kJumpTime, centre, kJumpHeight, 1));
   }
+}
+
+void JuiceFallLayer::showNext() {
+  if (!next_) return;
+  next_->setVisible(true);
+  if (nextHint_) nextHint_->wait(next_->convertToWorldSpace(next_->getContentSize().toVec2() * 0.5f));
 }
 
 // --- on to decorating --------------------------------------------------------------------------
@@ -273,6 +279,7 @@ void JuiceFallLayer::openDecoration() {
   };
   Vex_adLoadingLayer::moveOnThroughGate(next, Vex_adLoadingLayer::WhenNoGate::Keep);
   if (next_) next_->setEnabled(false);
+  if (nextHint_) nextHint_->stop();
 }
 
 void JuiceFallLayer::touchEnd(eng::Widget*) {}

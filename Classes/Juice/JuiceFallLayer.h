@@ -69,11 +69,13 @@ class JuiceFallLayer : public BaseMakeLayer {
   void bringCup();
   void cupArrived();
   void presentGlass();
+  void showNext();
   void openDecoration();
 
   eng::Ptr<eng::Button> next_;
   eng::Ptr<DragFall> pour_;
   eng::Ptr<IdleHint> tipHint_;
+  eng::Ptr<IdleHint> nextHint_;  // presses on Next after a quiet spell once the glass is full
   eng::Vec2 cupPos_;
   bool pouring_ = false;
   bool poured_ = false;  // the pour has started once; a second tip changes nothing

@@ -72,6 +72,8 @@ bool JuiceTouchFallLayer::init() {
   tapCount_ = 0;
   if (auto* particles = dynamic_cast<eng::ParticleSystem*>(node("particle"))) particles->stop();
   if (eng::Node* shadow = node("bowl_shadow")) shadow->setOpacity(0);
+  hint_ = IdleHint::create(IdleHint::Kind::Hold);
+  if (hint_) addChild(hint_.get());
   return true;
 }
 
@@ -141,6 +143,7 @@ void JuiceTouchFallLayer::onTap() {
   SoundPlayer::getInstance()->playEffect(kTapSound);
   if (tap_) tap_->setEnabled(false);
   stopPrompt();
+  if (hint_) hint_->stop();
   if (eng::Node* marker = node("chick_2")) {
     marker->stopAllActions();
     marker->setVisible(false);
@@ -186,6 +189,9 @@ void JuiceTouchFallLayer::portionPoured(int portion) {
   pouring_ = false;
   if (tapCount_ < portionCount_) {
     if (tap_) tap_->setEnabled(true);
+    eng::Node* marker = node("chick_2");
+    if (hint_ && marker && marker->getParent())
+      hint_->wait(marker->getParent()->convertToWorldSpace(marker->getPosition()));
     return;
   }
   if (tap_) tap_->setEnabled(false);

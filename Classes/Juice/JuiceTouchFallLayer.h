@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "BaseStepLayer.h"
+#include "IdleHint.h"
 #include "base/ptr.h"
 
 namespace eng {
@@ -55,6 +56,9 @@ class JuiceTouchFallLayer : public BaseStepLayer {
   int getPortionCount() const { return portionCount_; }
   bool isPouring() const { return pouring_; }
   TouchNodeComponent* getTapComponent() const { return tap_.get(); }
+  // After the first portion the prompt is gone: this finger presses on the container after a
+  // quiet spell while more portions wait to be tapped out.
+  IdleHint* getHint() const { return hint_.get(); }
 
  protected:
   JuiceTouchFallLayer() = default;
@@ -67,6 +71,7 @@ class JuiceTouchFallLayer : public BaseStepLayer {
   void openBlender();
 
   eng::Ptr<TouchNodeComponent> tap_;
+  eng::Ptr<IdleHint> hint_;
   eng::Vec2 bowlPos_;
   eng::Vec2 containerPos_;
   int tapCount_ = 0;

@@ -1,5 +1,6 @@
 #include "Salad/SaladAddIngredients.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -55,6 +56,7 @@ const eng::PhysicsMaterial kMaterial(0.1f, 0.5f, 0.5f);
 constexpr uint32_t kWallCategory = 56;
 constexpr uint32_t kPieceCategory = 2;
 constexpr float kDropColumn = 80;     // the five pieces of a wave fall side by side, this far apart
+constexpr float kDropAboveRim = 80;   // the lowest start of a falling piece above the bowl's top
 constexpr float kSettleCheck = 0.1f;  // seconds between looks at the pieces' speeds
 constexpr float kRestSpeed = 15;      // points a second: a piece this slow is lying still
 constexpr int kStillChecks = 3;       // looks in a row it must have been that slow
@@ -69,6 +71,16 @@ eng::ActionManager& actions() { return eng::Engine::get().actionManager(); }
 eng::EventDispatcher& events() { return eng::Engine::get().eventDispatcher(); }
 
 eng::Rect worldRect(Node* node) { return node ? NodeTreeHelper::getNodeRectInWorld(node) : eng::Rect(); }
+
+Vec2 worldPosition(Node* node) {
+  if (!node) return {};
+  return node->getParent() ? node->getParent()->convertToWorldSpace(node->getPosition())
+                           : node->getPosition();
+}
+
+Vec2 worldCentre(Node* node) {
+  return node ? node->convertToWorldSpace(node->getContentSize().toVec2() * 0.5f) : Vec2();
+}
 
 // The first sprite met going down through first children, at most ten levels below `root`.
 eng::Sprite* firstSprite(Node* root) {
@@ -117,6 +129,8 @@ bool SaladAddIngredients::init() {
        {"basil", "bowl", "bowlUp", "lenmon", "spoon1", "btn_next", "salt", "papper", "oil", "garlic"})
     if (Node* n = node(name)) n->setVisible(false);
   poured_ = false;
+  hint_ = IdleHint::create(IdleHint::Kind::Tilt);
+  if (hint_) addChild(hint_.get());
   return true;
 }
 
@@ -150,20 +164,25 @@ void SaladAddIngredients::onEnterTransitionDidFinish() {
 }
 
 void SaladAddIngredients::onExit() {
-  events().removeListenersForNode(this);
+  dropAdvertListeners();
   BaseMakeLayer::onExit();
 }
 
+// Only this screen's own advert listeners go: the back key's listener is on this node too.
+void SaladAddIngredients::dropAdvertListeners() {
+  for (auto& listener : advertListeners_) events().removeListener(listener.get());
+  advertListeners_.clear();
+}
+
 void SaladAddIngredients::listenForAdverts() {
-  events().removeListenersForNode(this);
-  events().addListenerWithSceneGraphPriority(
-      eng::CustomListener::create(AdLoadingLayerBase::ADS_SHOW,
-                                  [this](eng::CustomEvent&) { setBodiesEnabled(false); }),
-      this);
-  events().addListenerWithSceneGraphPriority(
-      eng::CustomListener::create(AdLoadingLayerBase::ADS_CLOSE,
-                                  [this](eng::CustomEvent&) { setBodiesEnabled(true); }),
-      this);
+  dropAdvertListeners();
+  for (bool shown : {true, false}) {
+    eng::CustomListener* listener =
+        eng::CustomListener::create(shown ? AdLoadingLayerBase::ADS_SHOW : AdLoadingLayerBase::ADS_CLOSE,
+                                    [this, shown](eng::CustomEvent&) { setBodiesEnabled(!shown); });
+    events().addListenerWithSceneGraphPriority(listener, this);
+    advertListeners_.emplace_back(listener);
+  }
 }
 
 void SaladAddIngredients::setBodiesEnabled(bool on) {
@@ -305,12 +324,12 @@ void SaladAddIngredients::makePiece(int index) {
     body->setMass(1);
     piece->setPhysicsBody(body);
   }
-  // Dropped from the rim rather than from the top of the screen, each wave spread across the
-  // bowl: they land softly on a level heap, settle long before the condiments come, and never
-  // cross the title.
+  // Dropped from a band above the bowl rather than from the top of the screen, each wave spread
+  // across the bowl: they are seen falling in, land on a level heap, settle long before the
+  // condiments come, and never cross the title.
   float x = mixLayer->getContentSize().width * 0.5f + float(index % 5 - 2) * kDropColumn +
             float(std::rand() % 50 - 25);
-  float y = mixLayer->getContentSize().height - 70 + float(std::rand() % 70);
+  float y = mixLayer->getContentSize().height + kDropAboveRim + float(std::rand() % 70);
   // The clipping node sits at the layer's origin, so layer space is its space too.
   piece->setPosition({x, y});
   bowlClipping_->addChild(piece, std::rand() % 15);
@@ -372,11 +391,33 @@ void SaladAddIngredients::showDragHint() {
   if (down) down->setVisible(true);
 }
 
+// Over the bowl the child must tip the container (or tap it): the tilt hint shows after a quiet spell.
+void SaladAddIngredients::moveToTarget(VexComponent* sender, OperateListner* listener) {
+  BaseMakeLayer::moveToTarget(sender, listener);
+  if (hint_ && !finishing_ && !skipped_) hint_->waitToTip(dynamic_cast<DragFall*>(sender));
+}
+
+// The first drag stops the scene's drag hint; for the condiments still waiting the finger shows the
+// way to the bowl again after a quiet spell.
+void SaladAddIngredients::hintNextCondiment() {
+  if (!hint_) return;
+  for (const std::string& name : kCondiments) {
+    Node* thing = node(name);
+    if (!thing || !thing->isVisible()) continue;
+    if (std::find(pouredThings_.begin(), pouredThings_.end(), name) != pouredThings_.end()) continue;
+    hint_->waitToDrag(worldCentre(thing), worldCentre(node("limit")));
+    return;
+  }
+  hint_->stop();
+}
+
 void SaladAddIngredients::startFall(VexComponent* sender, OperateListner* listener) {
   BaseMakeLayer::startFall(sender, listener);
   poured_ = true;
+  if (hint_) hint_->stop();
   Node* poured = sender ? sender->getOwner() : nullptr;
   if (!poured) return;
+  pouredThings_.push_back(poured->getName());
   eng::Ptr<VexComponent> pour = sender;
   const std::string name = poured->getName();
   Node* inBowl = node(name + "Inbowl");
@@ -426,6 +467,7 @@ void SaladAddIngredients::startFall(VexComponent* sender, OperateListner* listen
 void SaladAddIngredients::fallEnd(VexComponent* sender, OperateListner* listener) {
   BaseMakeLayer::fallEnd(sender, listener);
   if (Node* poured = sender ? sender->getOwner() : nullptr) hideThing(poured, 0.6f);
+  if (!finishing_ && !spoonShown_ && !skipped_) hintNextCondiment();
   if (fallCount_ == fallTotal_ && fallTotal_ > 0)
     ActionHelper::delayFunc(1.3f, this, [this] {
       if (!finishing_ && !spoonShown_ && !skipped_) showLemon();
@@ -549,6 +591,10 @@ void SaladAddIngredients::preparePepper() {
 void SaladAddIngredients::shakePepper() {
   if (pepperFinished_ || !pepperDrag_) return;
   stopPrompt();
+  // The swinging finger is gone from the first shake on; whenever the shaking stops for a while
+  // the hint shows it again.
+  if (hint_ && !(hint_->isWaiting() && hint_->getKind() == IdleHint::Kind::Shake))
+    hint_->wait(worldPosition(node("papper")), IdleHint::Kind::Shake);
   pepperDrag_->playSound();
   if (eng::ParticleSystem* grains = particlesOf(node("papper")); grains && !grains->isActive())
     grains->reset();
@@ -567,6 +613,7 @@ void SaladAddIngredients::restPepper() {
 void SaladAddIngredients::pepperDone() {
   if (pepperFinished_) return;
   pepperFinished_ = true;
+  if (hint_) hint_->stop();
   if (Node* change = node("papperChange")) change->stopAllActions();
   eng::Ptr<Node> pepper = node("papper");
   if (pepperDrag_) {
@@ -586,6 +633,7 @@ void SaladAddIngredients::touchEnd(eng::Widget* widget) {
   if (!widget || widget->getName() != "btn_next") return;
   if (finishing_ || spoonShown_ || skipped_) return;
   skipped_ = true;
+  if (hint_) hint_->stop();
   widget->setVisible(false);
   holdInput(true);
   for (const char* name : {"basil", "lenmon", "salt", "papper", "oil", "garlic"}) {
@@ -654,6 +702,8 @@ void SaladAddIngredients::armStirring() {
   }
   mixLayer->runAction(eng::sequence({eng::fadeOut(kStirSeconds), eng::call([this] { stirringDone(); })}));
   pauseStirring();
+  // The spoon waits to be taken into the salad and stirred; the hint shows how after a quiet spell.
+  if (hint_) hint_->waitToDrag(worldPosition(spoon), worldCentre(node("spoonLImit")), IdleHint::Kind::Stir);
 
   move->addListners(ComponentEvents::kTouchMove, [this](VexComponent*, OperateListner*) {
     stirTo(spoonMove_ && spoonMove_->checkInlimit());
@@ -693,6 +743,7 @@ void SaladAddIngredients::pauseStirring() {
 }
 
 void SaladAddIngredients::stirringDone() {
+  if (hint_) hint_->stop();
   for (auto& piece : pieces_) piece->stopAllActions();
   Node* spoon = node("spoon1");
   if (Node* mixLayer = node("mixLayer")) {
@@ -716,6 +767,7 @@ void SaladAddIngredients::endAllStep() {
   if (finishing_) return;
   finishing_ = true;
   stopPrompt();
+  if (hint_) hint_->stop();
   setBodiesEnabled(false);
   saveSalad();
 

@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "BaseMakeLayer.h"
+#include "IdleHint.h"
 #include "base/ptr.h"
+#include "events/event_dispatcher.h"
 
 namespace eng {
 class ClippingNode;
@@ -53,6 +55,7 @@ class SaladAddIngredients : public BaseMakeLayer {
   void onExit() override;
 
   void showFallThing();
+  void moveToTarget(VexComponent* sender, OperateListner* listener) override;
   void startFall(VexComponent* sender, OperateListner* listener) override;
   void fallEnd(VexComponent* sender, OperateListner* listener) override;
   void showLemon();
@@ -78,18 +81,21 @@ class SaladAddIngredients : public BaseMakeLayer {
   TouchMoveComponent* getPepperDrag() const { return pepperDrag_.get(); }
   TouchMoveComponent* getSpoonMove() const { return spoonMove_.get(); }
   bool isFinishing() const { return finishing_; }
+  IdleHint* getIdleHint() const { return hint_.get(); }
 
  protected:
   SaladAddIngredients() = default;
 
  private:
   void listenForAdverts();
+  void dropAdvertListeners();
   void fillBowl();
   void makeBowlWall();
   void makePiece(int index);
   void settlePieces();
   void setBodiesEnabled(bool on);
   void showDragHint();
+  void hintNextCondiment();
   void onLemonTap();
   void preparePepper();
   void shakePepper();
@@ -115,4 +121,7 @@ class SaladAddIngredients : public BaseMakeLayer {
   eng::Ptr<TouchNodeComponent> lemonTap_;
   eng::Ptr<TouchMoveComponent> pepperDrag_;
   eng::Ptr<TouchMoveComponent> spoonMove_;
+  std::vector<eng::Ptr<eng::CustomListener>> advertListeners_;
+  std::vector<std::string> pouredThings_;  // the condiments poured so far
+  eng::Ptr<IdleHint> hint_;
 };

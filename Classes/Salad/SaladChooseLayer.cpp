@@ -69,6 +69,8 @@ bool SaladChooseLayer::init() {
   if (!tempSprite_) ENG_LOGW("SaladChooseLayer: no tempSprite sprite in %s", kSceneFile);
   // The basket's front lip draws over the ingredients dropped in.
   if (eng::Node* up = node("basketUp"); up && up->getParent()) up->getParent()->reorderChild(up, 1);
+  hint_ = IdleHint::create(IdleHint::Kind::Drag);
+  if (hint_) addChild(hint_.get());
   return true;
 }
 
@@ -184,6 +186,7 @@ void SaladChooseLayer::bringBasket() {
 
 void SaladChooseLayer::basketArrived() {
   holdInput(false);
+  hintNextPick();
   if (!prompt_ || !studioLayer_) return;
   eng::Vec2 from;
   if (itemList_ && !itemList_->getItems().empty()) {
@@ -197,6 +200,24 @@ void SaladChooseLayer::basketArrived() {
     to = parent->convertToNodeSpace(to);
   }
   ActionHelper::runBezierMoveHideAction(prompt_.get(), from, to, kHintTime);
+}
+
+// While the basket waits for more, a quiet spell brings the finger leading an ingredient still on
+// the shelf into the basket.
+void SaladChooseLayer::hintNextPick() {
+  if (!hint_) return;
+  eng::Node* basket = node("basket");
+  if (leaving_ || !itemList_ || !basket) {
+    hint_->stop();
+    return;
+  }
+  for (auto& item : itemList_->getItems()) {
+    if (!item->isEnable() || !item->isVisible() || item->getOpacity() == 0) continue;
+    hint_->waitToDrag(item->convertToWorldSpace(item->getContentSize().toVec2() * 0.5f),
+                      basket->convertToWorldSpace(basket->getContentSize().toVec2() * 0.5f));
+    return;
+  }
+  hint_->stop();
 }
 
 void SaladChooseLayer::dragMoved(Orla::EventSprite* icon, eng::Touch* touch) {
@@ -292,17 +313,34 @@ void SaladChooseLayer::freeClick(Orla::EventSprite* icon, unsigned index, Orla::
   if (source && source->getTexture() && clip && basket) {
     eng::Sprite* food = eng::Sprite::createWithTexture(source->getTexture(), source->getTextureRect());
     food->setAnchorPoint({0, 0.3f});
-    eng::Size bs = basket->getContentSize(), fs = food->getContentSize();
-    int spanX = static_cast<int>(bs.width - fs.width), spanY = static_cast<int>(bs.height - fs.height);
-    // An ingredient as wide or tall as the basket lands at its edge instead of dividing by zero.
-    float x = static_cast<float>(spanX > 0 ? std::rand() % spanX : 0);
-    float y = static_cast<float>((spanY > 0 ? std::rand() % spanY : 0) + static_cast<int>(kDropFloor));
-    food->setPosition(x, kDropStartY);
-    food->runAction(eng::moveTo(kDropTime, {x, y}));
-    clip->addChild(food);
+    food->setScale(kInBasketScale);
+    food->setName(all[index] + "InBasket");  // for scripts
+    const size_t slot = picked_.size() - 1;
+    eng::Vec2 at = basketSpot(slot, basket->getContentSize().width, food->getContentSize());
+    at +=
+        eng::Vec2(float(std::rand() % int(2 * kJitter + 1)) - kJitter, float(std::rand() % int(kJitter + 1)));
+    food->setPosition(at.x, std::max(kDropStartY, at.y + 2 * kRowRise));
+    food->runAction(eng::moveTo(kDropTime, at));
+    clip->addChild(food, -basketRow(slot));  // a later row lies behind the earlier ones
   }
   SoundPlayer::getInstance()->playEffect(kAddSound);
+  hintNextPick();
   if (picked_.size() == all.size()) ActionHelper::delayFunc(kAllInDelay, this, [this] { gotoNext(); });
+}
+
+int SaladChooseLayer::basketRow(size_t index) { return int(index / 7) * 2 + (index % 7 >= 4 ? 1 : 0); }
+
+eng::Vec2 SaladChooseLayer::basketSpot(size_t index, float basketWidth, eng::Size item) {
+  const int row = basketRow(index);
+  const bool wide = row % 2 == 0;  // rows of four, and of three in the gaps between them
+  const int place = int(index % 7) - (wide ? 0 : 4);
+  const float w = item.width * kInBasketScale, h = item.height * kInBasketScale;
+  // Inside the rim's ends: the basket's outline leaves a twentieth of its width each side.
+  const float inner = basketWidth * 0.9f, left = basketWidth * 0.05f;
+  const float step = (inner - w) / 3;
+  const float x = left + step * (float(place) + (wide ? 0.f : 0.5f));
+  const float centre = kLipTop + kAboveLip + kRowRise * float(row);
+  return {x, centre - h * 0.2f};  // the anchor lies a fifth of the height below the centre
 }
 
 void SaladChooseLayer::touchEnd(eng::Widget* widget) {
@@ -313,6 +351,7 @@ void SaladChooseLayer::gotoNext() {
   if (leaving_) return;
   SaladFoodData::setChooseFlavors(picked_);
   leaving_ = true;
+  if (hint_) hint_->stop();
   eng::Node* basket = node("basket");
   if (!basket) {
     ActionHelper::delayFunc(kLeaveTime + kCelebrateTime, this, [this] { changeScene(); });

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "BaseDecorationLayer.h"
+#include "IdleHint.h"
 #include "MoveSprite.h"
 #include "MyBaseAdapter.h"
 #include "base/math.h"
@@ -70,7 +71,14 @@ class SaladChooseLayer : public BaseDecorationLayer {
   static constexpr float kBgWidth = 573, kBgHeight = 406;
   static constexpr float kBgX = -120, kBgY = 103.87f;  // in the basket's space
   static constexpr float kDropStartY = 245.02f;
-  static constexpr float kDropFloor = 24;
+  // The picks heap up in the basket in rows of four and three (staggered), each row a little
+  // higher and behind the one before, the first half behind the front rim: every pick stays at
+  // least half seen. Measured in the basket's space; the front's top edge follows basket_up's cut.
+  static constexpr float kLipTop = 150;
+  static constexpr float kInBasketScale = 0.6f;
+  static constexpr float kRowRise = 36;
+  static constexpr float kAboveLip = 6;  // the first row's centre above the rim's top edge
+  static constexpr float kJitter = 6;    // a random nudge each way, so no two heaps look alike
   static constexpr float kDropTime = 0.6f;
   static constexpr float kAllInDelay = 0.6f;
   static constexpr float kLeaveGrow = 1.25f;
@@ -91,9 +99,14 @@ class SaladChooseLayer : public BaseDecorationLayer {
   void gotoNext();
 
   const std::vector<std::string>& getPicked() const { return picked_; }
+  // Where pick `index` (0 for the first) lands in a basket `basketWidth` wide, in the basket's
+  // space, for a picture `item` (scaled by kInBasketScale) with anchor (0, 0.3); and its row.
+  static eng::Vec2 basketSpot(size_t index, float basketWidth, eng::Size item);
+  static int basketRow(size_t index);
   bool isLeaving() const { return leaving_; }
   eng::Node* getBasketClip() const { return basketClip_.get(); }
   Orla::MyGridView* getShelfList() const;
+  IdleHint* getIdleHint() const { return hint_.get(); }
 
  protected:
   SaladChooseLayer() = default;
@@ -103,6 +116,7 @@ class SaladChooseLayer : public BaseDecorationLayer {
   void popItemsIn();
   void bringBasket();
   void basketArrived();
+  void hintNextPick();
   void dragMoved(Orla::EventSprite* icon, eng::Touch* touch);
   void dragOutside(Orla::EventSprite* icon);
   void resetIcon(Orla::EventSprite* icon);
@@ -113,4 +127,5 @@ class SaladChooseLayer : public BaseDecorationLayer {
   std::vector<std::string> picked_;
   eng::Ptr<eng::Node> basketClip_;
   bool leaving_ = false;
+  eng::Ptr<IdleHint> hint_;
 };

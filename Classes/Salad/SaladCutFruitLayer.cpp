@@ -33,6 +33,8 @@ bool SaladCutFruitLayer::init() {
   skipMissingPoses_ = true;
   bladeAtKnifeCentre_ = true;
   armDelay_ = kArmDelay;
+  fitGuideLines_ = true;
+  enableCutHint();
   StudioLayer* main = StudioLayer::create(kSceneFile);
   if (main && main->getRoot()) {
     studioLayer_ = main;

@@ -14,10 +14,25 @@ bool SaladEatLayer::init() {
   if (eng::Node* plate = node("plate")) plate->setVisible(false);
   eng::Node* container = node("eatContainer");
   addEatChecker(container ? container->getContentSize() : eng::Size());
+  hint_ = IdleHint::create(IdleHint::Kind::Hold);
+  if (hint_) addChild(hint_.get());
   return true;
 }
 
 void SaladEatLayer::buildFood() {
   addSavedDish(kModuleName);
   flyInPlate(node("plate"), 2, true);
+}
+
+// The salad waits to be bitten: a quiet spell brings the finger tapping it, until it is eaten.
+void SaladEatLayer::onPlateArrived() {
+  BaseEatLayer::onPlateArrived();
+  eng::Node* container = node("eatContainer");
+  if (hint_ && container && !eats_.empty() && eats_.front()->getEnable())
+    hint_->wait(container->convertToWorldSpace(container->getContentSize().toVec2() * 0.5f));
+}
+
+void SaladEatLayer::checkEnd() {
+  if (hint_) hint_->stop();
+  BaseEatLayer::checkEnd();
 }

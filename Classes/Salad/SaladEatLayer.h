@@ -7,6 +7,7 @@
 // for the photo). This screen is reached by replacing the running scene, so nothing lies below it:
 // the scene keeps "btn_pre" hidden, and a back press only pops when a screen is underneath.
 #include "BaseEatLayer.h"
+#include "IdleHint.h"
 
 class SaladEatLayer : public BaseEatLayer {
   DYN_DECLARE_CLASS(SaladEatLayer)
@@ -19,9 +20,15 @@ class SaladEatLayer : public BaseEatLayer {
   static SaladEatLayer* create();
 
   bool init() override;
+  IdleHint* getIdleHint() const { return hint_.get(); }
+  void checkEnd() override;
 
  protected:
   SaladEatLayer() : BaseEatLayer(kEatenEnough) {}
 
   void buildFood() override;
+  void onPlateArrived() override;
+
+ private:
+  eng::Ptr<IdleHint> hint_;
 };

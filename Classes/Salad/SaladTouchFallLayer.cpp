@@ -48,6 +48,8 @@ eng::Node* SaladTouchFallLayer::foodNode(const std::string& name) const {
 
 bool SaladTouchFallLayer::init() {
   if (!BaseStepLayer::init()) return false;
+  hint_ = IdleHint::create(IdleHint::Kind::Hold);
+  if (hint_) addChild(hint_.get());
   StudioLayer* main = StudioLayer::create(kSceneFile);
   if (!main || !main->getRoot()) {
     ENG_LOGW("SaladTouchFallLayer: %s could not be loaded", kSceneFile);
@@ -153,6 +155,7 @@ void SaladTouchFallLayer::onTap() {
   SoundPlayer::getInstance()->playEffect(kTapSound);
   tap_->setEnabled(false);
   stopPrompt();
+  if (hint_) hint_->stop();
   if (eng::Node* marker = foodNode("chick_2")) {
     marker->stopAllActions();
     marker->setVisible(false);
@@ -195,6 +198,8 @@ void SaladTouchFallLayer::shareShown(int tap) {
   ++taps_;
   if (taps_ < portions_) {
     if (tap_) tap_->setEnabled(true);
+    // The bobbing finger went with the first tap; the container waits for the next one.
+    if (hint_) hint_->wait(container->convertToWorldSpace(container->getContentSize().toVec2() * 0.5f));
     return;
   }
   ActionHelper::hide(container, ActionHelper::Right, nullptr, false, kLeaveTime);

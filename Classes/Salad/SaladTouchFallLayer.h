@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "BaseStepLayer.h"
+#include "IdleHint.h"
 #include "base/ptr.h"
 
 class TouchNodeComponent;
@@ -48,6 +49,7 @@ class SaladTouchFallLayer : public BaseStepLayer {
   TouchNodeComponent* getTapComponent() const { return tap_.get(); }
   int getTapCount() const { return taps_; }
   int getPortionCount() const { return portions_; }
+  IdleHint* getIdleHint() const { return hint_.get(); }
 
  protected:
   SaladTouchFallLayer() = default;
@@ -62,6 +64,7 @@ class SaladTouchFallLayer : public BaseStepLayer {
   eng::Ptr<StudioLayer> food_;
   std::vector<std::string> fallPaths_;
   eng::Ptr<TouchNodeComponent> tap_;
+  eng::Ptr<IdleHint> hint_;
   int taps_ = 0;
   int portions_ = 0;
   int generation_ = 0;  // counts ingredient scenes, so a timer of a removed one changes nothing

@@ -5,6 +5,7 @@
 
 #include "ActionHelper.h"
 #include "FoodData.h"
+#include "IdleHint.h"
 #include "MainScene.h"
 #include "MultiSprite.h"
 #include "RegistHelp.h"
@@ -33,6 +34,17 @@ REGIST_SCREEN(SandwichDecorationLayer)
 namespace {
 
 const char* const kCategories[] = {"cheese", "meat", "others", "vegetable", "stick"};
+
+// Where the k-th filling lands, from the bread's centre (plate space), and how it is turned: spread
+// round the bread towards its sides and front, so each peeks out from under the top slice on a side
+// of its own rather than burying the ones before. None lies higher than the bread's centre, so
+// the top slice still closes on the bottom one.
+struct Spot {
+  float dx, dy, rotation;
+};
+const Spot kSpots[] = {{-75, -10, 0}, {75, -10, 0},    {-50, -65, 30}, {50, -65, -30},
+                       {0, -75, 90},  {-85, -35, -15}, {85, -35, 15},  {0, -45, 0}};
+constexpr float kBreadAbovePlate = 20;  // the bottom slice lies this far above the plate's centre
 
 eng::Vec2 worldCentre(eng::Node* node) {
   return node->convertToWorldSpace(node->getContentSize().toVec2() * 0.5f);
@@ -112,8 +124,11 @@ void SandwichDecorationLayer::onEnterTransitionDidFinish() {
           }
           bottom->setName("breadDown");
           container->addChild(bottom);
-          eng::Vec2 target = container->convertToNodeSpace(worldCentre(plate) + eng::Vec2(0, 20));
-          ActionHelper::showBezier(bottom, target, ActionHelper::Right, nullptr, 1.25f);
+          eng::Vec2 target =
+              container->convertToNodeSpace(worldCentre(plate) + eng::Vec2(0, kBreadAbovePlate));
+          // What the child fried goes into the sandwich first.
+          ActionHelper::showBezier(
+              bottom, target, ActionHelper::Right, [this] { layFriedFilling(); }, 1.25f);
           bottom->runAction(eng::easeExpoOut(eng::rotateBy(0.65f, 360)));
         },
         1.25f);
@@ -163,18 +178,47 @@ void SandwichDecorationLayer::freeClick(Orla::EventSprite* item, unsigned index,
   placeFilling(item, category, index);
 }
 
+void SandwichDecorationLayer::layFriedFilling() {
+  const std::vector<std::string>& fried = SandwichFoodData::getAllFlavor();
+  auto it = std::find(fried.begin(), fried.end(), SandwichFoodData::getFlavor());
+  eng::Node* plate = node("plate");
+  if (it == fried.end() || !plate) return;
+  // The meat pictures are the fried fillings, in the order ham, bacon, beef.
+  static const char* const kMeatOrder[] = {"ham", "bacon", "beef"};
+  unsigned index = 0;
+  for (unsigned i = 0; i < 3; ++i)
+    if (*it == kMeatOrder[i]) index = i + 1;
+  if (index == 0) return;
+  // It comes from the left, where the frying pan stood.
+  placeFilling(plate->convertToWorldSpace({-400, 100}), "meat", index, false);
+}
+
+unsigned SandwichDecorationLayer::fillingCount() const {
+  eng::Node* container = node("eatContainer");
+  unsigned n = 0;
+  if (container)
+    for (eng::Node* child : container->getChildren()) n += dynamic_cast<Orla::MultiSprite*>(child) != nullptr;
+  return n;
+}
+
 void SandwichDecorationLayer::placeFilling(Orla::EventSprite* item, const std::string& category,
                                            unsigned index) {
+  if (!item) return;
   SoundPlayer::getInstance()->playEffect(kChooseSound);
   stopPrompt();
+  placeFilling(worldCentre(item), category, index, true);
+}
+
+void SandwichDecorationLayer::placeFilling(eng::Vec2 from, const std::string& category, unsigned index,
+                                           bool chosen) {
   std::vector<std::string> pictures = SandwichFoodData::getDecorationPath(category, int(index) - 1);
   eng::Node* plate = node("plate");
   Orla::MultiSprite* filling = pictures.empty() ? nullptr : Orla::MultiSprite::create(pictures.front());
-  if (!filling || !plate || !item) {
+  if (!filling || !plate) {
     ENG_LOGW("SandwichDecorationLayer: no filling %s %u", category.c_str(), index);
     return;
   }
-  playVoice();
+  if (chosen) playVoice();
   holdInput(true);
   std::vector<eng::Vec2> area;
   for (eng::Vec2 p : {eng::Vec2(-125, 220), eng::Vec2(-125, -10), eng::Vec2(125, -10), eng::Vec2(125, 220)})
@@ -185,9 +229,14 @@ void SandwichDecorationLayer::placeFilling(Orla::EventSprite* item, const std::s
   filling->setFocusrect(eng::Rect(-15, -15, size.width + 30, size.height + 30));
   filling->setSwallowTouches(true);
   filling->setName(category + "dec");
-  eng::Vec2 end = worldPos(plate) + eng::Vec2(float(-25 + std::rand() % 50), float(25 + std::rand() % 50));
+  const Spot& spot = kSpots[(fillingCount() + flying_) % (sizeof kSpots / sizeof kSpots[0])];
+  ++flying_;
+  eng::Vec2 jitter(float(-6 + std::rand() % 12), -float(std::rand() % 6));
+  eng::Vec2 end = plate->convertToWorldSpace(plate->getContentSize().toVec2() * 0.5f +
+                                             eng::Vec2(spot.dx, spot.dy + kBreadAbovePlate) + jitter);
+  filling->setRotation(spot.rotation);
   filling->setScale(0.2f);
-  filling->setPosition(convertToNodeSpace(worldCentre(item)));
+  filling->setPosition(convertToNodeSpace(from));
   addChild(filling, 1);
   eng::Ptr<Orla::MultiSprite> keep(filling);
   filling->runAction(eng::scaleTo(0.7f, 1));
@@ -200,6 +249,7 @@ void SandwichDecorationLayer::placeFilling(Orla::EventSprite* item, const std::s
   filling->runAction(eng::sequence(
       {eng::curveTo(0.7f, arc), eng::call([this, keep] {
          holdInput(false);
+         --flying_;
          SoundPlayer::getInstance()->playEffect(kLandSound);
          addParicle(worldPos(keep.get()));
          if (eng::Node* container = node("eatContainer")) moveInto(keep.get(), container);
@@ -297,17 +347,31 @@ void SandwichDecorationLayer::showStick() {
       [this] {
         if (!itemList_) return;
         Orla::MyScollView* list = itemList_.get();
-        list->getContainer()->runAction(eng::sequence({eng::moveBy(0.5f, {400, 0}), eng::call([list] {
+        list->getContainer()->runAction(eng::sequence({eng::moveBy(0.5f, {400, 0}), eng::call([this, list] {
                                                          for (auto& item : list->getItems())
                                                            item->runAction(ActionHelper::getScaleBtnAction());
+                                                         // The step a child most easily gets stuck on.
+                                                         if (!list->getItems().empty())
+                                                           waitForStick(
+                                                               worldCentre(list->getItems().front().get()));
                                                        })}));
       },
       1.1f);
   bg->setVisible(true);
 }
 
+void SandwichDecorationLayer::waitForStick(eng::Vec2 world) {
+  if (!stickHint_) {
+    stickHint_ = IdleHint::create(IdleHint::Kind::Hold);
+    if (!stickHint_) return;
+    addChild(stickHint_.get(), IdleHint::kZOrder);
+  }
+  stickHint_->wait(world);
+}
+
 void SandwichDecorationLayer::flyStick(Orla::EventSprite* item, unsigned index) {
   if (!breadUp_ || !item) return;
+  if (stickHint_) stickHint_->stop();
   if (eng::Node* next = node("btn_next1")) next->setVisible(false);
   std::vector<std::string> pictures =
       SandwichFoodData::getDecorationPath(SandwichFoodData::kStickCategory, int(index));
@@ -359,6 +423,7 @@ void SandwichDecorationLayer::stickArrived() {
     stick_->addComponent(drag);
   }
   stick_->setName("stickdec");
+  waitForStick(worldCentre(stick_.get()));  // now to push it in
 }
 
 void SandwichDecorationLayer::moveStick(eng::Vec2 movement) {
@@ -369,6 +434,7 @@ void SandwichDecorationLayer::moveStick(eng::Vec2 movement) {
     y = floor;
     stickDone_ = true;
     BaseDecorationLayer::stopPrompt();
+    if (stickHint_) stickHint_->stop();
     for (auto& c : stick_->getComponents()) c->setEnabled(false);
     stick_->setPosition({stick_->getPositionX(), floor});
     addParicle(worldCentre(stick_.get()));

@@ -8,6 +8,7 @@
 #include "BaseDecorationLayer.h"
 #include "base/ptr.h"
 
+class IdleHint;
 namespace eng {
 class CheckBox;
 class Scene;
@@ -48,6 +49,7 @@ class SandwichDecorationLayer : public BaseDecorationLayer {
 
   float getTopStop() const { return topStop_; }
   eng::Vec2 getStickRest() const { return stickRest_; }
+  IdleHint* getStickHint() const { return stickHint_.get(); }
   void openEating() override;
 
  protected:
@@ -55,15 +57,24 @@ class SandwichDecorationLayer : public BaseDecorationLayer {
 
  private:
   void placeFilling(Orla::EventSprite* item, const std::string& category, unsigned index);
+  // A filling flying from `from` (world) to its landing spot; `chosen` from the strip (the voice).
+  void placeFilling(eng::Vec2 from, const std::string& category, unsigned index, bool chosen);
+  // The meat the child fried, laid on the bottom slice when it has landed.
+  void layFriedFilling();
+  unsigned fillingCount() const;
   void flyStick(Orla::EventSprite* item, unsigned index);
   void stickArrived();
+  // After a quiet spell the finger shows where to act in the stick stage (`world`).
+  void waitForStick(eng::Vec2 world);
 
   eng::Ptr<Orla::MyScollView> firstList_;
   eng::Ptr<eng::ProgressBar> stick_;
+  eng::Ptr<IdleHint> stickHint_;
   eng::Ptr<eng::Node> breadUp_;
   eng::Vec2 stickRest_;
   eng::Vec2 platePos_;
   float topStop_ = kTopStopMin;
   bool topDone_ = false;
   bool stickDone_ = false;
+  unsigned flying_ = 0;  // fillings still in the air
 };

@@ -32,7 +32,10 @@ void SandwichEatLayer::buildFood() {
       plate->addChild(stick);
     }
   }
-  if (EatSprite* eat = addSavedDish(kModuleName)) eat->biteCallback = [this] { pullOutStick(); };
+  if (EatSprite* eat = addSavedDish(kModuleName)) {
+    eat->biteScale = kBiteScale;
+    eat->biteCallback = [this] { pullOutStick(); };
+  }
   flyInPlate(plate, 2, true);
 }
 

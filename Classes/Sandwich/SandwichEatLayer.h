@@ -16,6 +16,8 @@ class SandwichEatLayer : public BaseEatLayer {
   static constexpr const char* kModuleName = "Sandwich";  // the dish, and the name of its picture
   static constexpr float kEatenEnough = 0.86f;
   static constexpr float kStickOut = 1.0f;
+  // A child's bite of a whole sandwich: a few dozen finish it.
+  static constexpr float kBiteScale = 1.5f;
 
   static SandwichEatLayer* create();
 

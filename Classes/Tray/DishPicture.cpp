@@ -12,12 +12,12 @@
 
 eng::Sprite* loadDishPicture(const std::string& file, const eng::Size& box) {
   const std::string path = eng::FileUtils::get().getWritablePath() + file;
-  if (!eng::FileUtils::get().isFileExist(path)) {
+  // The dish just made is in the texture cache under its path, also when its file could not be
+  // written; only without it is an earlier file read.
+  if (!eng::TextureCache::get().find(path) && !eng::FileUtils::get().isFileExist(path)) {
     ENG_LOGW("tray: no %s; that dish stays off the tray", file.c_str());
     return nullptr;
   }
-  // The dish may have been made again since the picture was last read.
-  eng::TextureCache::get().removeByKey(path);
   eng::Sprite* picture = eng::Sprite::create(path);
   if (!picture || box.width <= 0 || box.height <= 0) return picture;
   eng::Size size = picture->getContentSize();

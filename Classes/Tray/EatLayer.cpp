@@ -1,6 +1,9 @@
 #include "Tray/EatLayer.h"
 
+#include <cmath>
+
 #include "ActionHelper.h"
+#include "CheckEatPercent.h"
 #include "EatSprite.h"
 #include "FoodData.h"
 #include "Juice/JuiceFoodData.h"
@@ -26,6 +29,8 @@ bool EatLayer::init() {
   if (eng::Node* plate = node("plateDec")) plate->setVisible(false);
   if (eng::Node* box = node("box")) box->setVisible(false);
   addEatChecker(eng::Size(kRenderSide, kRenderSide));
+  // The dishes sit in holders of different scales: each counts by the area it covers on screen.
+  if (checker_) checker_->setOnScreen(true);
   return true;
 }
 
@@ -102,8 +107,24 @@ void EatLayer::buildFood() {
     if (drink_) drinking ? drink_->resumAction() : drink_->pasuAction();
   });
   buildDrink();
+  sizeBites();
 
   flyInPlate(node("plateDec"), ActionHelper::Left, false);
+}
+
+// How much a node's space is scaled on screen, relative to this screen's own space.
+static float scaleOnScreen(const eng::Node* node, const eng::Node* screen) {
+  eng::Affine t = screen->getWorldToNodeTransform() * node->getNodeToWorldTransform();
+  return std::sqrt(std::fabs(t.a * t.d - t.b * t.c));
+}
+
+void EatLayer::sizeBites() {
+  for (auto& eat : eats_) {
+    eng::Sprite* bite = eng::Sprite::create(eat->bitePicture);
+    float scale = scaleOnScreen(eat.get(), this);
+    if (!bite || bite->getContentSize().width <= 0 || scale <= 0) continue;
+    eat->biteScale = kBiteWidth / (bite->getContentSize().width * scale);
+  }
 }
 
 void EatLayer::buildDrink() {

@@ -33,6 +33,8 @@ class EatLayer : public BaseEatLayer {
   static constexpr float kDrinkDistance = 200.f;
   static constexpr float kStickFly = 1.f;
   static constexpr float kStickTurn = 720.f;
+  // Every dish on the tray takes bites of this width on screen, whatever its holder's scale.
+  static constexpr float kBiteWidth = 82.f;
 
   static EatLayer* create();
 
@@ -60,6 +62,8 @@ class EatLayer : public BaseEatLayer {
  private:
   void buildDrink();
   void flyStick();
+  // Bites of kBiteWidth on screen for every eat sprite built.
+  void sizeBites();
 
   eng::Ptr<Orla::ShadeSprite> drink_;
   eng::Ptr<TouchNodeComponent> touch_;

@@ -179,6 +179,8 @@ void BaseCutLayer::armKnife() {
     return;
   }
   const bool mirrored = knifeMirrored();
+  const eng::Vec2 tip = knife->getNodeToParentTransform().apply({0, knife->getContentSize().height * 0.5f});
+  const eng::Vec2 tipOffset = tip - knife->getPosition();
   lines_.clear();
   for (int c = 0; c < cuts; ++c) {
     eng::Sprite* line = eng::Sprite::create(kGuideLine);
@@ -202,6 +204,15 @@ void BaseCutLayer::armKnife() {
       line->setPosition(mid + eng::Vec2(-12, 9));
       line->setLocalZOrder(pieceZ);
     }
+    if (fitGuideLines_) {
+      // The line runs where the blade's point goes (the knife picture's left end), as long as the cut.
+      const float length = (b - a).length();
+      if (line->getContentSize().width > 0 && length > 0)
+        line->setScaleX(length / line->getContentSize().width);
+      line->setPosition(mid + tipOffset);
+      line->setLocalZOrder(int(pieces_.size()));
+    }
+    line->setName(kGuideLineName);
     line->setVisible(false);
     parent->addChild(line);
     lines_.emplace_back(line);
@@ -210,13 +221,40 @@ void BaseCutLayer::armKnife() {
 
   cut_ = dynCreate<CutComponent>();
   if (!cut_) return;
-  cut_->addListners(ComponentEvents::kCutCount,
-                    [this](VexComponent*, OperateListner* l) { onCutCount(l->data.value<int>()); });
-  cut_->addListners(ComponentEvents::kCutEnd, [this](VexComponent*, OperateListner*) { onCutEnd(); });
+  cut_->addListners(ComponentEvents::kCutCount, [this](VexComponent*, OperateListner* l) {
+    hintCut(l->data.value<int>());
+    onCutCount(l->data.value<int>());
+  });
+  cut_->addListners(ComponentEvents::kCutEnd, [this](VexComponent*, OperateListner*) {
+    if (cutHint_) cutHint_->stop();
+    onCutEnd();
+  });
   cut_->setTarget(VexRect::create(NodeTreeHelper::getNodeRectInWorld(board)));
   cut_->setCutPoints(cutPoints_);
   knife->addComponent(cut_.get());
   knife->setLocalZOrder(mirrored && !pieces_.empty() ? pieces_[0]->getLocalZOrder() - 1 : 0);
+  hintCut(0);
+}
+
+void BaseCutLayer::enableCutHint() {
+  if (cutHint_) return;
+  cutHint_ = IdleHint::create(IdleHint::Kind::Drag);
+  if (cutHint_) addChild(cutHint_.get());
+}
+
+// Cut `done` + 1 waits: the first from the knife onto the food and through the cut, the others
+// along their own line.
+void BaseCutLayer::hintCut(int done) {
+  eng::Node* knife = getKnife();
+  if (!cutHint_ || !knife || !knife->getParent()) return;
+  const int cuts = int(cutPoints_.size()) / 2;
+  if (done < 0 || done >= cuts) {
+    cutHint_->stop();
+    return;
+  }
+  eng::Node* space = knife->getParent();
+  eng::Vec2 from = done == 0 ? worldPosition(knife) : space->convertToWorldSpace(cutPoints_[2 * done]);
+  cutHint_->waitToDrag(from, space->convertToWorldSpace(cutPoints_[2 * done + 1]));
 }
 
 void BaseCutLayer::addParicle(eng::Vec2 position) { StepEffects::addSparkle(this, position, kSparkleZOrder); }

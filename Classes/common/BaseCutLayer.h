@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "BaseStepLayer.h"
+#include "IdleHint.h"
 #include "base/ptr.h"
 #include "component/CutComponent.h"
 #include "render/sprite.h"
@@ -19,6 +20,7 @@ class BaseCutLayer : public BaseStepLayer {
  public:
   static constexpr const char* kFlyInSound = "sound/general/ingredients_fly_in.mp3";
   static constexpr const char* kGuideLine = "ui/line1.png";
+  static constexpr const char* kGuideLineName = "guide_line";  // for scripts
   static constexpr int kMaxPieces = 50;
   static constexpr int kSparkleZOrder = 30;
   static constexpr float kBoardIn = 1.1f;
@@ -42,6 +44,7 @@ class BaseCutLayer : public BaseStepLayer {
   CutComponent* getCutComponent() const { return cut_.get(); }
   eng::Node* getKnife() const { return foodNode("knife"); }
   bool knifeMirrored() const;
+  IdleHint* getCutHint() const { return cutHint_.get(); }
 
  protected:
   BaseCutLayer() = default;
@@ -71,6 +74,8 @@ class BaseCutLayer : public BaseStepLayer {
   // `pattern` with one or two numbers, as "food%d" or "food%d%d".
   static std::string numbered(const char* pattern, int a, int b = 0);
   static eng::Vec2 worldPosition(eng::Node* node);
+  // A screen that wants it: after a quiet spell the finger shows the knife's way along the next cut.
+  void enableCutHint();
 
   eng::Ptr<StudioLayer> food_;
   std::vector<eng::Ptr<eng::Node>> pieces_;
@@ -84,6 +89,13 @@ class BaseCutLayer : public BaseStepLayer {
   bool bladeAtKnifeCentre_ = false;
   bool recentreBladeOnArm_ = false;
   float armDelay_ = 0;
+  // Guide lines as long as their cuts, drawn over every piece (else the picture's own length, at
+  // their piece's depth).
+  bool fitGuideLines_ = false;
   int generation_ = 0;  // counts food scenes, so a timer of a removed one changes nothing
+  eng::Ptr<IdleHint> cutHint_;
   bool ended_ = false;
+
+ private:
+  void hintCut(int done);
 };

@@ -227,6 +227,7 @@ void BaseDecorationLayer::popCategories() {
       steps.push_back(eng::call([this] {
         if (eng::Node* iconBg = node("icon_bg")) iconBg->setVisible(true);
         holdInput(false);
+        controlsIn();
       }));
     }
     steps.push_back(ActionHelper::getScaleBtnAction());

@@ -66,6 +66,8 @@ class BaseDecorationLayer : public BaseStepLayer {
 
   // A category's check box: its strip opens (with the candy and sprinkle tools put away) or closes.
   virtual void select(eng::CheckBox* box, int index);
+  // The categories have popped in and the input is back: the screen waits for a first choice.
+  virtual void controlsIn() {}
   virtual void unSelect(eng::CheckBox* box, int index);
   // The eating screen after Next; the gate runs it.
   virtual void openEating() {}

@@ -22,7 +22,11 @@ const char* BaseEatLayer::name() const {
 }
 
 bool BaseEatLayer::loadEatScene(const char* path) {
-  if (loadStudioLayer(path)) return true;
+  if (loadStudioLayer(path)) {
+    // The title comes in once, when the food has landed; until then it is not there at all.
+    if (eng::Node* title = node("title")) title->setVisible(false);
+    return true;
+  }
   ENG_LOGW("%s: %s could not be loaded", name(), path);
   return false;
 }
@@ -153,9 +157,18 @@ void BaseEatLayer::checkEnd() {
   eng::Node* again = node("eat_again");
   if (again && !again->isVisible()) {
     studioLayer_->playNodeSound(again->getName());
-    ActionHelper::showBackInOut(again, eatAgainAt_, ActionHelper::Top, nullptr, kButtonIn);
+    // It flies in over the food: while it crosses, a tap meant for the food must not press it,
+    // so it takes touches only once it has landed beside the food.
+    auto* widget = dynamic_cast<eng::Widget*>(again);
+    if (widget) widget->setEnabled(false);
+    eng::Ptr<eng::Widget> keep(widget);
+    ActionHelper::showBackInOut(
+        again, eatAgainAt_, ActionHelper::Top,
+        [keep] {
+          if (keep) keep->setEnabled(true);
+        },
+        kButtonIn);
     again->setVisible(true);
-    if (auto* widget = dynamic_cast<eng::Widget*>(again)) widget->setEnabled(true);
   }
 }
 

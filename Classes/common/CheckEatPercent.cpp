@@ -1,5 +1,6 @@
 #include "CheckEatPercent.h"
 
+#include <algorithm>
 #include <new>
 
 #include "EatSprite.h"
@@ -77,12 +78,41 @@ void CheckEatPercent::reset() { fullCount_ = currentCount_ = 0; }
 
 unsigned CheckEatPercent::calcute(const eng::Image& picture) { return 1 + EatSprite::calcute(picture); }
 
+eng::Affine CheckEatPercent::screenFit() const {
+  eng::Rect box;
+  bool first = true;
+  for (const eng::Ptr<eng::Node>& node : nodes_) {
+    // An eat sprite is window-sized: its food pictures say where the food is.
+    std::vector<eng::Node*> parts;
+    if (auto* eat = dynamic_cast<EatSprite*>(node.get()))
+      for (auto& food : eat->getFoodSprites()) parts.push_back(food.get());
+    else
+      parts.push_back(node.get());
+    for (eng::Node* part : parts) {
+      eng::Size size = part->getContentSize();
+      eng::Rect r = part->getNodeToWorldTransform().applyRect(eng::Rect(0, 0, size.width, size.height));
+      box = first ? r : box.unionWithRect(r);
+      first = false;
+    }
+  }
+  if (first || box.size.width <= 0 || box.size.height <= 0) return eng::Affine();
+  float scale = std::min({1.f, renderSize_.width / box.size.width, renderSize_.height / box.size.height});
+  return eng::Affine::scaling(scale, scale) * eng::Affine::translation(-box.origin.x, -box.origin.y);
+}
+
 void CheckEatPercent::checkSchedle(float /*dt*/) {
   if (!isEnabled() || nodes_.empty()) return;
   eng::RenderTarget* target = eng::RenderTarget::create(int(renderSize_.width), int(renderSize_.height));
   if (!target) return;
+  if (onScreen_ && fullCount_ == 0) fit_ = screenFit();
   target->begin();
-  for (const eng::Ptr<eng::Node>& node : nodes_) target->drawNode(node.get());
+  for (const eng::Ptr<eng::Node>& node : nodes_) {
+    eng::Node* parent = node->getParent();
+    if (onScreen_ && parent)
+      target->drawNode(node.get(), fit_ * parent->getNodeToWorldTransform());
+    else
+      target->drawNode(node.get());
+  }
   target->end();
   unsigned count = calcute(target->image());
   if (fullCount_ == 0) {

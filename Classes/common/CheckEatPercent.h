@@ -5,6 +5,10 @@
 // fraction 1 - current / reference.
 //
 // Screens attach it disabled, add the nodes, and enable it once the food is complete and in place.
+//
+// By default each node is drawn at its own transform relative to its parent. A screen whose dishes
+// sit in holders of different scales draws them as they are on screen instead (setOnScreen), fitted
+// together into the render size, so that every dish counts by the area it covers on screen.
 #include <functional>
 #include <string>
 #include <vector>
@@ -35,6 +39,9 @@ class CheckEatPercent : public eng::Component {
   virtual void setCheckPercent(float seconds) { interval_ = seconds; }
   virtual eng::Size getRenderSize() const { return renderSize_; }
   virtual void setRenderSize(const eng::Size& size) { renderSize_ = size; }
+  // Draw the nodes where they are on screen (the fit is fixed when the reference is taken).
+  void setOnScreen(bool onScreen) { onScreen_ = onScreen; }
+  bool isOnScreen() const { return onScreen_; }
   // One measurement (skipped while disabled or with nothing to measure).
   virtual void checkSchedle(float dt);
 
@@ -57,6 +64,8 @@ class CheckEatPercent : public eng::Component {
  private:
   void startChecking();
   void stopChecking();
+  // From the world to the render picture: the food's box on screen, shrunk to fit when it must.
+  eng::Affine screenFit() const;
 
   float interval_ = kDefaultInterval;
   eng::Size renderSize_;
@@ -64,4 +73,6 @@ class CheckEatPercent : public eng::Component {
   eng::Ptr<eng::Scheduler> scheduler_;
   unsigned fullCount_ = 0;
   unsigned currentCount_ = 0;
+  bool onScreen_ = false;
+  eng::Affine fit_;
 };

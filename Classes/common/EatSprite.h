@@ -6,6 +6,10 @@
 // full-size bite per tap in its stencil; the lower one holds darker copies and a bite at 0.85 per
 // tap, so the copies show as a rim around each hole.
 //
+// A tap bites only where a food picture is drawn: on its opaque pixels and not in a hole already
+// bitten. Where holes meet so closely that no food is left near a spot, the rim is filled in
+// there too, so an eaten plate shows no specks of rim between the holes.
+//
 // Use: new EatSprite, init(), autorelease(); addSprite() every food picture; CloneSprite(); add it
 // to the screen. Screens that measure with a CheckEatPercent call setCheckEnable(false) first.
 #include <cstdint>
@@ -54,6 +58,8 @@ class EatSprite : public eng::Node {
 
   // A darker copy of every food picture, under the food. Call once after the last addSprite.
   void CloneSprite();
+  // Whether a food picture is drawn at `local` (this node's space): opaque there and not bitten away.
+  bool isFoodAt(eng::Vec2 local) const;
   // 1 - current / reference (undefined before the first measurement).
   float getEatPercentage() const;
   // Pixels whose alpha is above 10 and whose colour is not black.
@@ -74,12 +80,22 @@ class EatSprite : public eng::Node {
   std::string bitePicture = "eat.png";
   std::string biteParticle = "biting.plist";
   std::string biteSound = "eat.mp3";  // empty: silent bites
+  float biteScale = 1;  // the size of a bite in this sprite's space (a dish drawn small takes bigger bites)
   std::function<void(float eaten)> eatCallback;
   std::function<void()> biteCallback;
 
  private:
   static eng::Color3B shaded(const eng::Color3B& c);
   void startChecking();
+  // The hole masks follow the bites in this node's space, one byte a point, over the food's box.
+  void markBite(eng::Vec2 at);
+  void fillRimSpecks(const eng::Rect& around);
+
+  // Where the bites cut the food (holes_) and where the darker copy is cut too (rimCut_).
+  std::vector<uint8_t> holes_, rimCut_;
+  eng::Rect maskBox_;
+  float rimWidth_ = 0;
+  eng::Ptr<eng::Texture> disc_;  // the stencil of a rim filling
 
   bool enabled_ = true;
   bool checkEnabled_ = true;

@@ -22,3 +22,20 @@ int FilePathUtil::getFileNum(const std::string& folder) {
   counts[folder] = count;
   return count;
 }
+
+std::string FilePathUtil::fileUrl(const std::string& absPath) {
+  static const char* const kHex = "0123456789ABCDEF";
+  std::string url = "file://";
+  for (unsigned char c : absPath) {
+    bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+                 c == '.' || c == '_' || c == '~' || c == '/';
+    if (plain) {
+      url += char(c);
+    } else {
+      url += '%';
+      url += kHex[c >> 4];
+      url += kHex[c & 15];
+    }
+  }
+  return url;
+}

@@ -8,6 +8,7 @@
 #include "base/log.h"
 #include "core/engine.h"
 #include "platform/storage.h"
+#include "text/translation.h"
 #include "ui/button.h"
 
 std::string ParentalGate::scenePath = "popLayer/parental_gate.csb";
@@ -58,6 +59,7 @@ ParentalGate* ParentalGate::create() {
 }
 
 std::string ParentalGate::questionText(int left, int right) {
+  // The catalogs hold it as N_("How much is %d × %d?"): the numbers go back in where %d stands.
   return "How much is " + std::to_string(left) + " \u00d7 " + std::to_string(right) + "?";
 }
 

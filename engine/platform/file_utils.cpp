@@ -1,6 +1,7 @@
 #include "platform/file_utils.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,7 +13,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <set>
 
 #include "base/log.h"
@@ -30,7 +30,8 @@ std::string withSlash(std::string dir) {
 bool existsAs(const std::string& path, bool wantDirectory) {
   struct stat st;
   if (::stat(path.c_str(), &st) != 0) return false;
-  return wantDirectory ? S_ISDIR(st.st_mode) : !S_ISDIR(st.st_mode);
+  // Only regular files count as files: a pipe or device is never handed out to be opened.
+  return wantDirectory ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode);
 }
 
 // Absolute, with '/' at the end; "" stays "".
@@ -43,13 +44,28 @@ std::string absoluteFolder(const std::string& dir) {
   return withSlash(text);
 }
 
-// $XDG_<kind>_HOME/zorvik/, else ~/<underHome>/zorvik/, else the temporary folder's zorvik/.
-std::string defaultFolder(const char* xdgVariable, const char* underHome) {
-  const char* xdg = std::getenv(xdgVariable);
-  if (xdg && *xdg == '/') return withSlash(xdg) + "zorvik/";
-  const char* home = std::getenv("HOME");
-  if (home && *home) return absoluteFolder(withSlash(home) + underHome + "zorvik/");
-  return withSlash(fs::temp_directory_path().string()) + "zorvik/";
+// The user database's home of the running user, or "".
+std::string homeFromUserDatabase() {
+  long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+  std::vector<char> buffer(size_t(size > 0 ? size : 16384));
+  struct passwd entry {};
+  struct passwd* found = nullptr;
+  if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found) return "";
+  std::string dir = found->pw_dir ? found->pw_dir : "";
+  return !dir.empty() && dir[0] == '/' ? dir : "";
+}
+
+// A folder in a place every user can write (the temporary folder) is ours only when we made it
+// private: this user's own, not a link, and closed to everyone else. Another user could have made
+// it first, with files of their choosing in it.
+bool isPrivateFolder(const std::string& dir, std::string& why) {
+  struct stat st {};
+  std::string path = dir.size() > 1 && dir.back() == '/' ? dir.substr(0, dir.size() - 1) : dir;
+  if (::lstat(path.c_str(), &st) != 0) return why = std::strerror(errno), false;
+  if (!S_ISDIR(st.st_mode)) return why = "it is not a folder (or is a link)", false;
+  if (st.st_uid != ::getuid()) return why = "it belongs to another user", false;
+  if (st.st_mode & 077) return why = "other users may enter it", false;
+  return true;
 }
 
 constexpr const char* kTemporaryMark = ".tmp-";
@@ -178,6 +194,44 @@ bool FileUtils::removeFile(const std::string& absPath) const {
   return ::unlink(absPath.c_str()) == 0;
 }
 
+namespace {
+// One read loop for both kinds of buffer.
+template <class Buffer>
+bool readRegular(const std::string& path, Buffer& out, int& why) {
+  out.clear();
+  // Non-blocking open: a pipe under a file's name must not hang the game.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return why = errno, false;
+  struct stat st {};
+  bool statted = ::fstat(fd, &st) == 0;
+  if (!statted || !S_ISREG(st.st_mode)) {
+    why = !statted ? errno : S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    ::close(fd);
+    return false;
+  }
+  out.reserve(size_t(st.st_size));
+  char chunk[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      why = errno;
+      ::close(fd);
+      out.clear();
+      return false;
+    }
+    if (n == 0) break;
+    out.insert(out.end(), chunk, chunk + n);
+  }
+  ::close(fd);
+  return true;
+}
+}  // namespace
+
+bool FileUtils::readRegularFile(const std::string& absPath, std::string& out, int& why) {
+  return readRegular(absPath, out, why);
+}
+
 bool FileUtils::readBytes(const std::string& path, std::vector<uint8_t>& out) const {
   out.clear();
   std::string full = fullPathForFilename(path);
@@ -185,22 +239,9 @@ bool FileUtils::readBytes(const std::string& path, std::vector<uint8_t>& out) co
     ENG_LOGW("file not found: %s", path.c_str());
     return false;
   }
-  std::ifstream in(full, std::ios::binary);
-  if (!in) {
-    ENG_LOGW("cannot open %s", full.c_str());
-    return false;
-  }
-  in.seekg(0, std::ios::end);
-  std::streamoff size = in.tellg();
-  in.seekg(0, std::ios::beg);
-  if (size < 0) {
-    ENG_LOGW("cannot read %s", full.c_str());
-    return false;
-  }
-  out.resize(size_t(size));
-  if (size > 0 && !in.read(reinterpret_cast<char*>(out.data()), size)) {
-    out.clear();
-    ENG_LOGW("cannot read %s", full.c_str());
+  int why = 0;
+  if (!readRegular(full, out, why)) {
+    ENG_LOGW("cannot read %s: %s", full.c_str(), why == EINVAL ? "not a regular file" : std::strerror(why));
     return false;
   }
   return true;
@@ -278,9 +319,38 @@ void FileUtils::setWritablePath(const std::string& dir) {
   cache_.clear();
 }
 
+std::string FileUtils::userHome() const {
+  const char* home = std::getenv("HOME");
+  if (home && *home == '/') return home;
+  return homeLookup_ ? homeLookup_() : homeFromUserDatabase();
+}
+
+// $XDG_<kind>_HOME/zorvik/, else <home>/<underHome>/zorvik/, else a private folder of this user's
+// in the temporary folder; "" when that one is not private.
+std::string FileUtils::defaultFolder(const char* xdgVariable, const char* underHome, const char* kind) const {
+  const char* xdg = std::getenv(xdgVariable);
+  if (xdg && *xdg == '/') return withSlash(xdg) + "zorvik/";
+  std::string home = userHome();
+  if (!home.empty()) return absoluteFolder(withSlash(home) + underHome + "zorvik/");
+  std::error_code ec;
+  std::string dir = withSlash(fs::temp_directory_path(ec).string()) + "zorvik-" + kind + "-" +
+                    std::to_string(long(::getuid())) + "/";
+  if (ec) return "";
+  ::mkdir(dir.c_str(), 0700);
+  std::string why;
+  if (isPrivateFolder(dir, why)) return dir;
+  static std::set<std::string> warned;  // once per folder, not at every save
+  if (warned.insert(dir).second)
+    ENG_LOGE(
+        "no home folder (HOME is not set, the user database has none) and %s is refused: %s; "
+        "give a folder with --data DIR",
+        dir.c_str(), why.c_str());
+  return "";
+}
+
 std::string FileUtils::getWritablePath() const {
-  std::string dir = writable_.empty() ? defaultFolder("XDG_DATA_HOME", ".local/share/") : writable_;
-  createDirectory(dir);
+  std::string dir = writable_.empty() ? defaultFolder("XDG_DATA_HOME", ".local/share/", "data") : writable_;
+  if (!dir.empty()) createDirectory(dir);
   return dir;
 }
 
@@ -289,8 +359,8 @@ void FileUtils::setCachePath(const std::string& dir) { cache_dir_ = absoluteFold
 std::string FileUtils::getCachePath() const {
   std::string dir = !cache_dir_.empty()  ? cache_dir_
                     : !writable_.empty() ? writable_ + "cache/"
-                                         : defaultFolder("XDG_CACHE_HOME", ".cache/");
-  createDirectory(dir);
+                                         : defaultFolder("XDG_CACHE_HOME", ".cache/", "cache");
+  if (!dir.empty()) createDirectory(dir);
   return dir;
 }
 

@@ -255,6 +255,10 @@ bool DrawList::clearIsHidden() const {
   return hidden_;
 }
 
+namespace {
+bool paintsOpaque(const DrawCommand& c);
+}  // namespace
+
 bool DrawList::findClearHidden() const {
   if (commands_.size() < 2 || commands_[0].kind != DrawCommand::Kind::Clear) return false;
   const DrawCommand& c = commands_[1];
@@ -277,25 +281,99 @@ bool DrawList::findClearHidden() const {
   if (!(sub(x0) <= half && sub(y0) <= half && sub(x1) > 256LL * width_ - half &&
         sub(y1) > 256LL * height_ - half))
     return false;
-  if (!p.texture) return true;  // an opaque colour
-  // Every texel the sampler can reach must be opaque.
+  return paintsOpaque(c);
+}
+
+namespace {
+
+// Every texel the call's sampler can reach is opaque (a colour: its alpha is 255). Pictures are
+// looked at once per version: the answers of the last few are kept (main loop only).
+bool paintsOpaque(const DrawCommand& c) {
+  const Paint& p = c.paint;
+  if (p.tintA != 255) return false;
+  if (!p.texture) return true;
   const Image& t = *p.texture;
   int r[4] = {std::clamp(p.clampX0, 0, t.width()), std::clamp(p.clampY0, 0, t.height()),
               std::clamp(p.clampX1, 0, t.width()), std::clamp(p.clampY1, 0, t.height())};
-  if (opaqueChecked_ != &t || opaqueVersion_ != c.pictureVersion || opaqueData_ != c.pictureData ||
-      !std::equal(r, r + 4, opaqueRect_)) {
-    bool all = r[0] < r[2] && r[1] < r[3];
-    for (int y = r[1]; all && y < r[3]; ++y) {
-      const uint8_t* row = t.row(y);
-      uint8_t a = 255;
-      for (int x = r[0]; x < r[2]; ++x) a &= row[x * 4 + 3];  // no branch: vectorizes
-      all = a == 255;
-    }
-    opaqueChecked_ = &t, opaqueVersion_ = c.pictureVersion, opaqueData_ = c.pictureData;
-    std::copy(r, r + 4, opaqueRect_);
-    opaque_ = all;
+  struct Answer {
+    uint64_t version = 0;
+    const uint8_t* data = nullptr;
+    int rect[4] = {};
+    bool opaque = false;
+  };
+  static Answer answers[8];
+  static unsigned next = 0;
+  for (const Answer& a : answers)
+    if (a.version == c.pictureVersion && a.data == c.pictureData && std::equal(r, r + 4, a.rect))
+      return a.opaque;
+  bool all = r[0] < r[2] && r[1] < r[3];
+  for (int y = r[1]; all && y < r[3]; ++y) {
+    const uint8_t* row = t.row(y);
+    uint8_t a = 255;
+    for (int x = r[0]; x < r[2]; ++x) a &= row[x * 4 + 3];  // no branch: vectorizes
+    all = a == 255;
   }
-  return opaque_;
+  Answer& a = answers[next++ % 8];
+  a.version = c.pictureVersion, a.data = c.pictureData, a.opaque = all;
+  std::copy(r, r + 4, a.rect);
+  return all;
+}
+
+// The rows [r0, r1) whose every pixel the convex polygon covers (each row's whole rectangle
+// inside it, so every pixel centre is well inside, however the rasterizer rounds).
+bool coveredRows(const PixelPoint* pts, int n, int width, int& r0, int& r1) {
+  // The polygon's extent along the frame's left and right edges.
+  auto along = [&](float x, float& lo, float& hi) {
+    lo = 1e30f, hi = -1e30f;
+    for (int i = 0; i < n; ++i) {
+      const PixelPoint &a = pts[i], &b = pts[(i + 1) % n];
+      if ((a.x - x) * (b.x - x) > 0) continue;  // the edge does not reach the line
+      if (a.x == b.x) {
+        lo = std::min({lo, a.y, b.y}), hi = std::max({hi, a.y, b.y});
+        continue;
+      }
+      float y = a.y + (b.y - a.y) * ((x - a.x) / (b.x - a.x));
+      lo = std::min(lo, y), hi = std::max(hi, y);
+    }
+    return lo <= hi;
+  };
+  float lo0, hi0, lo1, hi1;
+  if (!along(0.f, lo0, hi0) || !along(float(width), lo1, hi1)) return false;
+  float lo = std::max(lo0, lo1), hi = std::min(hi0, hi1);
+  if (!(hi - lo >= 1.f) || lo < -1e6f || hi > 1e6f) return false;
+  r0 = int(std::ceil(lo)), r1 = int(std::floor(hi));
+  return r0 < r1;
+}
+
+}  // namespace
+
+bool DrawList::firstCalls(size_t first, std::vector<uint32_t>& out) const {
+  out.clear();
+  bool open[256] = {};
+  int depth = 0;
+  for (size_t i = first; i < commands_.size(); ++i) {
+    const DrawCommand& c = commands_[i];
+    if (c.kind == DrawCommand::Kind::Unmark) {
+      depth -= open[c.slot], open[c.slot] = false;
+      continue;
+    }
+    if (c.kind == DrawCommand::Kind::Fill && c.mode == StencilMode::Write) {
+      depth += !open[c.slot], open[c.slot] = true;
+      continue;
+    }
+    // An opaque call over whole rows outside every clip: what was drawn there before is hidden
+    // (over() of an opaque source is the source), so those rows start at it.
+    if (depth != 0 || c.kind != DrawCommand::Kind::Fill || c.mode != StencilMode::Off ||
+        !c.paint.blend.isNormal() || c.clipX0 > 0 || c.clipX1 < width_ || c.paint.tintA != 255)
+      continue;
+    int r0, r1;
+    if (!coveredRows(c.points, c.count, width_, r0, r1)) continue;
+    r0 = std::max({r0, c.clipY0, 0}), r1 = std::min({r1, c.clipY1, height_});
+    if (r0 >= r1 || !paintsOpaque(c)) continue;
+    if (out.empty()) out.assign(size_t(height_), uint32_t(first));
+    std::fill(out.begin() + r0, out.begin() + r1, uint32_t(i));
+  }
+  return !out.empty();
 }
 
 void DrawList::replayFrom(size_t first, Image& target, uint8_t* stencil, int y0, int y1,
@@ -358,6 +436,8 @@ void DrawList::replayFrom(size_t first, Image& target, uint8_t* stencil, int y0,
             if (!sampleUpright(c.paint, c.points, c.count, e->x0, r0, e->x1, r1, e->pixels, e->y0)) {
               // Turned or skewed: the samples are what the call draws untinted over nothing
               // (the normal blend over transparent black is the source itself).
+              uint8_t* rowsFrom = e->pixels.row(r0 - e->y0);
+              std::fill(rowsFrom, rowsFrom + size_t(r1 - r0) * size_t(e->x1 - e->x0) * 4, uint8_t(0));
               Paint plain = c.paint;
               plain.tintR = plain.tintG = plain.tintB = plain.tintA = 255;
               plain.blend = BlendFunc::normal();
@@ -421,17 +501,16 @@ int RecordedPicture::draw(int threads) {
 
 struct DrawList::BandJob {
   const DrawList* list;
-  size_t first;
   Image* target;
   uint8_t* stencil;
-  const int* edges;  // band i is rows [edges[2 i], edges[2 i + 1])
+  const int* bands;  // band i is rows [bands[3 i], bands[3 i + 1]) from call bands[3 i + 2] on
   MarkCache::Coverage* const* marks;
   PictureCache::Entry* const* pictures;
 
   static void run(void* context, int band) {
     auto& j = *static_cast<BandJob*>(context);
-    j.list->replayFrom(j.first, *j.target, j.stencil, j.edges[2 * band], j.edges[2 * band + 1], j.marks,
-                       j.pictures);
+    const int* b = j.bands + 3 * band;
+    j.list->replayFrom(size_t(b[2]), *j.target, j.stencil, b[0], b[1], j.marks, j.pictures);
   }
 };
 
@@ -465,8 +544,9 @@ void DrawList::draw(Image& target, uint8_t* stencil, int threads, MarkCache* cac
           std::find(pictureCache->seen_.begin(), pictureCache->seen_.end(), c) != pictureCache->seen_.end()) {
         e = std::make_shared<PictureCache::Entry>();
         e->command = c, e->x0 = x0, e->y0 = y0, e->x1 = x1, e->y1 = y1;
+        // Rows are written before they are read (sampled, or cleared to be drawn into).
         e->pixels = pictureCache->spareFor(size_t(x1 - x0) * size_t(y1 - y0) * 4);
-        e->pixels.resize(x1 - x0, y1 - y0);
+        e->pixels.allocate(x1 - x0, y1 - y0);
         e->made.assign(size_t(y1 - y0), 0);
       }
       if (!e) {
@@ -510,37 +590,38 @@ void DrawList::draw(Image& target, uint8_t* stencil, int threads, MarkCache* cac
     }
   }
   MarkCache::Coverage* const* markTable = marks.empty() ? nullptr : marks.data();
-  // The runs of rows to draw: all, or the changed ones.
-  std::vector<int> runs;
-  if (!rows || int(rows->size()) != h) {
-    runs = {0, h};
-  } else {
-    for (int y = 0; y < h;) {
-      if (!(*rows)[size_t(y)]) {
-        ++y;
-        continue;
-      }
-      int b = y + 1;
-      while (b < h && (*rows)[size_t(b)]) ++b;
-      runs.push_back(y), runs.push_back(b);
-      y = b;
+  // The runs of rows to draw (all, or the changed ones), each from the first call it shows.
+  std::vector<uint32_t> from;
+  bool hides = firstCalls(first, from);
+  std::vector<int> runs;  // (y0, y1, first call) each
+  for (int y = 0; y < h;) {
+    if (rows && int(rows->size()) == h && !(*rows)[size_t(y)]) {
+      ++y;
+      continue;
     }
+    int b = y + 1;
+    uint32_t start = hides ? from[size_t(y)] : uint32_t(first);
+    while (b < h && (!rows || int(rows->size()) != h || (*rows)[size_t(b)]) &&
+           (hides ? from[size_t(b)] : uint32_t(first)) == start)
+      ++b;
+    runs.push_back(y), runs.push_back(b), runs.push_back(int(start));
+    y = b;
   }
   int total = 0;
-  for (size_t r = 0; r < runs.size(); r += 2) total += runs[r + 1] - runs[r];
+  for (size_t r = 0; r < runs.size(); r += 3) total += runs[r + 1] - runs[r];
   if (threads <= 1 || total < 64) {
-    for (size_t r = 0; r < runs.size(); r += 2)
-      replayFrom(first, target, stencil, runs[r], runs[r + 1], markTable, pictureTable);
+    for (size_t r = 0; r < runs.size(); r += 3)
+      replayFrom(size_t(runs[r + 2]), target, stencil, runs[r], runs[r + 1], markTable, pictureTable);
   } else {
     // Several bands a thread, taken in turn, so a thread that drew a light band takes another.
-    int bands = std::min(total / 16, threads * 6), size = (total + bands - 1) / bands;
-    std::vector<int> edges;
-    for (size_t r = 0; r < runs.size(); r += 2)
+    int count = std::min(total / 16, threads * 6), size = (total + count - 1) / count;
+    std::vector<int> bands;
+    for (size_t r = 0; r < runs.size(); r += 3)
       for (int y = runs[r]; y < runs[r + 1]; y += size)
-        edges.push_back(y), edges.push_back(std::min(y + size, runs[r + 1]));
-    BandJob job{this, first, &target, stencil, edges.data(), markTable, pictureTable};
+        bands.insert(bands.end(), {y, std::min(y + size, runs[r + 1]), runs[r + 2]});
+    BandJob job{this, &target, stencil, bands.data(), markTable, pictureTable};
     target.data();  // counted as changed once, here, rather than from every thread
-    runBands(threads, int(edges.size() / 2), BandJob::run, &job);
+    runBands(threads, int(bands.size() / 3), BandJob::run, &job);
   }
   if (cache) cache->entries_ = std::move(kept);
   if (pictureCache) {

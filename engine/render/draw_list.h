@@ -101,6 +101,10 @@ class DrawList {
   void draw(Image& target, uint8_t* stencil, int threads, MarkCache* marks = nullptr,
             PictureCache* pictures = nullptr, const std::vector<uint8_t>* rows = nullptr) const;
   bool usesStencil() const { return usesStencil_; }
+  // For each row, the call its drawing starts at (from `first` on): calls before the last
+  // opaque one over the whole row, outside every clip, are hidden there. False (and `out`
+  // empty) when none hides any.
+  bool firstCalls(size_t first, std::vector<uint32_t>& out) const;
   // Whether the first call's clear is left out: an opaque picture drawn next covers the frame.
   bool clearIsHidden() const;
 
@@ -124,12 +128,6 @@ class DrawList {
   bool findClearHidden() const;
   mutable bool hiddenKnown_ = false;  // hidden_ holds this recording's answer
   mutable bool hidden_ = false;
-  // The last picture found opaque or not, so a background is looked at once, not every frame.
-  mutable const Image* opaqueChecked_ = nullptr;
-  mutable uint64_t opaqueVersion_ = 0;
-  mutable const uint8_t* opaqueData_ = nullptr;
-  mutable int opaqueRect_[4] = {};
-  mutable bool opaque_ = false;
 };
 
 // A picture drawn from recorded calls again and again (the frame, the turning page): each time

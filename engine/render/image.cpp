@@ -42,6 +42,13 @@ void Image::resize(int width, int height) {
   pixels_.assign(size_t(width_) * size_t(height_) * 4, 0);
 }
 
+void Image::allocate(int width, int height) {
+  touch();
+  width_ = std::max(0, width);
+  height_ = std::max(0, height);
+  pixels_.resize(size_t(width_) * size_t(height_) * 4);
+}
+
 uint32_t Image::pixel(int x, int y) const {
   uint32_t p;
   std::memcpy(&p, row(y) + x * 4, 4);
@@ -107,7 +114,8 @@ bool withinBudget(uint64_t w, uint64_t h, const char* kind) {
   return true;
 }
 
-bool decodePng(const uint8_t* bytes, size_t size, int& w, int& h, std::vector<uint8_t>& px) {
+// Both decoders write every row of `px` (a failure discards it).
+bool decodePng(const uint8_t* bytes, size_t size, int& w, int& h, PixelBytes& px) {
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngFail, pngQuiet);
   if (!png) return false;
   png_infop info = png_create_info_struct(png);
@@ -136,7 +144,7 @@ bool decodePng(const uint8_t* bytes, size_t size, int& w, int& h, std::vector<ui
   png_read_update_info(png, info);
   if (png_get_rowbytes(png, info) != pw * 4) png_error(png, "layout");
   w = int(pw), h = int(ph);
-  px.assign(size_t(w) * size_t(h) * 4, 0);
+  px.resize(size_t(w) * size_t(h) * 4);
   rows.resize(ph);
   for (png_uint_32 y = 0; y < ph; ++y) rows[y] = px.data() + size_t(y) * pw * 4;
   png_read_image(png, rows.data());
@@ -160,7 +168,7 @@ void jpegQuiet(j_common_ptr c, int level) {
   if (c->err->msg_code == JWRN_JPEG_EOF) reinterpret_cast<JpegError*>(c->err)->truncated = true;
 }
 
-bool decodeJpeg(const uint8_t* bytes, size_t size, int& w, int& h, std::vector<uint8_t>& px) {
+bool decodeJpeg(const uint8_t* bytes, size_t size, int& w, int& h, PixelBytes& px) {
   jpeg_decompress_struct cinfo;
   JpegError err;
   cinfo.err = jpeg_std_error(&err.mgr);
@@ -182,7 +190,7 @@ bool decodeJpeg(const uint8_t* bytes, size_t size, int& w, int& h, std::vector<u
   if (!withinBudget(cinfo.output_width, cinfo.output_height, "JPEG") || cinfo.output_components != 3)
     longjmp(err.jump, 1);
   w = int(cinfo.output_width), h = int(cinfo.output_height);
-  px.assign(size_t(w) * size_t(h) * 4, 0);
+  px.resize(size_t(w) * size_t(h) * 4);
   line.resize(size_t(w) * 3);
   while (cinfo.output_scanline < cinfo.output_height) {
     // A truncated stream is padded with grey and only warned about; treat it as corrupt.
@@ -201,7 +209,7 @@ bool decodeJpeg(const uint8_t* bytes, size_t size, int& w, int& h, std::vector<u
   return clean;
 }
 
-void premultiplyAll(std::vector<uint8_t>& px) {
+void premultiplyAll(PixelBytes& px) {
   for (size_t i = 0; i + 3 < px.size(); i += 4) {
     uint8_t a = px[i + 3];
     if (a == 255) continue;
@@ -214,7 +222,7 @@ void premultiplyAll(std::vector<uint8_t>& px) {
 bool Image::decode(const uint8_t* bytes, size_t size) {
   static const uint8_t kPngSig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
   int w = 0, h = 0;
-  std::vector<uint8_t> px;
+  PixelBytes px;
   bool ok = false;
   if (size >= 8 && std::memcmp(bytes, kPngSig, 8) == 0) {
     ok = decodePng(bytes, size, w, h, px);

@@ -2,10 +2,34 @@
 // A picture in memory: premultiplied RGBA8, rows top-down, 4 bytes per pixel (r, g, b, a).
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace eng {
+
+// Bytes left as they are when allocated (not zeroed): a picture's memory that is written before
+// it is read costs no pass of its own, and fresh pages are faulted in by the writing alone.
+template <class T>
+struct UninitializedAllocator : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = UninitializedAllocator<U>;
+  };
+  UninitializedAllocator() = default;
+  template <class U>
+  UninitializedAllocator(const UninitializedAllocator<U>&) noexcept {}
+  template <class U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... A>
+  void construct(U* p, A&&... a) {
+    ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+  }
+};
+using PixelBytes = std::vector<uint8_t, UninitializedAllocator<uint8_t>>;
 
 class Image {
  public:
@@ -39,7 +63,9 @@ class Image {
   uint32_t pixel(int x, int y) const;
   void setPixel(int x, int y, uint32_t rgba);
 
-  void resize(int width, int height);                      // contents become transparent black
+  void resize(int width, int height);  // contents become transparent black
+  // Contents undefined: for pictures whose every pixel is written before it is read.
+  void allocate(int width, int height);
   void clear(uint8_t r, uint8_t g, uint8_t b, uint8_t a);  // straight colour, stored premultiplied
   void flipVertically();
 
@@ -68,7 +94,7 @@ class Image {
   }
 
   int width_ = 0, height_ = 0;
-  std::vector<uint8_t> pixels_;
+  PixelBytes pixels_;
   mutable std::atomic<bool> changed_{true};
   mutable uint64_t version_ = 0;
 };

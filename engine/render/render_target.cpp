@@ -4,6 +4,7 @@
 
 #include "base/log.h"
 #include "platform/file_utils.h"
+#include "render/texture_cache.h"
 
 namespace eng {
 
@@ -74,6 +75,8 @@ bool RenderTarget::saveToFile(const std::string& path) const {
 bool RenderTarget::saveToFile(const std::string& path, Image::Format format) const {
   if (path.empty()) return false;
   std::string full = path[0] == '/' ? path : FileUtils::get().getWritablePath() + path;
+  // Later screens show this picture from the cache even when the disk refuses the file.
+  TextureCache::get().keepSaved(full, texture_->image());
   return texture_->image().save(full, format);
 }
 

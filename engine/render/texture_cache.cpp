@@ -46,6 +46,14 @@ void TextureCache::add(const std::string& key, Texture* texture) {
   textures_[key] = texture;
 }
 
+void TextureCache::keepSaved(const std::string& absPath, const Image& image) {
+  Ptr<Texture> texture = absPath.empty() ? nullptr : Texture::create(image);
+  if (!texture) return;
+  PictureDecoder::get().drop(absPath);  // a decode of the old file is stale
+  textures_[absPath] = texture;
+  saved_.insert(absPath);
+}
+
 Texture* TextureCache::find(const std::string& pathOrKey) const {
   auto it = textures_.find(pathOrKey);
   if (it == textures_.end()) it = textures_.find(FileUtils::get().fullPathForFilename(pathOrKey));
@@ -72,13 +80,14 @@ bool TextureCache::removeByKey(const std::string& pathOrKey) {
   // A picture decoded ahead of a file about to change is stale too.
   std::string full = FileUtils::get().fullPathForFilename(pathOrKey);
   PictureDecoder::get().drop(pathOrKey), PictureDecoder::get().drop(full);
+  saved_.erase(pathOrKey), saved_.erase(full);
   if (textures_.erase(pathOrKey)) return true;
   return textures_.erase(full) > 0;
 }
 
 void TextureCache::removeUnused() {
   for (auto it = textures_.begin(); it != textures_.end();) {
-    if (it->second->referenceCount() == 1)
+    if (it->second->referenceCount() == 1 && !saved_.count(it->first))
       it = textures_.erase(it);
     else
       ++it;
@@ -90,6 +99,7 @@ void TextureCache::removeUnused() {
 void TextureCache::clear() {
   for (auto& finished : PictureDecoder::get().takeFinished()) (void)finished;  // forgotten too
   textures_.clear();
+  saved_.clear();
 }
 
 }  // namespace eng

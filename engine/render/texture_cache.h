@@ -1,6 +1,7 @@
 #pragma once
 // Pictures loaded once, keyed by their full path.
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,10 @@ class TextureCache {
   // Puts a texture under a key of the caller's choosing (e.g. a render target's picture).
   void add(const std::string& key, Texture* texture);
   Texture* find(const std::string& pathOrKey) const;  // no loading
+  // Keeps a picture just saved to a file under the file's full path, whether or not the file could
+  // be written: later screens show what was made, never an older file or nothing. Kept until it is
+  // replaced, removed by key or the cache is cleared; removeUnused leaves it.
+  void keepSaved(const std::string& absPath, const Image& image);
   // The key (full path) a texture is cached under, or "" when it is not cached.
   std::string pathOf(const Texture* texture) const;
   bool remove(const Texture* texture);
@@ -36,6 +41,7 @@ class TextureCache {
   TextureCache() = default;
   std::string keyFor(const std::string& path) const;
   std::map<std::string, Ptr<Texture>> textures_;
+  std::set<std::string> saved_;
 };
 
 }  // namespace eng

@@ -51,7 +51,8 @@ Vec2 reflect(Vec2 p, Vec2 m, Vec2 n) { return p - n * (2 * (p - m).dot(n)); }
 const Image& drawPage(Scene* out, int width, int height, const Affine& view) {
   static RecordedPicture* page = new RecordedPicture();  // kept from one frame to the next
   Image& image = page->image();
-  if (image.width() != width || image.height() != height) image.resize(width, height);
+  // Not cleared: a new size is drawn whole, and drawing whole writes every pixel.
+  if (image.width() != width || image.height() != height) image.allocate(width, height);
   {
     DrawContext rec(image, view, page->recording());
     rec.clear(Color4B(0, 0, 0, 0));

@@ -1,6 +1,7 @@
 #include "ui/button.h"
 
 #include "text/label.h"
+#include "text/translation.h"
 #include "ui/nine_slice.h"
 
 namespace eng {
@@ -68,7 +69,7 @@ void Button::setCapInsets(const Rect& insets) {
 
 void Button::ensureTitle() {
   if (title_) return;
-  title_ = Label::create(titleText_, titleFont_, titleSize_);
+  title_ = Label::create(tr(titleText_), titleFont_, titleSize_);
   title_->setAnchorPoint(Vec2(0.5f, 0.5f));
   title_->setColor(titleColor_);
   Node::addChild(title_, 1);
@@ -78,7 +79,7 @@ void Button::ensureTitle() {
 void Button::setTitleText(const std::string& text) {
   titleText_ = text;
   ensureTitle();
-  title_->setString(text);
+  title_->setString(tr(text));
 }
 
 std::string Button::getTitleText() const { return titleText_; }

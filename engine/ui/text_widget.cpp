@@ -1,11 +1,13 @@
 #include "ui/text_widget.h"
 
+#include "text/translation.h"
+
 namespace eng {
 
 namespace {
 
 Label* makeLabel(const std::string& text, const std::string& font, float size) {
-  Label* l = Label::create(text, font, size);
+  Label* l = Label::create(tr(text), font, size);
   l->setAnchorPoint(Vec2(0.5f, 0.5f));
   return l;
 }
@@ -20,7 +22,7 @@ TextWidget* TextWidget::create(const std::string& text, const std::string& fontF
   w->text_ = text, w->font_ = fontFile, w->fontSize_ = size;
   w->label_->setFontFile(fontFile);
   w->label_->setFontSize(size);
-  w->label_->setString(text);
+  w->label_->setString(tr(text));
   w->refresh();
   return w;
 }
@@ -35,7 +37,7 @@ bool TextWidget::init() {
 
 void TextWidget::setText(const std::string& text) {
   text_ = text;
-  label_->setString(text);
+  label_->setString(tr(text));
   refresh();
 }
 
@@ -91,7 +93,7 @@ BitmapText* BitmapText::create(const std::string& text, const std::string& fontF
   w->text_ = text, w->font_ = fontFile, w->fontSize_ = size;
   w->label_->setFontFile(fontFile);
   w->label_->setFontSize(size);
-  w->label_->setString(text);
+  w->label_->setString(tr(text));
   w->refresh();
   return w;
 }
@@ -106,7 +108,7 @@ bool BitmapText::init() {
 
 void BitmapText::setText(const std::string& text) {
   text_ = text;
-  label_->setString(text);
+  label_->setString(tr(text));
   refresh();
 }
 

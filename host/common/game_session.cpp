@@ -12,6 +12,7 @@
 #include "core/scene.h"
 #include "events/event_dispatcher.h"
 #include "host_paths.h"
+#include "language.h"
 #include "node_finder.h"
 #include "physics/physics_world.h"
 #include "platform/file_utils.h"
@@ -54,7 +55,10 @@ bool GameSession::start(std::string& error) {
                    "' (studio/*.csb); give the built resources with --resources DIR",
            false;
   }
+  // A damaged install starts but cannot be played: refused, naming the first broken file.
+  if (!checkResources(resources, error)) return optionError_ = true, false;
   files.setResourceRoot(resources);
+  std::string language = applyLanguage(options_.language, !options_.headless, resources);
   if (!options_.data.empty()) {
     writable_ = options_.data;
   } else if (options_.headless) {
@@ -64,8 +68,13 @@ bool GameSession::start(std::string& error) {
   // Made absolute here, once: a relative --data must never be looked up among the resources.
   files.setWritablePath(writable_);
   writable_ = files.getWritablePath();
-  if (!std::filesystem::is_directory(writable_, ec))
+  if (writable_.empty())
+    return error = "no data folder of this user's own: set HOME or give --data DIR", false;
+  if (!std::filesystem::is_directory(writable_, ec)) {
+    if (!options_.data.empty())  // --data naming a file is a bad option
+      return optionError_ = true, error = "bad value '" + options_.data + "' for --data: not a folder", false;
     return error = "cannot create the data folder " + writable_, false;
+  }
   // Writes killed half-way (a crash, a kill during a save) leave temporary files; ours go here.
   files.removeLeftoverTemporaries(writable_);
   std::string cache = files.getCachePath();
@@ -91,6 +100,7 @@ bool GameSession::start(std::string& error) {
   app_->initSurfaceAttributes();
   bridges_.registerWithGame();
   if (!app_->applicationDidFinishLaunching()) return error = "the game's launch call-in failed", false;
+  localizeSearchPaths(language);
   if (options_.seed) std::srand(*options_.seed);
   started_ = true;
 

@@ -10,6 +10,7 @@
 
 #include "base/log.h"
 #include "platform/file_utils.h"
+#include "text/translation.h"
 
 #if __has_include("common/NativeEntryPoints.h")
 #include "common/NativeEntryPoints.h"
@@ -206,8 +207,8 @@ void HostBridges::buildSystem() {
                [this](const auto& a) {
                  std::string file = textArg(a, 2);
                  if (settings_.spawn && safeArgument(file) &&
-                     !settings_.spawn({"xdg-email", "--subject", textArg(a, 0), "--body", textArg(a, 1),
-                                       "--attach", file})) {
+                     !settings_.spawn({"xdg-email", "--subject", eng::tr(textArg(a, 0)), "--body",
+                                       eng::tr(textArg(a, 1)), "--attach", file})) {
                    ENG_LOGW("host: no mail was started for the share picture %s", file.c_str());
                  }
                  return kVoid;

@@ -1,5 +1,6 @@
 #include "host_options.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -42,6 +43,14 @@ bool parseUnsigned(const std::string& text, unsigned& out) {
   return true;
 }
 
+// "fr", "pt_BR", "de-DE": letters, then an optional region; never a path.
+bool isLanguageTag(const std::string& v) {
+  if (v.size() < 2 || v.size() > 16) return false;
+  for (char c : v)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-') return false;
+  return std::isalpha(static_cast<unsigned char>(v[0]));
+}
+
 bool parseDevice(const std::string& text, int& w, int& h) {
   for (const auto& p : deviceProfiles()) {
     if (text == p.name) {
@@ -77,6 +86,7 @@ bool parseOptions(const std::vector<std::string>& args, HostOptions& out, std::s
       {"--script", [&](const std::string& v) { return !(out.script = v).empty(); }},
       {"--shots", [&](const std::string& v) { return !(out.shots = v).empty(); }},
       {"--screen", [&](const std::string& v) { return !(out.screen = v).empty(); }},
+      {"--language", [&](const std::string& v) { return isLanguageTag(v) && !(out.language = v).empty(); }},
       {"--ads",
        [&](const std::string& v) {
          if (v == "none") return out.ads = AdsMode::None, true;
@@ -99,11 +109,17 @@ bool parseOptions(const std::vector<std::string>& args, HostOptions& out, std::s
          return parseUnsigned(v, n) && n >= 1 && n <= 64 && (out.threads = int(n), true);
        }},
   };
-  const std::map<std::string, bool*> flags = {
-      {"--headless", &out.headless},          {"--autoplay", &out.autoplay}, {"--dev", &out.dev},
-      {"--physics-debug", &out.physicsDebug}, {"--help", &out.help},         {"-h", &out.help},
-      {"--list-screens", &out.listScreens},   {"--version", &out.version},   {"--mute", &out.mute},
-      {"--frame-stats", &out.frameStats}};
+  const std::map<std::string, bool*> flags = {{"--headless", &out.headless},
+                                              {"--autoplay", &out.autoplay},
+                                              {"--dev", &out.dev},
+                                              {"--physics-debug", &out.physicsDebug},
+                                              {"--help", &out.help},
+                                              {"-h", &out.help},
+                                              {"--list-screens", &out.listScreens},
+                                              {"--version", &out.version},
+                                              {"--mute", &out.mute},
+                                              {"--frame-stats", &out.frameStats},
+                                              {"--fullscreen", &out.fullscreen}};
   for (size_t i = 0; i < args.size(); ++i) {
     std::string name = args[i], value;
     bool inlineValue = false;
@@ -154,6 +170,9 @@ std::string usageText() {
          "                      default: $XDG_DATA_HOME/zorvik, else ~/.local/share/zorvik;\n"
          "                      headless: a fresh temporary one, album pictures in its pictures/)\n"
          "  --mute              no sound and no music this run\n"
+         "  --fullscreen        start full screen (F11 or Alt+Enter switch; Ctrl+Q quits)\n"
+         "  --language LL[_CC]  the game's language: en, es, fr, de, pt_BR (default: from\n"
+         "                      LANGUAGE, LC_ALL, LC_MESSAGES or LANG)\n"
          "  --parental-gate on|off   the grown-ups' question before a web page, more games or a\n"
          "                      mail opens (on by default; the choice is remembered)\n"
          "  --seed N            fixes the random generator\n"

@@ -28,6 +28,8 @@ struct HostOptions {
   bool version = false;
   bool frameStats = false;  // headless: draw every frame and print its update and draw times
   bool mute = false;        // no sound and no music this run; the game's own switches stay as they are
+  bool fullscreen = false;  // the window starts full screen (F11 switches)
+  std::string language;     // empty: from the environment (LANGUAGE, LC_ALL, LC_MESSAGES, LANG)
   // --parental-gate on|off: stored in the game's settings, so it holds for later runs too.
   std::optional<bool> parentalGate;
 };

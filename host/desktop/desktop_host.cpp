@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <memory>
 #include <system_error>
+#include <vector>
 
 #include "advert_card.h"
 #include "base/log.h"
@@ -15,6 +17,7 @@
 #include "core/engine.h"
 #include "desktop_input.h"
 #include "events/event_dispatcher.h"
+#include "frame_resize.h"
 #include "game_session.h"
 #include "host_bridges.h"
 #include "host_paths.h"
@@ -33,11 +36,18 @@ namespace {
 constexpr float kMaxFrameSeconds = 1.0f / 20;  // a stall (dragging the window, a breakpoint) is not a leap
 const char* const kCardFont = "fonts/Quicksand-Bold.ttf";
 
+// The launcher entry's StartupWMClass and the Wayland app id name this window, so docks put the
+// running game under its launcher.
+const char* const kWindowClass = "zorvik";
+const char* const kAppId = "org.zorvik.Zorvik";
+const char* const kWindowIcon = "window-icon.png";  // drawn with the launcher's icons
+
 struct Window {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* texture = nullptr;
-  int width = 0, height = 0;  // the device frame
+  int textureW = 0, textureH = 0;
+  FramePlacement placement;
 
   ~Window() {
     if (texture) SDL_DestroyTexture(texture);
@@ -45,40 +55,84 @@ struct Window {
     if (window) SDL_DestroyWindow(window);
   }
 
-  bool open(int w, int h, std::string& error) {
-    width = w, height = h;
-    // Portrait frame scaled down to fit the screen, never up.
+  // A window of the device's shape, scaled down to fit the screen, never up.
+  bool open(int w, int h, bool fullscreen, std::string& error) {
     SDL_Rect usable{0, 0, w, h};
     SDL_GetDisplayUsableBounds(0, &usable);
     double scale = std::min({1.0, 0.95 * usable.w / w, 0.95 * usable.h / h});
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window = SDL_CreateWindow("Zorvik", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                              std::max(1, int(w * scale)), std::max(1, int(h * scale)),
-                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                              std::max(1, int(w * scale)), std::max(1, int(h * scale)), flags);
     if (!window) return error = std::string("cannot open a window: ") + SDL_GetError(), false;
     renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer) return error = std::string("cannot draw into the window: ") + SDL_GetError(), false;
-    // Letterboxes on resize and maps mouse positions back into frame pixels.
-    SDL_RenderSetLogicalSize(renderer, w, h);
-    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, w, h);
-    if (!texture) return error = std::string("cannot make the frame texture: ") + SDL_GetError(), false;
     return true;
   }
 
+  // The window's drawing area in pixels: the size the game draws its frame at.
+  void outputSize(int& w, int& h) const {
+    if (SDL_GetRendererOutputSize(renderer, &w, &h) != 0) SDL_GetWindowSize(window, &w, &h);
+  }
+
+  double pixelsPerPoint() const {
+    int pw = 0, ph = 0, ww = 0, wh = 0;
+    outputSize(pw, ph);
+    SDL_GetWindowSize(window, &ww, &wh);
+    return ww > 0 ? double(pw) / ww : 1.0;
+  }
+
+  void toggleFullscreen() {
+    bool on = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(window, on ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  }
+
+  // The game's own icon instead of the desktop's generic one; without the picture the window
+  // simply keeps the generic one.
+  void setIcon(const std::string& path) {
+    eng::Image icon;
+    if (path.empty() || !icon.load(path)) return;
+    // Pictures are kept premultiplied; a window icon is straight alpha.
+    std::vector<uint8_t> rgba(icon.data(), icon.data() + icon.byteSize());
+    for (size_t i = 0; i + 3 < rgba.size(); i += 4) {
+      if (uint8_t a = rgba[i + 3]; a && a < 255)
+        for (int c = 0; c < 3; ++c) rgba[i + c] = uint8_t(std::min(255, rgba[i + c] * 255 / a));
+    }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), icon.width(), icon.height(), 32,
+                                                              icon.width() * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return;
+    SDL_SetWindowIcon(window, surface);
+    SDL_FreeSurface(surface);
+  }
+
+  bool fitTexture(int w, int h) {
+    if (texture && textureW == w && textureH == h) return true;
+    if (texture) SDL_DestroyTexture(texture);
+    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, w, h);
+    textureW = texture ? w : 0, textureH = texture ? h : 0;
+    if (texture) SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);  // only while the frame catches up
+    return texture != nullptr;
+  }
+
   void present(const eng::Image& frame, const HostBridges& bridges) {
+    int ow = 0, oh = 0;
+    outputSize(ow, oh);
+    placement = FramePlacement::fit(frame.width(), frame.height(), ow, oh);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
-    if (frame.width() == width && frame.height() == height) {
-      SDL_UpdateTexture(texture, nullptr, frame.data(), width * 4);
-      SDL_RenderCopy(renderer, texture, nullptr, nullptr);
-    }
-    if (bridges.isCardShowing()) {
-      // The --ads demo advert covers the whole frame, as a phone's advert would.
-      eng::Image card(width, height);
-      paintAdvertCard(card, bridges.cardTimeLeft(), HostBridges::kDemoCardSeconds,
-                      eng::FileUtils::get().fullPathForFilename(kCardFont));
-      SDL_UpdateTexture(texture, nullptr, card.data(), width * 4);
-      SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+    if (!frame.empty() && fitTexture(frame.width(), frame.height())) {
+      SDL_Rect to{placement.x, placement.y, placement.width, placement.height};
+      if (bridges.isCardShowing()) {
+        // The --ads demo advert covers the whole frame, as a phone's advert would.
+        eng::Image card(frame.width(), frame.height());
+        paintAdvertCard(card, bridges.cardTimeLeft(), HostBridges::kDemoCardSeconds,
+                        eng::FileUtils::get().fullPathForFilename(kCardFont));
+        SDL_UpdateTexture(texture, nullptr, card.data(), card.width() * 4);
+      } else {
+        SDL_UpdateTexture(texture, nullptr, frame.data(), frame.width() * 4);
+      }
+      SDL_RenderCopy(renderer, texture, nullptr, &to);
     }
     SDL_RenderPresent(renderer);
   }
@@ -100,6 +154,25 @@ void saveScreenshot(const eng::Image& frame) {
   } else {
     ENG_LOGE("cannot save a screenshot to %s", path.c_str());
   }
+}
+
+WindowKey windowKeyOf(SDL_Keycode key) {
+  switch (key) {
+    case SDLK_F11:
+      return kKeyF11;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      return kKeyEnter;
+    case SDLK_q:
+      return kKeyQ;
+    default:
+      return kKeyOther;
+  }
+}
+
+unsigned modsOf(Uint16 mod) {
+  return ((mod & KMOD_ALT) ? kModAlt : 0) | ((mod & KMOD_CTRL) ? kModCtrl : 0) |
+         ((mod & KMOD_SHIFT) ? kModShift : 0);
 }
 
 eng::KeyCode keyOf(SDL_Keycode key) {
@@ -158,7 +231,10 @@ class DesktopLoop {
 
  private:
   eng::Vec2 design(int x, int y) const {
-    return eng::Engine::get().frameToDesign(eng::Vec2(float(x), float(y)));
+    const eng::Image& frame = eng::FrameRenderer::get().lastFrame();
+    eng::Vec2 pixel = window_.placement.toFrame(eng::Vec2(float(x), float(y)), window_.pixelsPerPoint(),
+                                                frame.width(), frame.height());
+    return eng::Engine::get().frameToDesign(pixel);
   }
 
   void pollEvents() {
@@ -191,6 +267,7 @@ class DesktopLoop {
             focused_ = true;
             followAdvert();
           }
+          if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) followWindow();
           if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
             exposed_ = true;
           break;
@@ -202,6 +279,18 @@ class DesktopLoop {
 
   void key(const SDL_KeyboardEvent& k, bool down) {
     SDL_Keycode code = k.keysym.sym;
+    if (down && !k.repeat) {
+      switch (windowCommandOf(windowKeyOf(code), modsOf(k.keysym.mod))) {
+        case WindowCommand::ToggleFullscreen:
+          window_.toggleFullscreen();
+          return;
+        case WindowCommand::Quit:
+          quit_ = true;
+          return;
+        case WindowCommand::None:
+          break;
+      }
+    }
     if (code == SDLK_LCTRL || code == SDLK_RCTRL) mouse_.setCtrl(down);
     if (code == SDLK_LEFT) tilt_.left = down;
     if (code == SDLK_RIGHT) tilt_.right = down;
@@ -211,6 +300,14 @@ class DesktopLoop {
     eng::KeyCode mapped = keyOf(code);
     if (mapped != eng::KeyCode::Unknown && !k.repeat)
       eng::Engine::get().eventDispatcher().dispatchKey(mapped, down);
+  }
+
+  // The frame is drawn at the window's own pixel size, so a bigger window is sharper, not blurred.
+  void followWindow() {
+    int w = 0, h = 0;
+    window_.outputSize(w, h);
+    if (w <= 0 || h <= 0) return;
+    if (resizeFrame(w, h)) exposed_ = true;
   }
 
   // The game is in the background while the window has no focus or a full-screen advert covers it,
@@ -256,7 +353,12 @@ class DesktopLoop {
 
 }  // namespace
 
-int runDesktop(const HostOptions& options) {
+int runDesktop(const HostOptions& requested) {
+  // Before SDL starts: it names the window from these.
+  SDL_SetHint("SDL_VIDEO_X11_WMCLASS", kWindowClass);
+  SDL_SetHint("SDL_VIDEO_WAYLAND_WMCLASS", kAppId);
+  setenv("SDL_VIDEO_X11_WMCLASS", kWindowClass, 0);
+  setenv("SDL_VIDEO_WAYLAND_WMCLASS", kAppId, 0);
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     std::fprintf(stderr, "zorvik: cannot start SDL: %s\n", SDL_GetError());
     return 1;
@@ -265,11 +367,14 @@ int runDesktop(const HostOptions& options) {
   {
     Window window;
     std::string error;
-    if (!window.open(options.deviceWidth, options.deviceHeight, error)) {
+    if (!window.open(requested.deviceWidth, requested.deviceHeight, requested.fullscreen, error)) {
       std::fprintf(stderr, "zorvik: %s\n", error.c_str());
       SDL_Quit();
       return 1;
     }
+    // The device shape chose the window; the window's pixels are the frame.
+    HostOptions options = requested;
+    window.outputSize(options.deviceWidth, options.deviceHeight);
 #ifdef ZORVIK_HOST_HAS_SDL_AUDIO
     eng::AudioEngine::get().setBackend(std::make_unique<eng::SdlMixerAudioBackend>());
 #endif
@@ -292,6 +397,7 @@ int runDesktop(const HostOptions& options) {
       std::fprintf(stderr, "zorvik: %s\n", error.c_str());
       status = session.isOptionError() ? 2 : 1;
     } else {
+      window.setIcon(eng::FileUtils::get().fullPathForFilename(kWindowIcon));
       DesktopLoop(options, window, bridges, session).run();
     }
     session.stop();

@@ -66,4 +66,28 @@ void TiltKeys::sample(double& x, double& y, double& z) const {
   z = -std::sqrt(std::max(0.0, 1.0 - x * x - y * y));  // lying flat, screen up: gravity is -z
 }
 
+WindowCommand windowCommandOf(WindowKey key, unsigned mods) {
+  if (key == kKeyF11 && !(mods & (kModAlt | kModCtrl))) return WindowCommand::ToggleFullscreen;
+  if (key == kKeyEnter && (mods & kModAlt) && !(mods & kModCtrl)) return WindowCommand::ToggleFullscreen;
+  if (key == kKeyQ && (mods & kModCtrl) && !(mods & kModAlt)) return WindowCommand::Quit;
+  return WindowCommand::None;
+}
+
+FramePlacement FramePlacement::fit(int frameW, int frameH, int outW, int outH) {
+  FramePlacement p;
+  if (frameW <= 0 || frameH <= 0 || outW <= 0 || outH <= 0) return p;
+  if (frameW == outW && frameH == outH) return p.width = outW, p.height = outH, p;
+  double scale = std::min(double(outW) / frameW, double(outH) / frameH);
+  p.width = std::max(1, int(std::lround(frameW * scale)));
+  p.height = std::max(1, int(std::lround(frameH * scale)));
+  p.x = (outW - p.width) / 2, p.y = (outH - p.height) / 2;
+  return p;
+}
+
+eng::Vec2 FramePlacement::toFrame(eng::Vec2 point, double pixelsPerPoint, int frameW, int frameH) const {
+  if (width <= 0 || height <= 0) return point;
+  double px = point.x * pixelsPerPoint - x, py = point.y * pixelsPerPoint - y;
+  return eng::Vec2(float(px * frameW / width), float(py * frameH / height));
+}
+
 }  // namespace host

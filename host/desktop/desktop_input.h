@@ -39,4 +39,20 @@ struct TiltKeys {
   double x_ = 0, y_ = 0;
 };
 
+// What a key does to the window itself rather than to the game: F11 and Alt+Enter switch full
+// screen, Ctrl+Q ends the game. Modifiers are the host's own bits, so this needs no SDL.
+enum class WindowCommand { None, ToggleFullscreen, Quit };
+enum WindowKey { kKeyOther, kKeyF11, kKeyEnter, kKeyQ };
+constexpr unsigned kModAlt = 1, kModCtrl = 2, kModShift = 4;
+WindowCommand windowCommandOf(WindowKey key, unsigned mods);
+
+// Where the frame sits in the window's drawing area: 1:1 when their sizes agree, else scaled to
+// fit and centred (the moment between a resize and the frame following it).
+struct FramePlacement {
+  int x = 0, y = 0, width = 0, height = 0;  // in output pixels
+  static FramePlacement fit(int frameW, int frameH, int outW, int outH);
+  // A mouse position in window points (outputs may have more pixels than points) to frame pixels.
+  eng::Vec2 toFrame(eng::Vec2 point, double pixelsPerPoint, int frameW, int frameH) const;
+};
+
 }  // namespace host

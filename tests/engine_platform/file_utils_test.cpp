@@ -5,14 +5,33 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
 
+#include "platform/storage.h"
 #include "temp_dir.h"
 
 using eng::FileUtils;
 
 namespace {
+
+// Sets (nullptr: unsets) an environment variable for the length of a test.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    value ? ::setenv(name, value, 1) : ::unsetenv(name);
+  }
+  ~ScopedEnv() { old_ ? ::setenv(name_, old_->c_str(), 1) : ::unsetenv(name_); }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
 
 class FileUtilsTest : public ::testing::Test {
  protected:
@@ -212,6 +231,87 @@ TEST_F(FileUtilsTest, CacheFollowsTheWritableFolderOrTheUsersCacheHome) {
   } else {
     ::unsetenv("XDG_CACHE_HOME");
   }
+}
+
+// A pipe where a picture, a scene or music should be would block an open for good.
+TEST_F(FileUtilsTest, PipesInPlaceOfFilesAreRefusedWithoutWaiting) {
+  const std::string pipe = res.path() + "android/PNG/pipe.png";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+  EXPECT_EQ(fu.fullPathForFilename("PNG/pipe.png"), "");
+  EXPECT_FALSE(fu.isFileExist(pipe));
+  std::vector<uint8_t> bytes;
+  EXPECT_FALSE(fu.readBytes(pipe, bytes));
+  std::string text;
+  int why = 0;
+  EXPECT_FALSE(FileUtils::readRegularFile(pipe, text, why));
+  EXPECT_EQ(why, EINVAL);
+  EXPECT_EQ(fu.listFiles("PNG"), (std::vector<std::string>{"x.png", "y.png", "z.png"}));
+}
+
+// Without HOME the game must not fall back on a folder everyone can write, where another user
+// could have left a store that turns the grown-ups' question off.
+TEST_F(FileUtilsTest, WithoutAHomeNothingIsReadFromOrWrittenToASharedFolder) {
+  std::filesystem::create_directories(res.path() + "tmp");
+  ScopedEnv home("HOME", nullptr), data("XDG_DATA_HOME", nullptr),
+      temporary("TMPDIR", (res.path() + "tmp").c_str());
+  fu.setWritablePath("");
+  fu.setHomeLookup([this] { return res.path() + "home"; });
+  EXPECT_EQ(fu.getWritablePath(), res.path() + "home/.local/share/zorvik/") << "the user database's home";
+
+  fu.setHomeLookup([] { return std::string(); });
+  const std::string own = res.path() + "tmp/zorvik-data-" + std::to_string(::getuid());
+  EXPECT_EQ(fu.getWritablePath(), own + "/") << "no home at all: a private folder of our own";
+  struct stat st {};
+  ASSERT_EQ(::lstat(own.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+  const std::string other = res.path() + "other/";
+  struct Case {
+    const char* what;
+    std::function<std::string()> make;  // returns where the planted store goes
+    bool needsRoot;
+  } cases[] = {
+      {"open to others",
+       [&] {
+         std::filesystem::create_directory(own);
+         std::filesystem::permissions(own, std::filesystem::perms::all);
+         return own + "/";
+       },
+       false},
+      {"a link to another folder",
+       [&] {
+         std::filesystem::create_directories(other);
+         std::filesystem::create_directory_symlink(other, own);
+         return other;
+       },
+       false},
+      {"another user's",
+       [&] {
+         std::filesystem::create_directory(own);
+         std::filesystem::permissions(own, std::filesystem::perms::owner_all);
+         EXPECT_EQ(::chown(own.c_str(), 4242, 4242), 0);
+         return own + "/";
+       },
+       true},
+  };
+  eng::Storage& store = eng::Storage::get();
+  const std::string planted = R"({"parental_gate": "false"})";
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.needsRoot && ::geteuid() != 0) continue;
+    std::filesystem::remove_all(own);
+    std::string at = c.make();
+    std::ofstream(at + "storage.json") << planted;
+    EXPECT_EQ(fu.getWritablePath(), "");
+    store.reload();
+    EXPECT_TRUE(store.getBool("parental_gate", true)) << "the planted store was read";
+    store.setBool("parental_gate", true);
+    EXPECT_FALSE(store.flush());
+    EXPECT_EQ(TempDir::read(at + "storage.json"), planted);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(at), {}), 1) << "something was written there";
+  }
+  fu.setHomeLookup({});
+  store.reload();
 }
 
 }  // namespace

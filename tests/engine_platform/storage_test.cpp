@@ -193,6 +193,83 @@ TEST_F(StorageTest, HalfWrittenTemporaryFileNeverReplacesTheStore) {
   EXPECT_EQ(store.getFloat("game_sound"), 0.5f);
 }
 
+// What another program (or an older or newer game) put in the file is kept exactly as it was:
+// numbers of any size, booleans, objects and arrays, and texts the game never asks for.
+TEST_F(StorageTest, ValuesTheGameDoesNotUseComeBackByteForByte) {
+  const char* kept[][2] = {
+      {"huge", "1e400"},
+      {"long", "123456789012345678901234567890"},
+      {"tiny", "-2.5E-700"},
+      {"flag", "true"},
+      {"none", "null"},
+      {"nested", "{\"x\": [1, 2.5, {\"y\" : null}], \"e\":{}}"},
+      {"list", "[ \"s\",false ,[]]"},
+      {"text", "\"caf\\u00e9 \\ud83d\\ude00\""},
+  };
+  std::string file = "{\"game_music\": \"0.5\"";
+  for (auto& k : kept) file += std::string(",\n\t\"") + k[0] + "\":" + k[1];
+  dir.write("storage.json", file + "}");
+  store.reload();
+  EXPECT_FLOAT_EQ(store.getFloat("game_music"), 0.5f);
+  EXPECT_EQ(store.getString("text"), "caf\u00e9 \U0001F600");
+  EXPECT_EQ(store.getInt("long", 7), 7) << "not a text: read as missing, but kept";
+  store.setFloat("game_music", 0.25f);
+  ASSERT_TRUE(store.flush());
+  EXPECT_TRUE(logs.empty()) << logs[0];
+  EXPECT_FALSE(std::filesystem::exists(store.filePath() + ".corrupt"));
+  std::string written = TempDir::read(store.filePath());
+  for (auto& k : kept)
+    EXPECT_NE(written.find(std::string("\"") + k[0] + "\": " + k[1]), std::string::npos)
+        << k[0] << " in " << written;
+  store.reload();
+  EXPECT_FLOAT_EQ(store.getFloat("game_music"), 0.25f);
+}
+
+// Two games on one folder: each saves only what it changed, on top of what the other saved.
+TEST_F(StorageTest, TwoGamesTogglingSettingsOnOneFolderLoseNoChange) {
+  constexpr int kToggles = 300;
+  auto game = [this](const std::string& key) {
+    eng::setLogSink([](eng::LogLevel, const std::string&) {});
+    store.reload();
+    store.getFloat("game_sound", 1);  // read once at start, as the game does
+    for (int n = 0; n < kToggles; ++n) {
+      // This game's last change must still be in the file, whatever the other one saved since.
+      std::string disk = TempDir::read(store.filePath());
+      if (n > 0 && disk.find("\"" + key + "\": \"" + std::to_string(n - 1) + "\"") == std::string::npos)
+        ::_exit(3);
+      store.setInt(key, n);
+      if (!store.flush()) ::_exit(4);
+    }
+    ::_exit(0);
+  };
+  pid_t a = ::fork();
+  if (a == 0) game("sound_a");
+  pid_t b = ::fork();
+  if (b == 0) game("sound_b");
+  for (pid_t child : {a, b}) {
+    int status = -1;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a change was undone (" << status << ")";
+  }
+  store.reload();
+  EXPECT_EQ(store.getInt("sound_a"), kToggles - 1);
+  EXPECT_EQ(store.getInt("sound_b"), kToggles - 1);
+}
+
+// A game already running sees what a parent set from another one, and its next save keeps it.
+TEST_F(StorageTest, ARunningGameSeesAndKeepsWhatAnotherOneSaved) {
+  dir.write("storage.json", R"({"parental_gate": "false", "game_sound": "1"})");
+  store.reload();
+  EXPECT_FALSE(store.getBool("parental_gate", true));
+  ASSERT_TRUE(FileUtils::get().writeTextAtomically(store.filePath(), R"({"parental_gate": "true"})"));
+  EXPECT_TRUE(store.getBool("parental_gate", false));
+  store.setFloat("game_sound", 0);
+  ASSERT_TRUE(store.flush());
+  store.reload();
+  EXPECT_TRUE(store.getBool("parental_gate", false));
+  EXPECT_FLOAT_EQ(store.getFloat("game_sound", 1), 0);
+}
+
 }  // namespace
 
 namespace {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 
@@ -273,6 +274,42 @@ TEST(DrawList, KeptMarksAndPicturesMadeInStripesGiveTheBytesOfDrawingAtOnce) {
   }
   EXPECT_GT(marks.reused(), 0u);
   EXPECT_GT(pictures.reused(), 0u);
+}
+
+// An opaque picture over whole rows, outside any clip, hides what was drawn there before it:
+// those rows start at it. Upright and slightly turned, over clips and under later ones, the
+// bytes are those of drawing at once.
+TEST(DrawList, OpaqueRowsHideWhatLiesBeneath) {
+  eng::Ptr<eng::Node> scene = busyScene();
+  eng::Sprite* band = sprite(rt::checker(40, 20));  // every texel opaque
+  band->setScale(float(kW + 20) / 40, 2.5f);
+  band->setPosition(kW / 2.f, 150);
+  band->setRotation(3);
+  scene->addChild(band);
+  eng::Sprite* upright = sprite(rt::checker(30, 10, 5));
+  upright->setScale(float(kW) / 30, 3);
+  upright->setPosition(kW / 2.f, 60);
+  scene->addChild(upright);
+  eng::ClippingNode* later =
+      eng::ClippingNode::create(sprite(rt::disc(50, eng::Color4B(255, 255, 255, 255))));
+  later->setPosition(75, 150);
+  later->addChild(sprite(rt::gradient(60, 60)));
+  scene->addChild(later);
+  const eng::Image expected = drawnAtOnce(scene);
+  eng::DrawList list;
+  eng::Image target(kW, kH);
+  record(list, target, scene);
+  std::vector<uint32_t> from;
+  ASSERT_TRUE(list.firstCalls(1, from));
+  EXPECT_GT(std::count_if(from.begin(), from.end(), [](uint32_t f) { return f > 1; }), 40);
+  for (int threads : {1, 3}) {
+    SCOPED_TRACE(threads);
+    target.clear(1, 2, 3, 4);
+    std::vector<uint8_t> stencil(size_t(kW) * kH, 0);
+    list.draw(target, stencil.data(), threads);
+    EXPECT_TRUE(sameBytes(target, expected));
+    EXPECT_EQ(stencil, std::vector<uint8_t>(stencil.size(), 0));
+  }
 }
 
 // The clear is left out only when the first picture hides it; either way the bytes are those

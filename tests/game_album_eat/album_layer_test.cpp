@@ -374,7 +374,8 @@ TEST_F(AlbumTest, SharingWritesOneOpaquePictureAndMailsIt) {
   EXPECT_EQ(filesIn(cache + "/shareCache/share").size(), 1u) << "the second share reuses the file";
   EXPECT_EQ(system->callsOf("sendEmailAndFilePic").size(), 2u);
 
-  // Shares from later overlays: the cache keeps only the picture of the share in flight.
+  // Shares from later overlays: each its own picture, and a mail still sending an earlier one
+  // keeps it (the old ones go later: tests/saves).
   for (int share = 0; share < 3; ++share) {
     AblumLayer* next = open();
     ASSERT_NE(next, nullptr);
@@ -383,8 +384,9 @@ TEST_F(AlbumTest, SharingWritesOneOpaquePictureAndMailsIt) {
     step(2);
     ASSERT_FALSE(next->getSharePath().empty());
     auto left = filesIn(cache + "/shareCache/share");
-    ASSERT_EQ(left.size(), 1u);
-    EXPECT_EQ(cache + "/shareCache/share/" + left[0].filename().string(), next->getSharePath());
+    ASSERT_EQ(left.size(), size_t(share) + 2);
+    EXPECT_TRUE(std::filesystem::exists(path)) << "the first mail's picture";
+    EXPECT_TRUE(std::filesystem::exists(next->getSharePath()));
   }
   EXPECT_TRUE(filesIn(storage).empty()) << "nothing shared lands in the player's pictures";
 }

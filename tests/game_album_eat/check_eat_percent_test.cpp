@@ -106,6 +106,34 @@ TEST_F(CheckEatPercentTest, NodesAreDrawnTogetherInTheirOwnPlaces) {
   EXPECT_EQ(checker->getFullCount(), 1u + 1000u + 400u + 100u);
 }
 
+// Dishes in holders of different scales (the tray) count by the area they cover on screen.
+TEST_F(CheckEatPercentTest, OnScreenEachNodeCountsByItsAreaOnScreen) {
+  const struct {
+    float scale;
+    unsigned counted;  // p400 in a holder of that scale, beside p1000 at full size
+  } table[] = {{0.5f, 100}, {1.f, 400}, {2.f, 1600}};
+  for (auto c : table) {
+    SCOPED_TRACE(c.scale);
+    CheckEatPercent* fresh = CheckEatPercent::create();
+    fresh->setRenderSize(eng::Size(200, 200));
+    fresh->setOnScreen(true);
+    eng::Node* holder = eng::Node::create();
+    holder->setPosition(100, 100);
+    holder->setScale(c.scale);
+    screen->addChild(holder);
+    eng::Sprite* small = eng::Sprite::create("test/p400.png");
+    small->setAnchorPoint(eng::Vec2(0, 0));
+    holder->addChild(small);
+    fresh->addCheckNode(food("test/p1000.png", 0, 0));  // at its own origin, as the small one is
+    fresh->addCheckNode(small);
+    ASSERT_TRUE(holder->addComponent(fresh));
+    fresh->checkSchedle(0);
+    // Drawn at its own transform it would count 400 whatever its holder.
+    EXPECT_EQ(fresh->getFullCount(), 1u + 1000u + c.counted);
+    holder->removeFromParent();
+  }
+}
+
 TEST_F(CheckEatPercentTest, DisablingStopsReportsAtOnceAndEnablingContinuesAgainstTheSameReference) {
   eng::Sprite* whole = food("test/p1000.png", 10, 10);
   checker->addCheckNode(whole);

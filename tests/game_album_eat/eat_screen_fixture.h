@@ -108,9 +108,12 @@ class EatScreenFixture : public testing::Test, protected FrameSteps {
     eng::Node* container = node("eatContainer");
     ASSERT_NE(container, nullptr);
     eng::Size size = container->getContentSize();
-    for (float y = 20; y < size.height; y += 30) {
-      for (float x = 20; x < size.width; x += 30) tap(container->convertToWorldSpace({x, y}));
-      run(0.5f);
+    // Taps on what is already eaten are not taken: later passes, shifted, bite the gaps.
+    for (eng::Vec2 shift : {eng::Vec2(0, 0), eng::Vec2(15, 15), eng::Vec2(15, 0), eng::Vec2(0, 15)}) {
+      for (float y = 20 + shift.y; y < size.height; y += 30) {
+        for (float x = 20 + shift.x; x < size.width; x += 30) tap(container->convertToWorldSpace({x, y}));
+        run(0.5f);
+      }
     }
     run(1);
   }

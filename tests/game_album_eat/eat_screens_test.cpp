@@ -196,7 +196,7 @@ class SavedDishEatTest : public EatScreensTest<Kind> {
     eng::Image picture(Kind::kPictureWidth, Kind::kPictureHeight);
     for (int y = Kind::kMargin; y < Kind::kPictureHeight - Kind::kMargin; ++y)
       for (int x = Kind::kMargin; x < Kind::kPictureWidth - Kind::kMargin; ++x)
-        picture.setPixel(x, y, 0x40b040ff);
+        picture.setPixel(x, y, 0xff40b040);  // opaque (alpha is the top byte)
     std::string path = this->scratch().write("writable/" + std::string(Kind::kDish) + ".png", "");
     ASSERT_TRUE(picture.save(path));
     eng::TextureCache::get().removeByKey(path);

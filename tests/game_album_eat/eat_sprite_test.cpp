@@ -187,6 +187,51 @@ TEST_F(EatSpriteTest, TapsOffTheFoodOrWhileDisabledAreNotTaken) {
   EXPECT_EQ(biteSounds(), 0u);
 }
 
+// A bite is taken only where the food is still drawn: on its opaque pixels, never on its clear
+// part nor in a hole already eaten.
+TEST_F(EatSpriteTest, OnlyFoodStillDrawnIsBitten) {
+  eng::Image half(100, 100);  // clear on the left, opaque on the right
+  for (int y = 0; y < 100; ++y)
+    for (int x = 50; x < 100; ++x) half.setPixel(x, y, 0xff2060c0);
+  ASSERT_TRUE(half.save(scratch("android/test/food.png")));
+  build();
+  const struct {
+    eng::Vec2 at;
+    size_t bites;
+  } taps[] = {{{220, 350}, 0}, {{270, 350}, 1}, {{272, 352}, 1}, {{290, 390}, 2}};
+  for (auto t : taps) {
+    tap(world(t.at.x, t.at.y));
+    EXPECT_EQ(bites(), t.bites) << t.at.x << "," << t.at.y;
+    EXPECT_EQ(biteSounds(), t.bites);
+  }
+  EXPECT_FALSE(eat->isFoodAt({270, 350}));
+  EXPECT_TRUE(eat->isFoodAt({255, 310}));
+}
+
+// Where the holes meet so that no food is left near a spot, the darker rim is cut there too: a
+// food eaten away leaves nothing drawn, not a grid of specks.
+TEST_F(EatSpriteTest, EatenAwayTheFoodLeavesNoSpecks) {
+  build();
+  eat->checkEatStatus(0);
+  for (float y = 310; y < 400; y += 20)
+    for (float x = 210; x < 300; x += 20) tap(world(x, y));
+  EXPECT_EQ(bites(), 25u);
+  eat->checkEatStatus(0);
+  EXPECT_EQ(eat->getCurrentCount(), 0u);
+  EXPECT_FLOAT_EQ(eat->getEatPercentage(), 1.f);
+}
+
+// A larger bite scale takes bigger bites (a dish shown small on the tray).
+TEST_F(EatSpriteTest, TheBiteScaleSizesBothBites) {
+  build();
+  eat->biteScale = 2;
+  tap(world(250, 350));
+  ASSERT_EQ(bites(), 1u);
+  EXPECT_FLOAT_EQ(eat->getUpperBiteLayer()->getChildren()[0]->getScale(), 2.f);
+  EXPECT_FLOAT_EQ(eat->getLowerBiteLayer()->getChildren()[0]->getScale(), 1.7f);
+  EXPECT_FALSE(eat->isFoodAt({265, 365}));  // inside the 40 x 40 hole
+}
+
 TEST_F(EatSpriteTest, CrumbsFlyInTheParentAndTheTouchStillReachesListenersBelow) {
   build();
   if (!eng::FileUtils::get().isFileExist("biting.plist")) GTEST_SKIP() << "needs the built biting.plist";

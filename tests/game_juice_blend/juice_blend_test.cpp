@@ -257,39 +257,113 @@ TEST_F(JuiceBlendTest, TheFruitPiecesGetBodiesAndMoveIntoTheJugWhenTipped) {
   EXPECT_TRUE(node("lid")->isVisible());
 }
 
-// Every fruit's pieces, tipped into the jug, come to rest on the drawn glass: each piece's centre
-// is where the jug's picture draws its inside, below the rim. The jug's walls (its physics) and its
-// picture are one line, so a piece that rests against a wall the picture does not show fails here.
-TEST_F(JuiceBlendTest, EveryFruitsPiecesComeToRestInsideTheDrawnJug) {
+// Both pours are heard: the container's pour sound loops from the tip and stops when the pour ends.
+TEST_F(JuiceBlendTest, EachPourLoopsThePourSoundFromTheTipToItsEnd) {
+  ASSERT_TRUE(open());
+  auto pourSounds = [this](const char* op) {
+    std::vector<eng::RecordingAudioBackend::Call> found;
+    for (auto& call : audio_->callsOf(op))
+      if (op != std::string("playEffect") || call.path.find("sound/pour.mp3") != std::string::npos)
+        found.push_back(call);
+    return found;
+  };
+  auto stopped = [&](int id) {
+    for (auto& call : pourSounds("stopEffect"))
+      if (call.id == id) return true;
+    return false;
+  };
+  EXPECT_TRUE(pourSounds("playEffect").empty());  // dragging and waiting make no pour sound
+  const struct {
+    const char* thing;
+    float pour;  // until its end
+  } pours[] = {{"ice", 1.8f}, {"fruit", 2.8f}};
+  for (const auto& p : pours) {
+    SCOPED_TRACE(p.thing);
+    ASSERT_TRUE(pourOf(p.thing));
+    pourOf(p.thing)->pouring();  // tipped: the pour starts as at the end of a tilt
+    auto started = pourSounds("playEffect");
+    ASSERT_FALSE(started.empty());
+    EXPECT_TRUE(started.back().loop);
+    run(0.5f);
+    EXPECT_FALSE(stopped(started.back().id));  // still pouring
+    run(p.pour);
+    EXPECT_TRUE(stopped(started.back().id));
+    run(0.9f + 0.8f + 1.4f);  // leaving, and the next one flies in
+  }
+  EXPECT_EQ(pourSounds("playEffect").size(), 2u);
+}
+
+// Share of a piece's drawn pixels (alpha of one half or more) that fall where `area` (a picture
+// drawn on `node`'s content) is drawn.
+float shareDrawnOn(eng::Sprite* piece, eng::Node* node, const eng::Image& area) {
+  const eng::Image& own = piece->getTexture()->image();
+  const eng::Rect& rect = piece->getTextureRect();
+  int drawn = 0, inside = 0;
+  for (int y = int(rect.minY()); y < int(rect.maxY()); y += 2)
+    for (int x = int(rect.minX()); x < int(rect.maxX()); x += 2) {
+      if ((own.pixel(x, y) >> 24) < 128) continue;
+      ++drawn;
+      eng::Vec2 local(x - rect.minX() + 0.5f, rect.maxY() - y - 0.5f);  // rows run top-down
+      eng::Vec2 at = node->convertToNodeSpace(piece->convertToWorldSpace(local));
+      int ax = int(at.x), ay = int(node->getContentSize().height - at.y);
+      inside +=
+          ax >= 0 && ay >= 0 && ax < area.width() && ay < area.height() && (area.pixel(ax, ay) >> 24) > 0;
+    }
+  return drawn ? float(inside) / float(drawn) : 0;
+}
+
+// Every fruit on many seeds (the seed orders the pieces, and so how they tumble), from the bowl's
+// arrival to rest in the jug: no piece leaves its bowl before the tip nor the screen after it, and
+// at rest each piece lies at least 95 % on the drawn jug, not beside it on a wall the picture does
+// not show.
+TEST_F(JuiceBlendTest, EveryPieceOfEveryFruitStaysInItsBowlThenRestsInsideTheDrawnJug) {
   eng::Image jug;
   ASSERT_TRUE(jug.load(eng::FileUtils::get().fullPathForFilename("PNG/juice/2/jug.png")));
+  const eng::Rect screenBox(0, 0, 640, 960);
+  constexpr int kSeeds = 30;
   for (const std::string& fruit : JuiceFoodData::getAllFlavor()) {
-    SCOPED_TRACE(fruit);
-    JuiceFoodData::setFlavor(fruit);
-    ASSERT_TRUE(open());
-    tip("ice");
-    run(1.8f + 0.9f + 0.8f + 0.1f + 1.4f);
-    eng::Node* bowl = node("fruit");
-    ASSERT_TRUE(bowl);
-    std::vector<eng::Ptr<eng::Node>> pieces;
-    for (eng::Node* child : bowl->getChildren())
-      if (child->getPhysicsBody() && child->getName().rfind("fruit", 0) == 0) pieces.emplace_back(child);
-    ASSERT_FALSE(pieces.empty());
-    // Where the drag leaves the bowl: its pouring pose over the jug.
-    ASSERT_TRUE(pourOf("fruit")->getFrameStatus());
-    pourOf("fruit")->getFrameStatus()->applayAnimation("pouring");
-    tip("fruit");
-    run(8);  // fallen, the bowl gone, and settled
-    eng::Node* cup = node("cup");
-    for (auto& piece : pieces) {
-      eng::Vec2 at = cup->convertToNodeSpace(piece->getParent()->convertToWorldSpace(piece->getPosition()));
-      int x = int(at.x), y = int(cup->getContentSize().height - at.y);  // picture rows run top-down
-      bool drawn = x >= 0 && y >= 0 && x < jug.width() && y < jug.height() && (jug.pixel(x, y) >> 24) > 0;
-      EXPECT_TRUE(drawn) << piece->getName() << " rests at " << at.x << "," << at.y << " in the jug";
+    for (int seed = 1; seed <= kSeeds; ++seed) {
+      SCOPED_TRACE(fruit + " seed " + std::to_string(seed));
+      JuiceFoodData::setFlavor(fruit);
+      std::srand(unsigned(seed));
+      ASSERT_TRUE(open());
+      tip("ice");
+      run(1.8f + 0.9f + 0.8f + 0.1f);
+      eng::Node* bowl = node("fruit");
+      ASSERT_TRUE(bowl);
+      std::vector<eng::Ptr<eng::Sprite>> pieces;
+      for (eng::Node* child : bowl->getChildren())
+        if (child->getPhysicsBody() && child->getName().rfind("fruit", 0) == 0)
+          if (auto* sprite = dynamic_cast<eng::Sprite*>(child)) pieces.emplace_back(sprite);
+      ASSERT_FALSE(pieces.empty());
+      auto centre = [](eng::Node* n) { return n->convertToWorldSpace(n->getContentSize().toVec2() * 0.5f); };
+      auto bowlBox = [bowl] {
+        eng::Rect box = bowl->getBoundingBox();
+        return eng::Rect(bowl->getParent()->convertToWorldSpace(box.origin), box.size);
+      };
+      int strays = 0;
+      for (int frame = 0; frame < 84; ++frame) {  // the bowl flies in (1.4 s)
+        step(1);
+        for (auto& piece : pieces) strays += !bowlBox().containsPoint(centre(piece.get()));
+      }
+      EXPECT_EQ(strays, 0) << "piece frames outside the bowl while it flies in";
+      // Where the drag leaves the bowl: its pouring pose over the jug.
+      ASSERT_TRUE(pourOf("fruit")->getFrameStatus());
+      pourOf("fruit")->getFrameStatus()->applayAnimation("pouring");
+      tip("fruit");
+      for (int frame = 0; frame < 8 * 60; ++frame) {  // fallen, the bowl gone, and settled
+        step(1);
+        for (auto& piece : pieces) strays += !screenBox.containsPoint(centre(piece.get()));
+      }
+      EXPECT_EQ(strays, 0) << "piece frames off the screen";
+      eng::Node* cup = node("cup");
+      for (auto& piece : pieces)
+        EXPECT_GE(shareDrawnOn(piece.get(), cup, jug), 0.95f) << piece->getName() << " at rest";
+      screen->removeFromParent();
+      screen.reset();
+      step(2);
+      if (HasFailure()) return;  // one failing case tells enough
     }
-    screen->removeFromParent();
-    screen.reset();
-    step(2);
   }
 }
 
@@ -310,6 +384,36 @@ TEST_F(JuiceBlendTest, TheLidOnTheJugLiftsTheBlenderAndArmsTheButtonWithEverythi
   ASSERT_FALSE(screen->getBlendNodes().empty());
   run(5);  // nothing advances while the button is not held
   EXPECT_FALSE(screen->isBlendEnded());
+}
+
+// The lid is let go with its middle on the jug's rim, a little above it, a little below it (inside
+// the jug's top) or far beside the blender: only the last flies back.
+TEST_F(JuiceBlendTest, ALidLetGoOnOrJustAboveTheRimGoesOn) {
+  const struct {
+    const char* name;
+    float aboveRim;  // points above the drawn rim, in world space
+    float right;     // points right of the jug's middle
+    bool goesOn;
+  } cases[] = {{"on the rim", 0, 0, true},
+               {"just above", 30, 0, true},
+               {"in the jug's top", -50, 0, true},
+               {"on the rim's right end", 0, 100, true},
+               {"beside the blender", 0, 400, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(open());
+    pourBoth();
+    ASSERT_NE(screen->getLidDrag(), nullptr);
+    eng::Vec2 rim = world(node("jugRim"));  // the middle of the drawn rim
+    eng::Node* lid = node("lid");
+    eng::Vec2 grab = world(lid);
+    // The drag moves the lid's anchor by the finger's way: it ends with the lid's middle there.
+    drag(grab, rim + eng::Vec2(c.right, c.aboveRim), 10);
+    EXPECT_EQ(!screen->getLidDrag()->isEnabled(), c.goesOn);
+    screen->removeFromParent();
+    screen.reset();
+    step(2);
+  }
 }
 
 TEST_F(JuiceBlendTest, BlendingAdvancesOnlyWhileHeldAndEndsInThePouringScreen) {

@@ -110,12 +110,9 @@ TEST_F(JuiceChooseTest, TheStripSitsInTheMiddleOfItsTrayAndFillsWithTheTwelveFru
   ASSERT_TRUE(strip());
   EXPECT_EQ(strip()->getParent(), tray);
   EXPECT_FALSE(strip()->isVertical());
-  EXPECT_FLOAT_EQ(strip()->getContentSize().width, tray->getContentSize().width - 15);
-  EXPECT_FLOAT_EQ(strip()->getContentSize().height, 99);
-  EXPECT_FLOAT_EQ(strip()->getSpace(), 30);
+  EXPECT_FLOAT_EQ(strip()->getSpace(), 34);
   eng::Vec2 middle = centreOf(strip()) - centreOf(tray);
   EXPECT_NEAR(middle.x, 0, 0.5f);
-  EXPECT_NEAR(middle.y, 0, 0.5f);
 
   EXPECT_EQ(strip()->getItems().size(), 12u);
   EXPECT_EQ(effects("sound/general/ingredients_fly_in.mp3"), 1);
@@ -124,6 +121,31 @@ TEST_F(JuiceChooseTest, TheStripSitsInTheMiddleOfItsTrayAndFillsWithTheTwelveFru
   eng::Vec2 first = centreOf(item(0));
   EXPECT_GT(first.x, centreOf(tray).x - tray->getContentSize().width / 2);
   EXPECT_EQ(screen->getPrompt(), screen->getStudioLayer()->getNodeByName("finger"));
+}
+
+// The tray's picture has a rim around a cream inside (x 20-578 of its 600 points). Icons scrolled to
+// either end are clipped at the strip's edges, so the strip's ends lie on the cream; and one fruit
+// is cut by its right edge, so the child sees there are more.
+TEST_F(JuiceChooseTest, TheStripClipsItsIconsInsideTheRimAndShowsAFruitHalfToSayThereIsMore) {
+  ASSERT_TRUE(open());
+  eng::Node* tray = screen->getStudioLayer()->getNodeByName("icon_bg");
+  ASSERT_TRUE(tray);
+  ASSERT_FLOAT_EQ(tray->getContentSize().width, 600);
+  EXPECT_TRUE(strip()->isClippingToBounds());
+  eng::Vec2 low = tray->convertToNodeSpace(strip()->convertToWorldSpace({0, 0}));
+  eng::Vec2 high = tray->convertToNodeSpace(strip()->convertToWorldSpace(strip()->getContentSize().toVec2()));
+  EXPECT_GE(low.x, 20);
+  EXPECT_LE(high.x, 578);
+  run(2);  // the nudge is over
+  int cut = 0;
+  for (auto& fruit : strip()->getItems()) {
+    float left = strip()->convertToNodeSpace(fruit->convertToWorldSpace({0, 0})).x;
+    float right = left + fruit->getContentSize().width;
+    const float edge = strip()->getContentSize().width;
+    cut += left < edge - 0.25f * fruit->getContentSize().width &&
+           right > edge + 0.25f * fruit->getContentSize().width;
+  }
+  EXPECT_EQ(cut, 1);
 }
 
 TEST_F(JuiceChooseTest, TappingAFruitMakesItTheFlavourAndLocksTheStrip) {

@@ -26,8 +26,10 @@
 #include "events/event_dispatcher.h"
 #include "particleLayer.h"
 #include "platform/file_utils.h"
+#include "render/image.h"
 #include "render/sprite.h"
 #include "render/sprite_frame_cache.h"
+#include "render/texture.h"
 #include "render/texture_cache.h"
 
 namespace {
@@ -267,7 +269,7 @@ TEST_F(JuiceCutTest, ASliceDroppedBesideTheBowlGoesBackAndOneInsideJumpsOntoItsP
   EXPECT_FALSE(other->getComponents().empty());
 }
 
-TEST_F(JuiceCutTest, FourFruitsInARowTheLastSliceFinishingEachAndTheKnifeWaitingWhereItWas) {
+TEST_F(JuiceCutTest, FourFruitsInARowEachFinishedByItsLastSliceInAndTheKnifeWaitingWhereItWas) {
   scratch("strawberry", 2, 4);
   ASSERT_TRUE(open("strawberry"));
   ASSERT_EQ(screen->getCutPaths().size(), 4u);
@@ -278,11 +280,16 @@ TEST_F(JuiceCutTest, FourFruitsInARowTheLastSliceFinishingEachAndTheKnifeWaiting
     run(0.9f);  // the knife has left
     eng::Vec2 knifeAt = knife()->getPosition();
     eng::Ptr<StudioLayer> before = screen->getFoodScene();
-    // The highest slice alone finishes the fruit; the other leaves with its scene.
+    // The highest slice first: the fruit waits for the other, which the child has not dragged yet.
     drag(screen->getPieces()[1].get(), world(mainNode("bowl")));
     run(0.13f + 0.6f + 0.05f);
     EXPECT_TRUE(mainNode("food" + std::to_string(m) + "1")->isVisible());
     EXPECT_FALSE(mainNode("food" + std::to_string(m) + "0")->isVisible());
+    EXPECT_EQ(screen->getFoodScene(), before.get());
+    EXPECT_EQ(screen->getFruitNumber(), m);
+    drag(screen->getPieces()[0].get(), world(mainNode("bowl")));
+    run(0.6f + 0.05f);
+    EXPECT_TRUE(mainNode("food" + std::to_string(m) + "0")->isVisible());
     if (m == 3) break;
     EXPECT_NE(screen->getFoodScene(), before.get());
     EXPECT_FALSE(before->getParent());
@@ -301,11 +308,10 @@ TEST_F(JuiceCutTest, TheLastFruitInTheBowlSendsTheBoardAwayAndTheBowlOnToTheBlen
   ASSERT_TRUE(open("pear"));
   cutSome(1);
   run(0.6f);
-  eng::Node* left = screen->getPieces()[0].get();
   drag(screen->getPieces()[1].get(), world(mainNode("bowl")));
-  run(0.13f + 0.6f + 0.05f + 0.8f);
+  drag(screen->getPieces()[0].get(), world(mainNode("bowl")));
+  run(0.6f + 0.05f + 0.8f);
   EXPECT_LT(world(fruitNode("board")).x, 0);
-  EXPECT_LT(world(left).x, 0);  // the slice left on the board goes with it
   EXPECT_FALSE(mainNode("bowl_shadow")->isVisible());
   run(0.95f);
   EXPECT_NEAR(mainNode("bowl")->getScale(), 1.25f, 0.01f);
@@ -364,6 +370,47 @@ TEST_F(JuiceCutTest, LeavingWhileTheSlicesFlyInGivesTheInputBack) {
   EXPECT_TRUE(events().isEnabled());
 }
 
+// Untouched for 3 s, a finger shows on the waiting knife and travels to the start of its next cut;
+// a touch hides it, and after the first cut it shows the way to the second.
+TEST_F(JuiceCutTest, AQuietKnifeGetsAFingerThatTravelsToItsNextCut) {
+  scratch("pear", 3, 1);
+  ASSERT_TRUE(open("pear"));
+  IdleHint* hint = screen->getHint();
+  ASSERT_TRUE(hint);
+  auto fingertip = [hint] {
+    return hint->getHint()->getParent()->convertToWorldSpace(hint->getHint()->getPosition());
+  };
+  run(2.8f);
+  EXPECT_FALSE(hint->isShowing());
+  run(0.4f);
+  ASSERT_TRUE(hint->isShowing());
+  run(1.0f);  // the way from the knife to the first cut's start
+  EXPECT_LT(fingertip().distance({cutX(0), kLineTop}), 15) << fingertip().x << "," << fingertip().y;
+  press(world(knife()));
+  EXPECT_FALSE(hint->isShowing());
+  moveFingerTo({320, 600});
+  run(0.1f);
+  moveFingerTo({320, 380});
+  lift();
+  run(3.4f + 1.0f);
+  ASSERT_TRUE(hint->isShowing());
+  EXPECT_LT(fingertip().distance({cutX(1), kLineTop}), 15) << fingertip().x << "," << fingertip().y;
+}
+
+// Drawn pixels (alpha of one half or more) of a slice's picture.
+int drawnPixels(eng::Node* slice) {
+  auto* pic = dynamic_cast<eng::Sprite*>(slice->getChildByName("pic"));
+  if (!pic || !pic->getTexture()) return 0;
+  const eng::Image& image = pic->getTexture()->image();
+  const eng::Rect& rect = pic->getTextureRect();
+  int n = 0;
+  for (int y = int(rect.minY()); y < int(rect.maxY()); ++y)
+    for (int x = int(rect.minX()); x < int(rect.maxX()); ++x) n += (image.pixel(x, y) >> 24) >= 128;
+  return n;
+}
+
+// Each fruit's scenes, and each slice real flesh: none much smaller than its share of the fruit
+// (a leaf and a sliver of rind was a whole slice of an off-centre picture cut in equal columns).
 TEST_F(JuiceCutTest, EveryCutFruitHasItsBuiltScenes) {
   if (!gameResources()) GTEST_SKIP() << "needs the built scenes (ZORVIK_RESOURCES)";
   eng::FileUtils& files = eng::FileUtils::get();
@@ -386,6 +433,10 @@ TEST_F(JuiceCutTest, EveryCutFruitHasItsBuiltScenes) {
     eng::Rect board = fruitNode("board")->getBoundingBox();
     EXPECT_FALSE(board.containsPoint(knife()->getPosition()));
     for (eng::Vec2 p : screen->getCutPoints()) EXPECT_TRUE(board.containsPoint(p)) << p.x << "," << p.y;
+    int whole = 0;
+    for (auto& slice : screen->getPieces()) whole += drawnPixels(slice.get());
+    for (auto& slice : screen->getPieces())
+      EXPECT_GE(drawnPixels(slice.get()), 0.6 * whole / double(n)) << slice->getName();
     screen->removeFromParent();
     screen.reset();
   }

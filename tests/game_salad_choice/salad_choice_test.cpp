@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -227,6 +228,35 @@ TEST_F(SaladChooseTest, WithoutTheSceneFileTheScreenStillOpensAndTouchComesBack)
   screen->gotoNext();
   run(3.0f);
   EXPECT_TRUE(screen->isLeaving());
+}
+
+// The fourteen picks heap up in the 320-wide basket: picks of one row never overlap, each row lies
+// higher than the one before, and the first straddles the front rim, so none hides behind it.
+TEST(SaladBasket, PicksHeapInRowsAboveTheRim) {
+  const eng::Size item(120, 120);
+  const float w = item.width * SaladChooseLayer::kInBasketScale,
+              h = item.height * SaladChooseLayer::kInBasketScale;
+  std::vector<std::vector<float>> rows;
+  float lastCentre = 0;
+  for (size_t i = 0; i < 14; ++i) {
+    const int row = SaladChooseLayer::basketRow(i);
+    const eng::Vec2 at = SaladChooseLayer::basketSpot(i, 320, item);
+    const float centre = at.y + h * 0.2f;
+    if (row >= int(rows.size())) {
+      ASSERT_EQ(row, int(rows.size())) << i;
+      EXPECT_GT(centre, lastCentre) << "row " << row << " lies higher";
+      rows.emplace_back();
+    }
+    lastCentre = centre;
+    EXPECT_GE(at.x, 0) << i;
+    EXPECT_LE(at.x + w, 320) << i;
+    for (float x : rows[row]) EXPECT_GE(std::abs(at.x - x), w - 0.01f) << i << " overlaps its row";
+    rows[row].push_back(at.x);
+  }
+  EXPECT_EQ(rows.size(), 4u);
+  const float first = SaladChooseLayer::basketSpot(0, 320, item).y + h * 0.2f;
+  EXPECT_GT(first, SaladChooseLayer::kLipTop) << "more than half above the rim";
+  EXPECT_LT(first - h * 0.5f, SaladChooseLayer::kLipTop) << "its foot inside the basket";
 }
 
 }  // namespace

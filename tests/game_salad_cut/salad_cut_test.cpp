@@ -168,7 +168,12 @@ TEST_F(SaladCutTest, PiecesThenKnifeArriveAndThePosesGiveTheCutPoints) {
     EXPECT_EQ(cut->getCutComponent()->getOwner(), knife());
     ASSERT_EQ(cut->getGuideLines().size(), c.points / 2);
     EXPECT_TRUE(cut->getGuideLines()[0]->isVisible());
-    EXPECT_TRUE(cut->getGuideLines()[0]->getPosition().fuzzyEquals({400 - 12, 600 + 9}, 0.01f));
+    // Along the path of the blade's point (the knife's left end, 50 left of its centre), as long
+    // as the 200-point cut, over every piece.
+    eng::Sprite* line = cut->getGuideLines()[0].get();
+    EXPECT_TRUE(line->getPosition().fuzzyEquals({400 - 50, 600}, 0.01f));
+    EXPECT_NEAR(line->getContentSize().width * line->getScaleX(), 200, 0.01f);
+    EXPECT_GT(line->getLocalZOrder(), cut->getPieces().back()->getLocalZOrder());
     EXPECT_TRUE(knife()->isVisible());
     EXPECT_EQ(knife()->getLocalZOrder(), 0);
     EXPECT_EQ(effects("sound/general/ingredients_fly_in.mp3"), flyIns + 3);  // board, pieces, knife

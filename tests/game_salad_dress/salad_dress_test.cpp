@@ -11,6 +11,7 @@
 #include "BaseStepLayer.h"
 #include "CMVisibleRect.h"
 #include "FoodData.h"
+#include "IdleHint.h"
 #include "Salad/SaladAddIngredients.h"
 #include "Salad/SaladFoodData.h"
 #include "audio/audio_engine.h"
@@ -152,6 +153,37 @@ class SaladDressTest : public testing::Test, protected FrameSteps {
   std::string savedModule_;
   Names savedChoice_;
 };
+
+// The shared idle hint, as the salad's waits use it one after the other: it shows after 3 s
+// without a touch, a touch hides it, and it comes back after the next quiet spell, also when the
+// finger was lifted while a held animation kept the input back; each wait shows its own gesture.
+TEST_F(SaladDressTest, TheIdleHintComesBackAfterEveryQuietSpellUntilStopped) {
+  eng::Ptr<IdleHint> hint = IdleHint::create(IdleHint::Kind::Tilt);
+  ASSERT_TRUE(hint);
+  scene->addChild(hint.get());
+  hint->wait({300, 600}, IdleHint::Kind::Shake);
+  run(2.9f);
+  EXPECT_FALSE(hint->isShowing());
+  run(0.2f);
+  ASSERT_TRUE(hint->isShowing());
+  eng::Node* finger = hint->getHint();
+  down({100, 100});
+  EXPECT_FALSE(hint->isShowing());
+  events().holdInput();  // a pour holds the input; the finger is lifted meanwhile
+  up({100, 100});
+  events().releaseInput();
+  run(3.1f);
+  EXPECT_TRUE(hint->isShowing()) << "a finger lifted while the input was held counts as lifted";
+  hint->waitToDrag({100, 700}, {320, 300}, IdleHint::Kind::Stir);
+  EXPECT_FALSE(hint->isShowing());
+  run(3.1f);
+  EXPECT_TRUE(hint->isShowing());
+  EXPECT_EQ(hint->getHint(), finger) << "the finger stirs";
+  hint->waitToTip(nullptr);  // nothing to tip: the wait goes on as it was
+  hint->stop();
+  run(4);
+  EXPECT_FALSE(hint->isShowing());
+}
 
 TEST_F(SaladDressTest, StartsWithTheDressingHiddenAndNothingPoured) {
   screen = SaladAddIngredients::create();

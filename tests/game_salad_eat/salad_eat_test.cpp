@@ -40,7 +40,7 @@ class SaladEatTest : public EatScreenFixture<SaladEatLayer> {
   void saveSalad() {
     eng::Image picture(640, 472);
     for (int y = 60; y < 412; ++y)
-      for (int x = 60; x < 580; ++x) picture.setPixel(x, y, 0x40b040ff);
+      for (int x = 60; x < 580; ++x) picture.setPixel(x, y, 0xff40b040);  // packed a << 24 | b | g | r
     std::string path = scratch().write("writable/Salad.png", "");
     ASSERT_TRUE(picture.save(path));
     eng::TextureCache::get().removeByKey(path);
@@ -63,6 +63,37 @@ TEST_F(SaladEatTest, AnotherDishsPictureIsNeverShownAsTheSalad) {
   saveSalad();
   ASSERT_TRUE(openLanded());
   EXPECT_TRUE(screen->getEatSprites().front()->getEnable());
+}
+
+// Eat-again flies in from the top across the bowl: a tap on the salad under it on the way is a
+// bite, not a press of the button; the button takes touches once it has landed beside the food.
+TEST_F(SaladEatTest, ATapOnTheSaladUnderTheArrivingEatAgainIsABite) {
+  saveSalad();
+  ASSERT_TRUE(openLanded());
+  eng::Node* container = node("eatContainer");
+  eng::Widget* again = widget("eat_again");
+  ASSERT_TRUE(container && again);
+  // The saved salad's green block, in world space.
+  const eng::Vec2 a = container->convertToWorldSpace({60, 60}),
+                  b = container->convertToWorldSpace({580, 412});
+  const eng::Rect food(a, eng::Size(b.x - a.x, b.y - a.y));
+  screen->checkEnd();
+  bool crossed = false;
+  for (int frame = 0; frame < 66 && !crossed; ++frame) {
+    step();
+    const eng::Vec2 centre = centreOf(again);
+    if (!food.containsPoint(centre)) continue;
+    crossed = true;
+    EXPECT_FALSE(again->isEnabled()) << "not pressable while it crosses the food";
+    const int bites = effects("sound/eat 2.mp3");
+    tap(centre);
+    EXPECT_EQ(effects("sound/eat 2.mp3"), bites + 1) << "the tap bit the salad";
+  }
+  ASSERT_TRUE(crossed) << "eat-again crosses the salad on its way in";
+  run(1.2f);
+  EXPECT_TRUE(again->isEnabled());
+  EXPECT_FALSE(food.containsPoint(centreOf(again))) << "it lands beside the food";
+  EXPECT_EQ(runningScreen<SaladEatLayer>(), screen.get()) << "nothing restarted the meal";
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "DynClassInfo.h"
 #include "DynObject.h"
 #include "FoodData.h"
+#include "IdleHint.h"
 #include "MultiSprite.h"
 #include "NativeEntryPoints.h"
 #include "Sandwich/SandwichDecorationLayer.h"
@@ -33,6 +34,7 @@
 #include "platform/file_utils.h"
 #include "render/image.h"
 #include "render/progress_bar.h"
+#include "render/render_target.h"
 #include "render/sprite_frame_cache.h"
 #include "render/texture_cache.h"
 #include "ui/scroll_panel.h"
@@ -131,6 +133,20 @@ class SandwichDecorTest : public testing::Test, protected FrameSteps {
     for (int i = 0; i < 100 && !node("stickBg")->isVisible(); ++i) screen->moveBreadUp({0, -10});
     run(2.0f);
   }
+  // The container drawn as the screen saves it, with `without` left out.
+  static eng::Image saved(eng::Node* container, const std::vector<eng::Node*>& without) {
+    eng::Size size = container->getContentSize();
+    eng::Ptr<eng::RenderTarget> target(eng::RenderTarget::create(int(size.width), int(size.height)));
+    eng::Vec2 was = container->getPosition();
+    container->setPosition({0, 0});
+    for (eng::Node* n : without) n->setVisible(false);
+    target->beginWithClear(0, 0, 0, 0);
+    target->drawNode(container);
+    target->end();
+    for (eng::Node* n : without) n->setVisible(true);
+    container->setPosition(was);
+    return target->newImage();
+  }
   eng::ProgressBar* stick() const {
     eng::Node* top = breadUp();
     return top ? dynamic_cast<eng::ProgressBar*>(top->getChildByName("stickdec")) : nullptr;
@@ -167,7 +183,9 @@ TEST_F(SandwichDecorTest, EntryBringsThePlateAndSliceAndThenTheCategories) {
   EXPECT_TRUE(node("plate")->isVisible());
   run(4);
   EXPECT_TRUE(inputOn());
-  EXPECT_EQ(node("eatContainer")->getChildren().size(), 1u);  // the bottom slice
+  // The bottom slice, and on it the meat the child fried.
+  EXPECT_EQ(node("eatContainer")->getChildren().size(), 2u);
+  EXPECT_EQ(named("meatdec"), 1);
   EXPECT_NEAR(node("vegetable")->getScale(), 1, 0.01);
   EXPECT_EQ(effects("decoration page.mp3"), 1);
   EXPECT_EQ(effects("ingredients_fly_in.mp3"), 2);
@@ -189,7 +207,7 @@ TEST_F(SandwichDecorTest, FillingsLandAndNoneRemovesThem) {
   EXPECT_TRUE(node("btn_reset")->isVisible());
   choose("meat", 2);
   choose("meat", 1);
-  EXPECT_EQ(named("meatdec"), 2);
+  EXPECT_EQ(named("meatdec"), 3);  // with the fried one
 
   choose("meat", 0);
   EXPECT_EQ(named("meatdec"), 0);
@@ -309,6 +327,124 @@ TEST_F(SandwichDecorTest, TheStickIsReplacedPushedAndLocked) {
   EXPECT_FLOAT_EQ(second->getPositionY(), rest.y - 60);  // locked
 }
 
+// The sticks' strip is where a child most often waits: after 3 s without a touch the finger shows
+// the first stick, then the stick to push; choosing or pushing it ends that hint.
+TEST_F(SandwichDecorTest, TheStickStageHintsAfterAQuietSpell) {
+  ASSERT_TRUE(open());
+  closeTop();
+  run(1.2f);  // the strip arrives and its sticks pop
+  IdleHint* hint = screen->getStickHint();
+  ASSERT_TRUE(hint);
+  EXPECT_FALSE(hint->isShowing());
+  run(IdleHint::kQuietSeconds + 0.2f);
+  EXPECT_TRUE(hint->isShowing());
+  tapItem(0);
+  EXPECT_FALSE(hint->isShowing());
+  run(0.7f);
+  ASSERT_TRUE(stick());
+  run(IdleHint::kQuietSeconds + 1.f);
+  EXPECT_TRUE(hint->isShowing());  // now over the stick, to push it in
+  screen->moveStick({0, -100});
+  EXPECT_FALSE(hint->isWaiting());
+}
+
+// The meat fried on the stove is laid on the bottom slice, whichever it was.
+TEST_F(SandwichDecorTest, TheFriedMeatIsOnTheSandwich) {
+  const struct {
+    const char* fried;
+    const char* picture;
+  } table[] = {{"ham", "PNG/sandwich/4/meat/meat1.png"},
+               {"bacon", "PNG/sandwich/4/meat/meat2.png"},
+               {"beef", "PNG/sandwich/4/meat/meat3.png"}};
+  for (auto c : table) {
+    SCOPED_TRACE(c.fried);
+    SandwichFoodData::setFlavor(c.fried);
+    ASSERT_TRUE(open());
+    ASSERT_EQ(named("meatdec"), 1);
+    auto* meat = dynamic_cast<eng::Sprite*>(node("eatContainer")->getChildByName("meatdec"));
+    eng::Sprite* expected = eng::Sprite::create(c.picture);
+    ASSERT_TRUE(meat && expected);
+    EXPECT_EQ(meat->getTexture(), expected->getTexture());
+    screen->removeFromParent();
+  }
+  SandwichFoodData::setFlavor("bacon");
+}
+
+// Fillings land spread round the bread, not on one spot, and none above its middle, so each
+// peeks out on a side of its own and the top slice still closes on the bottom one.
+TEST_F(SandwichDecorTest, FillingsLandApartAndLowEnoughForTheTopToClose) {
+  ASSERT_TRUE(open());
+  choose("cheese", 1);
+  choose("others", 1);
+  choose("vegetable", 2);
+  std::vector<eng::Vec2> at;
+  for (eng::Node* child : node("eatContainer")->getChildren())
+    if (dynamic_cast<Orla::MultiSprite*>(child)) at.push_back(child->getPosition());
+  ASSERT_EQ(at.size(), 4u);  // with the fried meat
+  for (size_t i = 0; i < at.size(); ++i)
+    for (size_t j = i + 1; j < at.size(); ++j) EXPECT_GT(at[i].distance(at[j]), 45) << i << " " << j;
+  screen->showbreadUp();
+  run(2.0f);
+  EXPECT_FLOAT_EQ(screen->getTopStop(), SandwichDecorationLayer::kTopStopMin);
+}
+
+// The saved sandwich shows what is in it: with the top slice and the stick on, every filling still
+// makes at least a tenth of its own picture seen (the picture changes there without it), with one
+// filling of each kind on the slice, and with each filling alone beside the fried meat.
+TEST_F(SandwichDecorTest, EveryFillingShowsInTheSavedSandwich) {
+  const std::vector<std::vector<std::pair<const char*, unsigned>>> sandwiches = {
+      {{"cheese", 1}, {"others", 1}, {"vegetable", 2}},
+      {{"cheese", 1}},
+      {{"cheese", 2}},
+      {{"meat", 1}},
+      {{"meat", 2}},
+      {{"meat", 3}},
+      {{"others", 1}},
+      {{"others", 2}},
+      {{"others", 3}},
+      {{"vegetable", 1}},
+      {{"vegetable", 2}},
+      {{"vegetable", 3}},
+      {{"vegetable", 4}},
+      {{"vegetable", 5}},
+      {{"vegetable", 6}},
+      {{"vegetable", 7}}};
+  for (const auto& fillingsChosen : sandwiches) {
+    SCOPED_TRACE(std::string(fillingsChosen.front().first) + " " +
+                 std::to_string(fillingsChosen.front().second));
+    ASSERT_TRUE(open());
+    for (auto [category, item] : fillingsChosen) choose(category, item);
+    closeTop();
+    tapItem(0);
+    run(0.7f);
+    screen->moveStick({0, -100});
+    eng::Node* container = node("eatContainer");
+    std::vector<eng::Node*> fillings, others;
+    for (eng::Node* child : container->getChildren())
+      (dynamic_cast<Orla::MultiSprite*>(child) ? fillings : others).push_back(child);
+    ASSERT_EQ(fillings.size(), fillingsChosen.size() + 1);  // with the fried meat
+    const eng::Image whole = saved(container, {});
+    for (eng::Node* filling : fillings) {
+      const eng::Image without = saved(container, {filling});
+      std::vector<eng::Node*> allBut = others;
+      for (eng::Node* f : fillings)
+        if (f != filling) allBut.push_back(f);
+      const eng::Image alone = saved(container, allBut);
+      size_t drawn = 0, seen = 0;
+      for (int y = 0; y < whole.height(); ++y)
+        for (int x = 0; x < whole.width(); ++x) {
+          bool mine = (alone.pixel(x, y) >> 24) >= 128;
+          drawn += mine;
+          seen += mine && whole.pixel(x, y) != without.pixel(x, y);
+        }
+      ASSERT_GT(drawn, 0u);
+      EXPECT_GE(double(seen) / double(drawn), 0.1) << filling->getName();
+    }
+    screen->removeFromParent();
+    SandwichFoodData::clearDecoration();
+  }
+}
+
 // Finishing keeps the stick (in the plate's space), saves the picture, and leaves the screen ready
 // for coming back: the fillings movable again and the plate where it was.
 TEST_F(SandwichDecorTest, FinishingKeepsTheStickAndComingBackRestoresTheScreen) {
@@ -346,8 +482,8 @@ TEST_F(SandwichDecorTest, FinishingKeepsTheStickAndComingBackRestoresTheScreen) 
 TEST_F(SandwichDecorTest, TheTopSliceClosesOnTheBreadAndFillingsStayOnIt) {
   ASSERT_TRUE(open());
   eng::Node* container = node("eatContainer");
-  ASSERT_EQ(container->getChildren().size(), 1u);
-  eng::Node* bottom = container->getChildren().front();
+  eng::Node* bottom = container->getChildByName("breadDown");
+  ASSERT_TRUE(bottom);
   const eng::Size bread = bottom->getContentSize();
   EXPECT_NEAR(SandwichDecorationLayer::kTopStopMin, bottom->getPositionY(), bread.height * 0.1f);
 

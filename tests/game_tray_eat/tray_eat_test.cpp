@@ -3,6 +3,7 @@
 // the sandwich's stick flying off once, and the buttons.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -55,7 +56,7 @@ class TrayEatTest : public EatScreenFixture<EatLayer> {
   }
   void saveAllPictures() {
     savePicture("fileImage.png", 200, 120, 0xe0a040ff);
-    savePicture("Salad.png", 120, 100, 0x40b040ff);
+    savePicture("Salad.png", 120, 100, 0xff40b040);
     savePicture("Sandwich.png", 160, 160, 0xc08040ff);
   }
   static eng::Sprite* picture(const char* path) { return eng::Sprite::create(path); }
@@ -142,7 +143,7 @@ TEST_F(TrayEatTest, TheWholeTrayIsBuiltFromTheStoredDishes) {
 }
 
 TEST_F(TrayEatTest, MissingPicturesAndNoExtrasLeaveThosePartsOut) {
-  savePicture("Salad.png", 120, 100, 0x40b040ff);  // only the salad was saved
+  savePicture("Salad.png", 120, 100, 0xff40b040);  // only the salad was saved
   storeDecorations(false);
   ASSERT_TRUE(openLanded());
   EXPECT_FALSE(node("box")->isVisible());
@@ -243,6 +244,37 @@ TEST_F(TrayEatTest, TheStickFliesOffOnTheFirstSandwichBiteOnly) {
   EXPECT_NE(copy->getPosition(), eng::Vec2(40, 50));
   run(0.7f);
   EXPECT_EQ(plate->getChildren().size(), before);  // gone after its flight
+}
+
+// A tap bites only the dish drawn under the finger: beside the sandwich, though inside its holder,
+// nothing happens to it (its stick stays in); on the bare tray nothing crunches at all. Every dish
+// takes bites of one size on screen, whatever the scale of its holder.
+TEST_F(TrayEatTest, TapsOffTheFoodBiteNothingAndBitesAreOneSizeOnScreen) {
+  saveAllPictures();
+  storeDecorations();
+  ASSERT_TRUE(openLanded());
+  EatSprite* sandwich = screen->getSandwichEatSprite();
+  ASSERT_NE(sandwich, nullptr);
+  eng::Node* holder = node("sandwicheatContainer");
+  eng::Node* tray = node("eatContainer");
+  for (eng::Vec2 off : {holder->convertToWorldSpace({20, 20}), tray->convertToWorldSpace({15, 15})}) {
+    tap(off);
+    step(2);
+  }
+  EXPECT_TRUE(sandwich->biteCallback) << "the stick is still in";
+  EXPECT_TRUE(SandwichFoodData::getDecoration("stick")->isVisible());
+  EXPECT_EQ(effects("sound/eat 2.mp3"), 0);
+
+  tap(centreOf(holder));  // on the sandwich
+  EXPECT_FALSE(sandwich->biteCallback);
+  EXPECT_EQ(effects("sound/eat 2.mp3"), 1);
+  for (auto& eat : screen->getEatSprites()) {
+    eng::Sprite* bite = eng::Sprite::create(eat->bitePicture);
+    ASSERT_TRUE(bite);
+    eng::Affine t = eat->getNodeToWorldTransform();
+    float onScreen = bite->getContentSize().width * eat->biteScale * std::sqrt(t.a * t.d - t.b * t.c);
+    EXPECT_NEAR(onScreen, EatLayer::kBiteWidth, 0.5f) << eat->getParent()->getName();
+  }
 }
 
 TEST_F(TrayEatTest, NextOpensTheChooserAndEatAgainATrayWholeAgain) {

@@ -86,3 +86,56 @@ TEST(AdvertCard, CoversTheFrameWithItsTextsAndCountdown) {
 }
 
 }  // namespace
+
+// Only the keys a desktop game is expected to answer act on the window; the rest reach the game.
+TEST(WindowCommand, FullScreenAndQuitKeys) {
+  using host::WindowCommand;
+  struct Case {
+    host::WindowKey key;
+    unsigned mods;
+    WindowCommand want;
+  } cases[] = {
+      {host::kKeyF11, 0, WindowCommand::ToggleFullscreen},
+      {host::kKeyF11, host::kModShift, WindowCommand::ToggleFullscreen},
+      {host::kKeyEnter, host::kModAlt, WindowCommand::ToggleFullscreen},
+      {host::kKeyEnter, 0, WindowCommand::None},  // Enter alone is the game's
+      {host::kKeyQ, host::kModCtrl, WindowCommand::Quit},
+      {host::kKeyQ, 0, WindowCommand::None},
+      {host::kKeyQ, host::kModCtrl | host::kModAlt, WindowCommand::None},
+      {host::kKeyOther, host::kModCtrl, WindowCommand::None},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "key " << c.key << " mods " << c.mods);
+    EXPECT_EQ(host::windowCommandOf(c.key, c.mods), c.want);
+  }
+}
+
+// The frame fills the window 1:1 when the sizes agree; otherwise it is fitted and centred, and a
+// click maps back to the frame pixel under it, on screens with more pixels than points too.
+TEST(FramePlacement, FitsCentresAndMapsClicksBack) {
+  auto same = host::FramePlacement::fit(720, 1280, 720, 1280);
+  EXPECT_EQ(same.x, 0);
+  EXPECT_EQ(same.y, 0);
+  EXPECT_EQ(same.width, 720);
+  EXPECT_EQ(same.height, 1280);
+  eng::Vec2 p = same.toFrame(eng::Vec2(100, 200), 1.0, 720, 1280);
+  EXPECT_FLOAT_EQ(p.x, 100);
+  EXPECT_FLOAT_EQ(p.y, 200);
+
+  // A wide window: pillars left and right.
+  auto wide = host::FramePlacement::fit(720, 1280, 1280, 1280);
+  EXPECT_EQ(wide.x, 280);
+  EXPECT_EQ(wide.width, 720);
+  p = wide.toFrame(eng::Vec2(280 + 360, 640), 1.0, 720, 1280);
+  EXPECT_FLOAT_EQ(p.x, 360);
+  EXPECT_FLOAT_EQ(p.y, 640);
+
+  // Twice the pixels of the points, the frame drawn at half its size in the middle.
+  auto dense = host::FramePlacement::fit(400, 400, 400, 800);
+  EXPECT_EQ(dense.y, 200);
+  p = dense.toFrame(eng::Vec2(100, 200), 2.0, 400, 400);
+  EXPECT_FLOAT_EQ(p.x, 200);
+  EXPECT_FLOAT_EQ(p.y, 200);
+
+  EXPECT_EQ(host::FramePlacement::fit(0, 10, 10, 10).width, 0);  // nothing to draw yet
+}
