@@ -55,7 +55,7 @@ namespace {
 const eng::PhysicsMaterial kMaterial(0.1f, 0.5f, 0.5f);
 constexpr uint32_t kWallCategory = 56;
 constexpr uint32_t kPieceCategory = 2;
-constexpr float kDropColumn = 80;     // the five pieces of a wave fall side by side, this far apart
+constexpr float kDropColumn = 70;     // the five pieces of a wave fall side by side, this far apart
 constexpr float kDropAboveRim = 80;   // the lowest start of a falling piece above the bowl's top
 constexpr float kSettleCheck = 0.1f;  // seconds between looks at the pieces' speeds
 constexpr float kRestSpeed = 15;      // points a second: a piece this slow is lying still

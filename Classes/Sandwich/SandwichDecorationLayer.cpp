@@ -37,13 +37,14 @@ const char* const kCategories[] = {"cheese", "meat", "others", "vegetable", "sti
 
 // Where the k-th filling lands, from the bread's centre (plate space), and how it is turned: spread
 // round the bread towards its sides and front, so each peeks out from under the top slice on a side
-// of its own rather than burying the ones before. None lies higher than the bread's centre, so
+// of its own rather than burying the ones before; the first (the fried meat) lies below the middle, so
+// the plate still looks centred with it alone. None lies higher than the bread's centre, so
 // the top slice still closes on the bottom one.
 struct Spot {
   float dx, dy, rotation;
 };
-const Spot kSpots[] = {{-75, -10, 0}, {75, -10, 0},    {-50, -65, 30}, {50, -65, -30},
-                       {0, -75, 90},  {-85, -35, -15}, {85, -35, 15},  {0, -45, 0}};
+const Spot kSpots[] = {{0, -75, 0},    {-85, -10, 0},   {85, -10, 0},  {-50, -60, 30},
+                       {50, -60, -30}, {-95, -40, -15}, {95, -40, 15}, {0, -45, 90}};
 constexpr float kBreadAbovePlate = 20;  // the bottom slice lies this far above the plate's centre
 
 eng::Vec2 worldCentre(eng::Node* node) {

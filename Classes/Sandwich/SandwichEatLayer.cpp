@@ -34,6 +34,7 @@ void SandwichEatLayer::buildFood() {
   }
   if (EatSprite* eat = addSavedDish(kModuleName)) {
     eat->biteScale = kBiteScale;
+    eat->bitesDrawnFoodOnly = true;  // the picture's box is much larger than the sandwich
     eat->biteCallback = [this] { pullOutStick(); };
   }
   flyInPlate(plate, 2, true);

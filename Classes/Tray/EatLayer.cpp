@@ -124,6 +124,7 @@ void EatLayer::sizeBites() {
     float scale = scaleOnScreen(eat.get(), this);
     if (!bite || bite->getContentSize().width <= 0 || scale <= 0) continue;
     eat->biteScale = kBiteWidth / (bite->getContentSize().width * scale);
+    eat->bitesDrawnFoodOnly = true;  // the dishes' boxes overlap each other and the bare tray
   }
 }
 

@@ -135,9 +135,13 @@ void BaseStepLayer::fitBackground() {
   if (!bg) return;
   eng::Size visible = eng::Engine::get().getVisibleSize();
   eng::Size size = bg->getContentSize();
-  if (size.height > 0 && size.height < visible.height) bg->setScale(visible.height / size.height);
+  // Worked out from scale 1 each time: after a frame change a picture that had to grow for a very
+  // wide or tall frame shrinks back.
+  float scale = 1;
+  if (size.height > 0 && size.height < visible.height) scale = visible.height / size.height;
   // The width test comes second and replaces the first scale.
-  if (size.width > 0 && size.width < visible.width) bg->setScale(visible.width / size.width);
+  if (size.width > 0 && size.width < visible.width) scale = visible.width / size.width;
+  bg->setScale(scale);
 }
 
 void BaseStepLayer::onEnterTransitionDidFinish() {

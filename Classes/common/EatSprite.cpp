@@ -145,11 +145,20 @@ bool EatSprite::isFoodAt(eng::Vec2 local) const {
   return false;
 }
 
+bool EatSprite::takesTouchAt(eng::Vec2 world) const {
+  // Only food still drawn: not a picture's transparent corners, not a hole already eaten.
+  if (bitesDrawnFoodOnly) return isFoodAt(convertToNodeSpace(world));
+  for (const eng::Ptr<eng::Sprite>& food : foodSprites_) {
+    eng::Size size = food->getContentSize();
+    if (eng::Rect(0, 0, size.width, size.height).containsPoint(food->convertToNodeSpace(world))) return true;
+  }
+  return false;
+}
+
 bool EatSprite::onTouchBegin(eng::Touch* touch) {
   if (!enabled_ || !touch) return false;
   eng::Vec2 location = touch->getLocation();
-  // Only food still drawn is bitten: not its transparent corners, not a hole already eaten.
-  if (isFoodAt(convertToNodeSpace(location))) {
+  if (takesTouchAt(location)) {
     eng::Node* parent = getParent();
     if (parent && !biteParticle.empty()) {
       if (eng::ParticleSystem* crumbs = eng::ParticleSystem::create(biteParticle)) {

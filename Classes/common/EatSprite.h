@@ -6,9 +6,9 @@
 // full-size bite per tap in its stencil; the lower one holds darker copies and a bite at 0.85 per
 // tap, so the copies show as a rim around each hole.
 //
-// A tap bites only where a food picture is drawn: on its opaque pixels and not in a hole already
-// bitten. Where holes meet so closely that no food is left near a spot, the rim is filled in
-// there too, so an eaten plate shows no specks of rim between the holes.
+// With bitesDrawnFoodOnly, a tap bites only where a food picture is drawn: on its opaque pixels and
+// not in a hole already bitten. Where holes meet so closely that no food is left near a spot, the rim is
+// filled in there too, so an eaten plate shows no specks of rim between the holes.
 //
 // Use: new EatSprite, init(), autorelease(); addSprite() every food picture; CloneSprite(); add it
 // to the screen. Screens that measure with a CheckEatPercent call setCheckEnable(false) first.
@@ -81,6 +81,9 @@ class EatSprite : public eng::Node {
   std::string biteParticle = "biting.plist";
   std::string biteSound = "eat.mp3";  // empty: silent bites
   float biteScale = 1;  // the size of a bite in this sprite's space (a dish drawn small takes bigger bites)
+  // Off: a touch anywhere in a food picture's rectangle bites. On: only where isFoodAt() (a dish whose
+  // picture has clear parts over other things: the sandwich, the tray).
+  bool bitesDrawnFoodOnly = false;
   std::function<void(float eaten)> eatCallback;
   std::function<void()> biteCallback;
 
@@ -88,6 +91,7 @@ class EatSprite : public eng::Node {
   static eng::Color3B shaded(const eng::Color3B& c);
   void startChecking();
   // The hole masks follow the bites in this node's space, one byte a point, over the food's box.
+  bool takesTouchAt(eng::Vec2 world) const;
   void markBite(eng::Vec2 at);
   void fillRimSpecks(const eng::Rect& around);
 

@@ -22,8 +22,10 @@ std::string applyLanguage(const std::string& chosen, bool fromEnvironment, const
   };
   for (const std::string& tag : eng::languageCandidates(chosen, env)) {
     std::error_code ec;
-    std::string path = resourceRoot + catalogPath(tag);
-    if (!std::filesystem::is_regular_file(path, ec)) continue;
+    // Absolute: the file layer reads a relative path against its search paths, not the folder the
+    // game was started in (--resources Resources).
+    std::string path = std::filesystem::absolute(resourceRoot + catalogPath(tag), ec).string();
+    if (ec || !std::filesystem::is_regular_file(path, ec)) continue;
     if (!translator.loadFile(path)) continue;
     translator.setLanguage(tag);
     ENG_LOGI("language: %s", tag.c_str());

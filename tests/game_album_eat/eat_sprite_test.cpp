@@ -187,14 +187,16 @@ TEST_F(EatSpriteTest, TapsOffTheFoodOrWhileDisabledAreNotTaken) {
   EXPECT_EQ(biteSounds(), 0u);
 }
 
-// A bite is taken only where the food is still drawn: on its opaque pixels, never on its clear
-// part nor in a hole already eaten.
+// Asked to, an eat sprite bites only where the food is still drawn: on its opaque pixels, never on
+// its clear part nor in a hole already eaten.
 TEST_F(EatSpriteTest, OnlyFoodStillDrawnIsBitten) {
   eng::Image half(100, 100);  // clear on the left, opaque on the right
   for (int y = 0; y < 100; ++y)
     for (int x = 50; x < 100; ++x) half.setPixel(x, y, 0xff2060c0);
   ASSERT_TRUE(half.save(scratch("android/test/food.png")));
   build();
+  EXPECT_FALSE(eat->bitesDrawnFoodOnly);
+  eat->bitesDrawnFoodOnly = true;
   const struct {
     eng::Vec2 at;
     size_t bites;

@@ -94,6 +94,17 @@ TEST_F(StepLayerTest, BackgroundCoversEveryShapeOfScreen) {
   }
 }
 
+TEST_F(StepLayerTest, BackgroundShrinksBackWhenTheFrameChangesAgain) {
+  device(1280, 300);  // a very wide window: the picture grows to its width
+  TestScreen* screen = show();
+  eng::Node* bg = node(screen, "bg");
+  ASSERT_GT(bg->getScaleX(), 1.5f);
+  device(640, 960);  // back to the design shape
+  screen->fitBackground();
+  EXPECT_FLOAT_EQ(bg->getScaleX(), 1.0f);
+  EXPECT_FLOAT_EQ(bg->getScaleY(), 1.0f);
+}
+
 TEST_F(StepLayerTest, HighResolutionBackgroundOnlyFrom2048Pixels) {
   writePicture("android/PNG/step/bg_h.png", 64, 96);
   struct Case {

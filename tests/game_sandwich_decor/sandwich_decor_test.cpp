@@ -382,7 +382,7 @@ TEST_F(SandwichDecorTest, FillingsLandApartAndLowEnoughForTheTopToClose) {
     if (dynamic_cast<Orla::MultiSprite*>(child)) at.push_back(child->getPosition());
   ASSERT_EQ(at.size(), 4u);  // with the fried meat
   for (size_t i = 0; i < at.size(); ++i)
-    for (size_t j = i + 1; j < at.size(); ++j) EXPECT_GT(at[i].distance(at[j]), 45) << i << " " << j;
+    for (size_t j = i + 1; j < at.size(); ++j) EXPECT_GT(at[i].distance(at[j]), 35) << i << " " << j;
   screen->showbreadUp();
   run(2.0f);
   EXPECT_FLOAT_EQ(screen->getTopStop(), SandwichDecorationLayer::kTopStopMin);
@@ -502,7 +502,7 @@ TEST_F(SandwichDecorTest, TheTopSliceClosesOnTheBreadAndFillingsStayOnIt) {
   EXPECT_LE(top, high.y);                              // not above the top crust
   EXPECT_LE(floor, low.y + (high.y - low.y) * 0.25f);  // and down onto the lower half
 
-  // A filling in the middle of the slice: the saved picture is about as tall as it is wide.
+  // A filling in the middle of the slice: the saved picture is not much taller than it is wide.
   cheese->setPosition(bottom->getPosition());
   closeTop();
   tapItem(0);
@@ -519,7 +519,8 @@ TEST_F(SandwichDecorTest, TheTopSliceClosesOnTheBreadAndFillingsStayOnIt) {
         lowest = std::min(lowest, y), highest = std::max(highest, y);
       }
   ASSERT_GE(right, left) << "nothing drawn";
-  EXPECT_LE(highest - lowest + 1, 1.2f * (right - left + 1));
+  // The fillings peek out below; a top slice left standing open would add a hundred points more.
+  EXPECT_LE(highest - lowest + 1, 1.35f * (right - left + 1));
 }
 
 }  // namespace

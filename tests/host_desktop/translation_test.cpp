@@ -16,7 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "built_game_files.h"
 #include "language.h"
+#include "text/label.h"
 #include "ui/button.h"
 #include "ui/text_widget.h"
 
@@ -196,6 +198,49 @@ TEST_F(Translation, ApplyLanguagePicksAShippedCatalog) {
   EXPECT_EQ(host::applyLanguage("fr_CA", false, resources()), "fr");
   EXPECT_EQ(host::applyLanguage("xx", false, resources()), "");
   EXPECT_EQ(eng::tr("Juice"), "Juice");
+}
+
+// --resources may name the folder relative to where the game was started.
+TEST_F(Translation, ApplyLanguageTakesARelativeResourceFolder) {
+  std::filesystem::path root = std::filesystem::absolute(resources());
+  std::filesystem::path here = std::filesystem::current_path();
+  std::filesystem::current_path(root.parent_path().parent_path());
+  std::string relative = root.parent_path().filename().string() + "/";
+  EXPECT_EQ(host::applyLanguage("pt_BR", false, relative), "pt_BR");
+  EXPECT_EQ(eng::tr("Juice"), "Suco");
+  std::filesystem::current_path(here);
+}
+
+// A dialog's text is cut after its card's last line, which no picture check can tell from a
+// whole text: every code text the dialogs show, in every language, wraps within the card's box
+// (the scene's own size and font) without needing more lines than the box holds.
+TEST_F(Translation, EveryDialogTextFitsItsCardWhole) {
+  std::ifstream in(fs::path(ZORVIK_SOURCE_DIR) / "assets/scenes/popLayer/pop_yesno.csb.json");
+  nlohmann::json box;
+  std::function<void(const nlohmann::json&)> find = [&](const nlohmann::json& j) {
+    if (j.is_object() && j.value("name", "") == "pop_Text") box = j;
+    if (j.is_object() || j.is_array())
+      for (const auto& v : j) find(v);
+  };
+  find(nlohmann::json::parse(in));
+  ASSERT_TRUE(box.is_object());
+  const float width = box["size"][0], height = box["size"][1], fontSize = box["fontSize"];
+  BuiltGameFiles files;
+  auto& tr = eng::Translator::get();
+  for (const std::string& lang : shippedLanguages()) {
+    auto bytes = catalog(lang);
+    ASSERT_TRUE(tr.loadCatalog(bytes.data(), bytes.size()));
+    for (const auto& [text, from] : playerTexts()) {
+      // The code's texts are the dialogs' (the mail's body goes to the mail, not to a card).
+      if (from.find(".csb.json") != std::string::npos || from.find(".png") != std::string::npos ||
+          from == "GameSettings.h")
+        continue;
+      eng::Label* label = eng::Label::create(tr.translate(text), box["font"], fontSize, eng::Size(width, 0));
+      ASSERT_TRUE(label->hasFont());
+      EXPECT_LE(label->getContentSize().height, height)
+          << lang << ": '" << tr.translate(text) << "' needs " << label->lineCount() << " lines";
+    }
+  }
 }
 
 // The widgets show the translation and keep the English text, which code and scripts name.

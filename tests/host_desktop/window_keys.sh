@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The window as a desktop sees it, under a virtual display with a window manager: the game's class
-# and icon, F11 to full screen with the frame drawn at the screen's own pixels (an F12 picture
-# against the headless frame of that size), French from LANG=fr_FR.UTF-8 (the headless frame is
-# drawn with --language fr; in English the title's pixels differ), and Ctrl+Q ending with exit 0.
+# and icon, F11 to full screen (Alt+Enter back) with the frame drawn at the screen's own pixels
+# (an F12 picture against the headless frame of that size), French from LANG=fr_FR.UTF-8 (the
+# headless frame is drawn with --language fr; in English the title's pixels differ), and Ctrl+Q
+# ending the game with exit 0.
 # Run by xvfb-run: window_keys.sh ZORVIK FRAME_COMPARE WORK SCREEN_W SCREEN_H
 set -euo pipefail
 zorvik="$1" compare="$2" work="$3" sw="$4" sh="$5"
@@ -59,8 +60,8 @@ shot_matches() {
 }
 until_true shot_matches "the full-screen frame matches the headless ${sw}x${sh} frame"
 
-key F11
-until_true '[[ "$(size)" == "$windowed" ]]' "F11 again gave the window back ($windowed, it is $(size))"
+key alt+Return
+until_true '[[ "$(size)" == "$windowed" ]]' "Alt+Enter gave the window back ($windowed, it is $(size))"
 key ctrl+q
 until_true '! kill -0 $game 2> /dev/null' "Ctrl+Q ended the game"
 code=0
