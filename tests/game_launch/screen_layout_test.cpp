@@ -15,8 +15,8 @@
 #include "core/engine.h"
 #include "core/scene.h"
 #include "frame_resize.h"
-#include "render/frame_renderer.h"
 #include "platform/storage.h"
+#include "render/frame_renderer.h"
 #include "scenefile/scene_layout.h"
 #include "scenefile/scene_reader.h"
 
@@ -173,9 +173,12 @@ TEST_F(ScreenLayoutTest, EveryScreenIsAsMadeAfterExtremeFramesAndBack) {
       placesOf(scene.get(), "", after, scalesAfter);
       ASSERT_EQ(after.size(), before.size()) << name << " on " << shape.name;
       for (size_t i = 0; i < before.size(); ++i) {
-        EXPECT_NEAR(after[i].world.x, before[i].world.x, 1.0f) << name << " on " << shape.name << ": " << before[i].name;
-        EXPECT_NEAR(after[i].world.y, before[i].world.y, 1.0f) << name << " on " << shape.name << ": " << before[i].name;
-        EXPECT_NEAR(scalesAfter[i], scalesBefore[i], 0.001f) << name << " on " << shape.name << ": " << before[i].name;
+        EXPECT_NEAR(after[i].world.x, before[i].world.x, 1.0f)
+            << name << " on " << shape.name << ": " << before[i].name;
+        EXPECT_NEAR(after[i].world.y, before[i].world.y, 1.0f)
+            << name << " on " << shape.name << ": " << before[i].name;
+        EXPECT_NEAR(scalesAfter[i], scalesBefore[i], 0.001f)
+            << name << " on " << shape.name << ": " << before[i].name;
       }
     }
   }
