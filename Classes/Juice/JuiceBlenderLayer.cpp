@@ -457,8 +457,9 @@ void JuiceBlenderLayer::lidDropped() {
                                     setUpBlend();
                                     return;
                                   }
+                                  // Already centred from the start: it only rises for the blending.
                                   blender->runAction(eng::sequence(
-                                      {eng::jumpTo(0.8f, {320, blender->getPositionY() + 120}, 50, 1),
+                                      {eng::jumpTo(0.8f, blender->getPosition() + Vec2(0, kBlendRise), 50, 1),
                                        eng::call([this] { setUpBlend(); })}));
                                 })}));
 }

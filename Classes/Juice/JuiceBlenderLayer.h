@@ -1,7 +1,7 @@
 #pragma once
 // The juice's blending step: the ice and then the fruit bowl fly in one after the other; the player
 // drags each over the jug and tips it, and the cubes and pieces fall into the jug under physics.
-// The lid is dragged onto the jug, the blender moves to the middle, and the player holds the button
+// The lid is dragged onto the jug, the blender rises, and the player holds the button
 // until the juice is blended: the blending only advances while the finger stays on it (12 s in all).
 // Then the jug grows, a celebration, and the pouring screen follows.
 //
@@ -56,6 +56,7 @@ class JuiceBlenderLayer : public BaseMakeLayer {
   static constexpr float kRiseTime = 10;
   static constexpr float kIdleDelay = 1;
   static constexpr float kEndScale = 1.25f;
+  static constexpr float kBlendRise = 120;  // how far the blender rises once the lid is on
   static constexpr float kLidReach = 0.4f;  // how far down the jug a dropped lid still goes on
   static constexpr float kCelebrateTime = 1.8f;
   static constexpr float kPageTurnTime = 1.8f;

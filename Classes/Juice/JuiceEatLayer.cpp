@@ -113,6 +113,16 @@ void JuiceEatLayer::buildDrink() {
   drinks_.emplace_back(drink);
 }
 
+// The empty glass: Next comes in, and a quiet spell brings the finger tapping it.
+void JuiceEatLayer::checkEnd() {
+  eng::Node* next = node("btn_next");
+  // Where Next lands: taken before it is moved out to slide in.
+  const eng::Vec2 landing =
+      next ? next->convertToWorldSpace(next->getContentSize().toVec2() * 0.5f) : eng::Vec2();
+  BaseEatLayer::checkEnd();
+  if (holdHint_ && next) holdHint_->wait(landing, IdleHint::Kind::Hold);
+}
+
 void JuiceEatLayer::onPlateArrived() {
   BaseEatLayer::onPlateArrived();
   eng::Node* area = node("toucNode");

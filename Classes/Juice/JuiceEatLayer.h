@@ -36,8 +36,11 @@ class JuiceEatLayer : public BaseEatLayer {
 
   bool init() override;
   void onExitTransitionDidStart() override;
+  // The empty glass: Next and "eat_again" come in, and Next gets the idle hint.
+  void checkEnd() override;
 
   const std::vector<eng::Ptr<Orla::ShadeSprite>>& getDrinkSprites() const { return drinks_; }
+  // The finger on the glass while it waits to be drunk, then on Next once it is empty.
   IdleHint* getHoldHint() const { return holdHint_; }
   EatSprite* getFruitEatSprite() const { return fruit_.get(); }
   TouchNodeComponent* getDrinkTouch() const { return touch_.get(); }

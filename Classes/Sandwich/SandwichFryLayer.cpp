@@ -358,9 +358,7 @@ void SandwichFryLayer::sliceOntoPlate(TouchMoveComponent* drag, OperateListner* 
   }
   // The places fill in order, whichever raw slice this was.
   const long k = kSliceCount - long(sliceDrags_.size());
-  char name[32];
-  std::snprintf(name, sizeof name, "plate1_bacon%ld", k);
-  eng::Node* place = node(name);
+  eng::Node* place = node("plate1_bacon" + std::to_string(k));
   if (place) setPicture(place, fillingPicture(2));
   if (eng::Node* plate1 = node("plate1")) NodeTreeHelper::reAddNode(slice.get(), plate1);
   stopPrompt();

@@ -23,11 +23,12 @@ Texture* TextureCache::load(const std::string& path) {
   auto it = textures_.find(key);
   if (it != textures_.end()) return it->second.get();
   Image image;
-  if (!PictureDecoder::get().take(key, image) && !image.load(key))
+  if (!takeAside(key, image) && !PictureDecoder::get().take(key, image) && !image.load(key))
     return nullptr;  // load() logged which file
   Ptr<Texture> texture = Texture::create(std::move(image));
   if (!texture) return nullptr;
   textures_[key] = texture;
+  loadedAs_[key] = texture->image().version();
   return texture.get();
 }
 
@@ -37,19 +38,23 @@ void TextureCache::prefetch(const std::vector<std::string>& paths) {
   for (const std::string& path : paths) {
     if (path.empty() || textures_.count(path)) continue;
     std::string full = FileUtils::get().fullPathForFilename(path);
-    if (!full.empty() && !textures_.count(full)) decoder.start(full);
+    bool aside = false;
+    for (const auto& [key, image] : aside_) aside = aside || key == full;
+    if (!full.empty() && !textures_.count(full) && !aside) decoder.start(full);
   }
 }
 
 void TextureCache::add(const std::string& key, Texture* texture) {
   if (key.empty() || !texture) return;
   textures_[key] = texture;
+  loadedAs_.erase(key);
 }
 
 void TextureCache::keepSaved(const std::string& absPath, const Image& image) {
   Ptr<Texture> texture = absPath.empty() ? nullptr : Texture::create(image);
   if (!texture) return;
   PictureDecoder::get().drop(absPath);  // a decode of the old file is stale
+  dropAside(absPath);
   textures_[absPath] = texture;
   saved_.insert(absPath);
 }
@@ -80,6 +85,7 @@ bool TextureCache::removeByKey(const std::string& pathOrKey) {
   // A picture decoded ahead of a file about to change is stale too.
   std::string full = FileUtils::get().fullPathForFilename(pathOrKey);
   PictureDecoder::get().drop(pathOrKey), PictureDecoder::get().drop(full);
+  dropAside(pathOrKey), dropAside(full);
   saved_.erase(pathOrKey), saved_.erase(full);
   if (textures_.erase(pathOrKey)) return true;
   return textures_.erase(full) > 0;
@@ -87,16 +93,45 @@ bool TextureCache::removeByKey(const std::string& pathOrKey) {
 
 void TextureCache::removeUnused() {
   for (auto it = textures_.begin(); it != textures_.end();) {
-    if (it->second->referenceCount() == 1 && !saved_.count(it->first))
+    if (it->second->referenceCount() == 1 && !saved_.count(it->first)) {
+      // Nothing else holds the texture. Only a picture as its file gave it is set aside: not a
+      // render target's picture under a key of its own, nor one whose pixels were written since.
+      auto loaded = loadedAs_.find(it->first);
+      bool asFile = loaded != loadedAs_.end() && loaded->second == it->second->image().version();
+      if (loaded != loadedAs_.end()) loadedAs_.erase(loaded);
+      Image& image = it->second->mutableImage();
+      if (asFile && image.byteSize() >= kAsideFrom && image.byteSize() <= kAsideBytes) {
+        asideBytes_ += image.byteSize();
+        aside_.emplace_front(it->first, std::move(image));
+      }
       it = textures_.erase(it);
-    else
+    } else
       ++it;
   }
+  while (asideBytes_ > kAsideBytes) asideBytes_ -= aside_.back().second.byteSize(), aside_.pop_back();
   for (auto& [key, image] : PictureDecoder::get().takeFinished())
-    if (Ptr<Texture> t = Texture::create(std::move(image))) textures_[key] = t;
+    if (Ptr<Texture> t = Texture::create(std::move(image)))
+      textures_[key] = t, loadedAs_[key] = t->image().version();
+}
+
+bool TextureCache::takeAside(const std::string& key, Image& out) {
+  for (auto it = aside_.begin(); it != aside_.end(); ++it)
+    if (it->first == key) {
+      out = std::move(it->second);
+      asideBytes_ -= out.byteSize();
+      aside_.erase(it);
+      return true;
+    }
+  return false;
+}
+
+void TextureCache::dropAside(const std::string& key) {
+  Image gone;
+  takeAside(key, gone);
 }
 
 void TextureCache::clear() {
+  aside_.clear(), asideBytes_ = 0, loadedAs_.clear();
   for (auto& finished : PictureDecoder::get().takeFinished()) (void)finished;  // forgotten too
   textures_.clear();
   saved_.clear();

@@ -1,5 +1,6 @@
 #pragma once
 // Pictures loaded once, keyed by their full path.
+#include <list>
 #include <map>
 #include <set>
 #include <string>
@@ -32,16 +33,26 @@ class TextureCache {
   bool remove(const Texture* texture);
   bool removeByKey(const std::string& pathOrKey);
   // Drops every texture that nothing but the cache holds any more, then caches the pictures
-  // decoded ahead and not taken yet (a screen's later pictures), until the next call.
+  // decoded ahead and not taken yet (a screen's later pictures), until the next call. Large
+  // pictures dropped stay decoded aside (at most kAsideBytes, the oldest leaving first), so a
+  // screen that comes back, or a background that screens share one after another, is not
+  // decoded again; count() and find() no longer see them.
   void removeUnused();
   void clear();
   size_t count() const { return textures_.size(); }
+  static constexpr size_t kAsideBytes = size_t(48) << 20;
+  static constexpr size_t kAsideFrom = size_t(1) << 20;  // bytes: smaller ones decode quickly
 
  private:
   TextureCache() = default;
   std::string keyFor(const std::string& path) const;
   std::map<std::string, Ptr<Texture>> textures_;
   std::set<std::string> saved_;
+  std::list<std::pair<std::string, Image>> aside_;  // newest first
+  std::map<std::string, uint64_t> loadedAs_;        // picture versions as their files gave them
+  size_t asideBytes_ = 0;
+  bool takeAside(const std::string& key, Image& out);
+  void dropAside(const std::string& key);
 };
 
 }  // namespace eng

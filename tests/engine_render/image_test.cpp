@@ -171,6 +171,40 @@ TEST(TextureCache, PicturesDecodedAheadAreTheFilesAsTheyAre) {
   }
 }
 
+// A large picture dropped as unused is kept decoded aside: loaded again it is that picture, not
+// the file decoded anew; one drawn into since, or whose file its caller drops by key before
+// writing it anew, is read anew.
+TEST(TextureCache, LargePicturesDroppedStayAsideUntilDroppedByKey) {
+  auto& cache = eng::TextureCache::get();
+  std::string path = tempFile("aside.png");
+  const eng::Image first = translucent(700, 600), second = translucent(650, 600);
+  ASSERT_GE(first.byteSize(), eng::TextureCache::kAsideFrom);
+  ASSERT_TRUE(first.save(path));
+  auto dropAll = [&] {
+    eng::AutoreleasePool::current().drain();
+    cache.removeUnused();
+    EXPECT_EQ(cache.find(path), nullptr);
+  };
+  auto loadsAs = [&](const eng::Image& expected) {
+    eng::Texture* t = cache.load(path);
+    ASSERT_NE(t, nullptr);
+    ASSERT_EQ(t->width(), expected.width());
+    EXPECT_EQ(std::memcmp(t->image().data(), expected.data(), expected.byteSize()), 0);
+  };
+  loadsAs(first);
+  dropAll();
+  ASSERT_TRUE(second.save(path));  // behind the cache's back: the picture aside is what loads
+  loadsAs(first);
+  // One whose pixels were written after loading is not its file any more: not set aside.
+  cache.load(path)->mutableImage().setPixel(0, 0, 0xff0000ff);
+  dropAll();
+  loadsAs(second);
+  dropAll();
+  cache.removeByKey(path);  // as the game does before it writes a picture anew
+  loadsAs(second);
+  cache.removeByKey(path);
+}
+
 }  // namespace
 
 namespace {

@@ -371,11 +371,12 @@ TEST_F(JuiceBlendTest, TheLidOnTheJugLiftsTheBlenderAndArmsTheButtonWithEverythi
   ASSERT_TRUE(open());
   pourBoth();
   ASSERT_NE(screen->getLidDrag(), nullptr);
+  const float blenderX = node("blender")->getPositionX();
   const float blenderY = node("blender")->getPositionY();
   dropLid();
   EXPECT_FALSE(screen->getLidDrag()->isEnabled());
   run(1.7f);
-  EXPECT_NEAR(node("blender")->getPositionX(), 320, 0.5f);
+  EXPECT_NEAR(node("blender")->getPositionX(), blenderX, 0.5f);  // centred already: it only rises
   EXPECT_NEAR(node("blender")->getPositionY(), blenderY + 120, 0.5f);
   auto* btn = dynamic_cast<eng::Widget*>(node("btn"));
   EXPECT_TRUE(btn->isEnabled());
@@ -387,18 +388,20 @@ TEST_F(JuiceBlendTest, TheLidOnTheJugLiftsTheBlenderAndArmsTheButtonWithEverythi
 }
 
 // The lid is let go with its middle on the jug's rim, a little above it, a little below it (inside
-// the jug's top) or far beside the blender: only the last flies back.
+// the jug's top) or far beside the blender; or only tapped where it waits: the last two stay off.
 TEST_F(JuiceBlendTest, ALidLetGoOnOrJustAboveTheRimGoesOn) {
   const struct {
     const char* name;
     float aboveRim;  // points above the drawn rim, in world space
     float right;     // points right of the jug's middle
     bool goesOn;
+    bool tapped = false;
   } cases[] = {{"on the rim", 0, 0, true},
                {"just above", 30, 0, true},
                {"in the jug's top", -50, 0, true},
                {"on the rim's right end", 0, 100, true},
-               {"beside the blender", 0, 400, false}};
+               {"beside the blender", 0, 400, false},
+               {"tapped where it waits", 0, 0, false, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_TRUE(open());
@@ -408,7 +411,10 @@ TEST_F(JuiceBlendTest, ALidLetGoOnOrJustAboveTheRimGoesOn) {
     eng::Node* lid = node("lid");
     eng::Vec2 grab = world(lid);
     // The drag moves the lid's anchor by the finger's way: it ends with the lid's middle there.
-    drag(grab, rim + eng::Vec2(c.right, c.aboveRim), 10);
+    if (c.tapped)
+      tap(grab);
+    else
+      drag(grab, rim + eng::Vec2(c.right, c.aboveRim), 10);
     EXPECT_EQ(!screen->getLidDrag()->isEnabled(), c.goesOn);
     screen->removeFromParent();
     screen.reset();

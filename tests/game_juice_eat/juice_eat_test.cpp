@@ -331,6 +331,14 @@ TEST_F(JuiceEatTest, HoldingDrinksReleasingOrLeavingPausesAndTheEmptyGlassShowsI
   EXPECT_EQ(node("btn_next")->getPosition(), eng::Vec2(560, 80));
   EXPECT_TRUE(node("eat_again")->isVisible());
   EXPECT_EQ(node("eat_again")->getPosition(), eng::Vec2(80, 80));
+  // Next waits: after 3 s without a touch the finger taps it.
+  IdleHint* hint = screen->getHoldHint();
+  EXPECT_FALSE(hint->isShowing());
+  run(1.9f);
+  ASSERT_TRUE(hint->isShowing());
+  eng::Node* next = node("btn_next");
+  const eng::Rect nextBox(next->convertToWorldSpace({0, 0}), next->getContentSize());
+  EXPECT_TRUE(nextBox.containsPoint(world(hint->getHint()))) << "the finger taps Next where it landed";
 
   drink()->resetScrSprite();  // a touch on the disabled area starts nothing
   press(glass);
