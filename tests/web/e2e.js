@@ -542,10 +542,12 @@ async function coreShare(page, ms, windows = 3) {
 }
 
 // A screen that shows nothing new copies nothing to the canvas and costs at most 3 % of a core.
+// The dish chooser rests once its cards are in; a screen that waits for the child does not: its
+// idle hint moves after 3 s.
 async function stillScreen(browser, url) {
   const page = await tracedPage(browser, { width: 412, height: 892, deviceScaleFactor: 2.625, isMobile: true, hasTouch: true });
-  await page.goto(url + "?screen=SandwichChooseLayer&fullscreen=off");
-  await page.waitForLine("screen SandwichChooseLayer", 60000);
+  await page.goto(url + "?screen=ChooseLayer&fullscreen=off");
+  await page.waitForLine("screen ChooseLayer", 60000);
   await page.waitForFunction(() => {
     // Still once nothing has been presented for a second.
     const n = Zorvik.presented;
