@@ -115,7 +115,12 @@ void HomeLayer::showGirl() {
   eng::Node* girl = studioLayer_ ? studioLayer_->getNodeByName("girl") : nullptr;
   if (!girl) return;
   eng::Vec2 p = girl->getPosition();
-  girl->setPosition(kGirlStart);
+  // The start is a place of the design area; the girl stands in the kitchen picture, behind its
+  // counter, which may be scaled for a very wide or tall frame.
+  eng::Vec2 start = kGirlStart;
+  if (eng::Node* parent = girl->getParent(); parent && parent != studioLayer_->getRoot())
+    start = parent->convertToNodeSpace(studioLayer_->getRoot()->convertToWorldSpace(kGirlStart));
+  girl->setPosition(start);
   girl->setScale(0.5f);
   girl->setVisible(true);
   girl->runAction(eng::group({eng::scaleTo(1.2f, 1.0f), eng::moveTo(1.2f, p)}));

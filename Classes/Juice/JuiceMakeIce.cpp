@@ -37,21 +37,6 @@ using eng::Vec2;
 
 namespace {
 
-// The node's outline box in world coordinates, scale and rotation included.
-eng::Rect worldBox(Node* node) {
-  if (!node) return {};
-  eng::Size s = node->getContentSize();
-  Vec2 corners[4] = {node->convertToWorldSpace({0, 0}), node->convertToWorldSpace({s.width, 0}),
-                     node->convertToWorldSpace({0, s.height}),
-                     node->convertToWorldSpace({s.width, s.height})};
-  Vec2 lo = corners[0], hi = corners[0];
-  for (Vec2 c : corners) {
-    lo = {std::min(lo.x, c.x), std::min(lo.y, c.y)};
-    hi = {std::max(hi.x, c.x), std::max(hi.y, c.y)};
-  }
-  return {lo, eng::Size(hi.x - lo.x, hi.y - lo.y)};
-}
-
 Vec2 worldCentre(Node* node) { return node->convertToWorldSpace(node->getContentSize().toVec2() * 0.5f); }
 
 // A world point in the coordinates of the node's parent (the node's own space without a parent).
@@ -221,7 +206,7 @@ void JuiceMakeIce::jugArrived() {
   auto* drag = dynCreate<MoveHideShade>();
   if (!drag) return;
   drag->setMoveType(TouchMoveComponent::kMoveBackToStart);
-  drag->setTarget(VexRect::create(worldBox(mould)));
+  drag->setTarget(VexRect::create(NodeTreeHelper::getWorldBox(mould)));
   drag->addListners(ComponentEvents::kTouchMove, [this](VexComponent* sender, OperateListner*) {
     auto* move = dynamic_cast<TouchMoveComponent*>(sender);
     if (move && move->checkInlimit()) jugOverMould(sender);
@@ -391,7 +376,7 @@ void JuiceMakeIce::mouldDraggable() {
   auto* drag = dynCreate<TouchMoveComponent>();
   if (!drag) return;
   drag->setMoveType(TouchMoveComponent::kMoveBackToStart);
-  drag->setTarget(VexRect::create(worldBox(limit)));
+  drag->setTarget(VexRect::create(NodeTreeHelper::getWorldBox(limit)));
   drag->addListners(ComponentEvents::kTouchEnd, [this](VexComponent* sender, OperateListner*) {
     auto* move = dynamic_cast<TouchMoveComponent*>(sender);
     if (move && move->checkInlimit()) mouldDropped(sender);

@@ -5,6 +5,7 @@
 
 #include "ActionHelper.h"
 #include "BezierCreator.h"
+#include "IdleHint.h"
 #include "Juice/JuiceMakeIce.h"  // LoadingTo
 #include "MainScene.h"
 #include "RegistHelp.h"
@@ -77,6 +78,8 @@ bool SandwichBakeLayer::init() {
   for (int t = 0; t < 2; ++t)
     if (eng::Node* n = node(inToast(t))) toastHome_[t] = n->getPosition();
   if (eng::Node* lever = node("machinebtn")) leverHomeY_ = lever->getPositionY();
+  hint_ = IdleHint::create(IdleHint::Kind::Drag);
+  if (hint_) addChild(hint_.get());
   return true;
 }
 
@@ -138,9 +141,15 @@ void SandwichBakeLayer::bringPlate() {
                                                 parent->convertToNodeSpace(worldOf("machine")), 1.3f);
         }
         holdInput(false);
+        waitForSlice();
       },
       1.25f);
   plate->setVisible(true);
+}
+
+// A slice still lies on the plate: the finger takes it into the toaster.
+void SandwichBakeLayer::waitForSlice() {
+  if (hint_ && node("plate")) hint_->waitToDrag(worldOf("plate"), dropRect_.center(), IdleHint::Kind::Drag);
 }
 
 void SandwichBakeLayer::move(VexComponent* component, OperateListner*) {
@@ -176,6 +185,11 @@ void SandwichBakeLayer::moveEnd(VexComponent* component, OperateListner*) {
   // The plate goes and the toaster moves once both slices are in, whichever went first: leaving
   // with a slice still on the plate would toast one slice only.
   const bool last = slicesIn_ == 2;
+  if (last) {
+    if (hint_) hint_->stop();  // the toaster moves; the lever's wait comes next
+  } else {
+    waitForSlice();
+  }
   if (last)
     if (eng::Node* plate = node("plate")) ActionHelper::hide(plate, ActionHelper::Left, nullptr, false, 0.8f);
   SoundPlayer::getInstance()->playEffect(kFlyInSound);
@@ -230,6 +244,10 @@ void SandwichBakeLayer::startLever() {
     leverMoved(l->data.value<eng::Vec2>());
   });
   lever->addComponent(leverDrag_.get());
+  if (hint_) {
+    eng::Vec2 top = worldOf("machinebtn");
+    hint_->waitToDrag(top, top - eng::Vec2(0, kLeverTravel), IdleHint::Kind::Drag);
+  }
 }
 
 void SandwichBakeLayer::leverMoved(eng::Vec2 movement) {
@@ -248,6 +266,7 @@ void SandwichBakeLayer::leverMoved(eng::Vec2 movement) {
 void SandwichBakeLayer::armButton() {
   if (leverDrag_) leverDrag_->setEnabled(false);
   if (auto* button = dynamic_cast<eng::Widget*>(node("btn"))) button->setEnabled(true);
+  if (hint_ && node("btn")) hint_->wait(worldOf("btn"), IdleHint::Kind::Hold);
   eng::Node* arrow = node("down");
   if (prompt_ && prompt_->getParent() && arrow) {
     prompt_->stopAllActions();
@@ -266,6 +285,7 @@ void SandwichBakeLayer::armButton() {
 void SandwichBakeLayer::touchEnd(eng::Widget* widget) {
   if (!widget || widget->getName() != "btn" || toasting_) return;
   toasting_ = true;
+  if (hint_) hint_->stop();
   widget->setTouchEnabled(false);
   // The press toggled the box; it shows its "on" look only at the ding.
   if (auto* box = dynamic_cast<eng::CheckBox*>(widget)) box->setSelected(false);

@@ -17,6 +17,7 @@
 namespace eng {
 class Scene;
 }
+class IdleHint;
 class OperateListner;
 class TouchLineComonent;
 class TouchMoveComponent;
@@ -57,6 +58,7 @@ class SandwichBakeLayer : public BaseStepLayer {
   TouchLineComonent* getLeverDrag() const { return leverDrag_.get(); }
   int getSlicesIn() const { return slicesIn_; }
   bool isToasting() const { return toasting_; }
+  IdleHint* getHint() const { return hint_.get(); }
 
  protected:
   SandwichBakeLayer() = default;
@@ -71,12 +73,14 @@ class SandwichBakeLayer : public BaseStepLayer {
   void startToasting();
   void toasted();
   void leave();
+  void waitForSlice();
 
   std::vector<std::string> breadPictures_;
   eng::Rect dropRect_;
   std::vector<eng::Ptr<TouchMoveComponent>> sliceDrags_;
   eng::Ptr<TouchLineComonent> leverDrag_;
-  eng::Vec2 toastHome_[2];  // the in-toaster slices' scene-file positions
+  eng::Ptr<IdleHint> hint_;  // shows a quiet child the slice, the lever, then the button
+  eng::Vec2 toastHome_[2];   // the in-toaster slices' scene-file positions
   float leverHomeY_ = 0;
   int slicesIn_ = 0;
   bool toasting_ = false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ActionHelper.h"
+#include "IdleHint.h"
 #include "MainScene.h"
 #include "RegistHelp.h"
 #include "Sandwich/SandwichFoodData.h"
@@ -37,6 +38,8 @@ bool SandwichChooseLayer::init() {
   }
   for (const std::string& filling : SandwichFoodData::getAllFlavor())
     if (eng::Node* button = node(filling)) button->setVisible(false);
+  hint_ = IdleHint::create(IdleHint::Kind::Hold);
+  if (hint_) addChild(hint_.get());
   return true;
 }
 
@@ -61,7 +64,7 @@ void SandwichChooseLayer::dropIn(int k) {
   if (!button) {
     // A missing button must not keep the others blocked for ever.
     ENG_LOGW("SandwichChooseLayer: no button %s", fillings[k].c_str());
-    if (last && studioLayer_ && !picked_) studioLayer_->setIsChange(false);
+    if (last) waitForPick();
     return;
   }
   eng::Ptr<eng::Node> keep(button);
@@ -69,10 +72,22 @@ void SandwichChooseLayer::dropIn(int k) {
       button, button->getPosition(), ActionHelper::Top,
       [this, keep, last] {
         keep->runAction(ActionHelper::getScaleBtnAction());
-        if (last && studioLayer_ && !picked_) studioLayer_->setIsChange(false);
+        if (last) waitForPick();
       },
       kDropTime);
   button->setVisible(true);
+}
+
+// Every button is in: they take taps, and a quiet child is shown the first filling.
+void SandwichChooseLayer::waitForPick() {
+  if (!studioLayer_ || picked_) return;
+  studioLayer_->setIsChange(false);
+  if (!hint_) return;
+  for (const std::string& filling : SandwichFoodData::getAllFlavor())
+    if (eng::Node* button = node(filling); button && button->getParent()) {
+      hint_->wait(button->getParent()->convertToWorldSpace(button->getPosition()));
+      return;
+    }
 }
 
 void SandwichChooseLayer::touchEnd(eng::Widget* widget) {
@@ -81,6 +96,7 @@ void SandwichChooseLayer::touchEnd(eng::Widget* widget) {
   const auto& fillings = SandwichFoodData::getAllFlavor();
   if (std::find(fillings.begin(), fillings.end(), name) == fillings.end()) return;
   picked_ = true;
+  if (hint_) hint_->stop();
   widget->setLocalZOrder(1);
   studioLayer_->setIsChange(true);
   holdInput(true);  // from the pick until the next screen

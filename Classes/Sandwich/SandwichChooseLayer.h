@@ -8,10 +8,12 @@
 #include <string>
 
 #include "BaseStepLayer.h"
+#include "base/ptr.h"
 
 namespace eng {
 class Scene;
 }
+class IdleHint;
 
 class SandwichChooseLayer : public BaseStepLayer {
   DYN_DECLARE_CLASS(SandwichChooseLayer)
@@ -37,6 +39,7 @@ class SandwichChooseLayer : public BaseStepLayer {
   void touchEnd(eng::Widget* widget) override;
 
   bool isPicked() const { return picked_; }
+  IdleHint* getHint() const { return hint_.get(); }
 
  protected:
   SandwichChooseLayer() = default;
@@ -44,6 +47,8 @@ class SandwichChooseLayer : public BaseStepLayer {
  private:
   void dropIn(int k);
   void leave();
+  void waitForPick();
 
+  eng::Ptr<IdleHint> hint_;  // a finger on a filling when the child does not choose
   bool picked_ = false;
 };

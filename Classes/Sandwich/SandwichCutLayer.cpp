@@ -1,6 +1,7 @@
 #include "SandwichCutLayer.h"
 
 #include "ActionHelper.h"
+#include "IdleHint.h"
 #include "MainScene.h"
 #include "NodeTreeHelper.h"
 #include "RegistHelp.h"
@@ -43,6 +44,8 @@ bool SandwichCutLayer::init() {
   addChild(main);
   finger_ = mainNode("finger");
   if (eng::Node* plate = mainNode("plate")) plate->setVisible(false);
+  hint_ = IdleHint::create(IdleHint::Kind::Drag);
+  if (hint_) addChild(hint_.get());
   return true;
 }
 
@@ -103,6 +106,9 @@ void SandwichCutLayer::startCut() {
                      [this](VexComponent*, OperateListner* l) { onKnifeMove(l->data.value<eng::Vec2>()); });
   knife->addComponent(line_.get());
   knife_ = knife;
+  if (hint_ && knife->getParent())
+    hint_->waitToDrag(knife->getParent()->convertToWorldSpace(start_),
+                      knife->getParent()->convertToWorldSpace(end_));
   if (eng::Node* line = breadNode("line")) {
     line->runAction(eng::repeatForever(
         eng::sequence({eng::show(), eng::delay(kBlink), eng::hide(), eng::delay(kBlink)})));
@@ -128,6 +134,7 @@ void SandwichCutLayer::onKnifeMove(eng::Vec2 movement) {
     return;
   }
   cut_ = true;
+  if (hint_) hint_->stop();
   SoundPlayer::getInstance()->playEffect(kCutSound);
   if (line_) line_->setEnabled(false);
   knife->runAction(eng::moveTo(kKnifeFinish, end_));

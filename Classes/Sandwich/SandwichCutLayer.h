@@ -12,6 +12,7 @@
 namespace eng {
 class Scene;
 }
+class IdleHint;
 class TouchLineComonent;
 
 class SandwichCutLayer : public BaseStepLayer {
@@ -54,6 +55,7 @@ class SandwichCutLayer : public BaseStepLayer {
   eng::Vec2 getStartPoint() const { return start_; }
   eng::Vec2 getEndPoint() const { return end_; }
   bool isCut() const { return cut_; }
+  IdleHint* getHint() const { return hint_.get(); }
 
  protected:
   SandwichCutLayer() = default;
@@ -70,6 +72,7 @@ class SandwichCutLayer : public BaseStepLayer {
   eng::Ptr<StudioLayer> bread_;
   eng::Ptr<eng::Node> knife_;
   eng::Ptr<TouchLineComonent> line_;
+  eng::Ptr<IdleHint> hint_;  // the finger pushing the knife down when the child does not
   eng::Vec2 start_, end_;
   bool cut_ = false;
   bool left_ = false;

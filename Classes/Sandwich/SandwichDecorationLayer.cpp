@@ -74,7 +74,13 @@ eng::Scene* SandwichDecorationLayer::createScene() { return MainScene::sceneWith
 bool SandwichDecorationLayer::init() {
   if (!BaseStepLayer::init()) return false;
   for (const char* c : kCategories) catagores_.push_back(c);
-  if (eng::Sprite* ring = eng::Sprite::create(kHighlight)) setSelectMarker(ring);
+  if (eng::Sprite* ring = eng::Sprite::create(kHighlight)) {
+    // The strip's first slot has only its margin before it, where a larger ring is cut off on
+    // that side alone and looks pushed aside; sized to the slot it frames every icon alike.
+    const float width = ring->getContentSize().width;
+    if (width > kRingWidth) ring->setScale(kRingWidth / width);
+    setSelectMarker(ring);
+  }
   SandwichFoodData::clearDecoration();
   if (!loadStudioLayer(kSceneFile)) {
     ENG_LOGW("SandwichDecorationLayer: %s could not be loaded", kSceneFile);

@@ -27,6 +27,7 @@ class SandwichDecorationLayer : public BaseDecorationLayer {
   static constexpr float kTopStopMin = 300;  // the top slice never stops lower than this
   static constexpr float kStickTravel = 60;  // how far the stick is pushed in
   static constexpr float kStripHeight = 93;
+  static constexpr float kRingWidth = 110;  // an icon (90) and the strip's margin (10) each side
 
   static SandwichDecorationLayer* create();
   static eng::Scene* createScene();

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "ActionHelper.h"
+#include "IdleHint.h"
 #include "MainScene.h"
 #include "NodeTreeHelper.h"
 #include "RegistHelp.h"
@@ -95,6 +96,8 @@ bool SandwichFryLayer::init() {
     }
   });
   if (auto* button = dynamic_cast<eng::Widget*>(node("btn"))) button->setEnabled(false);
+  idleHint_ = IdleHint::create(IdleHint::Kind::Hold);
+  if (idleHint_) addChild(idleHint_.get());
   return true;
 }
 
@@ -131,6 +134,7 @@ void SandwichFryLayer::bringPan() {
 
 void SandwichFryLayer::armSwitch() {
   if (auto* button = dynamic_cast<eng::Widget*>(node("btn"))) button->setEnabled(true);
+  if (idleHint_ && node("btn") && !switchOn_) idleHint_->wait(worldOf("btn"), IdleHint::Kind::Hold);
   eng::Node* arrow = node("down");
   if (prompt_ && prompt_->getParent() && arrow) {
     prompt_->stopAllActions();
@@ -171,6 +175,7 @@ void SandwichFryLayer::bringBottle() {
         oilFall_->addListners(ComponentEvents::kFallStart,
                               [this](VexComponent*, OperateListner*) { onPourStart(); });
         bottle->addComponent(oilFall_.get());
+        if (switchOn_) waitForOil();
       },
       kFlyInTime);
   oil->setVisible(true);
@@ -189,18 +194,25 @@ void SandwichFryLayer::touchEnd(eng::Widget* widget) {
     fire->runAction(eng::repeatForever(eng::sequence({eng::scaleTo(1, 0.97f), eng::scaleTo(1, 1)})));
     fire->runAction(eng::repeatForever(eng::sequence({eng::fadeTo(1, 190), eng::fadeTo(1, 255)})));
   }
+  switchOn_ = true;
   if (progress_++ == 1) {
+    if (idleHint_) idleHint_->stop();
     showPlate();
     return;
   }
   stopPrompt();
   hint("oil", "fire");
+  if (idleHint_) idleHint_->stop();  // until the bottle is there
+  if (oilFall_) waitForOil();
 }
 
 void SandwichFryLayer::onBottleReach() {
   MoveHideShade* drag = oilFall_ ? oilFall_->getDragComponent() : nullptr;
   if (!drag || !drag->checkInlimit()) return;
   if (progress_ == 1) stopPrompt();
+  if (idleHint_ && !oilIn_ && !pouring_ &&
+      !(idleHint_->isWaiting() && idleHint_->getKind() == IdleHint::Kind::Tilt))
+    idleHint_->waitToTip(oilFall_.get());
   eng::Node* tiltHint = node("gravityPrompt");
   if (!tiltHint) return;
   eng::Action* swing = eng::repeatForever(eng::sequence(
@@ -221,6 +233,7 @@ void SandwichFryLayer::onPourStart() {
     return;
   }
   pouring_ = true;
+  if (idleHint_) idleHint_->stop();
   holdInput(true);
   oilInPot->runAction(eng::sequence({eng::call([oilInPot] {
                                        oilInPot->setScale(0.2f);
@@ -235,6 +248,11 @@ void SandwichFryLayer::pourEnd() {
   if (oilFall_) oilFall_->dispatcherEvent(ComponentEvents::kFallEnd);
   ++progress_;
   pouring_ = false;
+  oilIn_ = true;
+  if (idleHint_) {
+    idleHint_->stop();
+    if (!switchOn_ && node("btn")) idleHint_->wait(worldOf("btn"), IdleHint::Kind::Hold);
+  }
   holdInput(false);
   if (eng::Node* oil = node("oil")) {
     oil->runAction(eng::sequence({eng::delay(0.9f), eng::rotateTo(0.6f, 0), eng::call([oil] {
@@ -242,6 +260,25 @@ void SandwichFryLayer::pourEnd() {
                                   })}));
   }
   if (progress_ == 2) showPlate();
+}
+
+// The bottle waits to be taken over the flame.
+void SandwichFryLayer::waitForOil() {
+  if (idleHint_ && !oilIn_ && !pouring_ && node("oil") && node("fire"))
+    idleHint_->waitToDrag(worldOf("oil"), worldOf("fire"), IdleHint::Kind::Drag);
+}
+
+// A raw slice still on its plate waits to go into the pan.
+void SandwichFryLayer::waitForRawSlice() {
+  eng::Node* plate = node("plate");
+  if (!idleHint_ || !plate || !node("oilInPot")) return;
+  for (const auto& drag : sliceDrags_)
+    if (eng::Node* slice = drag->getOwner(); slice && slice->getParent() == plate) {
+      idleHint_->waitToDrag(plate->convertToWorldSpace(slice->getPosition()), worldOf("oilInPot"),
+                            IdleHint::Kind::Drag);
+      return;
+    }
+  idleHint_->stop();
 }
 
 void SandwichFryLayer::showPlate() {
@@ -280,6 +317,7 @@ void SandwichFryLayer::prepared() {
     slice->addComponent(drag.get());
     sliceDrags_.push_back(drag);
   }
+  waitForRawSlice();
 }
 
 void SandwichFryLayer::sliceIntoPan(TouchMoveComponent* drag, OperateListner* listener) {
@@ -293,6 +331,7 @@ void SandwichFryLayer::sliceIntoPan(TouchMoveComponent* drag, OperateListner* li
   }
   if (loopSoundId_ == -1) loopSoundId_ = SoundPlayer::getInstance()->playEffectLoop(kFrySound);
   stopPrompt();
+  if (idleHint_) idleHint_->stop();  // it fries by itself
   drag->removeListner(listener);
   for (auto& each : sliceDrags_) each->setEnabled(false);  // one slice in the pan at a time
 
@@ -337,6 +376,9 @@ void SandwichFryLayer::sliceFried(TouchMoveComponent* drag) {
   stopPrompt();
   hint("oilInPot", "plate1");
   eng::Node* plate1 = node("plate1");
+  if (idleHint_ && plate1 && slice->getParent())  // where the serving plate comes to rest
+    idleHint_->waitToDrag(slice->getParent()->convertToWorldSpace(slice->getPosition()), worldOf("plate1"),
+                          IdleHint::Kind::Drag);
   if (plate1 && !plate1->isVisible()) {
     SoundPlayer::getInstance()->playEffect(kFlyInSound);
     ActionHelper::showBezier(plate1, plate1->getPosition(), ActionHelper::Right, nullptr, kFlyInTime);
@@ -358,9 +400,7 @@ void SandwichFryLayer::sliceOntoPlate(TouchMoveComponent* drag, OperateListner* 
   }
   // The places fill in order, whichever raw slice this was.
   const long k = kSliceCount - long(sliceDrags_.size());
-  char name[32];
-  std::snprintf(name, sizeof name, "plate1_bacon%ld", k);
-  eng::Node* place = node(name);
+  eng::Node* place = node("plate1_bacon" + std::to_string(k));
   if (place) setPicture(place, fillingPicture(2));
   if (eng::Node* plate1 = node("plate1")) NodeTreeHelper::reAddNode(slice.get(), plate1);
   stopPrompt();
@@ -384,7 +424,11 @@ void SandwichFryLayer::slicePlaced(TouchMoveComponent* drag, eng::Node* place) {
   for (auto& each : sliceDrags_) each->setEnabled(true);
   if (eng::Node* slice = drag ? drag->getOwner() : nullptr) slice->removeFromParent();
   if (place) place->setVisible(true);
-  if (!sliceDrags_.empty()) return;
+  if (!sliceDrags_.empty()) {
+    waitForRawSlice();
+    return;
+  }
+  if (idleHint_) idleHint_->stop();
   eng::Node* plate1 = node("plate1");
   if (!plate1 || !plate1->getParent()) {
     leave();

@@ -20,6 +20,7 @@ namespace eng {
 class Scene;
 }
 class DragFall;
+class IdleHint;
 class OperateListner;
 class TouchMoveComponent;
 
@@ -61,6 +62,7 @@ class SandwichFryLayer : public BaseStepLayer {
   const std::vector<eng::Ptr<TouchMoveComponent>>& getSliceDrags() const { return sliceDrags_; }
   DragFall* getOilFall() const { return oilFall_.get(); }
   bool isPouring() const { return pouring_; }
+  IdleHint* getIdleHint() const { return idleHint_.get(); }
 
  protected:
   SandwichFryLayer() = default;
@@ -82,10 +84,15 @@ class SandwichFryLayer : public BaseStepLayer {
   void sliceOntoPlate(TouchMoveComponent* drag, OperateListner* listener);
   void slicePlaced(TouchMoveComponent* drag, eng::Node* place);
   void leave();
+  void waitForOil();
+  void waitForRawSlice();
 
   eng::Ptr<DragFall> oilFall_;
+  eng::Ptr<IdleHint> idleHint_;  // shows a quiet child what to do next, at every wait
   std::vector<eng::Ptr<TouchMoveComponent>> sliceDrags_;
   int progress_ = 0;
   bool pouring_ = false;  // input is held while the oil pours
+  bool switchOn_ = false;
+  bool oilIn_ = false;
   bool left_ = false;
 };

@@ -29,21 +29,6 @@ const char* const BaseMakeLayer::kFlyInSound = "sound/general/ingredients_fly_in
 
 namespace {
 
-// The node's outline box in world coordinates, scale and rotation included.
-eng::Rect worldBox(Node* node) {
-  if (!node) return {};
-  eng::Size s = node->getContentSize();
-  Vec2 corners[4] = {node->convertToWorldSpace({0, 0}), node->convertToWorldSpace({s.width, 0}),
-                     node->convertToWorldSpace({0, s.height}),
-                     node->convertToWorldSpace({s.width, s.height})};
-  Vec2 lo = corners[0], hi = corners[0];
-  for (Vec2 c : corners) {
-    lo = {std::min(lo.x, c.x), std::min(lo.y, c.y)};
-    hi = {std::max(hi.x, c.x), std::max(hi.y, c.y)};
-  }
-  return {lo, eng::Size(hi.x - lo.x, hi.y - lo.y)};
-}
-
 eng::ActionManager& actions() { return eng::Engine::get().actionManager(); }
 
 bool isInside(Node* node, Node* ancestor) {
@@ -168,7 +153,7 @@ DragFall* BaseMakeLayer::createDraOperate(Node* thing) {
   pour->addListners(ComponentEvents::kFallEnd, [this](VexComponent* s, OperateListner* l) { fallEnd(s, l); });
   pour->addListners(ComponentEvents::kFallStart,
                     [this](VexComponent* s, OperateListner* l) { startFall(s, l); });
-  pour->setTargetRect(worldBox(node("limit")));
+  pour->setTargetRect(NodeTreeHelper::getWorldBox(node("limit")));
   if (VexComponent* drag = pour->getComponent("MoveHideShade")) {
     drag->addListners(ComponentEvents::kTouchMove,
                       [this, pour](VexComponent* s, OperateListner* l) { onDragInTarget(pour, s, l); });
@@ -343,7 +328,7 @@ void BaseMakeLayer::showSpoon() {
   if (spoonDrag_ && spoonDrag_->getOwner()) spoonDrag_->getOwner()->removeComponent(spoonDrag_.get());
   spoonDrag_ = dynCreate<MoveHideShade>();
   if (!spoonDrag_) return;
-  spoonDrag_->setTarget(VexRect::create(worldBox(node("spoonLImit"))));
+  spoonDrag_->setTarget(VexRect::create(NodeTreeHelper::getWorldBox(node("spoonLImit"))));
   spoonDrag_->setCheckPoint(spoonCheckPoint_);
   spoonDrag_->setMoveType(TouchMoveComponent::kMoveBackToStart);
   spoonInBowl_ = spoonDrag_->addListners(ComponentEvents::kTouchMove,
@@ -406,7 +391,7 @@ void BaseMakeLayer::armStirring() {
   if (spoonInBowl_) spoonInBowl_->setEnable(false);
   spoonDrag_->setBrintTop(false);
   if (spoon->getParent()) spoon->getParent()->reorderChild(spoon, 0);
-  spoonDrag_->setTarget(VexRect::create(worldBox(node("spoonLImit"))));
+  spoonDrag_->setTarget(VexRect::create(NodeTreeHelper::getWorldBox(node("spoonLImit"))));
   spoonDrag_->setMoveType(TouchMoveComponent::kMoveRestricted);  // follows the finger inside the bowl only
   spoonDrag_->addListners(ComponentEvents::kTouchMove, [this](VexComponent*, OperateListner*) { stir(); });
   for (const char* key :

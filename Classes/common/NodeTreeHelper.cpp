@@ -1,5 +1,6 @@
 #include "NodeTreeHelper.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "base/ptr.h"
@@ -22,6 +23,20 @@ void NodeTreeHelper::reAddNode(Node* node, Node* newParent) {
 Rect NodeTreeHelper::getNodeRectInWorld(Node* node) {
   if (!node) return {};
   return {node->convertToWorldSpace(Vec2()), node->getContentSize()};
+}
+
+Rect NodeTreeHelper::getWorldBox(Node* node) {
+  if (!node) return {};
+  Size s = node->getContentSize();
+  Vec2 corners[4] = {node->convertToWorldSpace({0, 0}), node->convertToWorldSpace({s.width, 0}),
+                     node->convertToWorldSpace({0, s.height}),
+                     node->convertToWorldSpace({s.width, s.height})};
+  Vec2 lo = corners[0], hi = corners[0];
+  for (Vec2 c : corners) {
+    lo = {std::min(lo.x, c.x), std::min(lo.y, c.y)};
+    hi = {std::max(hi.x, c.x), std::max(hi.y, c.y)};
+  }
+  return {lo, Size(hi.x - lo.x, hi.y - lo.y)};
 }
 
 void NodeTreeHelper::visitAllNode(Node* node, const std::function<void(Node*)>& fn) {

@@ -80,6 +80,7 @@ BENCHMARK_CAPTURE(screens, default_threads, 0)
     ->Args({720, 1280, 0})
     ->Args({1440, 3120, 0})
     ->Args({1440, 3120, 1})
+    ->Args({1080, 2340, 0})
     ->ArgNames({"w", "h", "bilinear_masks"})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);

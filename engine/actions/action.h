@@ -13,9 +13,9 @@ class Action : public Ref {
   virtual void startWithTarget(Node* target) { target_ = original_ = target; }
   virtual void stop() { target_ = nullptr; }
   virtual bool isDone() const { return true; }
-  virtual void step(float dt) {}
+  virtual void step(float /*dt*/) {}
   // t in 0..1 for interval actions.
-  virtual void update(float t) {}
+  virtual void update(float /*t*/) {}
   // A fresh copy that can run on another target.
   virtual Action* clone() const = 0;
 

@@ -20,7 +20,7 @@ class Component : public Ref {
   bool isEnabled() const { return enabled_; }
   virtual void setEnabled(bool e) { enabled_ = e; }
 
-  virtual void update(float dt) {}
+  virtual void update(float /*dt*/) {}
   virtual void onAdd() {}     // just attached: owner is set
   virtual void onRemove() {}  // about to be detached: owner still set
   virtual void onEnter() {}   // the owner entered a running scene

@@ -49,7 +49,10 @@ std::string formatValue(const HostValue& v) {
 
 std::string formatHostCall(const std::string& name, const std::vector<HostValue>& args) {
   std::string line = "host " + name;
-  for (const auto& a : args) line += " " + formatValue(a);
+  for (const auto& a : args) {
+    line += ' ';
+    line += formatValue(a);
+  }
   return line;
 }
 

@@ -23,12 +23,12 @@ void ListPanel::insertItem(Node* item, int index) {
   refreshLayout();
 }
 
-void ListPanel::addChild(Node* child, int z, int tag) {
+void ListPanel::addChild(Node* child, int /*z*/, int tag) {
   if (child) child->setTag(tag);
   pushBackItem(child);
 }
 
-void ListPanel::addChild(Node* child, int z, const std::string& name) {
+void ListPanel::addChild(Node* child, int /*z*/, const std::string& name) {
   if (child) child->setName(name);
   pushBackItem(child);
 }

@@ -30,7 +30,7 @@ class ListPanel : public ScrollPanel {
   void refreshLayout();
 
   void addChild(Node* child) override { pushBackItem(child); }
-  void addChild(Node* child, int z) override { pushBackItem(child); }
+  void addChild(Node* child, int /*z*/) override { pushBackItem(child); }
   void addChild(Node* child, int z, int tag) override;
   void addChild(Node* child, int z, const std::string& name) override;
   void setContentSize(const Size& s) override;

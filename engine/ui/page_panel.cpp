@@ -25,12 +25,12 @@ void PagePanel::insertPage(Node* page, int index) {
   layoutPages();
 }
 
-void PagePanel::addChild(Node* child, int z, int tag) {
+void PagePanel::addChild(Node* child, int /*z*/, int tag) {
   if (child) child->setTag(tag);
   addPage(child);
 }
 
-void PagePanel::addChild(Node* child, int z, const std::string& name) {
+void PagePanel::addChild(Node* child, int /*z*/, const std::string& name) {
   if (child) child->setName(name);
   addPage(child);
 }

@@ -41,7 +41,7 @@ class PagePanel : public ScrollPanel {
 
   // Children added to a page view become pages.
   void addChild(Node* child) override { addPage(child); }
-  void addChild(Node* child, int z) override { addPage(child); }
+  void addChild(Node* child, int /*z*/) override { addPage(child); }
   void addChild(Node* child, int z, int tag) override;
   void addChild(Node* child, int z, const std::string& name) override;
   void setContentSize(const Size& s) override;

@@ -285,18 +285,20 @@ bool HeadlessRunner::pictureStep(const Step& s, std::string& error) {
   }
 }
 
+eng::Vec2 HeadlessRunner::designAreaPoint(double x, double y) {
+  eng::Engine& engine = eng::Engine::get();
+  eng::Vec2 inset = (engine.getVisibleSize().toVec2() -
+                     eng::Vec2(GameSettings::kDesignWidth, GameSettings::kDesignHeight)) *
+                    0.5f;
+  inset = eng::Vec2(std::max(0.f, inset.x), std::max(0.f, inset.y));
+  return engine.getVisibleOrigin() + inset + eng::Vec2(float(x), float(y));
+}
+
 bool HeadlessRunner::runStep(const Step& s, std::string& error) {
   eng::Engine& engine = eng::Engine::get();
   auto& events = engine.eventDispatcher();
   eng::Vec2 p, q;
-  // Points of the centred design area, where the screens' props stand on every shape.
-  auto visiblePoint = [&](double x, double y) {
-    eng::Vec2 inset = (engine.getVisibleSize().toVec2() -
-                       eng::Vec2(GameSettings::kDesignWidth, GameSettings::kDesignHeight)) *
-                      0.5f;
-    inset = eng::Vec2(std::max(0.f, inset.x), std::max(0.f, inset.y));
-    return engine.getVisibleOrigin() + inset + eng::Vec2(float(x), float(y));
-  };
+  auto visiblePoint = [](double x, double y) { return designAreaPoint(x, y); };
   // Frame pixels, origin top-left, as in a shot.
   auto framePoint = [&](double x, double y) { return engine.frameToDesign(eng::Vec2(float(x), float(y))); };
   switch (s.kind) {

@@ -18,6 +18,9 @@ namespace host {
 class HeadlessRunner {
  public:
   static constexpr float kFrameSeconds = 1.0f / 60;
+  // A script's point X Y: a point of the centred design area, where the screens' props stand on
+  // every shape (the web page's tests place their fingers the same way).
+  static eng::Vec2 designAreaPoint(double x, double y);
 
   HeadlessRunner(const HostOptions& options, HostBridges& bridges, TraceSink trace);
   ~HeadlessRunner();

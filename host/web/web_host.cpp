@@ -53,7 +53,12 @@ constexpr const char* kCardFont = "fonts/Quicksand-Bold.ttf";
 constexpr const char* kResourceFolder = "/res/";
 constexpr const char* kAlbumFolder = "/data/album/";
 // After a stall (a hidden tab, a slow frame) the game goes on rather than racing to catch up.
-constexpr int kMaxStepsPerTick = 4;
+constexpr int kMaxStepsPerTick = 8;
+// A screen that has shown nothing new for this many frames is stepped on a slower timer instead
+// of every display refresh: the game's clock keeps its pace, and a still screen costs almost
+// nothing. A change on screen or any input brings the display's pace back.
+constexpr int kStillFrames = 30;
+constexpr int kStillTickMs = 100;
 // How long before the first screen's end the game waits for the rest of its files.
 constexpr double kFirstScreenMargin = 0.1;
 // A motion reading older than this no longer holds the tilt; the arrow keys take over.
@@ -72,6 +77,9 @@ struct WebGame {
   bool running = false;
   bool presentNext = true;       // the first frame, and the first after a resize
   bool waitingForFiles = false;  // the rest of the resources are still streaming in
+  bool looping = false;          // a main loop runs (not a page stepped by its tests)
+  int stillFrames = 0;
+  bool slowPace = false;
 };
 
 WebGame* game = nullptr;
@@ -124,11 +132,20 @@ bool step(int steps) {
   renderer.renderFrame();
   // A still screen costs no copy to the page: only a changed picture (or the demo card's
   // countdown, or a new frame size) is presented.
+  game->stillFrames = renderer.lastFrameChanged() ? 0 : game->stillFrames + 1;
   if (renderer.lastFrameChanged() || game->bridges->isCardShowing() || game->presentNext) {
     game->presentNext = false;
     present();
   }
   return true;
+}
+
+// Back to stepping at every display refresh (something moved, or a finger or key came).
+void displayPace() {
+  game->stillFrames = 0;
+  if (!game->slowPace || !game->looping) return;
+  game->slowPace = false;
+  emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
 }
 
 void tick() {
@@ -152,6 +169,12 @@ void tick() {
   game->lag -= steps * double(host::HeadlessRunner::kFrameSeconds);
   if (steps > kMaxStepsPerTick) steps = kMaxStepsPerTick, game->lag = 0;
   step(steps);
+  if (!game->slowPace && game->stillFrames >= kStillFrames) {
+    game->slowPace = true;
+    emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT, kStillTickMs);
+  } else if (game->slowPace && game->stillFrames == 0) {
+    displayPace();
+  }
 }
 
 bool safeFile(const std::string& file) {
@@ -199,6 +222,7 @@ EMSCRIPTEN_KEEPALIVE int zorvik_frame_height() { return eng::FrameRenderer::get(
 // x, y: frame pixels.
 EMSCRIPTEN_KEEPALIVE void zorvik_touch(int phase, int finger, float x, float y) {
   if (!game || !game->running) return;
+  displayPace();
   auto& events = eng::Engine::get().eventDispatcher();
   eng::Vec2 p = design(x, y);
   switch (phase) {
@@ -220,6 +244,7 @@ EMSCRIPTEN_KEEPALIVE void zorvik_touch(int phase, int finger, float x, float y) 
 // The mouse as on the desktop: phase 0 down (ctrl: a mirrored second finger), 1 move, 2 up.
 EMSCRIPTEN_KEEPALIVE void zorvik_mouse(int phase, float x, float y, int ctrl) {
   if (!game || !game->running) return;
+  displayPace();
   if (phase == 0) game->mouse.press(design(x, y), ctrl != 0);
   if (phase == 1) game->mouse.move(design(x, y));
   if (phase == 2) game->mouse.release(design(x, y));
@@ -228,6 +253,7 @@ EMSCRIPTEN_KEEPALIVE void zorvik_mouse(int phase, float x, float y, int ctrl) {
 // Keys: 0 back, 1 enter, 2 space, 3 ctrl, 10..13 arrows left, right, up, down.
 EMSCRIPTEN_KEEPALIVE void zorvik_key(int key, int down) {
   if (!game || !game->running) return;
+  displayPace();
   bool d = down != 0;
   auto& events = eng::Engine::get().eventDispatcher();
   switch (key) {
@@ -302,11 +328,11 @@ EMSCRIPTEN_KEEPALIVE const char* zorvik_screen() {
 }
 
 // Frame pixels of where a finger touches the visible node NAME (as the scripts' steps do), or of
-// the design point (x, y) from the visible area's origin when NAME is empty. Null: no such node.
+// the script point (x, y) of the design area when NAME is empty. Null: no such node.
 EMSCRIPTEN_KEEPALIVE const float* zorvik_point(const char* name, float x, float y) {
   static float out[2];
   auto& engine = eng::Engine::get();
-  eng::Vec2 p = engine.getVisibleOrigin() + eng::Vec2(x, y);
+  eng::Vec2 p = host::HeadlessRunner::designAreaPoint(x, y);
   if (name && *name) {
     eng::Node* node = host::findVisibleNode(host::sceneOnScreen(), name);
     if (!node) return nullptr;
@@ -378,6 +404,7 @@ int main(int argc, char** argv) {
   }
   web.running = true;
   web.last = nowSeconds();
+  web.looping = !stepped;
   if (!stepped) emscripten_set_main_loop(tick, 0, 0);
   zorvik_js_ready();
   return 0;

@@ -13,7 +13,10 @@
 #include "StudioLayer.h"
 #include "built_game_files.h"
 #include "core/engine.h"
+#include "core/scene.h"
+#include "frame_resize.h"
 #include "platform/storage.h"
+#include "render/frame_renderer.h"
 #include "scenefile/scene_layout.h"
 #include "scenefile/scene_reader.h"
 
@@ -100,6 +103,18 @@ class ScreenLayoutTest : public testing::Test {
     return out;
   }
 
+  // Every node of the tree with its place on the frame and its scale (the background's follows the
+  // frame), depth first.
+  static void placesOf(eng::Node* node, const std::string& path, std::vector<Placed>& out,
+                       std::vector<float>& scales) {
+    for (eng::Node* child : node->getChildren()) {
+      std::string name = path + "/" + child->getName();
+      out.push_back({name, child->convertToWorldSpaceAR(eng::Vec2()), Follows::Design, Follows::Design});
+      scales.push_back(child->getScaleX());
+      placesOf(child, name, out, scales);
+    }
+  }
+
  private:
   std::unique_ptr<BuiltGameFiles> files_;
 };
@@ -131,6 +146,42 @@ TEST_F(ScreenLayoutTest, PropsKeepTheirDesignPlaceAndEdgeNodesTheirEdgeOnEverySh
     }
   }
   EXPECT_GE(screens, 20);
+}
+
+// A window dragged very wide, very tall or tiny and back leaves every screen as it was made: no
+// background left grown, no node left moved.
+TEST_F(ScreenLayoutTest, EveryScreenIsAsMadeAfterExtremeFramesAndBack) {
+  ASSERT_NE(MainScene::sceneCreates, nullptr);
+  const eng::Size trips[] = {{1280, 300}, {300, 1280}, {200, 200}, {2400, 1080}};
+  for (const auto& [name, create] : *MainScene::sceneCreates) {
+    for (const Shape& shape : {kShapes[0], kShapes[2], kShapes[6]}) {
+      eng::Engine& engine = eng::Engine::get();
+      engine.reset();
+      eng::FrameRenderer::get().setFrameSize(int(shape.width), int(shape.height));
+      CMVisibleRect::setupVisibleRect(640, 960);
+      std::srand(1);
+      eng::Ptr<eng::Scene> scene(eng::Scene::create());
+      scene->addChild(create());
+      engine.runWithScene(scene.get());
+      std::vector<Placed> before, after;
+      std::vector<float> scalesBefore, scalesAfter;
+      placesOf(scene.get(), "", before, scalesBefore);
+      for (const eng::Size& trip : trips) {
+        host::resizeFrame(int(trip.width), int(trip.height));
+        host::resizeFrame(int(shape.width), int(shape.height));
+      }
+      placesOf(scene.get(), "", after, scalesAfter);
+      ASSERT_EQ(after.size(), before.size()) << name << " on " << shape.name;
+      for (size_t i = 0; i < before.size(); ++i) {
+        EXPECT_NEAR(after[i].world.x, before[i].world.x, 1.0f)
+            << name << " on " << shape.name << ": " << before[i].name;
+        EXPECT_NEAR(after[i].world.y, before[i].world.y, 1.0f)
+            << name << " on " << shape.name << ": " << before[i].name;
+        EXPECT_NEAR(scalesAfter[i], scalesBefore[i], 0.001f)
+            << name << " on " << shape.name << ": " << before[i].name;
+      }
+    }
+  }
 }
 
 }  // namespace

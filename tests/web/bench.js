@@ -1,6 +1,6 @@
 // Prints the browser's result row of one benchmark: node bench.js SITE PAGE ROW [OPTION...]
-// PAGE: bench.html (the renderer's frames) or bench-screens.html (the game's screens); ROW: the
-// start of the row's name; OPTION: the benchmark's own options. With repetitions, the median row.
+// PAGE: bench.html with the program's name after "#" (see bench.html); ROW: the start of the
+// row's name; OPTION: the benchmark's own options. With repetitions, the median row.
 "use strict";
 const { serve, launch, tracedPage } = require("./browser");
 
@@ -11,7 +11,8 @@ const { serve, launch, tracedPage } = require("./browser");
   try {
     const page = await tracedPage(browser);
     const options = args.map(encodeURIComponent).join("&");
-    await page.goto(server.url + pageName + (options ? "?" + options : ""));
+    const [file, hash] = pageName.split("#");
+    await page.goto(server.url + file + (options ? "?" + options : "") + (hash ? "#" + hash : ""));
     await page.waitForLine("bench-exit 0", 600000);
     const rows = page.lines.filter((l) => l.startsWith(rowName));
     const row = rows.find((l) => /^\S*_median\s/.test(l)) || rows[0];

@@ -26,7 +26,7 @@ class AccleComponent : public VexComponent {
   // Filters one sample; `event` is the listener that delivered it (null when called directly).
   virtual void accelEvent(const eng::Acceleration& sample, eng::Listener* event);
   // An accepted sample. Nothing in the base.
-  virtual void dispatcherAccelEvent(const eng::Acceleration& sample, eng::Listener* event) {}
+  virtual void dispatcherAccelEvent(const eng::Acceleration& /*sample*/, eng::Listener* /*event*/) {}
 
   // The last accepted sample.
   Vec3 getLastSample() const { return lastSample_; }

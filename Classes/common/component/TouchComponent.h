@@ -18,9 +18,9 @@ class TouchComponent : public VexComponent {
   virtual bool isCotain(eng::Touch* touch);
   // Returns isCotain(touch): true claims the touch.
   virtual bool touchBeganLis(eng::Touch* touch);
-  virtual void touchMoveLis(eng::Touch* touch) {}
-  virtual void touchEndLis(eng::Touch* touch) {}
-  virtual void touchCanceLis(eng::Touch* touch) {}
+  virtual void touchMoveLis(eng::Touch* /*touch*/) {}
+  virtual void touchEndLis(eng::Touch* /*touch*/) {}
+  virtual void touchCanceLis(eng::Touch* /*touch*/) {}
 
   // True when the world point lies in the node's content rectangle (its own space).
   static bool isPointInNode(eng::Node* node, eng::Vec2 worldPoint);

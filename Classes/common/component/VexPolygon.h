@@ -11,7 +11,7 @@ class VexPolygon : public eng::Ref {
   static VexPolygon* create(const std::vector<eng::Vec2>& points);  // autoreleased
   virtual bool containsPoint(eng::Vec2 p) const;
   virtual bool init() { return true; }
-  virtual float distanceToPoint(eng::Vec2 p) const { return 0; }
+  virtual float distanceToPoint(eng::Vec2 /*p*/) const { return 0; }
 
   std::vector<eng::Vec2> points;
 

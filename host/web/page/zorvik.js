@@ -475,6 +475,14 @@ var Zorvik = (function () {
     }, 10000);
   }
 
+  // The game's memory as it is now: with threads, another thread may have grown it since.
+  function heapU8() {
+    return typeof GROWABLE_HEAP_U8 === "function" ? GROWABLE_HEAP_U8() : HEAPU8;
+  }
+  function heapF32() {
+    return typeof GROWABLE_HEAP_F32 === "function" ? GROWABLE_HEAP_F32() : HEAPF32;
+  }
+
   // ---- loading -----------------------------------------------------------------------------
   // The game as WebAssembly with vector instructions where the browser has them, else without.
   function hasSimd() {
@@ -501,6 +509,8 @@ var Zorvik = (function () {
       console.log(line);
     },
     printErr: function (line) {
+      // The threads build waits on its drawing workers, which are all made before the game starts.
+      if (/^Blocking on the main thread is very dangerous/.test(line)) return void console.log("log " + line);
       console.error(line);
     },
     // The file packages report their downloads as "... (loaded/total)".
@@ -559,10 +569,14 @@ var Zorvik = (function () {
   } else {
     progress(0, "Loading the kitchen…");
     var simd = params.get("simd") !== "off" && hasSimd();
+    // Cross-origin isolated (our server sends the headers): the game draws on the device's cores.
+    var threads = simd && window.crossOriginIsolated === true && typeof SharedArrayBuffer === "function" &&
+      params.get("threads") !== "off";
     loadScript("resources.js");
     if (eager) loadScript("resources-rest.js");
-    loadScript(simd ? "zorvik.js" : "zorvik-nosimd.js");
+    loadScript(threads ? "zorvik-threads.js" : simd ? "zorvik.js" : "zorvik-nosimd.js");
     if (!simd) console.log("log the browser has no WebAssembly vector instructions: the plain build runs");
+    if (threads) console.log("log the page is cross-origin isolated: the game draws on " + (navigator.hardwareConcurrency || 1) + " cores");
   }
 
   return {
@@ -570,6 +584,9 @@ var Zorvik = (function () {
     audio: audio,
     persist: persist,
     simd: simd,
+    threads: threads,
+    heapU8: heapU8,
+    heapF32: heapF32,
     // The game's main() has run: input, saving and resizing may reach it now.
     ready: function () {
       started = true;
@@ -592,7 +609,7 @@ var Zorvik = (function () {
       if (w !== canvas.width || h !== canvas.height) return;
       if (!this.presented++) this.firstFrameAt = performance.now();
       if (!image || image.width !== w || image.height !== h) image = ctx.createImageData(w, h);
-      image.data.set(HEAPU8.subarray(ptr, ptr + w * h * 4));
+      image.data.set(heapU8().subarray(ptr, ptr + w * h * 4));
       ctx.putImageData(image, 0, 0);
     },
     openUrl: function (url) {
