@@ -8,13 +8,13 @@
 #include <cstdio>
 #include <new>
 
-#include "ActionHelper.h"
-#include "FileUtility.h"
-#include "MyDialog.h"
-#include "ParentalGate.h"
-#include "RuntimePermission/android/RuntimePermissionManager.h"
 #include "actions/actions.h"
 #include "base/log.h"
+#include "common/RuntimePermission/android/RuntimePermissionManager.h"
+#include "common/ads/ParentalGate.h"
+#include "common/files/FileUtility.h"
+#include "common/framework/ActionHelper.h"
+#include "common/framework/MyDialog.h"
 #include "core/engine.h"
 #include "platform/file_utils.h"
 #include "render/clipping_node.h"

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "BaseStepLayer.h"
+#include "common/framework/BaseStepLayer.h"
 #include "render/image.h"
 
 namespace eng {

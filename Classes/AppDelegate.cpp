@@ -7,14 +7,14 @@
 #include "CMVisibleRect.h"
 #include "GameSettings.h"
 #include "LoadingLayer.h"
-#include "SoundPlayer.h"
-#include "ads/AdsManager.h"
 #include "audio/audio_engine.h"
+#include "common/ads/AdsManager.h"
+#include "common/framework/SoundPlayer.h"
+#include "common/systemfunction/android/ToviSystemFunction.h"
 #include "core/engine.h"
 #include "core/scene.h"
 #include "platform/file_utils.h"
 #include "render/texture_cache.h"
-#include "systemfunction/android/ToviSystemFunction.h"
 
 eng::Application* eng::createGameApplication() { return new AppDelegate(); }
 

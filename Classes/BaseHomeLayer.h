@@ -4,8 +4,8 @@
 // key asks whether to leave the game.
 #include <string>
 
-#include "BaseStepLayer.h"
 #include "base/ptr.h"
+#include "common/framework/BaseStepLayer.h"
 
 class BaseHomeLayer : public BaseStepLayer {
  public:

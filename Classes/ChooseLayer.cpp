@@ -2,14 +2,14 @@
 
 #include <cmath>
 
-#include "ActionHelper.h"
 #include "FoodData.h"
 #include "MainScene.h"
 #include "RegistHelp.h"
-#include "SoundPlayer.h"
-#include "Vex_adLoadingLayer.h"
 #include "actions/actions.h"
 #include "base/log.h"
+#include "common/ads/Vex_adLoadingLayer.h"
+#include "common/framework/ActionHelper.h"
+#include "common/framework/SoundPlayer.h"
 #include "core/engine.h"
 #include "events/event_dispatcher.h"
 #include "particleLayer.h"

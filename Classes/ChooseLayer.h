@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "BaseStepLayer.h"
 #include "base/ptr.h"
+#include "common/framework/BaseStepLayer.h"
 
 class ChooseLayer : public BaseStepLayer {
   DYN_DECLARE_CLASS(ChooseLayer)

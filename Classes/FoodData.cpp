@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "common/FilePathUtil.h"
+#include "common/files/FilePathUtil.h"
 #include "platform/file_utils.h"
 
 std::vector<std::string> FoodData::ModuleNames = {"Sandwich", "Salad", "Juice"};

@@ -2,16 +2,16 @@
 
 #include <new>
 
-#include "ActionHelper.h"
-#include "AdLoadingLayerBase.h"
 #include "RegistHelp.h"
-#include "SoundPlayer.h"
-#include "Vex_adLoadingLayer.h"
 #include "actions/actions.h"
-#include "ads/AdsManager.h"
-#include "ads/AdsType.h"
 #include "audio/audio_engine.h"
 #include "base/log.h"
+#include "common/ads/AdLoadingLayerBase.h"
+#include "common/ads/AdsManager.h"
+#include "common/ads/AdsType.h"
+#include "common/ads/Vex_adLoadingLayer.h"
+#include "common/framework/ActionHelper.h"
+#include "common/framework/SoundPlayer.h"
 #include "core/engine.h"
 #include "events/event_dispatcher.h"
 #include "ui/button.h"

@@ -3,16 +3,16 @@
 #include <new>
 #include <string>
 
-#include "ActionHelper.h"
 #include "HomeLayer.h"
 #include "MainScene.h"
-#include "MyDialog.h"
-#include "ParentalGate.h"
 #include "RegistHelp.h"
-#include "SoundPlayer.h"
-#include "Vex_adLoadingLayer.h"
 #include "actions/actions.h"
 #include "base/log.h"
+#include "common/ads/ParentalGate.h"
+#include "common/ads/Vex_adLoadingLayer.h"
+#include "common/framework/ActionHelper.h"
+#include "common/framework/MyDialog.h"
+#include "common/framework/SoundPlayer.h"
 #include "core/engine.h"
 #include "text/translation.h"
 

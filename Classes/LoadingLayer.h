@@ -2,8 +2,8 @@
 // The first screen: the animated title card (tent, girl cook, nine foods, logo) for 8 seconds, then
 // the home screen. On the way out it installs the game-wide handlers: "btn_more" shows the
 // more-games page, "btn_home" and the back key ask whether to start over.
-#include "BaseStepLayer.h"
 #include "base/ptr.h"
+#include "common/framework/BaseStepLayer.h"
 
 class LoadingLayer : public BaseStepLayer {
  public:

@@ -2,10 +2,10 @@
 
 #include <new>
 
-#include "BaseStepLayer.h"
 #include "CMVisibleRect.h"
-#include "DynObject.h"
 #include "base/log.h"
+#include "common/component/DynObject.h"
+#include "common/framework/BaseStepLayer.h"
 #include "core/engine.h"
 #include "core/scene.h"
 #include "core/scheduler.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The celebration overlay: stars and confetti with a happy sound, put on top of a screen (usually
 // at z-order 10) when a dish is chosen or a making step is finished. It takes no buttons.
-#include "BaseStepLayer.h"
+#include "common/framework/BaseStepLayer.h"
 
 class particleLayer : public BaseStepLayer {
  public:

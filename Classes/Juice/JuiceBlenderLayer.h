@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "BaseMakeLayer.h"
-#include "IdleHint.h"
 #include "base/ptr.h"
+#include "common/framework/IdleHint.h"
+#include "common/toolkit/BaseMakeLayer.h"
 
 namespace eng {
 class Scene;

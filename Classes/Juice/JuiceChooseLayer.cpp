@@ -1,12 +1,12 @@
-#include "JuiceChooseLayer.h"
+#include "Juice/JuiceChooseLayer.h"
 
-#include "ActionHelper.h"
 #include "Juice/JuiceFoodData.h"
 #include "MainScene.h"
 #include "RegistHelp.h"
-#include "SoundPlayer.h"
 #include "actions/actions.h"
 #include "base/log.h"
+#include "common/framework/ActionHelper.h"
+#include "common/framework/SoundPlayer.h"
 #include "particles/particle_system.h"
 #include "render/sprite.h"
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "BaseDecorationLayer.h"
-#include "IdleHint.h"
+#include "common/framework/IdleHint.h"
+#include "common/toolkit/BaseDecorationLayer.h"
 
 namespace eng {
 class Scene;

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "BaseCutLayer.h"
-#include "IdleHint.h"
+#include "common/framework/IdleHint.h"
+#include "common/toolkit/BaseCutLayer.h"
 
 namespace eng {
 class Scene;

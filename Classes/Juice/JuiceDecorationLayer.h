@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "BaseDecorationLayer.h"
-#include "IdleHint.h"
 #include "base/ptr.h"
+#include "common/framework/IdleHint.h"
+#include "common/toolkit/BaseDecorationLayer.h"
 
 namespace eng {
 class Scene;

@@ -1,12 +1,12 @@
 #include "Juice/JuiceEatLayer.h"
 
-#include "ActionHelper.h"
-#include "EatSprite.h"
 #include "Juice/JuiceFoodData.h"
 #include "RegistHelp.h"
-#include "SoundPlayer.h"
 #include "actions/actions.h"
-#include "component/TouchNodeComponent.h"
+#include "common/component/TouchNodeComponent.h"
+#include "common/framework/ActionHelper.h"
+#include "common/framework/SoundPlayer.h"
+#include "common/toolkit/EatSprite.h"
 #include "render/sprite.h"
 
 DYN_IMPLEMENT_CLASS(JuiceEatLayer)

@@ -10,10 +10,10 @@
 // "btn_pre", "btn_next", "eat_again" and "uiLayer" (hidden for the photo).
 #include <vector>
 
-#include "BaseEatLayer.h"
-#include "IdleHint.h"
 #include "Juice/ShadeSprite.h"
 #include "base/ptr.h"
+#include "common/framework/IdleHint.h"
+#include "common/toolkit/BaseEatLayer.h"
 
 class EatSprite;
 class TouchNodeComponent;

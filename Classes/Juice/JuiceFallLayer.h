@@ -7,9 +7,9 @@
 // glass) and "bowlUp" (its front), "fallSprite" (the stream), "limit" (the pour area) and "finger".
 #include <string>
 
-#include "BaseMakeLayer.h"
-#include "IdleHint.h"
 #include "base/ptr.h"
+#include "common/framework/IdleHint.h"
+#include "common/toolkit/BaseMakeLayer.h"
 
 namespace eng {
 class Button;

@@ -1,10 +1,10 @@
-#include "JuiceFoodData.h"
+#include "Juice/JuiceFoodData.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <utility>
 
-#include "FilePathUtil.h"
+#include "common/files/FilePathUtil.h"
 #include "render/sprite_frame_cache.h"
 
 std::string JuiceFoodData::flavor = "apple";

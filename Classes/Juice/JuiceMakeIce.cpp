@@ -1,4 +1,4 @@
-#include "JuiceMakeIce.h"
+#include "Juice/JuiceMakeIce.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,19 +6,19 @@
 #include <cstdlib>
 #include <vector>
 
-#include "ActionHelper.h"
 #include "MainScene.h"
-#include "NodeTreeHelper.h"
 #include "RegistHelp.h"
-#include "SoundPlayer.h"
 #include "actions/action_manager.h"
 #include "actions/actions.h"
 #include "base/log.h"
-#include "component/FrameStatus.h"
-#include "component/MoveHideShade.h"
-#include "component/TouchAccleRoteComponent.h"
-#include "component/TouchMoveComponent.h"
-#include "component/VexRect.h"
+#include "common/component/FrameStatus.h"
+#include "common/component/MoveHideShade.h"
+#include "common/component/TouchAccleRoteComponent.h"
+#include "common/component/TouchMoveComponent.h"
+#include "common/component/VexRect.h"
+#include "common/framework/ActionHelper.h"
+#include "common/framework/NodeTreeHelper.h"
+#include "common/framework/SoundPlayer.h"
 #include "core/engine.h"
 #include "particleLayer.h"
 #include "particles/particle_system.h"

@@ -4,9 +4,9 @@
 // freezer, the door closes, the start button freezes it, and the fruit choice follows.
 #include <string>
 
-#include "BaseStepLayer.h"
 #include "actions/action.h"
 #include "base/math.h"
+#include "common/framework/BaseStepLayer.h"
 
 class VexComponent;
 class OperateListner;

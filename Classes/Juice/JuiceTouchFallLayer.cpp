@@ -1,18 +1,18 @@
-#include "JuiceTouchFallLayer.h"
+#include "Juice/JuiceTouchFallLayer.h"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "ActionHelper.h"
 #include "Juice/JuiceFoodData.h"
 #include "MainScene.h"
-#include "NodeTreeHelper.h"
 #include "RegistHelp.h"
-#include "SoundPlayer.h"
 #include "actions/actions.h"
 #include "base/log.h"
-#include "component/ComponentEvents.h"
-#include "component/TouchNodeComponent.h"
+#include "common/component/ComponentEvents.h"
+#include "common/component/TouchNodeComponent.h"
+#include "common/framework/ActionHelper.h"
+#include "common/framework/NodeTreeHelper.h"
+#include "common/framework/SoundPlayer.h"
 #include "core/engine.h"
 #include "core/transition.h"
 #include "particleLayer.h"

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "BaseMakeLayer.h"
-#include "IdleHint.h"
 #include "base/ptr.h"
+#include "common/framework/IdleHint.h"
+#include "common/toolkit/BaseMakeLayer.h"
 #include "events/event_dispatcher.h"
 
 namespace eng {

@@ -3,17 +3,17 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "ActionHelper.h"
 #include "MainScene.h"
-#include "MyGridView.h"
 #include "RegistHelp.h"
 #include "Salad/SaladCutFruitLayer.h"
 #include "Salad/SaladFoodData.h"
 #include "Salad/SaladTouchFallLayer.h"
-#include "SoundPlayer.h"
 #include "actions/actions.h"
 #include "base/log.h"
-#include "component/VexRect.h"
+#include "common/component/VexRect.h"
+#include "common/framework/ActionHelper.h"
+#include "common/framework/SoundPlayer.h"
+#include "common/widgets/MyGridView.h"
 #include "core/engine.h"
 #include "particleLayer.h"
 #include "render/clipping_node.h"

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "BaseDecorationLayer.h"
-#include "IdleHint.h"
-#include "MoveSprite.h"
-#include "MyBaseAdapter.h"
 #include "base/math.h"
+#include "common/framework/IdleHint.h"
+#include "common/toolkit/BaseDecorationLayer.h"
+#include "common/toolkit/MoveSprite.h"
+#include "common/widgets/MyBaseAdapter.h"
 
 namespace eng {
 class Scene;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "BaseCutLayer.h"
+#include "common/toolkit/BaseCutLayer.h"
 
 namespace eng {
 class Button;

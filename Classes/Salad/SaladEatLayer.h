@@ -6,8 +6,8 @@
 // the buttons "btn_home", "btn_camer", "btn_pre", "btn_next", "eat_again" and "uiLayer" (hidden
 // for the photo). This screen is reached by replacing the running scene, so nothing lies below it:
 // the scene keeps "btn_pre" hidden, and a back press only pops when a screen is underneath.
-#include "BaseEatLayer.h"
-#include "IdleHint.h"
+#include "common/framework/IdleHint.h"
+#include "common/toolkit/BaseEatLayer.h"
 
 class SaladEatLayer : public BaseEatLayer {
   DYN_DECLARE_CLASS(SaladEatLayer)

@@ -4,15 +4,15 @@
 #include <cstdio>
 #include <functional>
 
-#include "ActionHelper.h"
 #include "MainScene.h"
 #include "RegistHelp.h"
 #include "Salad/SaladFoodData.h"
-#include "SoundPlayer.h"
 #include "actions/actions.h"
 #include "base/log.h"
-#include "component/ComponentEvents.h"
-#include "component/TouchNodeComponent.h"
+#include "common/component/ComponentEvents.h"
+#include "common/component/TouchNodeComponent.h"
+#include "common/framework/ActionHelper.h"
+#include "common/framework/SoundPlayer.h"
 #include "core/engine.h"
 #include "core/transition.h"
 #include "particleLayer.h"

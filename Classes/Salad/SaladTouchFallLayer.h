@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "BaseStepLayer.h"
-#include "IdleHint.h"
 #include "base/ptr.h"
+#include "common/framework/BaseStepLayer.h"
+#include "common/framework/IdleHint.h"
 
 class TouchNodeComponent;
 

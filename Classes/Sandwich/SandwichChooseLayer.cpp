@@ -2,15 +2,15 @@
 
 #include <algorithm>
 
-#include "ActionHelper.h"
-#include "IdleHint.h"
 #include "MainScene.h"
 #include "RegistHelp.h"
 #include "Sandwich/SandwichFoodData.h"
 #include "Sandwich/SandwichFryLayer.h"
-#include "SoundPlayer.h"
 #include "actions/actions.h"
 #include "base/log.h"
+#include "common/framework/ActionHelper.h"
+#include "common/framework/IdleHint.h"
+#include "common/framework/SoundPlayer.h"
 #include "core/engine.h"
 #include "particleLayer.h"
 #include "ui/widget.h"

@@ -7,8 +7,8 @@
 // "beef"), and the hint "finger" (not animated here).
 #include <string>
 
-#include "BaseStepLayer.h"
 #include "base/ptr.h"
+#include "common/framework/BaseStepLayer.h"
 
 namespace eng {
 class Scene;

@@ -6,8 +6,8 @@
 // "Sandwich/CutLayer.csb" holds "plate" (and the hint "finger", unused here). The bread scene
 // "Sandwich/cutThing/whitebread.csb" holds "knife", the hint "line", the whole bread "bread0" and
 // its halves "bread1" and "bread2"; its timeline poses "star" and "end" give the knife's stroke.
-#include "BaseStepLayer.h"
 #include "base/ptr.h"
+#include "common/framework/BaseStepLayer.h"
 
 namespace eng {
 class Scene;

@@ -5,8 +5,8 @@
 // sandwich picture, keeps the stick for the eating screen and the tray, and pushes the eating screen.
 #include <string>
 
-#include "BaseDecorationLayer.h"
 #include "base/ptr.h"
+#include "common/toolkit/BaseDecorationLayer.h"
 
 class IdleHint;
 namespace eng {

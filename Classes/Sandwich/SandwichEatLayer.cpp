@@ -1,9 +1,9 @@
 #include "Sandwich/SandwichEatLayer.h"
 
-#include "EatSprite.h"
 #include "RegistHelp.h"
 #include "Sandwich/SandwichFoodData.h"
 #include "actions/actions.h"
+#include "common/toolkit/EatSprite.h"
 #include "render/progress_bar.h"
 #include "render/sprite.h"
 

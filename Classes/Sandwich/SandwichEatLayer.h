@@ -6,7 +6,7 @@
 // Scene "Sandwich/EatLayer.csb": "plate" (holds the stick), "eatContainer" (holds the eat
 // sprite), "title", the buttons "btn_pre", "btn_home", "btn_camer", "btn_next", "eat_again" and
 // "uiLayer" (hidden for the photo).
-#include "BaseEatLayer.h"
+#include "common/toolkit/BaseEatLayer.h"
 
 class SandwichEatLayer : public BaseEatLayer {
   DYN_DECLARE_CLASS(SandwichEatLayer)

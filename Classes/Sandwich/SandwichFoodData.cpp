@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "FilePathUtil.h"
+#include "common/files/FilePathUtil.h"
 
 std::vector<std::string> SandwichFoodData::flavorNames = {"bacon", "ham", "beef"};
 std::string SandwichFoodData::flavor = "bacon";

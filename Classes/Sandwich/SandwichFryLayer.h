@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "BaseStepLayer.h"
 #include "base/ptr.h"
+#include "common/framework/BaseStepLayer.h"
 
 namespace eng {
 class Scene;

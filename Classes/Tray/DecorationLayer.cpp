@@ -2,18 +2,18 @@
 
 #include <cstdlib>
 
-#include "ActionHelper.h"
 #include "FoodData.h"
 #include "Juice/JuiceFoodData.h"
 #include "MainScene.h"
 #include "RegistHelp.h"
 #include "Sandwich/SandwichFoodData.h"
-#include "SoundPlayer.h"
-#include "StudioLayer.h"
 #include "Tray/DishPicture.h"
-#include "Vex_adLoadingLayer.h"
 #include "actions/actions.h"
 #include "base/log.h"
+#include "common/ads/Vex_adLoadingLayer.h"
+#include "common/framework/ActionHelper.h"
+#include "common/framework/SoundPlayer.h"
+#include "common/framework/StudioLayer.h"
 #include "core/engine.h"
 #include "platform/file_utils.h"
 #include "render/render_target.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "BaseDecorationLayer.h"
+#include "common/toolkit/BaseDecorationLayer.h"
 
 namespace eng {
 class Scene;

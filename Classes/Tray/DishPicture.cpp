@@ -1,4 +1,4 @@
-#include "DishPicture.h"
+#include "Tray/DishPicture.h"
 
 #include <algorithm>
 #include <cmath>

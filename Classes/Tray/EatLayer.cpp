@@ -2,9 +2,6 @@
 
 #include <cmath>
 
-#include "ActionHelper.h"
-#include "CheckEatPercent.h"
-#include "EatSprite.h"
 #include "FoodData.h"
 #include "Juice/JuiceFoodData.h"
 #include "MainScene.h"
@@ -12,7 +9,10 @@
 #include "Sandwich/SandwichFoodData.h"
 #include "Tray/DishPicture.h"
 #include "actions/actions.h"
-#include "component/TouchNodeComponent.h"
+#include "common/component/TouchNodeComponent.h"
+#include "common/framework/ActionHelper.h"
+#include "common/toolkit/CheckEatPercent.h"
+#include "common/toolkit/EatSprite.h"
 #include "core/engine.h"
 #include "render/progress_bar.h"
 #include "render/sprite.h"

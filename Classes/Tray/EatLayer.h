@@ -12,9 +12,9 @@
 // "eat_again" and "uiLayer" (hidden for the photo).
 #include <vector>
 
-#include "BaseEatLayer.h"
 #include "Juice/ShadeSprite.h"
 #include "base/ptr.h"
+#include "common/toolkit/BaseEatLayer.h"
 
 class EatSprite;
 class TouchNodeComponent;

@@ -13,7 +13,7 @@
 #include "text/translation.h"
 
 #if __has_include("common/NativeEntryPoints.h")
-#include "common/NativeEntryPoints.h"
+#include "common/systemfunction/NativeEntryPoints.h"
 #endif
 
 // Weak references: the host links and runs (with its bridges unregistered) while the game is

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "CheckEatPercent.h"
+#include "common/toolkit/CheckEatPercent.h"
 #include "eat_fixture.h"
 #include "render/sprite.h"
 

@@ -10,8 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "AdLoadingLayerBase.h"
-#include "BaseStepLayer.h"
 #include "CMVisibleRect.h"
 #include "FoodData.h"
 #include "Juice/JuiceFoodData.h"
@@ -19,6 +17,8 @@
 #include "audio/audio_engine.h"
 #include "base/ptr.h"
 #include "built_game_files.h"
+#include "common/ads/AdLoadingLayerBase.h"
+#include "common/framework/BaseStepLayer.h"
 #include "core/engine.h"
 #include "core/scene.h"
 #include "events/event_dispatcher.h"

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "EatSprite.h"
+#include "common/toolkit/EatSprite.h"
 #include "eat_fixture.h"
 #include "particles/particle_system.h"
 #include "render/frame_renderer.h"

@@ -1,9 +1,9 @@
 // The class registry: lookups by name, first registration wins, and the event payload value.
 #include <gtest/gtest.h>
 
-#include "DynAny.h"
-#include "DynObject.h"
-#include "component/TouchMoveComponent.h"
+#include "common/component/DynAny.h"
+#include "common/component/DynObject.h"
+#include "common/component/TouchMoveComponent.h"
 #include "component_fixture.h"
 
 namespace {

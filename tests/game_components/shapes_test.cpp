@@ -1,10 +1,10 @@
 // Hit shapes and polygon helpers.
 #include <gtest/gtest.h>
 
-#include "component/PolygonHelp.h"
-#include "component/VexCircle.h"
-#include "component/VexEllipse.h"
-#include "component/VexRect.h"
+#include "common/component/PolygonHelp.h"
+#include "common/component/VexCircle.h"
+#include "common/component/VexEllipse.h"
+#include "common/component/VexRect.h"
 #include "component_fixture.h"
 
 struct ContainsCase {

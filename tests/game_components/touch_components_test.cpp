@@ -1,11 +1,11 @@
 // Tap, line and drag components driven by scripted fingers through the engine's dispatcher.
 #include <gtest/gtest.h>
 
-#include "component/MoveHideShade.h"
-#include "component/TouchLineComonent.h"
-#include "component/TouchMoveComponent.h"
-#include "component/TouchNodeComponent.h"
-#include "component/VexRect.h"
+#include "common/component/MoveHideShade.h"
+#include "common/component/TouchLineComonent.h"
+#include "common/component/TouchMoveComponent.h"
+#include "common/component/TouchNodeComponent.h"
+#include "common/component/VexRect.h"
 #include "component_fixture.h"
 
 namespace {

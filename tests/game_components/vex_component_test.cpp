@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "audio/audio_engine.h"
-#include "component/TouchNodeComponent.h"
+#include "common/component/TouchNodeComponent.h"
 #include "component_fixture.h"
 #include "core/transition.h"
 #include "scenefile/audio_component.h"

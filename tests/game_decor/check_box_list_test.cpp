@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "CheckBoxListView.h"
+#include "common/widgets/CheckBoxListView.h"
 #include "decor_fixture.h"
 #include "ui/check_box.h"
 #include "ui/scroll_panel.h"

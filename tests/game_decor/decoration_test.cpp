@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "BaseDecorationLayer.h"
-#include "MyDialog.h"
 #include "actions/actions.h"
+#include "common/framework/MyDialog.h"
+#include "common/toolkit/BaseDecorationLayer.h"
 #include "decor_fixture.h"
 #include "ui/widget.h"
 

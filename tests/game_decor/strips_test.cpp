@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "MoveSprite.h"
-#include "MyBaseAdapter.h"
-#include "MyGridView.h"
-#include "MyScollView.h"
-#include "component/VexRect.h"
+#include "common/component/VexRect.h"
+#include "common/toolkit/MoveSprite.h"
+#include "common/widgets/MyBaseAdapter.h"
+#include "common/widgets/MyGridView.h"
+#include "common/widgets/MyScollView.h"
 #include "decor_fixture.h"
 
 namespace {

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "EventSprite.h"
-#include "MoveSprite.h"
-#include "component/VexRect.h"
+#include "common/component/VexRect.h"
+#include "common/toolkit/MoveSprite.h"
+#include "common/widgets/EventSprite.h"
 #include "decor_fixture.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "ActionHelper.h"
-#include "NodeTreeHelper.h"
 #include "actions/actions.h"
+#include "common/framework/ActionHelper.h"
+#include "common/framework/NodeTreeHelper.h"
 #include "framework_fixture.h"
 
 namespace {

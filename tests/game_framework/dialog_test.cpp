@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "KeyBackEvent.h"
-#include "MyDialog.h"
+#include "common/framework/KeyBackEvent.h"
+#include "common/framework/MyDialog.h"
 #include "framework_fixture.h"
 #include "test_screens.h"
 #include "ui/text_widget.h"

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "BaseStepLayer.h"
 #include "CMVisibleRect.h"
 #include "audio/audio_engine.h"
 #include "built_game_files.h"
+#include "common/framework/BaseStepLayer.h"
 #include "core/engine.h"
 #include "core/scene.h"
 #include "events/event_dispatcher.h"

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "DynObject.h"
-#include "KeyBackEvent.h"
 #include "MainScene.h"
 #include "RegistHelp.h"
 #include "actions/actions.h"
+#include "common/component/DynObject.h"
+#include "common/framework/KeyBackEvent.h"
 #include "core/transition.h"
 #include "framework_fixture.h"
 #include "physics/physics_world.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "ActionHelper.h"
-#include "KeyBackEvent.h"
+#include "common/framework/ActionHelper.h"
+#include "common/framework/KeyBackEvent.h"
 #include "core/transition.h"
 #include "framework_fixture.h"
 #include "render/sprite.h"

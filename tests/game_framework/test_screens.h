@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "BaseStepLayer.h"
+#include "common/framework/BaseStepLayer.h"
 #include "core/node.h"
 #include "frame_steps.h"
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "KeyBackEvent.h"
-#include "Vex_adLoadingLayer.h"
-#include "ads/AdsType.h"
+#include "common/ads/AdsType.h"
+#include "common/ads/Vex_adLoadingLayer.h"
+#include "common/framework/KeyBackEvent.h"
 #include "home_fixture.h"
 #include "ui/button.h"
 

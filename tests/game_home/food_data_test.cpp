@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "FoodData.h"
-#include "common/FilePathUtil.h"
+#include "common/files/FilePathUtil.h"
 #include "core/node.h"
 #include "home_fixture.h"
 #include "platform/file_utils.h"

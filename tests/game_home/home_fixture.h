@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "AdLoadingLayerBase.h"
-#include "BaseStepLayer.h"
-#include "NativeEntryPoints.h"
-#include "ads/AdsManager.h"
 #include "base/ptr.h"
+#include "common/ads/AdLoadingLayerBase.h"
+#include "common/ads/AdsManager.h"
+#include "common/framework/BaseStepLayer.h"
+#include "common/systemfunction/NativeEntryPoints.h"
 #include "core/engine.h"
 #include "core/scene.h"
 #include "events/event_dispatcher.h"

@@ -7,16 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "BaseStepLayer.h"
 #include "CMVisibleRect.h"
-#include "DynClassInfo.h"
-#include "DynObject.h"
 #include "Juice/JuiceFoodData.h"
 #include "Juice/JuiceTouchFallLayer.h"
 #include "audio/audio_engine.h"
 #include "base/ptr.h"
 #include "built_game_files.h"
-#include "component/TouchNodeComponent.h"
+#include "common/component/DynClassInfo.h"
+#include "common/component/DynObject.h"
+#include "common/component/TouchNodeComponent.h"
+#include "common/framework/BaseStepLayer.h"
 #include "core/engine.h"
 #include "core/scene.h"
 #include "events/event_dispatcher.h"

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "BaseStepLayer.h"
-#include "DynClassInfo.h"
-#include "DynObject.h"
 #include "Juice/JuiceChooseLayer.h"
 #include "Juice/JuiceFoodData.h"
 #include "MainScene.h"
+#include "common/component/DynClassInfo.h"
+#include "common/component/DynObject.h"
+#include "common/framework/BaseStepLayer.h"
 #include "juice_fixture.h"
 #include "particles/particle_system.h"
 #include "ui/widget.h"

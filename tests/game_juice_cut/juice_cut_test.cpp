@@ -9,17 +9,17 @@
 #include <string>
 #include <vector>
 
-#include "BaseStepLayer.h"
 #include "CMVisibleRect.h"
-#include "DynClassInfo.h"
-#include "DynObject.h"
 #include "Juice/JuiceCutFruitLayer.h"
 #include "Juice/JuiceFoodData.h"
-#include "StudioLayer.h"
 #include "audio/audio_engine.h"
 #include "base/ptr.h"
-#include "component/CutComponent.h"
-#include "component/TouchMoveComponent.h"
+#include "common/component/CutComponent.h"
+#include "common/component/DynClassInfo.h"
+#include "common/component/DynObject.h"
+#include "common/component/TouchMoveComponent.h"
+#include "common/framework/BaseStepLayer.h"
+#include "common/framework/StudioLayer.h"
 #include "core/engine.h"
 #include "core/scene.h"
 #include "cut_fixture.h"

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "CMVisibleRect.h"
-#include "FilePathUtil.h"
 #include "audio/audio_engine.h"
 #include "base/ptr.h"
 #include "built_game_files.h"
+#include "common/files/FilePathUtil.h"
 #include "core/engine.h"
 #include "core/scene.h"
 #include "events/event_dispatcher.h"

@@ -6,14 +6,14 @@
 #include <cmath>
 #include <string>
 
-#include "BaseStepLayer.h"
-#include "DynClassInfo.h"
-#include "DynObject.h"
 #include "Juice/JuiceMakeIce.h"
 #include "MainScene.h"
-#include "StudioLayer.h"
-#include "component/TouchAccleRoteComponent.h"
-#include "component/TouchMoveComponent.h"
+#include "common/component/DynClassInfo.h"
+#include "common/component/DynObject.h"
+#include "common/component/TouchAccleRoteComponent.h"
+#include "common/component/TouchMoveComponent.h"
+#include "common/framework/BaseStepLayer.h"
+#include "common/framework/StudioLayer.h"
 #include "core/engine.h"
 #include "ice_fixture.h"
 #include "particleLayer.h"

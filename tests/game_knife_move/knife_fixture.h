@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "DynAny.h"
 #include "audio/audio_engine.h"
-#include "component/VexComponent.h"
+#include "common/component/DynAny.h"
+#include "common/component/VexComponent.h"
 #include "core/engine.h"
 #include "core/node.h"
 #include "core/scene.h"

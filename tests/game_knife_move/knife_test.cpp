@@ -2,11 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "actions/action_manager.h"
-#include "component/ComponentEvents.h"
-#include "component/CutComponent.h"
-#include "component/TouchLineComonent.h"
-#include "component/TouchMoveComponent.h"
-#include "component/VexRect.h"
+#include "common/component/ComponentEvents.h"
+#include "common/component/CutComponent.h"
+#include "common/component/TouchLineComonent.h"
+#include "common/component/TouchMoveComponent.h"
+#include "common/component/VexRect.h"
 #include "knife_fixture.h"
 
 namespace {

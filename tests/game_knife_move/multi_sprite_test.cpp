@@ -2,8 +2,8 @@
 // inside a limit shape.
 #include <gtest/gtest.h>
 
-#include "MultiSprite.h"
-#include "component/VexRect.h"
+#include "common/component/VexRect.h"
+#include "common/toolkit/MultiSprite.h"
 #include "knife_fixture.h"
 #include "render/image.h"
 #include "render/texture.h"

@@ -5,13 +5,13 @@
 #include <filesystem>
 #include <functional>
 
-#include "NativeEntryPoints.h"
-#include "RuntimePermission/android/RuntimePermissionManager.h"
-#include "ads/AdsManager.h"
-#include "ads/InterstitialAds.h"
+#include "common/RuntimePermission/android/RuntimePermissionManager.h"
+#include "common/ads/AdsManager.h"
+#include "common/ads/InterstitialAds.h"
+#include "common/systemfunction/NativeEntryPoints.h"
+#include "common/systemfunction/android/ToviSystemFunction.h"
 #include "platform/file_utils.h"
 #include "render/image.h"
-#include "systemfunction/android/ToviSystemFunction.h"
 #include "test_support.h"
 
 using launch_test::FakeHost;

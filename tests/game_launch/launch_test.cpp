@@ -6,7 +6,7 @@
 #include "AblumLayer.h"
 #include "CMVisibleRect.h"
 #include "GameSettings.h"
-#include "NativeEntryPoints.h"
+#include "common/systemfunction/NativeEntryPoints.h"
 #include "core/application.h"
 #include "core/engine.h"
 #include "core/scene.h"

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "BaseStepLayer.h"
 #include "CMVisibleRect.h"
 #include "MainScene.h"
-#include "StudioLayer.h"
 #include "built_game_files.h"
+#include "common/framework/BaseStepLayer.h"
+#include "common/framework/StudioLayer.h"
 #include "core/engine.h"
 #include "core/scene.h"
 #include "frame_resize.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "SoundPlayer.h"
+#include "common/framework/SoundPlayer.h"
 #include "platform/storage.h"
 #include "resource_fixture.h"
 

@@ -2,7 +2,7 @@
 // transitions and while the change flag is set, one-shot animation callbacks, picture changes.
 #include <gtest/gtest.h>
 
-#include "StudioLayer.h"
+#include "common/framework/StudioLayer.h"
 #include "core/scene.h"
 #include "core/transition.h"
 #include "events/event_dispatcher.h"

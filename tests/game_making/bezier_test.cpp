@@ -1,8 +1,8 @@
 // The smooth path through a list of points.
 #include <gtest/gtest.h>
 
-#include "BezierCreator.h"
 #include "actions/action.h"
+#include "common/toolkit/BezierCreator.h"
 #include "making_fixture.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "actions/actions.h"
-#include "component/DragFall.h"
-#include "component/MoveHideShade.h"
-#include "component/TouchAccleRoteComponent.h"
+#include "common/component/DragFall.h"
+#include "common/component/MoveHideShade.h"
+#include "common/component/TouchAccleRoteComponent.h"
 #include "making_fixture.h"
 #include "particles/particle_system.h"
 #include "scenefile/scene_reader.h"

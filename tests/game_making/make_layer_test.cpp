@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "BaseMakeLayer.h"
 #include "actions/actions.h"
-#include "component/DragFall.h"
-#include "component/MoveHideShade.h"
-#include "component/TimerChangeComponent.h"
+#include "common/component/DragFall.h"
+#include "common/component/MoveHideShade.h"
+#include "common/component/TimerChangeComponent.h"
+#include "common/toolkit/BaseMakeLayer.h"
 #include "making_fixture.h"
 #include "particles/particle_system.h"
 #include "render/clipping_node.h"

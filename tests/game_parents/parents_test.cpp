@@ -9,10 +9,10 @@
 #include <string>
 
 #include "HomeLayer.h"
-#include "ParentalGate.h"
-#include "SoundPlayer.h"
 #include "audio/audio_engine.h"
 #include "built_game_files.h"
+#include "common/ads/ParentalGate.h"
+#include "common/framework/SoundPlayer.h"
 #include "home_fixture.h"
 #include "platform/file_utils.h"
 #include "platform/storage.h"

@@ -9,17 +9,17 @@
 #include <string>
 #include <vector>
 
-#include "BaseStepLayer.h"
 #include "CMVisibleRect.h"
-#include "DynClassInfo.h"
-#include "MoveSprite.h"
-#include "MyGridView.h"
 #include "Salad/SaladChooseLayer.h"
 #include "Salad/SaladFoodData.h"
-#include "StudioLayer.h"
 #include "audio/audio_engine.h"
 #include "base/ptr.h"
 #include "built_game_files.h"
+#include "common/component/DynClassInfo.h"
+#include "common/framework/BaseStepLayer.h"
+#include "common/framework/StudioLayer.h"
+#include "common/toolkit/MoveSprite.h"
+#include "common/widgets/MyGridView.h"
 #include "core/engine.h"
 #include "core/scene.h"
 #include "events/event_dispatcher.h"

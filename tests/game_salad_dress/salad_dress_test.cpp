@@ -8,18 +8,18 @@
 #include <string>
 #include <vector>
 
-#include "BaseStepLayer.h"
 #include "CMVisibleRect.h"
 #include "FoodData.h"
-#include "IdleHint.h"
 #include "Salad/SaladAddIngredients.h"
 #include "Salad/SaladFoodData.h"
 #include "audio/audio_engine.h"
 #include "base/ptr.h"
 #include "built_game_files.h"
-#include "component/DragFall.h"
-#include "component/TouchMoveComponent.h"
-#include "component/TouchNodeComponent.h"
+#include "common/component/DragFall.h"
+#include "common/component/TouchMoveComponent.h"
+#include "common/component/TouchNodeComponent.h"
+#include "common/framework/BaseStepLayer.h"
+#include "common/framework/IdleHint.h"
 #include "core/engine.h"
 #include "core/scene.h"
 #include "events/event_dispatcher.h"

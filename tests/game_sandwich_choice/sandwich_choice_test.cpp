@@ -5,11 +5,11 @@
 #include <string>
 
 #include "../game_sandwich_fry/sandwich_fixture.h"
-#include "BaseStepLayer.h"
-#include "DynClassInfo.h"
-#include "DynObject.h"
 #include "Sandwich/SandwichChooseLayer.h"
 #include "Sandwich/SandwichFoodData.h"
+#include "common/component/DynClassInfo.h"
+#include "common/component/DynObject.h"
+#include "common/framework/BaseStepLayer.h"
 #include "particleLayer.h"
 #include "ui/button.h"
 

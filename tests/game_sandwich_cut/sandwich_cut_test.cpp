@@ -7,11 +7,11 @@
 #include <string>
 
 #include "../game_sandwich_fry/sandwich_fixture.h"
-#include "BaseStepLayer.h"
-#include "DynClassInfo.h"
-#include "DynObject.h"
 #include "Sandwich/SandwichCutLayer.h"
-#include "component/TouchLineComonent.h"
+#include "common/component/DynClassInfo.h"
+#include "common/component/DynObject.h"
+#include "common/component/TouchLineComonent.h"
+#include "common/framework/BaseStepLayer.h"
 #include "particleLayer.h"
 
 namespace {

@@ -5,14 +5,14 @@
 
 #include <string>
 
-#include "BaseStepLayer.h"
-#include "DynClassInfo.h"
-#include "DynObject.h"
-#include "NodeTreeHelper.h"
 #include "Sandwich/SandwichFoodData.h"
 #include "Sandwich/SandwichFryLayer.h"
-#include "component/DragFall.h"
-#include "component/TouchMoveComponent.h"
+#include "common/component/DragFall.h"
+#include "common/component/DynClassInfo.h"
+#include "common/component/DynObject.h"
+#include "common/component/TouchMoveComponent.h"
+#include "common/framework/BaseStepLayer.h"
+#include "common/framework/NodeTreeHelper.h"
 #include "particles/particle_system.h"
 #include "render/sprite.h"
 #include "render/texture_cache.h"

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "AddSprinkle.h"
 #include "CMVisibleRect.h"
-#include "PicHelp.h"
 #include "base/ptr.h"
 #include "built_game_files.h"
+#include "common/toolkit/AddSprinkle.h"
+#include "common/toolkit/PicHelp.h"
 #include "core/engine.h"
 #include "core/scene.h"
 #include "events/event_dispatcher.h"

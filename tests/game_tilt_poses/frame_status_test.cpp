@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "actions/action.h"
-#include "component/FrameStatus.h"
+#include "common/component/FrameStatus.h"
 #include "scene_fixture.h"
 #include "scenefile/scene_reader.h"
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "component/ComponentEvents.h"
-#include "component/VexComponent.h"
+#include "common/component/ComponentEvents.h"
+#include "common/component/VexComponent.h"
 #include "core/engine.h"
 #include "core/node.h"
 #include "core/scene.h"

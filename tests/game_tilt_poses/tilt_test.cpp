@@ -1,11 +1,11 @@
 // Accelerometer components driven by samples sent through the engine's dispatcher.
 #include <gtest/gtest.h>
 
-#include "DynObject.h"
-#include "component/AccleComponent.h"
-#include "component/AccleRoteComponent.h"
-#include "component/TouchAccleRoteComponent.h"
-#include "component/TouchNodeComponent.h"
+#include "common/component/AccleComponent.h"
+#include "common/component/AccleRoteComponent.h"
+#include "common/component/DynObject.h"
+#include "common/component/TouchAccleRoteComponent.h"
+#include "common/component/TouchNodeComponent.h"
 #include "scene_fixture.h"
 
 namespace {

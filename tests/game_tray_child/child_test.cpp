@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "EatSprite.h"
 #include "FoodData.h"
 #include "Juice/JuiceFoodData.h"
 #include "Sandwich/SandwichFoodData.h"
+#include "common/toolkit/EatSprite.h"
 #include "core/engine.h"
 #include "core/node.h"
 #include "core/scene.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "BaseStepLayer.h"
-#include "DynClassInfo.h"
+#include "common/component/DynClassInfo.h"
+#include "common/framework/BaseStepLayer.h"
 #include "screen_fixture.h"
 
 namespace cut_test {

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "CMVisibleRect.h"
-#include "FilePathUtil.h"
-#include "NativeEntryPoints.h"
 #include "audio/audio_engine.h"
 #include "base/ptr.h"
 #include "built_game_files.h"
+#include "common/files/FilePathUtil.h"
+#include "common/systemfunction/NativeEntryPoints.h"
 #include "core/engine.h"
 #include "core/scene.h"
 #include "events/event_dispatcher.h"

@@ -3,8 +3,8 @@
 // broken; its factory comes back at the end, even when the test stops early.
 #include <string>
 
-#include "DynClassInfo.h"
-#include "DynObject.h"
+#include "common/component/DynClassInfo.h"
+#include "common/component/DynObject.h"
 
 namespace screen_test {
 

@@ -1,10 +1,10 @@
-#include "ads/AdsManager.h"
+#include "common/ads/AdsManager.h"
 
-#include "ads/AdsManagerJni.h"
-#include "ads/BannerAds.h"
-#include "ads/CrosspromoAds.h"
-#include "ads/InterstitialAds.h"
-#include "ads/RectAds.h"
+#include "common/ads/AdsManagerJni.h"
+#include "common/ads/BannerAds.h"
+#include "common/ads/CrosspromoAds.h"
+#include "common/ads/InterstitialAds.h"
+#include "common/ads/RectAds.h"
 
 AdsManager* AdsManager::getInstance() {
   static AdsManager* instance = new AdsManager();  // lives for the whole run

@@ -3,8 +3,8 @@
 // and the count of full-screen adverts currently open.
 #include <string>
 
-#include "ads/AdsManagerDelegate.h"
-#include "ads/AdsType.h"
+#include "common/ads/AdsManagerDelegate.h"
+#include "common/ads/AdsType.h"
 
 class BaseAds;
 

@@ -1,4 +1,4 @@
-#include "ads/AdsManagerJni.h"
+#include "common/ads/AdsManagerJni.h"
 
 AdsManagerJni* AdsManagerJni::getInstance() {
   static AdsManagerJni* instance = new AdsManagerJni();  // lives for the whole run

@@ -1,7 +1,7 @@
 #pragma once
 // The advert bridge's calls into the host. Before the host has registered, each call is skipped with
 // an error-level log line and gives false.
-#include "systemfunction/android/HostBridge.h"
+#include "common/systemfunction/android/HostBridge.h"
 
 class AdsManagerJni {
  public:

@@ -1,7 +1,7 @@
-#include "ads/BaseAds.h"
+#include "common/ads/BaseAds.h"
 
-#include "ads/AdsManager.h"
-#include "ads/AdsManagerJni.h"
+#include "common/ads/AdsManager.h"
+#include "common/ads/AdsManagerJni.h"
 
 void BaseAds::preload() { AdsManagerJni::getInstance()->preLoadAds(kind_); }
 bool BaseAds::show() { return AdsManagerJni::getInstance()->showAds(kind_); }

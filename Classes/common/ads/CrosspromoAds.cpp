@@ -1,4 +1,4 @@
-#include "ads/CrosspromoAds.h"
+#include "common/ads/CrosspromoAds.h"
 
 CrosspromoAds* CrosspromoAds::getInstance() {
   static CrosspromoAds* instance = new CrosspromoAds();  // never destroyed: host answers may come at any time

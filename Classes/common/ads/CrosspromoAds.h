@@ -1,7 +1,7 @@
 #pragma once
 // The full-screen cross-promotion advert: one instance for the whole run.
-#include "ads/AdsType.h"
-#include "ads/BaseAds.h"
+#include "common/ads/AdsType.h"
+#include "common/ads/BaseAds.h"
 
 class CrosspromoAds : public BaseAds {
  public:

@@ -1,4 +1,4 @@
-#include "ads/InterstitialAds.h"
+#include "common/ads/InterstitialAds.h"
 
 InterstitialAds* InterstitialAds::getInstance() {
   static InterstitialAds* instance =

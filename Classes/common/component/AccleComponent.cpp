@@ -1,4 +1,4 @@
-#include "component/AccleComponent.h"
+#include "common/component/AccleComponent.h"
 
 #include <cmath>
 

@@ -2,7 +2,7 @@
 // Listens to the accelerometer and passes on only the samples that moved enough on every axis.
 // The screen switches the accelerometer on; components only listen, and only while their owner
 // is in the running scene (the listener sits in scene-graph order at the owner).
-#include "component/VexComponent.h"
+#include "common/component/VexComponent.h"
 
 namespace eng {
 struct Acceleration;

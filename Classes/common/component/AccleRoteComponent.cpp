@@ -1,4 +1,4 @@
-#include "component/AccleRoteComponent.h"
+#include "common/component/AccleRoteComponent.h"
 
 #include "core/node.h"
 #include "events/event_dispatcher.h"

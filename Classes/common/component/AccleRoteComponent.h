@@ -5,7 +5,7 @@
 // "ACCLE_ROTE_NULL" while the owner follows the tilt.
 #include <string>
 
-#include "component/AccleComponent.h"
+#include "common/component/AccleComponent.h"
 
 class AccleRoteComponent : public AccleComponent {
   DYN_DECLARE_CLASS(AccleRoteComponent)

@@ -1,13 +1,13 @@
-#include "component/CutComponent.h"
+#include "common/component/CutComponent.h"
 
 #include <cmath>
 
-#include "SoundPlayer.h"
 #include "actions/action_manager.h"
 #include "actions/actions.h"
 #include "base/log.h"
-#include "component/TouchLineComonent.h"
-#include "component/TouchMoveComponent.h"
+#include "common/component/TouchLineComonent.h"
+#include "common/component/TouchMoveComponent.h"
+#include "common/framework/SoundPlayer.h"
 #include "core/engine.h"
 #include "core/node.h"
 

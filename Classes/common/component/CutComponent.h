@@ -8,8 +8,8 @@
 
 #include "base/math.h"
 #include "base/ptr.h"
-#include "component/VexComponent.h"
-#include "component/VexPolygon.h"
+#include "common/component/VexComponent.h"
+#include "common/component/VexPolygon.h"
 
 class TouchLineComonent;
 class TouchMoveComponent;

@@ -1,12 +1,12 @@
-#include "component/DragFall.h"
+#include "common/component/DragFall.h"
 
 #include <cmath>
 #include <vector>
 
 #include "actions/actions.h"
-#include "component/MoveHideShade.h"
-#include "component/TouchAccleRoteComponent.h"
-#include "component/VexRect.h"
+#include "common/component/MoveHideShade.h"
+#include "common/component/TouchAccleRoteComponent.h"
+#include "common/component/VexRect.h"
 #include "core/node.h"
 #include "particles/particle_system.h"
 

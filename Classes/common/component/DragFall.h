@@ -7,8 +7,8 @@
 
 #include "base/math.h"
 #include "base/ptr.h"
-#include "component/FrameStatus.h"
-#include "component/VexComponent.h"
+#include "common/component/FrameStatus.h"
+#include "common/component/VexComponent.h"
 
 class MoveHideShade;
 class TouchAccleRoteComponent;

@@ -1,4 +1,4 @@
-#include "component/FrameStatus.h"
+#include "common/component/FrameStatus.h"
 
 #include <cmath>
 

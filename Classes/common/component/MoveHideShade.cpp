@@ -1,4 +1,4 @@
-#include "component/MoveHideShade.h"
+#include "common/component/MoveHideShade.h"
 
 #include "actions/actions.h"
 #include "core/node.h"

@@ -1,4 +1,4 @@
-#include "component/OperateListner.h"
+#include "common/component/OperateListner.h"
 
 #include <new>
 

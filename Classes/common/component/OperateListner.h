@@ -4,8 +4,8 @@
 #include <functional>
 #include <string>
 
-#include "DynAny.h"
 #include "base/ref.h"
+#include "common/component/DynAny.h"
 
 class VexComponent;
 

@@ -1,4 +1,4 @@
-#include "component/TimerChangeComponent.h"
+#include "common/component/TimerChangeComponent.h"
 
 #include "actions/action_manager.h"
 #include "actions/actions.h"

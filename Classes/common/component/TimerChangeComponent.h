@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/ptr.h"
-#include "component/VexComponent.h"
+#include "common/component/VexComponent.h"
 
 namespace eng {
 class Sprite;

@@ -1,6 +1,6 @@
-#include "component/TouchAccleRoteComponent.h"
+#include "common/component/TouchAccleRoteComponent.h"
 
-#include "component/TouchNodeComponent.h"
+#include "common/component/TouchNodeComponent.h"
 #include "core/node.h"
 
 DYN_IMPLEMENT_CLASS(TouchAccleRoteComponent)

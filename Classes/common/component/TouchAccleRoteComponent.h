@@ -1,7 +1,7 @@
 #pragma once
 // Tilt as AccleRoteComponent, plus a tap on the owner as a shortcut: the owner snaps to the end
 // angle, "ACCLE_ROTE_END" is sent and the component switches itself off.
-#include "component/AccleRoteComponent.h"
+#include "common/component/AccleRoteComponent.h"
 
 class TouchNodeComponent;
 

@@ -1,4 +1,4 @@
-#include "component/TouchComponent.h"
+#include "common/component/TouchComponent.h"
 
 #include "core/node.h"
 #include "events/event_dispatcher.h"

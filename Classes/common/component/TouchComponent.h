@@ -2,7 +2,7 @@
 // A component that owns a one-finger touch listener, ordered in the scene graph at its owner,
 // so components on nodes drawn above others get a touch first.
 #include "base/math.h"
-#include "component/VexComponent.h"
+#include "common/component/VexComponent.h"
 
 namespace eng {
 class Touch;

@@ -1,4 +1,4 @@
-#include "component/TouchLineComonent.h"
+#include "common/component/TouchLineComonent.h"
 
 #include "base/ptr.h"
 #include "core/node.h"

@@ -1,6 +1,6 @@
 #pragma once
 // Reports finger movement projected on a line (the knife stroke). Set a non-zero direction first.
-#include "component/TouchNodeComponent.h"
+#include "common/component/TouchNodeComponent.h"
 
 class TouchLineComonent : public TouchNodeComponent {
   DYN_DECLARE_CLASS(TouchLineComonent)

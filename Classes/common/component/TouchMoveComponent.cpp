@@ -1,7 +1,7 @@
-#include "component/TouchMoveComponent.h"
+#include "common/component/TouchMoveComponent.h"
 
 #include "actions/actions.h"
-#include "component/PolygonHelp.h"
+#include "common/component/PolygonHelp.h"
 #include "core/node.h"
 #include "events/touch.h"
 

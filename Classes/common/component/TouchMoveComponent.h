@@ -5,8 +5,8 @@
 #include <optional>
 #include <vector>
 
-#include "component/TouchComponent.h"
-#include "component/VexPolygon.h"
+#include "common/component/TouchComponent.h"
+#include "common/component/VexPolygon.h"
 
 class TouchMoveComponent : public TouchComponent {
   DYN_DECLARE_CLASS(TouchMoveComponent)

@@ -1,4 +1,4 @@
-#include "component/TouchNodeComponent.h"
+#include "common/component/TouchNodeComponent.h"
 
 #include "events/touch.h"
 

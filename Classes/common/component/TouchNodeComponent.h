@@ -1,7 +1,7 @@
 #pragma once
 // Tap and hold on the owner: began, moves (with the touch location), a 0.4 s rest as "stand",
 // and end when released on the owner, cancel otherwise.
-#include "component/TouchComponent.h"
+#include "common/component/TouchComponent.h"
 
 class TouchNodeComponent : public TouchComponent {
   DYN_DECLARE_CLASS(TouchNodeComponent)

@@ -1,6 +1,6 @@
 #pragma once
 // A disc: points at most `radius` from the centre are inside.
-#include "component/VexPolygon.h"
+#include "common/component/VexPolygon.h"
 
 class VexCircle : public VexPolygon {
  public:

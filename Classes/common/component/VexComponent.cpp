@@ -1,4 +1,4 @@
-#include "component/VexComponent.h"
+#include "common/component/VexComponent.h"
 
 #include <algorithm>
 

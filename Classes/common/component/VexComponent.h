@@ -8,11 +8,11 @@
 #include <unordered_map>
 #include <vector>
 
-#include "DynAny.h"
-#include "DynObject.h"
 #include "base/ptr.h"
-#include "component/ComponentEvents.h"
-#include "component/OperateListner.h"
+#include "common/component/ComponentEvents.h"
+#include "common/component/DynAny.h"
+#include "common/component/DynObject.h"
+#include "common/component/OperateListner.h"
 #include "core/component.h"
 #include "core/scheduler.h"
 #include "events/event_dispatcher.h"

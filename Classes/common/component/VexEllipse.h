@@ -1,6 +1,6 @@
 #pragma once
 // An axis-aligned ellipse with half-axes a (along x) and b (along y).
-#include "component/VexPolygon.h"
+#include "common/component/VexPolygon.h"
 
 class VexEllipse : public VexPolygon {
  public:

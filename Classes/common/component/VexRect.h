@@ -1,6 +1,6 @@
 #pragma once
 // A rectangle as a polygon: left and bottom edges inside, right and top edges outside.
-#include "component/VexPolygon.h"
+#include "common/component/VexPolygon.h"
 
 class VexRect : public VexPolygon {
  public:

@@ -2,11 +2,11 @@
 #include <algorithm>
 #include <new>
 
-#include "component/PolygonHelp.h"
-#include "component/VexCircle.h"
-#include "component/VexEllipse.h"
-#include "component/VexPolygon.h"
-#include "component/VexRect.h"
+#include "common/component/PolygonHelp.h"
+#include "common/component/VexCircle.h"
+#include "common/component/VexEllipse.h"
+#include "common/component/VexPolygon.h"
+#include "common/component/VexRect.h"
 #include "core/node.h"
 
 namespace {

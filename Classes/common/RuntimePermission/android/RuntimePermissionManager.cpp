@@ -1,4 +1,4 @@
-#include "RuntimePermission/android/RuntimePermissionManager.h"
+#include "common/RuntimePermission/android/RuntimePermissionManager.h"
 
 RuntimePermissionManager* RuntimePermissionManager::getInstance() {
   static RuntimePermissionManager* instance = new RuntimePermissionManager();  // lives for the whole run

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "systemfunction/android/HostBridge.h"
+#include "common/systemfunction/android/HostBridge.h"
 
 class RuntimePermissionManager {
  public:

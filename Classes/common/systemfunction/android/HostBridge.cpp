@@ -1,4 +1,4 @@
-#include "systemfunction/android/HostBridge.h"
+#include "common/systemfunction/android/HostBridge.h"
 
 #include <cctype>
 

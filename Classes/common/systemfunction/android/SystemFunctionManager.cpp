@@ -1,4 +1,4 @@
-#include "systemfunction/android/SystemFunctionManager.h"
+#include "common/systemfunction/android/SystemFunctionManager.h"
 
 namespace {
 constexpr const char* kListSig = "(Ljava/lang/String;)I";

@@ -3,7 +3,7 @@
 // skipped with an error-level log line and gives 0 or empty text.
 #include <string>
 
-#include "systemfunction/android/HostBridge.h"
+#include "common/systemfunction/android/HostBridge.h"
 
 class SystemFunctionManager {
  public:

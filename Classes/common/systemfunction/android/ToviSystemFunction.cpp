@@ -1,14 +1,14 @@
-#include "systemfunction/android/ToviSystemFunction.h"
+#include "common/systemfunction/android/ToviSystemFunction.h"
 
 #include <chrono>
 #include <cinttypes>
 #include <cstdio>
 
 #include "base/log.h"
+#include "common/systemfunction/android/SystemFunctionManager.h"
 #include "core/application.h"
 #include "platform/file_utils.h"
 #include "render/image.h"
-#include "systemfunction/android/SystemFunctionManager.h"
 
 void ToviSystemFunction::cacheMoreGame() { SystemFunctionManager::getInstance()->cacheMoreGame(); }
 void ToviSystemFunction::showMoreGame() { SystemFunctionManager::getInstance()->showMoreGame(); }
