@@ -13,8 +13,8 @@
 #include "common/framework/ActionHelper.h"
 #include "common/framework/NodeTreeHelper.h"
 #include "common/framework/SoundPlayer.h"
+#include "common/framework/StepEffects.h"
 #include "core/engine.h"
-#include "core/transition.h"
 #include "particleLayer.h"
 #include "particles/particle_system.h"
 #include "platform/file_utils.h"
@@ -54,10 +54,7 @@ bool JuiceTouchFallLayer::init() {
     return false;
   }
   if (!loadStudioLayer(path)) return false;
-  if (eng::Node* finger = node("finger")) {
-    if (prompt_ && prompt_->getParent() == this) prompt_->removeFromParent();  // the hand made by the base
-    prompt_ = finger;
-  }
+  StepEffects::takeFingerAsPrompt(this, prompt_, node("finger"));
 
   if (eng::Node* container = node("foodContainer")) {
     containerPos_ = container->getPosition();
@@ -107,7 +104,7 @@ void JuiceTouchFallLayer::startTapPrompt() {
   eng::Node* marker = node("chick_2");
   if (prompt_ && marker && prompt_->getParent() && marker->getParent()) {
     prompt_->stopAllActions();
-    eng::Vec2 world = marker->getParent()->convertToWorldSpace(marker->getPosition());
+    eng::Vec2 world = NodeTreeHelper::getWorldPosition(marker);
     prompt_->setPosition(prompt_->getParent()->convertToNodeSpace(world));
     prompt_->runAction(ActionHelper::createUpDownPrompt());
     prompt_->setVisible(true);
@@ -190,8 +187,7 @@ void JuiceTouchFallLayer::portionPoured(int portion) {
   if (tapCount_ < portionCount_) {
     if (tap_) tap_->setEnabled(true);
     eng::Node* marker = node("chick_2");
-    if (hint_ && marker && marker->getParent())
-      hint_->wait(marker->getParent()->convertToWorldSpace(marker->getPosition()));
+    if (hint_ && marker && marker->getParent()) hint_->wait(NodeTreeHelper::getWorldPosition(marker));
     return;
   }
   if (tap_) tap_->setEnabled(false);
@@ -220,18 +216,9 @@ void JuiceTouchFallLayer::fallEnd() {
   }
 }
 
+// The blender pours its ice and fruit under physics.
 void JuiceTouchFallLayer::openBlender() {
-  auto* screen = dynamic_cast<BaseStepLayer*>(DynObject::createDynObject(kNextScreen));
-  if (!screen) {
-    ENG_LOGW("JuiceTouchFallLayer: no screen %s", kNextScreen);
-    return;
-  }
-  // The blender pours its ice and fruit under physics.
-  eng::Scene* scene = MainScene::physicsSceneWith(screen);
-  if (!scene) return;
-  eng::TransitionScene* turn = eng::TransitionScene::create(eng::TransitionScene::Kind::PageTurnForward,
-                                                            MainScene::kPageTurnLong, scene);
-  eng::Engine::get().replaceScene(turn ? static_cast<eng::Scene*>(turn) : scene);
+  MainScene::turnToPhysicsScreen(kNextScreen, MainScene::kPageTurnLong);
 }
 
 void JuiceTouchFallLayer::touchEnd(eng::Widget*) {}

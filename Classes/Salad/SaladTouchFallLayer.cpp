@@ -12,9 +12,10 @@
 #include "common/component/ComponentEvents.h"
 #include "common/component/TouchNodeComponent.h"
 #include "common/framework/ActionHelper.h"
+#include "common/framework/NodeTreeHelper.h"
 #include "common/framework/SoundPlayer.h"
+#include "common/framework/StepEffects.h"
 #include "core/engine.h"
-#include "core/transition.h"
 #include "particleLayer.h"
 #include "particles/particle_system.h"
 
@@ -79,10 +80,7 @@ void SaladTouchFallLayer::createFood(const std::string& sceneFile) {
   }
   food_ = food;
   parent->addChild(food);
-  if (eng::Node* finger = foodNode("finger")) {
-    if (prompt_ && prompt_->getParent() == this) prompt_->removeFromParent();  // the hand made by the base
-    prompt_ = finger;
-  }
+  StepEffects::takeFingerAsPrompt(this, prompt_, foodNode("finger"));
   if (eng::Node* container = foodNode("foodContainer")) container->setVisible(false);
   if (eng::Node* bowl = foodNode("bowl"))
     forSubtree(bowl, [](eng::Node* node) { node->setVisible(node->getName() == "bowlUp"); });
@@ -124,8 +122,7 @@ void SaladTouchFallLayer::show() {
           eng::Node* marker = foodNode("chick_2");
           if (marker && prompt_ && prompt_->getParent() && marker->getParent()) {
             eng::Node* space = prompt_->getParent();
-            prompt_->setPosition(
-                space->convertToNodeSpace(marker->getParent()->convertToWorldSpace(marker->getPosition())));
+            prompt_->setPosition(space->convertToNodeSpace(NodeTreeHelper::getWorldPosition(marker)));
             prompt_->runAction(ActionHelper::createUpDownPrompt());
             prompt_->setVisible(true);
           }
@@ -199,7 +196,7 @@ void SaladTouchFallLayer::shareShown(int tap) {
   if (taps_ < portions_) {
     if (tap_) tap_->setEnabled(true);
     // The bobbing finger went with the first tap; the container waits for the next one.
-    if (hint_) hint_->wait(container->convertToWorldSpace(container->getContentSize().toVec2() * 0.5f));
+    if (hint_) hint_->wait(NodeTreeHelper::getWorldCentre(container));
     return;
   }
   ActionHelper::hide(container, ActionHelper::Right, nullptr, false, kLeaveTime);
@@ -252,15 +249,7 @@ void SaladTouchFallLayer::openDressing() {
   if (leaving_) return;
   leaving_ = true;
   // The dressing pours its pieces under physics.
-  auto* screen = dynamic_cast<BaseStepLayer*>(DynObject::createDynObject(kDressScreen));
-  eng::Scene* scene = MainScene::physicsSceneWith(screen);
-  if (!scene) {
-    ENG_LOGW("SaladTouchFallLayer: no dressing screen to go on to");
-    return;
-  }
-  eng::TransitionScene* turn = eng::TransitionScene::create(eng::TransitionScene::Kind::PageTurnForward,
-                                                            MainScene::kPageTurnLong, scene);
-  eng::Engine::get().replaceScene(turn ? static_cast<eng::Scene*>(turn) : scene);
+  MainScene::turnToPhysicsScreen(kDressScreen, MainScene::kPageTurnLong);
 }
 
 void SaladTouchFallLayer::touchEnd(eng::Widget*) {}
