@@ -436,13 +436,7 @@ void JuiceBlenderLayer::lidDropped() {
 // --- blending ----------------------------------------------------------------------------------
 
 void JuiceBlenderLayer::showButtonPrompt() {
-  Node* btn = node("btn");
-  if (!prompt_ || !btn || !prompt_->getParent()) return;
-  prompt_->stopAllActions();
-  prompt_->setPosition(
-      prompt_->getParent()->convertToNodeSpace(NodeTreeHelper::getWorldPosition(btn) - Vec2(0, 40)));
-  prompt_->setVisible(true);
-  prompt_->runAction(ActionHelper::createUpDownPrompt());
+  if (Node* btn = node("btn")) bobPromptAt(NodeTreeHelper::getWorldPosition(btn) - Vec2(0, 40));
 }
 
 void JuiceBlenderLayer::setUpBlend() {
@@ -588,10 +582,7 @@ void JuiceBlenderLayer::blendAllEnd() {
   reparent(node("lid"), cup, node("lid") ? node("lid")->getLocalZOrder() : 0);
   reparent(node("cupUp"), cup, 15);
   if (Node* parent = cup->getParent()) parent->reorderChild(cup, 10);
-  cup->runAction(eng::sequence({eng::scaleTo(1, kEndScale), eng::call([this] {
-                                  if (particleLayer* party = particleLayer::create()) addChild(party, 10);
-                                }),
-                                eng::delay(kCelebrateTime), eng::call([this] { openPouring(); })}));
+  particleLayer::celebrate(this, cup, 1, kEndScale, kCelebrateTime, [this] { openPouring(); });
   if (Node* parent = cup->getParent()) {
     Vec2 centre = parent->convertToNodeSpace(NodeTreeHelper::getWorldCentre(this));
     cup->runAction(eng::jumpTo(1, centre, 200, 1));

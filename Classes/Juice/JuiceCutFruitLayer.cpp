@@ -17,12 +17,6 @@
 DYN_IMPLEMENT_CLASS(JuiceCutFruitLayer)
 REGIST_SCREEN(JuiceCutFruitLayer)
 
-namespace {
-
-VexRect* worldRect(eng::Node* node) { return VexRect::create(NodeTreeHelper::getNodeRectInWorld(node)); }
-
-}  // namespace
-
 JuiceCutFruitLayer* JuiceCutFruitLayer::create() { return dynamic_cast<JuiceCutFruitLayer*>(createObject()); }
 
 eng::Scene* JuiceCutFruitLayer::createScene() { return MainScene::sceneWith(create()); }
@@ -177,7 +171,7 @@ void JuiceCutFruitLayer::startDrag() {
   for (int i = 0; i < int(pieces_.size()); ++i) {
     auto* move = dynCreate<TouchMoveComponent>();
     if (!move) continue;
-    move->setTarget(worldRect(bowl));
+    move->setTarget(VexRect::create(NodeTreeHelper::getNodeRectInWorld(bowl)));
     move->setSwallowTouches(false);
     move->setBrintTop(false);
     move->setMoveType(TouchMoveComponent::kMoveBackToStart);
@@ -253,11 +247,8 @@ void JuiceCutFruitLayer::cutAllEnd() {
     openBlender();
     return;
   }
-  bowl->runAction(eng::sequence({eng::scaleTo(kBowlGrow, kBowlScale), eng::call([this] {
-                                   if (particleLayer* party = particleLayer::create())
-                                     addChild(party, kCelebrateZOrder);
-                                 }),
-                                 eng::delay(kCelebrateTime), eng::call([this] { openBlender(); })}));
+  particleLayer::celebrate(
+      this, bowl, kBowlGrow, kBowlScale, kCelebrateTime, [this] { openBlender(); }, kCelebrateZOrder);
   if (eng::Node* parent = bowl->getParent())
     bowl->runAction(eng::jumpTo(kBowlGrow, parent->getContentSize().toVec2() * 0.5f, kJumpHeight, 1));
 }

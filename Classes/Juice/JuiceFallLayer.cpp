@@ -247,11 +247,8 @@ void JuiceFallLayer::presentGlass() {
     front->stopAllActions();
   }
 
-  bowl->runAction(eng::sequence({eng::scaleTo(kJumpTime, kGlassScale), eng::call([this] {
-                                   if (particleLayer* party = particleLayer::create())
-                                     addChild(party, kCelebrateZOrder);
-                                 }),
-                                 eng::delay(kCelebrateTime), eng::call([this] { showNext(); })}));
+  particleLayer::celebrate(
+      this, bowl, kJumpTime, kGlassScale, kCelebrateTime, [this] { showNext(); }, kCelebrateZOrder);
   if (Node* parent = bowl->getParent()) {
     Vec2 centre = parent->convertToNodeSpace(NodeTreeHelper::getWorldCentre(this));
     bowl->runAction(eng::jumpTo(kJumpTime, centre, kJumpHeight, 1));

@@ -102,21 +102,8 @@ void JuiceTouchFallLayer::flyIn() {
 
 void JuiceTouchFallLayer::startTapPrompt() {
   eng::Node* marker = node("chick_2");
-  if (prompt_ && marker && prompt_->getParent() && marker->getParent()) {
-    prompt_->stopAllActions();
-    eng::Vec2 world = NodeTreeHelper::getWorldPosition(marker);
-    prompt_->setPosition(prompt_->getParent()->convertToNodeSpace(world));
-    prompt_->runAction(ActionHelper::createUpDownPrompt());
-    prompt_->setVisible(true);
-  }
-  if (marker) {
-    marker->stopAllActions();
-    marker->setScale(0);
-    marker->runAction(
-        eng::repeatForever(eng::sequence({eng::delay(0.3f), eng::scaleTo(0.5f, 1), eng::delay(0.1f),
-                                          eng::call([marker] { marker->setScale(0.3f); })})));
-    marker->setVisible(true);
-  }
+  if (marker && marker->getParent()) bobPromptAt(NodeTreeHelper::getWorldPosition(marker));
+  ActionHelper::pulseMarker(marker);
 
   eng::Node* container = node("foodContainer");
   if (!container) return;
@@ -205,11 +192,8 @@ void JuiceTouchFallLayer::fallEnd() {
     openBlender();
     return;
   }
-  bowl->runAction(eng::sequence({eng::scaleTo(kFlyInTime, kBowlScale), eng::call([this] {
-                                   if (particleLayer* party = particleLayer::create())
-                                     addChild(party, kCelebrateZOrder);
-                                 }),
-                                 eng::delay(kCelebrateTime), eng::call([this] { openBlender(); })}));
+  particleLayer::celebrate(
+      this, bowl, kFlyInTime, kBowlScale, kCelebrateTime, [this] { openBlender(); }, kCelebrateZOrder);
   if (eng::Node* parent = bowl->getParent()) {
     eng::Vec2 centre = parent->getContentSize().toVec2() * 0.5f;
     bowl->runAction(eng::jumpTo(kFlyInTime, centre, kBowlJumpHeight, 1));

@@ -71,8 +71,6 @@ constexpr float kHideSeconds = 0.8f;  // how long a thing takes to leave the scr
 eng::ActionManager& actions() { return eng::Engine::get().actionManager(); }
 eng::EventDispatcher& events() { return eng::Engine::get().eventDispatcher(); }
 
-eng::Rect worldRect(Node* node) { return node ? NodeTreeHelper::getNodeRectInWorld(node) : eng::Rect(); }
-
 // The first sprite met going down through first children, at most ten levels below `root`.
 eng::Sprite* firstSprite(Node* root) {
   Node* n = root;
@@ -653,7 +651,7 @@ void SaladAddIngredients::armStirring() {
   spoonMove_ = move;
   move->setMoveType(TouchMoveComponent::kMoveFree);
   move->setCheckPoint({0.16f, 0.15f});
-  move->setTarget(VexRect::create(worldRect(node("spoonLImit"))));
+  move->setTarget(VexRect::create(NodeTreeHelper::getNodeRectInWorld(node("spoonLImit"))));
   move->setBrintTop(false);
   spoon->addComponent(move);
   move->setEnabled(true);
@@ -749,10 +747,7 @@ void SaladAddIngredients::endAllStep() {
     bowlUp->stopAllActions();
     NodeTreeHelper::reAddNode(bowlUp, bowl);
   }
-  bowl->runAction(eng::sequence({eng::scaleTo(1, 1.15f), eng::call([this] {
-                                   if (particleLayer* party = particleLayer::create()) addChild(party, 10);
-                                 }),
-                                 eng::delay(1.8f), eng::call([this] { leave(); })}));
+  particleLayer::celebrate(this, bowl, 1, 1.15f, 1.8f, [this] { leave(); });
   Vec2 centre = bowl->getParent() ? bowl->getParent()->getContentSize().toVec2() * 0.5f : bowl->getPosition();
   bowl->runAction(eng::jumpTo(1, centre, 250, 1));
 }

@@ -120,18 +120,8 @@ void SaladTouchFallLayer::show() {
           eng::Node* container = foodNode("foodContainer");
           if (g != generation_ || !container) return;
           eng::Node* marker = foodNode("chick_2");
-          if (marker && prompt_ && prompt_->getParent() && marker->getParent()) {
-            eng::Node* space = prompt_->getParent();
-            prompt_->setPosition(space->convertToNodeSpace(NodeTreeHelper::getWorldPosition(marker)));
-            prompt_->runAction(ActionHelper::createUpDownPrompt());
-            prompt_->setVisible(true);
-          }
-          if (marker) {
-            marker->setScale(0);
-            marker->runAction(eng::repeatForever(eng::sequence(
-                {eng::delay(0.3f), eng::scaleTo(0.5f, 1), eng::delay(0.1f), eng::scaleTo(0, 0.3f)})));
-            marker->setVisible(true);
-          }
+          if (marker && marker->getParent()) bobPromptAt(NodeTreeHelper::getWorldPosition(marker));
+          ActionHelper::pulseMarker(marker);
           portions_ = 0;
           for (eng::Node* child : container->getChildren())
             if (child->getName().find("food") != std::string::npos) ++portions_;
@@ -211,13 +201,12 @@ void SaladTouchFallLayer::fallEnd() {
     return;
   }
   const int g = generation_;
-  bowl->runAction(eng::sequence({eng::scaleTo(kBowlGrow, kBowlScale), eng::call([this] {
-                                   if (particleLayer* party = particleLayer::create())
-                                     addChild(party, kCelebrateZOrder);
-                                 }),
-                                 eng::delay(kCelebrateTime), eng::call([this, g] {
-                                   if (g == generation_) nextFood();
-                                 })}));
+  particleLayer::celebrate(
+      this, bowl, kBowlGrow, kBowlScale, kCelebrateTime,
+      [this, g] {
+        if (g == generation_) nextFood();
+      },
+      kCelebrateZOrder);
   if (eng::Node* parent = bowl->getParent())
     bowl->runAction(eng::jumpTo(kBowlGrow, parent->getContentSize().toVec2() * 0.5f, kJumpHeight, 1));
 }

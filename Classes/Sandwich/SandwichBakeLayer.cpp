@@ -262,19 +262,9 @@ void SandwichBakeLayer::armButton() {
   if (auto* button = dynamic_cast<eng::Widget*>(node("btn"))) button->setEnabled(true);
   if (hint_ && node("btn")) hint_->wait(NodeTreeHelper::getWorldPosition(node("btn")), IdleHint::Kind::Hold);
   eng::Node* arrow = node("down");
-  if (prompt_ && prompt_->getParent() && arrow) {
-    prompt_->stopAllActions();
-    prompt_->setPosition(prompt_->getParent()->convertToNodeSpace(
-        NodeTreeHelper::getWorldPosition(node("down")) - eng::Vec2(0, 55)));
-    prompt_->runAction(ActionHelper::createUpDownPrompt());
-    prompt_->setVisible(true);
-  }
-  if (arrow) {
-    arrow->setScale(0);
-    arrow->runAction(eng::repeatForever(
-        eng::sequence({eng::delay(0.3f), eng::scaleTo(0.5f, 1), eng::delay(0.1f), eng::scaleTo(0, 0.3f)})));
-    arrow->setVisible(true);
-  }
+  if (!arrow) return;
+  bobPromptAt(NodeTreeHelper::getWorldPosition(arrow) - eng::Vec2(0, 55));
+  ActionHelper::pulseMarker(arrow);
 }
 
 void SandwichBakeLayer::touchEnd(eng::Widget* widget) {
@@ -343,10 +333,8 @@ void SandwichBakeLayer::toasted() {
     leave();
     return;
   }
-  machine->runAction(eng::sequence({eng::scaleTo(0.9f, 1.25f), eng::call([this] {
-                                      if (particleLayer* party = particleLayer::create()) addChild(party);
-                                    }),
-                                    eng::delay(1.8f), eng::call([this] { leave(); })}));
+  particleLayer::celebrate(
+      this, machine, 0.9f, 1.25f, 1.8f, [this] { leave(); }, 0);
   machine->runAction(eng::jumpTo(0.9f, machine->getPosition() + eng::Vec2(20, 70), 100, 1));
 }
 

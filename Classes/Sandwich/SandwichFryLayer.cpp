@@ -120,21 +120,9 @@ void SandwichFryLayer::armSwitch() {
   if (idleHint_ && node("btn") && !switchOn_)
     idleHint_->wait(NodeTreeHelper::getWorldPosition(node("btn")), IdleHint::Kind::Hold);
   eng::Node* arrow = node("down");
-  if (prompt_ && prompt_->getParent() && arrow) {
-    prompt_->stopAllActions();
-    eng::Vec2 at = NodeTreeHelper::getWorldPosition(node("down")) - eng::Vec2(0, kFingerBelowArrow);
-    prompt_->setPosition(prompt_->getParent()->convertToNodeSpace(at));
-    prompt_->runAction(ActionHelper::createUpDownPrompt());
-    prompt_->setVisible(true);
-  }
-  if (arrow) {
-    arrow->stopAllActions();
-    arrow->setScale(0);
-    arrow->runAction(
-        eng::repeatForever(eng::sequence({eng::delay(0.3f), eng::scaleTo(0.5f, 1), eng::delay(0.1f),
-                                          eng::call([arrow] { arrow->setScale(0.3f); })})));
-    arrow->setVisible(true);
-  }
+  if (!arrow) return;
+  bobPromptAt(NodeTreeHelper::getWorldPosition(arrow) - eng::Vec2(0, kFingerBelowArrow));
+  ActionHelper::pulseMarker(arrow);
 }
 
 void SandwichFryLayer::bringBottle() {
@@ -420,11 +408,8 @@ void SandwichFryLayer::slicePlaced(TouchMoveComponent* drag, eng::Node* place) {
     return;
   }
   plate1->setLocalZOrder(1);
-  plate1->runAction(eng::sequence({eng::scaleTo(1, 1.25f), eng::call([this] {
-                                     if (particleLayer* party = particleLayer::create())
-                                       addChild(party, kCelebrateZOrder);
-                                   }),
-                                   eng::delay(1.8f), eng::call([this] { leave(); })}));
+  particleLayer::celebrate(
+      this, plate1, 1, 1.25f, 1.8f, [this] { leave(); }, kCelebrateZOrder);
   plate1->runAction(eng::jumpTo(1, plate1->getParent()->getContentSize().toVec2() * 0.5f, 200, 1));
 }
 
