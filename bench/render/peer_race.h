@@ -9,7 +9,7 @@
 
 #include "peer_pixman.h"  // pictureDifference
 #include "render/draw_context.h"
-#include "render/draw_list.h"
+#include "raster/draw_list.h"
 #include "scenes.h"
 
 namespace bench {

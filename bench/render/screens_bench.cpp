@@ -15,7 +15,7 @@
 #include "host_bridges.h"
 #include "host_options.h"
 #include "render/frame_renderer.h"
-#include "render/rasterizer.h"
+#include "raster/rasterizer.h"
 
 namespace {
 
