@@ -6,8 +6,8 @@
 #include <functional>
 
 #include "peer_pixman.h"
-#include "render/draw_context.h"
 #include "raster/draw_list.h"
+#include "render/draw_context.h"
 #include "scenes.h"
 
 namespace {
