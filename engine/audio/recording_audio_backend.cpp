@@ -6,9 +6,12 @@ namespace {
 // The recorded name of a control call starts with what it does: "stopMusic", "pauseEffect".
 std::string verb(Playback what) {
   switch (what) {
-    case Playback::Stop: return "stop";
-    case Playback::Pause: return "pause";
-    case Playback::Resume: return "resume";
+    case Playback::Stop:
+      return "stop";
+    case Playback::Pause:
+      return "pause";
+    case Playback::Resume:
+      return "resume";
   }
   return "stop";
 }

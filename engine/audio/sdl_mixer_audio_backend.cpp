@@ -69,9 +69,15 @@ void SdlMixerAudioBackend::playMusic(const std::string& path, bool loop) {
 void SdlMixerAudioBackend::controlMusic(Playback what) {
   if (!open_) return;
   switch (what) {
-    case Playback::Stop: Mix_HaltMusic(); break;
-    case Playback::Pause: Mix_PauseMusic(); break;
-    case Playback::Resume: Mix_ResumeMusic(); break;
+    case Playback::Stop:
+      Mix_HaltMusic();
+      break;
+    case Playback::Pause:
+      Mix_PauseMusic();
+      break;
+    case Playback::Resume:
+      Mix_ResumeMusic();
+      break;
   }
 }
 void SdlMixerAudioBackend::setMusicVolume(float v) {
@@ -122,9 +128,15 @@ void SdlMixerAudioBackend::controlEffect(int id, Playback what) {
   int ch = channelOf(id);
   if (ch < 0) return;
   switch (what) {
-    case Playback::Stop: Mix_HaltChannel(ch); break;
-    case Playback::Pause: Mix_Pause(ch); break;
-    case Playback::Resume: Mix_Resume(ch); break;
+    case Playback::Stop:
+      Mix_HaltChannel(ch);
+      break;
+    case Playback::Pause:
+      Mix_Pause(ch);
+      break;
+    case Playback::Resume:
+      Mix_Resume(ch);
+      break;
   }
 }
 void SdlMixerAudioBackend::stopAllEffects() {
