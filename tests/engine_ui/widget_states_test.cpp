@@ -224,7 +224,9 @@ TEST_F(WidgetStates, PicturesComeFromFilesOrSpriteFrames) {
     Button* b = Button::create(c.name, "", "", c.source);
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->getNormalRenderer()->hasPicture(), c.width > 0) << c.name << " " << int(c.source);
-    if (c.width > 0) EXPECT_FLOAT_EQ(b->getContentSize().width, c.width) << c.name << " " << int(c.source);
+    if (c.width > 0) {
+      EXPECT_FLOAT_EQ(b->getContentSize().width, c.width) << c.name << " " << int(c.source);
+    }
   }
   SpriteFrameCache::get().remove("ui/both.png");
   FileUtils::get().setSearchPaths({});

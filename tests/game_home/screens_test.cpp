@@ -315,7 +315,9 @@ TEST_F(ScreensTest, ChoosingADishCelebratesWithItsMusicAndOnlyTheSaladGoesThroug
     if (DynObject::findClassInfo(ChooseLayer::kDishScreens[i])) {
       // The dish has its own first screen: the chooser gave way to it.
       EXPECT_NE(runningScreen(), chooser);
-      if (dish == "Juice") EXPECT_NE(dynamic_cast<JuiceChooseLayer*>(runningScreen()), nullptr);
+      if (dish == "Juice") {
+        EXPECT_NE(dynamic_cast<JuiceChooseLayer*>(runningScreen()), nullptr);
+      }
       continue;
     }
     // The dish's own screens are still to come: the chooser stays and can be used again.

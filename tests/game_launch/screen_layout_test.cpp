@@ -136,12 +136,14 @@ TEST_F(ScreenLayoutTest, PropsKeepTheirDesignPlaceAndEdgeNodesTheirEdgeOnEverySh
           return f == Follows::Design ? at + inset : f == Follows::HighEdge ? at + 2 * inset : at;
         };
         const char* what = was.x == Follows::Design && was.y == Follows::Design ? "prop" : "edge node";
-        if (was.x != Follows::Frame)
+        if (was.x != Follows::Frame) {
           EXPECT_NEAR(now[i].world.x, expected(was.x, was.world.x, offset.x), 1.0f)
               << name << " on " << shape.name << ": " << what << " '" << was.name << "' x";
-        if (was.y != Follows::Frame)
+        }
+        if (was.y != Follows::Frame) {
           EXPECT_NEAR(now[i].world.y, expected(was.y, was.world.y, offset.y), 1.0f)
               << name << " on " << shape.name << ": " << what << " '" << was.name << "' y";
+        }
       }
     }
   }

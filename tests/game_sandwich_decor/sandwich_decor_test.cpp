@@ -467,7 +467,9 @@ TEST_F(SandwichDecorTest, FinishingKeepsTheStickAndComingBackRestoresTheScreen) 
   EXPECT_TRUE(node("plate")->isVisible());
   EXPECT_EQ(node("plate")->getPosition(), platePos);
   for (eng::Node* child : node("eatContainer")->getChildren())
-    if (auto* filling = dynamic_cast<Orla::MultiSprite*>(child)) EXPECT_TRUE(filling->isEnable());
+    if (auto* filling = dynamic_cast<Orla::MultiSprite*>(child)) {
+      EXPECT_TRUE(filling->isEnable());
+    }
   // Back to add more: the buttons are there at once, and the second top slice closes like the first.
   EXPECT_TRUE(node("uiLayer")->isVisible());
   EXPECT_TRUE(node("btn_next")->isVisible());

@@ -262,7 +262,9 @@ TEST_F(SandwichFryTest, PlacesFillInOrderAndTheLastSliceLeadsToToasting) {
     run(0.5f);
     const std::string place = "plate1_bacon" + std::to_string(k);
     EXPECT_TRUE(node(place)->isVisible());
-    if (k < 2) EXPECT_FALSE(node("plate1_bacon" + std::to_string(k + 1))->isVisible());
+    if (k < 2) {
+      EXPECT_FALSE(node("plate1_bacon" + std::to_string(k + 1))->isVisible());
+    }
   }
   EXPECT_TRUE(screen->getSliceDrags().empty());
   run(1);

@@ -232,7 +232,9 @@ TEST_F(SprinkleTest, HighTapLandsWithinTheTopBandOfTheFood) {
   ASSERT_LE(made.size(), size_t(AddSprinkle::kSprinklesPerTap));
   for (eng::Sprite* s : made) {
     // They start at the finger's height; the first four have been falling for one frame.
-    if (!s->isVisible()) EXPECT_EQ(s->getPositionY(), 600.f);
+    if (!s->isVisible()) {
+      EXPECT_EQ(s->getPositionY(), 600.f);
+    }
     EXPECT_LE(s->getPositionY(), 600.f);
     EXPECT_EQ(s->getSpriteFrame()->getTexture(), eng::SpriteFrameCache::get().find(kFrameName)->getTexture());
   }
