@@ -67,17 +67,7 @@ class SaladCutTest : public cut_test::CutScreenTest {
  protected:
   void SetUp() override {
     CutScreenTest::SetUp();
-    savedChoice_ = SaladFoodData::getChooseFlavors();
     write("studio/Salad/CutFruitLayer.csb", kMainScene);
-  }
-
-  void TearDown() override {
-    cut.reset();
-    fall.reset();
-    AdLoadingLayerBase::loadingDoneCallback = nullptr;
-    SaladFoodData::setChooseFlavors(savedChoice_);
-    eng::Engine::get().eventDispatcher().setEnabled(true);
-    CutScreenTest::TearDown();
   }
 
   void cutFile(const std::string& name, const std::string& text) {
@@ -117,7 +107,6 @@ class SaladCutTest : public cut_test::CutScreenTest {
   eng::Ptr<SaladTouchFallLayer> fall;
 
  private:
-  std::vector<std::string> savedChoice_;
 };
 
 TEST_F(SaladCutTest, AtCreationTheVegetableWaitsUnseenInItsOrder) {
