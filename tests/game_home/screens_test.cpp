@@ -40,18 +40,7 @@ class ScreensTest : public home_test::EngineTest {
     EngineTest::SetUp();
     ads_ = home_test::adsHost();  // never an advert: every gate waits its 3 s
     Java_com_common_ads_AdsManager_init(ads_.get());
-    FoodData::madeModules.clear();
-    FoodData::moduleName = "Sandwich";
   }
-  void TearDown() override {
-    if (!files_) return;  // skipped
-    EngineTest::TearDown();
-    if (BaseStepLayer::clickBtns) BaseStepLayer::clickBtns->clear();
-    FoodData::madeModules.clear();
-    FoodData::moduleName = "Sandwich";
-    files_.reset();
-  }
-
   // A chooser in its own scene, its entry animation over (the sandwich button has landed).
   ChooseLayer* showChooser() {
     ChooseLayer* chooser = ChooseLayer::create();

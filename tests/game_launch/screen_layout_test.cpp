@@ -15,6 +15,7 @@
 #include "core/engine.h"
 #include "core/scene.h"
 #include "frame_resize.h"
+#include "game_world.h"
 #include "platform/storage.h"
 #include "render/frame_renderer.h"
 #include "scenefile/scene_layout.h"
@@ -75,19 +76,13 @@ void collect(eng::Node* parent, bool inDesignArea, std::vector<Placed>& out) {
   }
 }
 
-class ScreenLayoutTest : public testing::Test {
+class ScreenLayoutTest : public world::GameWorldTest {
  protected:
   void SetUp() override {
     if (BuiltGameFiles::gameFolder().empty())
       GTEST_SKIP() << "needs the built game resources (ZORVIK_RESOURCES)";
     files_ = std::make_unique<BuiltGameFiles>();
-    eng::Storage::get().reload();
   }
-  void TearDown() override {
-    eng::Engine::get().reset();
-    files_.reset();
-  }
-
   // The screen's scene nodes as made on a frame of this size.
   static std::vector<Placed> made(const MainScene::SceneCreate& create, float width, float height) {
     eng::Engine& engine = eng::Engine::get();
