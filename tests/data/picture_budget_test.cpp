@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/log.h"
+#include "engine_world.h"
 #include "render/image.h"
 
 namespace {
@@ -80,12 +81,11 @@ std::vector<uint8_t> declaringJpeg(uint16_t w, uint16_t h) {
   return out;
 }
 
-class PictureBudgetTest : public ::testing::Test {
+class PictureBudgetTest : public world::EngineWorldTest {
  protected:
   void SetUp() override {
     eng::setLogSink([this](eng::LogLevel, const std::string& text) { logs.push_back(text); });
   }
-  void TearDown() override { eng::setLogSink({}); }
   // Decodes and returns the largest single allocation made meanwhile.
   size_t decode(const std::vector<uint8_t>& bytes, eng::Image& image) {
     largestRequest = 0;

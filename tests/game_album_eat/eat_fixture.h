@@ -16,9 +16,9 @@
 #include "core/engine.h"
 #include "core/scene.h"
 #include "events/event_dispatcher.h"
-#include "screen_fixture.h"
 #include "platform/file_utils.h"
 #include "render/image.h"
+#include "screen_fixture.h"
 
 namespace eat_test {
 

@@ -22,9 +22,9 @@
 #include "core/engine.h"
 #include "core/scene.h"
 #include "events/event_dispatcher.h"
-#include "screen_fixture.h"
 #include "platform/file_utils.h"
 #include "render/texture_cache.h"
+#include "screen_fixture.h"
 #include "ui/widget.h"
 
 template <class Screen>

@@ -77,12 +77,13 @@ inline void resetEngine() {
   eng::TextureCache::get().clear();
 
   eng::AudioEngine& audio = eng::AudioEngine::get();
-  audio.setBackend(nullptr);  // a fresh recording back end: nothing playing, nothing recorded
   audio.onEffectStarted = nullptr;
   audio.onMusicStarted = nullptr;
   audio.setMuted(false);
   audio.setBackgroundMusicVolume(start.musicVolume);
   audio.setEffectsVolume(start.effectsVolume);
+  audio.setBackend(nullptr);         // a fresh recording back end: nothing playing
+  audio.recording()->calls.clear();  // nor recorded (it was just handed the volumes)
 
   eng::FileUtils& files = eng::FileUtils::get();
   files.setResourceRoot(start.resourceRoot);
