@@ -6,6 +6,7 @@
 
 #include "audio/sdl_mixer_audio_backend.h"
 #include "base/log.h"
+#include "engine_world.h"
 #include "platform/file_utils.h"
 #include "temp_dir.h"
 
@@ -21,7 +22,7 @@ std::string wavFile(int samples) {
          u32(44100) + u16(2) + u16(16) + "data" + u32(uint32_t(data.size())) + data;
 }
 
-class SdlMixerBackendTest : public ::testing::Test {
+class SdlMixerBackendTest : public world::EngineWorldTest {
  protected:
   static void SetUpTestSuite() { ::setenv("SDL_AUDIODRIVER", "dummy", 1); }
   void SetUp() override {
@@ -30,11 +31,6 @@ class SdlMixerBackendTest : public ::testing::Test {
     eng::FileUtils::get().setResourceRoot(res.path());
     eng::FileUtils::get().setSearchPaths({"android/"});
     eng::setLogSink([this](eng::LogLevel, const std::string& t) { logs.push_back(t); });
-  }
-  void TearDown() override {
-    eng::AudioEngine::get().setBackend(nullptr);
-    eng::setLogSink({});
-    eng::FileUtils::get().setSearchPaths({});
   }
   TempDir res;
   std::vector<std::string> logs;
