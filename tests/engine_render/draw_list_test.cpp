@@ -1,7 +1,7 @@
 // Frames recorded as draw lists: drawn in bands on any number of threads they are the bytes of
 // drawing at once; a hidden clear changes nothing; the frame is drawn again exactly when its
 // picture would change, and then only its changed rows give the bytes of drawing it all.
-#include "render/draw_list.h"
+#include "raster/draw_list.h"
 
 #include <gtest/gtest.h>
 
