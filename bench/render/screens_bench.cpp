@@ -14,8 +14,8 @@
 #include "game_session.h"
 #include "host_bridges.h"
 #include "host_options.h"
+#include "raster/rasterizer.h"
 #include "render/frame_renderer.h"
-#include "render/rasterizer.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "base/math.h"
-#include "render/blend.h"
-#include "render/draw_list.h"
-#include "render/image.h"
-#include "render/rasterizer.h"
+#include "raster/blend.h"
+#include "raster/draw_list.h"
+#include "raster/image.h"
+#include "raster/rasterizer.h"
 
 namespace eng {
 

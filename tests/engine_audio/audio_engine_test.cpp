@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "base/log.h"
+#include "engine_world.h"
 #include "platform/file_utils.h"
 #include "temp_dir.h"
 
@@ -11,25 +12,17 @@ using eng::RecordingAudioBackend;
 
 namespace {
 
-class AudioEngineTest : public ::testing::Test {
+class AudioEngineTest : public world::EngineWorldTest {
  protected:
   void SetUp() override {
     res.write("android/sound/click.mp3", "x");
     res.write("android/music/home.mp3", "x");
     eng::FileUtils::get().setResourceRoot(res.path());
     eng::FileUtils::get().setSearchPaths({"studio/", "android/"});
-    audio.setBackend(std::make_unique<RecordingAudioBackend>());
     rec = audio.recording();
-    rec->calls.clear();
     eng::setLogSink([this](eng::LogLevel, const std::string& t) { logs.push_back(t); });
     audio.onEffectStarted = [this](const std::string& p) { started.push_back("sound " + p); };
     audio.onMusicStarted = [this](const std::string& p) { started.push_back("music " + p); };
-  }
-  void TearDown() override {
-    eng::setLogSink({});
-    audio.onEffectStarted = nullptr;
-    audio.onMusicStarted = nullptr;
-    eng::FileUtils::get().setSearchPaths({});
   }
   AudioEngine& audio = AudioEngine::get();
   RecordingAudioBackend* rec = nullptr;

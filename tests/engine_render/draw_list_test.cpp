@@ -1,7 +1,7 @@
 // Frames recorded as draw lists: drawn in bands on any number of threads they are the bytes of
 // drawing at once; a hidden clear changes nothing; the frame is drawn again exactly when its
 // picture would change, and then only its changed rows give the bytes of drawing it all.
-#include "render/draw_list.h"
+#include "raster/draw_list.h"
 
 #include <gtest/gtest.h>
 
@@ -269,7 +269,9 @@ TEST(DrawList, KeptMarksAndPicturesMadeInStripesGiveTheBytesOfDrawingAtOnce) {
     list.draw(target, stencil.data(), 1 + step % 3, &marks, &pictures, &rows);
     size_t rowBytes = size_t(kW) * 4;
     for (int y = 0; y < kH; ++y)
-      if (rows[size_t(y)]) ASSERT_EQ(std::memcmp(target.row(y), expected.row(y), rowBytes), 0) << "row " << y;
+      if (rows[size_t(y)]) {
+        ASSERT_EQ(std::memcmp(target.row(y), expected.row(y), rowBytes), 0) << "row " << y;
+      }
     EXPECT_EQ(stencil, std::vector<uint8_t>(stencil.size(), 0));
   }
   EXPECT_GT(marks.reused(), 0u);

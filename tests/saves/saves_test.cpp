@@ -57,7 +57,9 @@ TEST(SavedPicture, TheDishJustMadeIsShownWhetherItsFileCouldBeWrittenOrNot) {
     eng::Ptr<eng::RenderTarget> made = picture(8, 0, writable ? 1 : 0, writable ? 0 : 1);
     if (!writable) fu.simulateCrashDuringNextWrite(0);
     EXPECT_EQ(made->saveToFile("Sandwich.png"), writable);
-    if (!writable) EXPECT_EQ(TempDir::read(path), old) << "the failed write left the old file";
+    if (!writable) {
+      EXPECT_EQ(TempDir::read(path), old) << "the failed write left the old file";
+    }
     eng::TextureCache::get().removeUnused();  // a new screen comes in
     eng::Sprite* shown = eng::Sprite::create(path);
     ASSERT_NE(shown, nullptr);

@@ -1,4 +1,4 @@
-#include "render/draw_list.h"
+#include "raster/draw_list.h"
 
 #include <algorithm>
 #include <atomic>

@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "render/image.h"
-#include "render/rasterizer.h"
+#include "raster/image.h"
+#include "raster/rasterizer.h"
 
 namespace eng {
 
