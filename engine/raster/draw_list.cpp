@@ -297,6 +297,28 @@ void forRowsNotMade(const std::vector<uint8_t>& made, int first, int y0, int y1,
   }
 }
 
+// Whether a convex polygon surely leaves the block [x0, x1) x [y0, y1) alone: one of its edges has
+// the whole block (with a pixel of margin) outside it.
+bool missesBlock(const DrawCommand& c, int x0, int y0, int x1, int y1) {
+  float area = 0;
+  for (int i = 0; i < c.count; ++i) {
+    const PixelPoint &a = c.points[i], &b = c.points[(i + 1) % c.count];
+    area += a.x * b.y - b.x * a.y;
+  }
+  if (!std::isfinite(area) || area == 0) return false;
+  const float bx[2] = {float(x0) - 1, float(x1) + 1}, by[2] = {float(y0) - 1, float(y1) + 1};
+  for (int i = 0; i < c.count; ++i) {
+    const PixelPoint &a = c.points[i], &b = c.points[(i + 1) % c.count];
+    bool allOut = true;
+    for (int k = 0; k < 4 && allOut; ++k) {
+      float cross = (b.x - a.x) * (by[k >> 1] - a.y) - (b.y - a.y) * (bx[k & 1] - a.x);
+      allOut = area > 0 ? cross < 0 : cross > 0;
+    }
+    if (allOut) return true;
+  }
+  return false;
+}
+
 // Lays a clip's kept marks into rows [y0, y1): value where marked and the stencil is `ref`.
 void layMarks(const MarkCache::Coverage& cov, uint8_t* stencil, int width, int y0, int y1, uint8_t ref,
               uint8_t value) {
@@ -444,6 +466,7 @@ void DrawList::replayFrom(size_t first, Image& target, uint8_t* stencil, int y0,
   y0 = std::max(0, y0), y1 = std::min(y1, target.height());
   x0 = std::max(0, x0), x1 = x1 < 0 ? width_ : std::min(x1, width_);
   if (y0 >= y1 || x0 >= x1 || target.width() != width_ || target.height() != height_) return;
+  const bool narrow = x1 - x0 < width_;
   // The marks each clip level made in these rows, to be undone by its Unmark.
   struct Dirty {
     int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
@@ -453,6 +476,10 @@ void DrawList::replayFrom(size_t first, Image& target, uint8_t* stencil, int y0,
     const DrawCommand& c = commands_[i];
     const bool throughMarks = c.group >= 0 && marks && marks[c.group] && stencil;
     if (!throughMarks && (c.rowEnd <= y0 || c.rowStart >= y1 || c.colEnd <= x0 || c.colStart >= x1)) continue;
+    // A block of a few changed columns: long slanted polygons (a page's strips) cross its rows'
+    // extent but often miss the block itself.
+    if (!throughMarks && c.kind == DrawCommand::Kind::Fill && narrow && missesBlock(c, x0, y0, x1, y1))
+      continue;
     Surface s{&target,
               stencil,
               std::max(c.clipX0, x0),

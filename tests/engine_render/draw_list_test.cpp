@@ -481,10 +481,11 @@ TEST_F(FrameRendererTest, DrawsAgainExactlyWhenThePictureWouldChange) {
   }
 }
 
-// The turning page is the outgoing scene as it is now: kept while it holds still, drawn again
-// when it changes (early in the turn the page still covers the frame's top half unfolded). The
-// first page starts from the last frame, drawn before the scene moved.
-TEST_F(FrameRendererTest, TheTurningPageShowsTheOutgoingSceneAsItIsNow) {
+// The turning page is the outgoing scene as the turn found it: the first page starts from the
+// last frame, drawn before the scene moved, and shows the scene as it is then (early in the turn
+// the page still covers the frame's top half unfolded); what moves later does not show, so the
+// page's picture holds still under the fold.
+TEST_F(FrameRendererTest, TheTurningPageShowsTheOutgoingSceneAsTheTurnFoundIt) {
   scene->addChild(eng::ColorLayer::create(eng::Color4B(200, 180, 40, 255), float(kW), float(kH)));
   eng::Sprite* s = sprite(rt::gradient(30, 30));
   s->setPosition(40, 200);  // in the frame's top rows
@@ -501,19 +502,44 @@ TEST_F(FrameRendererTest, TheTurningPageShowsTheOutgoingSceneAsItIsNow) {
                {"still", [] {}},
                {"moved", [&] { s->setPositionX(90); }},
                {"still again", [] {}}};
+  eng::Image page;
   for (const Step& st : steps) {
     SCOPED_TRACE(st.name);
     st.change();
     e.frame(1.f / 60);
     ASSERT_TRUE(e.isInTransition());
+    if (page.empty()) page = drawnNow(scene);  // the outgoing scene as the turn began
     const eng::Image& frame = renderer.renderFrame();
-    eng::Image page = drawnNow(scene);
     size_t half = frame.byteSize() / 2;
     EXPECT_EQ(std::memcmp(frame.data(), page.data(), half), 0);
   }
 }
 
-}  // namespace
+// A whole page turn, the incoming scene moving beneath it: every frame, drawn only where the fold
+// and the moving sprite changed it, is the turn drawn at once; most frames leave most pixels.
+TEST_F(FrameRendererTest, APageTurnDrawnWhereItChangedIsTheTurnDrawnAtOnce) {
+  scene->addChild(eng::ColorLayer::create(eng::Color4B(200, 180, 40, 255), float(kW), float(kH)));
+  scene->addChild(sprite(rt::checker(kW, kH, 7)));
+  eng::Scene* incoming = eng::Scene::create();
+  incoming->addChild(eng::ColorLayer::create(eng::Color4B(20, 90, 200, 255), float(kW), float(kH)));
+  eng::Sprite* mover = sprite(rt::gradient(40, 40));
+  mover->setRotation(20);
+  incoming->addChild(mover);
+  eng::Engine& e = eng::Engine::get();
+  renderer.renderFrame();
+  e.replaceScene(eng::TransitionScene::create(eng::TransitionScene::Kind::PageTurnForward, 0.5f, incoming));
+  int frames = 0;
+  for (int f = 0; f < 40; ++f) {
+    SCOPED_TRACE(f);
+    mover->setPosition(float(f * 4), float(f * 5));
+    e.frame(1.f / 60);
+    if (!e.isInTransition()) break;
+    const eng::Image& frame = renderer.renderFrame();
+    ++frames;
+    ASSERT_TRUE(sameBytes(frame, drawnNow(e.getRunningScene())));
+  }
+  EXPECT_GT(frames, 20);
+}
 
 // Where a frame changed is worked out row by row from each moved polygon's own edges: turned
 // pictures sliding in past the left and right edges, under and over others, are drawn only
@@ -544,3 +570,5 @@ TEST_F(FrameRendererTest, TurnedPicturesMovingPastTheEdgesAreDrawnWhereTheyChang
   }
   EXPECT_EQ(partial, 12);
 }
+
+}  // namespace
