@@ -120,8 +120,6 @@ void drawPageTurn(TransitionScene* t, DrawContext& ctx) {
       Vec2 shown = mirror ? reflect(pts[i], m, n) : pts[i];
       v[i] = {toWorld.apply(shown), pts[i]};
     }
-    int idx[18], ni = 0;
-    for (int i = 1; i + 1 < count; ++i) idx[ni++] = 0, idx[ni++] = i, idx[ni++] = i + 1;
     if (mirror) {
       // The back of the page: paper with the picture faintly showing through.
       Vec2 poly[8];
@@ -129,9 +127,9 @@ void drawPageTurn(TransitionScene* t, DrawContext& ctx) {
       ctx.drawPolygon(Affine::identity(), poly, count, Color4B(246, 244, 238, 255));
       DrawStyle faint;
       faint.opacity = 70;
-      ctx.drawMesh(page, v, idx, ni, Affine::identity(), faint);
+      ctx.drawMeshPolygon(page, v, count, Affine::identity(), faint);
     } else {
-      ctx.drawMesh(page, v, idx, ni, Affine::identity(), style);
+      ctx.drawMeshPolygon(page, v, count, Affine::identity(), style);
     }
   };
   // The page still lying flat, in strips between fixed lines across the corner's path: only the
