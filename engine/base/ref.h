@@ -85,7 +85,7 @@ T* createAutoreleased(Args&&... args) {
   if constexpr (detail::NamesInit<Args...>::value) {
     object = new T();
     ok = detail::initWith(object, static_cast<Args&&>(args)...);
-  } else if constexpr (requires(T* t) { t->init(static_cast<Args&&>(args)...); }) {
+  } else if constexpr (requires(T * t) { t->init(static_cast<Args&&>(args)...); }) {
     object = new T();
     ok = detail::succeeded([&] { return object->init(static_cast<Args&&>(args)...); });
   } else {
