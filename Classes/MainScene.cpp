@@ -164,6 +164,13 @@ bool MainScene::replaceScreenByName(const std::string& className) {
   return replaceScreen(screen, Transition::None, 0);
 }
 
+bool MainScene::turnToScreen(const std::string& className, float seconds) {
+  auto* screen = dynamic_cast<BaseStepLayer*>(DynObject::createDynObject(className));
+  if (replaceScreen(screen, Transition::PageTurn, seconds)) return true;
+  ENG_LOGW("MainScene: no screen %s to go on to", className.c_str());
+  return false;
+}
+
 bool MainScene::turnToPhysicsScreen(const std::string& className, float seconds) {
   auto* screen = dynamic_cast<BaseStepLayer*>(DynObject::createDynObject(className));
   eng::Scene* scene = physicsSceneWith(screen);

@@ -589,10 +589,6 @@ void JuiceBlenderLayer::blendAllEnd() {
   }
 }
 
-void JuiceBlenderLayer::openPouring() {
-  auto* screen = dynamic_cast<BaseStepLayer*>(DynObject::createDynObject(kNextScreen));
-  if (!MainScene::replaceScreen(screen, MainScene::Transition::PageTurn, kPageTurnTime))
-    ENG_LOGW("JuiceBlenderLayer: no screen %s", kNextScreen);
-}
+void JuiceBlenderLayer::openPouring() { MainScene::turnToScreen(kNextScreen, kPageTurnTime); }
 
 void JuiceBlenderLayer::touchEnd(eng::Widget*) {}
