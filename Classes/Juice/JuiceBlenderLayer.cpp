@@ -421,7 +421,7 @@ void JuiceBlenderLayer::showLid() {
             ActionHelper::runBezierMoveHideAction(prompt_.get(), worldOf(keep.get()), worldOf(limit),
                                                   kPromptTime);
       },
-      1.0f, 0.8f);
+      kLidInTime, 0.8f);
 }
 
 eng::Rect JuiceBlenderLayer::lidTarget() {
@@ -618,13 +618,13 @@ void JuiceBlenderLayer::blendAllEnd() {
   reparent(node("lid"), cup, node("lid") ? node("lid")->getLocalZOrder() : 0);
   reparent(node("cupUp"), cup, 15);
   if (Node* parent = cup->getParent()) parent->reorderChild(cup, 10);
-  cup->runAction(eng::sequence({eng::scaleTo(1, kEndScale), eng::call([this] {
+  cup->runAction(eng::sequence({eng::scaleTo(kEndTime, kEndScale), eng::call([this] {
                                   if (particleLayer* party = particleLayer::create()) addChild(party, 10);
                                 }),
                                 eng::delay(kCelebrateTime), eng::call([this] { openPouring(); })}));
   if (Node* parent = cup->getParent()) {
     Vec2 centre = parent->convertToNodeSpace(convertToWorldSpace(getContentSize().toVec2() * 0.5f));
-    cup->runAction(eng::jumpTo(1, centre, 200, 1));
+    cup->runAction(eng::jumpTo(kEndTime, centre, 200, 1));
   }
 }
 
