@@ -496,4 +496,18 @@ TEST_F(JuiceBlendTest, AnAdvertFreezesTheFallingPiecesUntilItCloses) {
   EXPECT_TRUE(piece->getPhysicsBody()->isEnabled());
 }
 
+// The advert listeners are the screen's own: setting them up leaves the back key's listener on
+// the same node in place.
+TEST_F(JuiceBlendTest, TheBackKeyReachesTheScreenBesideItsAdvertListeners) {
+  ASSERT_TRUE(open());
+  int asked = 0;
+  BaseStepLayer::keyBack = [&asked] {
+    ++asked;
+    return true;
+  };
+  events().dispatchKey(eng::KeyCode::Back, false);
+  BaseStepLayer::keyBack = nullptr;
+  EXPECT_EQ(asked, 1);
+}
+
 }  // namespace
