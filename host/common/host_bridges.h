@@ -50,8 +50,8 @@ class TableHostObject : public eng::HostObject {
 struct BridgeSettings {
   AdsMode ads = AdsMode::None;
   std::string externalStorage;  // what getSdCardPath answers
-  PageOpener openPage;           // empty: web pages are only traced
-  MailSender sendMail;           // empty: mail is only traced
+  PageOpener openPage;          // empty: web pages are only traced
+  MailSender sendMail;          // empty: mail is only traced
   TraceSink trace;              // empty: nothing traced
 };
 
