@@ -779,7 +779,7 @@ void DrawList::draw(Image& target, uint8_t* stencil, int threads, MarkCache* cac
   std::vector<uint32_t> from;
   bool hides = firstCalls(first, from);
   const bool spans = rows && int(rows->size()) == h;
-  constexpr int kBlockRows = 32;
+  constexpr int kBlockRows = 16;
   std::vector<int> runs;  // (y0, y1, first call, x0, x1) each
   int64_t area = 0;       // pixels to draw
   for (int y = 0; y < h;) {
