@@ -71,7 +71,6 @@ class JuiceBlendTest : public testing::Test, protected FrameSteps {
     engine.eventDispatcher().setEnabled(true);
     engine.setFrameSize(eng::Size(640, 960));
     CMVisibleRect::setupVisibleRect(640, 960);
-    eng::installPhysics();
     scene_ = eng::Scene::createWithPhysics();
     engine.runWithScene(scene_.get());
     step(2);

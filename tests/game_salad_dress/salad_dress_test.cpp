@@ -84,7 +84,6 @@ class SaladDressTest : public testing::Test, protected FrameSteps {
     engine.eventDispatcher().setEnabled(true);
     engine.setFrameSize(eng::Size(640, 960));
     CMVisibleRect::setupVisibleRect(640, 960);
-    eng::installPhysics();
     scene = eng::Scene::createWithPhysics();
     engine.runWithScene(scene.get());
     step(2);
