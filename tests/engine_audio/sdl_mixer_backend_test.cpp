@@ -6,6 +6,7 @@
 
 #include "audio/sdl_mixer_audio_backend.h"
 #include "base/log.h"
+#include "engine_world.h"
 #include "platform/file_utils.h"
 #include "temp_dir.h"
 
@@ -21,7 +22,7 @@ std::string wavFile(int samples) {
          u32(44100) + u16(2) + u16(16) + "data" + u32(uint32_t(data.size())) + data;
 }
 
-class SdlMixerBackendTest : public ::testing::Test {
+class SdlMixerBackendTest : public world::EngineWorldTest {
  protected:
   static void SetUpTestSuite() { ::setenv("SDL_AUDIODRIVER", "dummy", 1); }
   void SetUp() override {
@@ -30,11 +31,6 @@ class SdlMixerBackendTest : public ::testing::Test {
     eng::FileUtils::get().setResourceRoot(res.path());
     eng::FileUtils::get().setSearchPaths({"android/"});
     eng::setLogSink([this](eng::LogLevel, const std::string& t) { logs.push_back(t); });
-  }
-  void TearDown() override {
-    eng::AudioEngine::get().setBackend(nullptr);
-    eng::setLogSink({});
-    eng::FileUtils::get().setSearchPaths({});
   }
   TempDir res;
   std::vector<std::string> logs;
@@ -63,10 +59,14 @@ TEST_F(SdlMixerBackendTest, PlaysControlsAndSurvivesBrokenFiles) {
 }
 
 TEST_F(SdlMixerBackendTest, EngineLogsAnUndecodableSoundOnceAndStillGivesAnId) {
+  // The engine reports a path once for the whole program: a name no earlier run of this test used.
+  static int runs = 0;
+  const std::string broken = "broken" + std::to_string(++runs) + ".mp3";
+  res.write("android/" + broken, "this is not a sound");
   auto& audio = eng::AudioEngine::get();
   audio.setBackend(std::make_unique<eng::SdlMixerAudioBackend>());
-  int a = audio.playEffect("broken.mp3");
-  int b = audio.playEffect("broken.mp3");
+  int a = audio.playEffect(broken);
+  int b = audio.playEffect(broken);
   EXPECT_GT(a, 0);
   EXPECT_NE(a, b);
   size_t decodeLogs = 0;

@@ -1,0 +1,17 @@
+#pragma once
+// An action that runs a loading bar (eng::LoadingBar) from its current percentage to a target
+// percentage: the ice freezing and the toasting show their progress with it.
+#include "actions/action.h"
+
+class LoadingTo : public eng::IntervalAction {
+ public:
+  static LoadingTo* create(float duration, float percent);
+  void startWithTarget(eng::Node* target) override;
+  void update(float t) override;
+  eng::Action* clone() const override;
+
+ private:
+  LoadingTo(float duration, float percent);
+  float to_;
+  float from_ = 0;
+};
