@@ -139,9 +139,6 @@ eng::Scene* MainScene::sceneWith(eng::Node* screen) {
 
 eng::Scene* MainScene::physicsSceneWith(eng::Node* screen) {
   if (!screen) return nullptr;
-  // The world factory is installed by a static initialiser only when the physics objects are
-  // linked in for another reason; asking for it here makes sure the scene really has a world.
-  eng::installPhysics();
   eng::Scene* scene = eng::Scene::createWithPhysics();
   if (scene) scene->addChild(screen);
   return scene;
