@@ -202,6 +202,8 @@ class Node : public Ref {
   static void (*physicsBodyChanged)(Node* node, PhysicsBody* old, PhysicsBody* now);
 
  protected:
+  template <class T, class... Args>
+  friend T* createAutoreleased(Args&&... args);
   Node();
   void markTransformDirty() { transformDirty_ = true; }
   void insertChild(Node* child, int z);

@@ -15,27 +15,11 @@ void fillScreen(Node* n) {
   n->setAnchorPoint({0.5f, 0.5f});
   n->setContentSize(Engine::get().getWinSize());
 }
-
-template <class T>
-T* finish(T* n, bool ok) {
-  if (!ok) {
-    delete n;
-    return nullptr;
-  }
-  n->autorelease();
-  return n;
-}
 }  // namespace
 
-Scene* Scene::create() {
-  auto* s = new Scene();
-  return finish(s, s->init());
-}
+Scene* Scene::create() { return createAutoreleased<Scene>(); }
 
-Scene* Scene::createWithPhysics() {
-  auto* s = new Scene();
-  return finish(s, s->initWithPhysics());
-}
+Scene* Scene::createWithPhysics() { return createAutoreleased<Scene>(&Scene::initWithPhysics); }
 
 bool Scene::init() {
   if (!Node::init()) return false;
@@ -54,10 +38,7 @@ Scene::~Scene() {
   physicsWorld_ = nullptr;
 }
 
-Layer* Layer::create() {
-  auto* l = new Layer();
-  return finish(l, l->init());
-}
+Layer* Layer::create() { return createAutoreleased<Layer>(); }
 
 bool Layer::init() {
   if (!Node::init()) return false;

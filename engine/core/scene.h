@@ -23,6 +23,8 @@ class Scene : public Node {
   void setPhysicsWorld(PhysicsWorld* w) { physicsWorld_ = w; }
 
  protected:
+  template <class T, class... Args>
+  friend T* createAutoreleased(Args&&... args);
   Scene() = default;
   PhysicsWorld* physicsWorld_ = nullptr;
 };
@@ -34,6 +36,8 @@ class Layer : public Node {
   bool init() override;
 
  protected:
+  template <class T, class... Args>
+  friend T* createAutoreleased(Args&&... args);
   Layer() = default;
 };
 

@@ -39,6 +39,8 @@ class TransitionScene : public Scene {
   static void (*drawHook)(TransitionScene* t, DrawContext& ctx);
 
  protected:
+  template <class T, class... Args>
+  friend T* createAutoreleased(Args&&... args);
   TransitionScene() = default;
   void finish();
 
