@@ -179,7 +179,7 @@ void JuiceCutFruitLayer::startDrag() {
                                           space->convertToNodeSpace(worldPosition(bowl)), kPromptTime);
   }
   for (int i = 0; i < int(pieces_.size()); ++i) {
-    auto* move = dynCreate<TouchMoveComponent>();
+    auto* move = eng::createAutoreleased<TouchMoveComponent>();
     if (!move) continue;
     move->setTarget(worldRect(bowl));
     move->setSwallowTouches(false);

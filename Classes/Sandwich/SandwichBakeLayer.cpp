@@ -119,7 +119,7 @@ void SandwichBakeLayer::bringPlate() {
       lifted->setVisible(false);
       slice->addChild(lifted);
     }
-    eng::Ptr<TouchMoveComponent> drag = dynCreate<TouchMoveComponent>();
+    eng::Ptr<TouchMoveComponent> drag = eng::createAutoreleased<TouchMoveComponent>();
     if (!drag) continue;
     drag->setTarget(VexRect::create(dropRect_));
     drag->setMoveType(TouchMoveComponent::kMoveBackToStart);
@@ -237,7 +237,7 @@ void SandwichBakeLayer::startLever() {
     eng::Vec2 from = prompt_->getParent()->convertToNodeSpace(worldOf("machinebtn"));
     ActionHelper::runMoveHideAction(prompt_.get(), from, from - eng::Vec2(0, kLeverTravel), 0.8f);
   }
-  leverDrag_ = dynCreate<TouchLineComonent>();
+  leverDrag_ = eng::createAutoreleased<TouchLineComonent>();
   if (!leverDrag_) return;
   leverDrag_->setDirection({0, 1});
   leverDrag_->addListners(ComponentEvents::kTouchMove, [this](VexComponent*, OperateListner* l) {
