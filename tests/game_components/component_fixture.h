@@ -57,7 +57,7 @@ class SceneFixture : public ::testing::Test, protected FrameSteps {
     eng::Engine::get().reset();
     eng::Engine::get().eventDispatcher().setEnabled(true);
     scene = eng::Scene::create();
-    eng::Engine::get().runWithScene(scene);
+    eng::Engine::get().runWithScene(scene.get());
     step(1);
   }
   void TearDown() override {

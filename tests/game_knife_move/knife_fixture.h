@@ -52,7 +52,7 @@ class SceneTest : public ::testing::Test, protected FrameSteps {
     eng::AudioEngine::get().setBackend(nullptr);
     eng::AudioEngine::get().onEffectStarted = [this](const std::string& path) { sounds.push_back(path); };
     scene = eng::Scene::create();
-    eng::Engine::get().runWithScene(scene);
+    eng::Engine::get().runWithScene(scene.get());
     step(1);
   }
   void TearDown() override {

@@ -36,7 +36,7 @@ class RunningScene : public ::testing::Test, protected FrameSteps {
     events().setEnabled(true);
     events().setAccelerometerEnabled(true);
     scene = eng::Scene::create();
-    eng::Engine::get().runWithScene(scene);
+    eng::Engine::get().runWithScene(scene.get());
     step(1);
   }
   void TearDown() override {
