@@ -45,7 +45,6 @@ class Ptr {
   T* operator->() const { return p_; }
   T& operator*() const { return *p_; }
   explicit operator bool() const { return p_ != nullptr; }
-  operator T*() const { return p_; }
 
   bool operator==(std::nullptr_t) const { return p_ == nullptr; }
   template <class U>
