@@ -201,16 +201,7 @@ bool MainScene::popScreen() {
 
 // --- the developer screen list ----------------------------------------------------------------
 
-MainScene* MainScene::create() {
-  MainScene* layer = new (std::nothrow) MainScene();
-  if (!layer) return nullptr;
-  if (!layer->init()) {
-    delete layer;
-    return nullptr;
-  }
-  layer->autorelease();
-  return layer;
-}
+MainScene* MainScene::create() { return eng::createAutoreleased<MainScene>(); }
 
 bool MainScene::init() {
   if (!eng::Layer::init()) return false;

@@ -172,7 +172,7 @@ void JuiceMakeIce::jugArrived() {
   Node* jug = jug_.get();
   Node* mould = node("mould");
   if (!jug || !mould) return;
-  auto* drag = dynCreate<MoveHideShade>();
+  auto* drag = eng::createAutoreleased<MoveHideShade>();
   if (!drag) return;
   drag->setMoveType(TouchMoveComponent::kMoveBackToStart);
   drag->setTarget(VexRect::create(NodeTreeHelper::getWorldBox(mould)));
@@ -216,7 +216,7 @@ void JuiceMakeIce::setUpTilt() {
   Node* jug = jug_.get();
   if (!jug) return;
   runInclineHint();
-  auto* tilt = dynCreate<TouchAccleRoteComponent>();
+  auto* tilt = eng::createAutoreleased<TouchAccleRoteComponent>();
   if (tilt) {
     tilt->setEndRote(pourAngle_);
     tilt->setBackThreshold(20);
@@ -343,7 +343,7 @@ void JuiceMakeIce::mouldDraggable() {
   Node* mould = node("mould");
   Node* limit = node("limit");
   if (!mould || !limit) return;
-  auto* drag = dynCreate<TouchMoveComponent>();
+  auto* drag = eng::createAutoreleased<TouchMoveComponent>();
   if (!drag) return;
   drag->setMoveType(TouchMoveComponent::kMoveBackToStart);
   drag->setTarget(VexRect::create(NodeTreeHelper::getWorldBox(limit)));
