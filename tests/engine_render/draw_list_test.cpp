@@ -271,6 +271,8 @@ TEST(DrawList, KeptMarksAndPicturesMadeInStripesGiveTheBytesOfDrawingAtOnce) {
       rows[size_t(y)] = {x0, step < 2 || step == 3 ? x0 + kW / 3 + step * 9 : kW};
     }
     target.clear(1, 2, 3, 4);
+    uint8_t untouched[4];
+    std::memcpy(untouched, target.row(0), 4);
     record(list, target, scene.get());
     list.draw(target, stencil.data(), 1 + step % 3, &marks, &pictures, &rows);
     // Asked-for pixels are drawn; others nearby may be (blocks of rows share their columns), but
