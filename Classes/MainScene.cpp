@@ -139,9 +139,6 @@ eng::Scene* MainScene::sceneWith(eng::Node* screen) {
 
 eng::Scene* MainScene::physicsSceneWith(eng::Node* screen) {
   if (!screen) return nullptr;
-  // The world factory is installed by a static initialiser only when the physics objects are
-  // linked in for another reason; asking for it here makes sure the scene really has a world.
-  eng::installPhysics();
   eng::Scene* scene = eng::Scene::createWithPhysics();
   if (scene) scene->addChild(screen);
   return scene;
@@ -204,16 +201,7 @@ bool MainScene::popScreen() {
 
 // --- the developer screen list ----------------------------------------------------------------
 
-MainScene* MainScene::create() {
-  MainScene* layer = new (std::nothrow) MainScene();
-  if (!layer) return nullptr;
-  if (!layer->init()) {
-    delete layer;
-    return nullptr;
-  }
-  layer->autorelease();
-  return layer;
-}
+MainScene* MainScene::create() { return eng::createAutoreleased<MainScene>(); }
 
 bool MainScene::init() {
   if (!eng::Layer::init()) return false;

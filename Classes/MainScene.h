@@ -66,6 +66,8 @@ class MainScene : public eng::Layer {
   bool init() override;
 
  protected:
+  template <class T, class... Args>
+  friend T* eng::createAutoreleased(Args&&... args);
   MainScene() = default;
 };
 

@@ -170,7 +170,7 @@ void JuiceCutFruitLayer::startDrag() {
         space->convertToNodeSpace(NodeTreeHelper::getWorldPosition(bowl)), kPromptTime);
   }
   for (int i = 0; i < int(pieces_.size()); ++i) {
-    auto* move = dynCreate<TouchMoveComponent>();
+    auto* move = eng::createAutoreleased<TouchMoveComponent>();
     if (!move) continue;
     move->setTarget(VexRect::create(NodeTreeHelper::getNodeRectInWorld(bowl)));
     move->setSwallowTouches(false);

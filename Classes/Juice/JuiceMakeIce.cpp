@@ -172,7 +172,7 @@ void JuiceMakeIce::jugArrived() {
   Node* jug = jug_.get();
   Node* mould = node("mould");
   if (!jug || !mould) return;
-  auto* drag = dynCreate<MoveHideShade>();
+  auto* drag = eng::createAutoreleased<MoveHideShade>();
   if (!drag) return;
   drag->setMoveType(TouchMoveComponent::kMoveBackToStart);
   drag->setTarget(VexRect::create(NodeTreeHelper::getWorldBox(mould)));
@@ -216,7 +216,7 @@ void JuiceMakeIce::setUpTilt() {
   Node* jug = jug_.get();
   if (!jug) return;
   runInclineHint();
-  auto* tilt = dynCreate<TouchAccleRoteComponent>();
+  auto* tilt = eng::createAutoreleased<TouchAccleRoteComponent>();
   if (tilt) {
     tilt->setEndRote(pourAngle_);
     tilt->setBackThreshold(20);
@@ -301,7 +301,7 @@ void JuiceMakeIce::pourDone() {
   }
   currentCavity_ = nullptr;
   if (auto* particle = dynamic_cast<eng::ParticleSystem*>(node("particle"))) particle->stop();
-  ActionHelper::delayFunc(0.85f, this, [this] {
+  ActionHelper::delayFunc(kJugLeaveDelay, this, [this] {
     if (Node* pouring = node("pouring")) pouring->setVisible(false);
     if (Node* jug = jug_.get()) {
       jug->runAction(eng::rotateTo(0.4f, 0));
@@ -325,7 +325,7 @@ void JuiceMakeIce::showOven() {
         openDoor();
         ActionHelper::delayFunc(0.5f, this, [this] { mouldDraggable(); });
       },
-      1.2f);
+      kFreezerIn);
   oven->setVisible(true);
 }
 
@@ -343,7 +343,7 @@ void JuiceMakeIce::mouldDraggable() {
   Node* mould = node("mould");
   Node* limit = node("limit");
   if (!mould || !limit) return;
-  auto* drag = dynCreate<TouchMoveComponent>();
+  auto* drag = eng::createAutoreleased<TouchMoveComponent>();
   if (!drag) return;
   drag->setMoveType(TouchMoveComponent::kMoveBackToStart);
   drag->setTarget(VexRect::create(NodeTreeHelper::getWorldBox(limit)));
@@ -365,9 +365,9 @@ void JuiceMakeIce::mouldDropped(VexComponent* component) {
   stopPrompt();
   Pose pose = readPose("mould", "moveEnd");
   std::vector<eng::FiniteAction*> parts;
-  if (pose.hasScale) parts.push_back(eng::scaleTo(1.05f, pose.scale.x, pose.scale.y));
-  if (pose.hasPosition) parts.push_back(eng::jumpTo(1.05f, pose.position, 150, 1));
-  if (parts.empty()) parts.push_back(eng::delay(1.05f));
+  if (pose.hasScale) parts.push_back(eng::scaleTo(kMouldInTime, pose.scale.x, pose.scale.y));
+  if (pose.hasPosition) parts.push_back(eng::jumpTo(kMouldInTime, pose.position, 150, 1));
+  if (parts.empty()) parts.push_back(eng::delay(kMouldInTime));
   mould->runAction(eng::sequence({eng::group(parts), eng::call([this] { closeDoor(); })}));
 }
 

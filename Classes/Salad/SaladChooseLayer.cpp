@@ -26,9 +26,8 @@ DYN_IMPLEMENT_CLASS(SaladChooseLayer)
 REGIST_SCREEN(SaladChooseLayer)
 
 SaladAdapter* SaladAdapter::create(const std::vector<std::string>& paths) {
-  auto* adapter = new SaladAdapter();
+  auto* adapter = eng::createAutoreleased<SaladAdapter>();
   adapter->filePaths = paths;
-  adapter->autorelease();
   return adapter;
 }
 

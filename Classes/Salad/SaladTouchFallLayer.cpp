@@ -109,7 +109,7 @@ void SaladTouchFallLayer::show() {
           portions_ = 0;
           for (eng::Node* child : container->getChildren())
             if (child->getName().find("food") != std::string::npos) ++portions_;
-          tap_ = dynCreate<TouchNodeComponent>();
+          tap_ = eng::createAutoreleased<TouchNodeComponent>();
           if (!tap_) return;
           tap_->addListners(ComponentEvents::kTouchEnd, [this](VexComponent*, OperateListner*) { onTap(); });
           container->addComponent(tap_.get());

@@ -99,7 +99,7 @@ void SandwichCutLayer::startCut() {
     ENG_LOGW("SandwichCutLayer: the knife has no stroke in %s", kBreadFile);
     return;
   }
-  line_ = dynCreate<TouchLineComonent>();
+  line_ = eng::createAutoreleased<TouchLineComonent>();
   if (!line_) return;
   line_->setDirection(end_ - start_);
   line_->addListners(ComponentEvents::kTouchMove,

@@ -303,7 +303,7 @@ void SandwichDecorationLayer::showbreadUp() {
                  ya->setVisible(true);
                  ya->runAction(ActionHelper::createUpDownPrompt());
                }
-               TouchLineComonent* drag = dynCreate<TouchLineComonent>();
+               TouchLineComonent* drag = eng::createAutoreleased<TouchLineComonent>();
                if (!drag) return;
                drag->setDirection({0, 1});
                drag->addListners(ComponentEvents::kTouchMove, [this](VexComponent*, OperateListner* l) {
@@ -417,7 +417,7 @@ void SandwichDecorationLayer::stickArrived() {
   moveInto(stick_.get(), breadUp_.get());
   stickRest_ = stick_->getPosition();
   stickDone_ = false;
-  TouchLineComonent* drag = dynCreate<TouchLineComonent>();
+  TouchLineComonent* drag = eng::createAutoreleased<TouchLineComonent>();
   if (drag) {
     drag->setDirection({0, 1});
     drag->addListners(ComponentEvents::kTouchMove,

@@ -129,7 +129,7 @@ void SandwichFryLayer::bringBottle() {
       [this] {
         eng::Node* bottle = node("oil");
         if (!bottle || oilFall_) return;
-        oilFall_ = dynCreate<DragFall>();
+        oilFall_ = eng::createAutoreleased<DragFall>();
         if (!oilFall_) return;
         oilFall_->setNeedGravity(true);
         oilFall_->setTargetRect(NodeTreeHelper::getParentBoxInWorld(node("fire")));
@@ -276,7 +276,7 @@ void SandwichFryLayer::prepared() {
     eng::Node* slice = node(numbered("plate_bacon%d", i));
     if (!slice) continue;
     setPicture(slice, fillingPicture(0));
-    eng::Ptr<TouchMoveComponent> drag = dynCreate<TouchMoveComponent>();
+    eng::Ptr<TouchMoveComponent> drag = eng::createAutoreleased<TouchMoveComponent>();
     if (!drag) continue;
     drag->setTarget(VexRect::create(NodeTreeHelper::getParentBoxInWorld(node("oilInPot"))));
     drag->setMoveType(TouchMoveComponent::kMoveBackToStart);

@@ -19,7 +19,7 @@ class ActionHelperTest : public FrameworkTest {
   void SetUp() override {
     FrameworkTest::SetUp();
     scene = eng::Scene::create();
-    runScene(scene);
+    runScene(scene.get());
   }
   // A w x h node, anchor (0.5, 0.5), at `p` in `parent` (the scene by default).
   eng::Node* box(float w, float h, eng::Vec2 p, eng::Node* parent = nullptr) {
@@ -360,8 +360,9 @@ TEST_F(ActionHelperTest, TreeVisitsAllowChangesAndFindInDepthFirstOrder) {
 
   eng::Node* c = box(100, 50, {300, 300}, root);
   c->setName("c");
-  EXPECT_EQ(NodeTreeHelper::findNode_if(scene, [](eng::Node* node) { return node->getName() == "c"; }), c);
-  EXPECT_EQ(NodeTreeHelper::findNode_if(scene, [](eng::Node*) { return false; }), nullptr);
+  EXPECT_EQ(NodeTreeHelper::findNode_if(scene.get(), [](eng::Node* node) { return node->getName() == "c"; }),
+            c);
+  EXPECT_EQ(NodeTreeHelper::findNode_if(scene.get(), [](eng::Node*) { return false; }), nullptr);
   eng::Rect r = NodeTreeHelper::getNodeRectInWorld(c);
   EXPECT_VEC(r.origin, 250, 275);
   EXPECT_FLOAT_EQ(r.size.width, 100);

@@ -7,6 +7,8 @@
 #include "common/component/CutComponent.h"
 #include "common/component/FrameStatus.h"
 #include "common/component/OperateListner.h"
+#include "common/component/TouchLineComonent.h"
+#include "common/component/TouchMoveComponent.h"
 #include "common/component/VexRect.h"
 #include "common/framework/ActionHelper.h"
 #include "common/framework/NodeTreeHelper.h"
@@ -207,7 +209,7 @@ void BaseCutLayer::armKnife() {
   }
   if (!lines_.empty()) lines_.front()->setVisible(true);
 
-  cut_ = dynCreate<CutComponent>();
+  cut_ = eng::createAutoreleased<CutComponent>();
   if (!cut_) return;
   cut_->addListners(ComponentEvents::kCutCount, [this](VexComponent*, OperateListner* l) {
     hintCut(l->data.value<int>());
