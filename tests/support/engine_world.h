@@ -12,7 +12,9 @@
 // its own calls this one last.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "audio/audio_engine.h"
@@ -58,15 +60,23 @@ struct EngineStart {
   }
 };
 
-// Takes the starting values once main has begun (every static is made by then) and before the
-// first test.
-class EngineStartEnvironment : public testing::Environment {
-  void SetUp() override { EngineStart::get().take(); }
+// Runs `take` once main has begun (every static is made by then), before the first test and only
+// then (a repeated run sets its environments up again).
+class TakeAtStart : public testing::Environment {
+ public:
+  explicit TakeAtStart(std::function<void()> take) : take_(std::move(take)) {}
+  void SetUp() override {
+    if (take_) std::exchange(take_, nullptr)();
+  }
+
+ private:
+  std::function<void()> take_;
 };
-inline const bool kEngineStartTaken = [] {
-  testing::AddGlobalTestEnvironment(new EngineStartEnvironment);
+inline bool takeAtStart(std::function<void()> take) {
+  testing::AddGlobalTestEnvironment(new TakeAtStart(std::move(take)));
   return true;
-}();
+}
+inline const bool kEngineStartTaken = takeAtStart([] { EngineStart::get().take(); });
 
 // The engine as a fresh program has it: no scene, nothing scheduled, no listener, empty caches,
 // a fresh recording audio back end, the starting sizes and folders, the settings read anew.
