@@ -81,6 +81,10 @@ class DrawContext {
   // Textured triangles (three indices each). Texels are clamped to `clampRect` (whole image if empty).
   void drawMesh(const Image& image, const MeshVertex* vertices, const int* indices, int indexCount,
                 const Affine& nodeToWorld, const DrawStyle& style, const Rect& clampRect = Rect());
+  // A textured convex polygon (3 to 8 vertices) whose texture mapping is one affine map (a
+  // picture moved, turned, scaled or mirrored): one call instead of a fan of triangles.
+  void drawMeshPolygon(const Image& image, const MeshVertex* vertices, int count, const Affine& nodeToWorld,
+                       const DrawStyle& style);
   // Blends a picture of the target's own size over the whole target, 1:1.
   void composite(const Image& image, uint8_t opacity = 255);
   // Fills the whole target with a straight colour, replacing what was there.
@@ -119,9 +123,5 @@ class DrawContext {
   int sx0_, sy0_, sx1_, sy1_;
   uint64_t draws_ = 0;
 };
-
-// Installs the renderer's hooks into the core (transition drawing); done on first use of any
-// DrawContext, callable any time.
-void installRenderHooks();
 
 }  // namespace eng

@@ -59,12 +59,15 @@ TEST_F(AudioEngineTest, EffectsGetIdsAndReachTheBackendResolved) {
 }
 
 TEST_F(AudioEngineTest, MissingSoundLogsOnceStillGivesAnIdAndPlaysNothing) {
-  int a = audio.playEffect("sound/none.mp3");
-  int b = audio.playEffect("sound/none.mp3");
+  // The engine reports a path once for the whole program: names no earlier run of this test used.
+  static int runs = 0;
+  const std::string run = std::to_string(++runs);
+  int a = audio.playEffect("sound/none" + run + ".mp3");
+  int b = audio.playEffect("sound/none" + run + ".mp3");
   EXPECT_GT(a, 0);
   EXPECT_NE(a, b);
   audio.stopEffect(a);  // stopping a silent id is harmless
-  audio.playBackgroundMusic("music/none.mp3");
+  audio.playBackgroundMusic("music/none" + run + ".mp3");
   EXPECT_FALSE(audio.isBackgroundMusicPlaying());
   EXPECT_TRUE(rec->callsOf("playEffect").empty());
   EXPECT_TRUE(rec->callsOf("playMusic").empty());

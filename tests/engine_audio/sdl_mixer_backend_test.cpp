@@ -59,10 +59,14 @@ TEST_F(SdlMixerBackendTest, PlaysControlsAndSurvivesBrokenFiles) {
 }
 
 TEST_F(SdlMixerBackendTest, EngineLogsAnUndecodableSoundOnceAndStillGivesAnId) {
+  // The engine reports a path once for the whole program: a name no earlier run of this test used.
+  static int runs = 0;
+  const std::string broken = "broken" + std::to_string(++runs) + ".mp3";
+  res.write("android/" + broken, "this is not a sound");
   auto& audio = eng::AudioEngine::get();
   audio.setBackend(std::make_unique<eng::SdlMixerAudioBackend>());
-  int a = audio.playEffect("broken.mp3");
-  int b = audio.playEffect("broken.mp3");
+  int a = audio.playEffect(broken);
+  int b = audio.playEffect(broken);
   EXPECT_GT(a, 0);
   EXPECT_NE(a, b);
   size_t decodeLogs = 0;

@@ -13,6 +13,7 @@
 #include "BaseHomeLayer.h"
 #include "base/ptr.h"
 #include "built_game_files.h"
+#include "game_world.h"
 #include "platform/file_utils.h"
 #include "render/render_target.h"
 #include "render/sprite.h"
@@ -69,7 +70,7 @@ TEST(SavedPicture, TheDishJustMadeIsShownWhetherItsFileCouldBeWrittenOrNot) {
   eng::TextureCache::get().clear();
 }
 
-class ShareTest : public ::testing::Test {
+class ShareTest : public world::GameWorldTest {
  protected:
   void SetUp() override {
     if (BuiltGameFiles::gameFolder().empty()) GTEST_SKIP() << "needs the built resources";
@@ -78,7 +79,6 @@ class ShareTest : public ::testing::Test {
     folder_ = cache_.path() + "shareCache/share/";
     fs::create_directories(folder_);
   }
-  void TearDown() override { eng::FileUtils::get().setCachePath(""); }
   std::string share() {
     eng::Ptr<AblumLayer> album(AblumLayer::create());
     return album ? album->newSharePath() : "";

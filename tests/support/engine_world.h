@@ -1,10 +1,10 @@
 #pragma once
 // One reset of everything the engine keeps between tests, and the fixture that applies it before
 // and after each test. The engine's singletons outlive a test: scenes, listeners and actions, the
-// frame and design sizes, the picture caches, the audio back end and its observers, the file
-// lookup folders, the settings store, the log sink and the translations. A test that leaves any
-// of them changed would change the next one, so a fixture states what it needs on top of a clean
-// world instead of undoing its own changes by hand.
+// frame and design sizes, the frame renderer's size and threads, the picture caches, the audio
+// back end and its observers, the file lookup folders, the settings store, the log sink and the
+// translations. A test that leaves any of them changed would change the next one, so a fixture
+// states what it needs on top of a clean world instead of undoing its own changes by hand.
 //
 // The reset runs in the fixture's constructor, before the derived fixture's members are made (so
 // a member that points the file lookup somewhere keeps its say), and in TearDown, while the test's
@@ -22,6 +22,7 @@
 #include "events/event_dispatcher.h"
 #include "platform/file_utils.h"
 #include "platform/storage.h"
+#include "render/frame_renderer.h"
 #include "render/sprite_frame_cache.h"
 #include "render/texture_cache.h"
 #include "text/translation.h"
@@ -35,6 +36,7 @@ struct EngineStart {
   std::string resourceRoot;
   std::vector<std::string> searchPaths;
   float musicVolume = 1, effectsVolume = 1;
+  int rendererWidth = 0, rendererHeight = 0, rendererThreads = 1;
 
   static EngineStart& get() {
     static EngineStart start;
@@ -49,6 +51,10 @@ struct EngineStart {
     searchPaths = eng::FileUtils::get().getSearchPaths();
     musicVolume = eng::AudioEngine::get().getBackgroundMusicVolume();
     effectsVolume = eng::AudioEngine::get().getEffectsVolume();
+    eng::FrameRenderer& renderer = eng::FrameRenderer::get();
+    rendererWidth = renderer.frameWidth();
+    rendererHeight = renderer.frameHeight();
+    rendererThreads = renderer.threads();
   }
 };
 
@@ -69,6 +75,12 @@ inline void resetEngine() {
   eng::Engine& engine = eng::Engine::get();
   engine.reset();  // scenes, listeners, actions, schedules, input switches, the frame count
   engine.setAnimationInterval(start.interval);
+  eng::FrameRenderer& renderer = eng::FrameRenderer::get();
+  if (renderer.frameWidth() != start.rendererWidth || renderer.frameHeight() != start.rendererHeight)
+    renderer.setFrameSize(start.rendererWidth, start.rendererHeight);  // before the engine's own size
+  renderer.setThreads(start.rendererThreads);
+  renderer.setBackground(0, 0, 0);
+  renderer.setRedrawAll(false);
   engine.setFrameSize(start.frameSize);
   engine.setDesignResolution(start.design, eng::ResolutionPolicy::NoBorder);
   eng::AutoreleasePool::current().drain();
