@@ -460,6 +460,9 @@ bool coveredColumns(const PixelPoint* pts, int n, int y0, int y1, int& c0, int& 
 void DrawList::splitUnderOpaque(size_t first, std::vector<int>& runs) const {
   // Opaque calls outside every clip: where one covers part of a block, that part starts at it
   // (as whole rows do, see firstCalls), so what lies beneath the folded page is not drawn.
+  // Whether a picture is opaque is worked out on the main loop: larger ones would cost more there
+  // than they save (the turning page's own picture is the frame's size).
+  constexpr int kMaxLookedAt = 1 << 20;
   std::vector<uint32_t> opaque;
   bool open[256] = {};
   int depth = 0;
@@ -470,7 +473,8 @@ void DrawList::splitUnderOpaque(size_t first, std::vector<int>& runs) const {
     } else if (c.kind == DrawCommand::Kind::Fill && c.mode == StencilMode::Write) {
       depth += !open[c.slot], open[c.slot] = true;
     } else if (depth == 0 && c.kind == DrawCommand::Kind::Fill && c.mode == StencilMode::Off &&
-               c.paint.blend.isNormal() && c.paint.tintA == 255) {
+               c.paint.blend.isNormal() && c.paint.tintA == 255 &&
+               (!c.paint.texture || c.paint.texture->width() * c.paint.texture->height() <= kMaxLookedAt)) {
       opaque.push_back(uint32_t(i));
     }
   }
