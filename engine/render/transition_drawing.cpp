@@ -93,6 +93,7 @@ const Image& drawPage(Scene* out, int width, int height, const Affine& view, boo
 }
 
 void drawPageTurn(TransitionScene* t, DrawContext& ctx) {
+  FrameRenderer::get().notePageTurn();
   float p = std::clamp(t->getProgress(), 0.f, 1.f);
   drawScene(t->getInScene(), ctx);
   static const TransitionScene* lastTurn = nullptr;
