@@ -74,10 +74,40 @@ int clipStrip(const Vec2* in, int n, Vec2 lo, Vec2 hi, Vec2 dir, Vec2* out) {
 // picture and calls traded to it, drawn again only where the outgoing scene moved since), held
 // still for the rest of the turn. A picture that changes under the page would change every
 // pixel of the page the frame shows; held still, a turn's frame draws only where the fold moved.
-const Image& drawPage(Scene* out, int width, int height, const Affine& view, bool firstOfTurn) {
+// The back of the page: paper with the picture faintly showing through, laid once a turn (on the
+// drawing threads), so the folded part is one opaque picture drawn over its paper.
+const Color4B kPaper(246, 244, 238, 255);
+constexpr uint8_t kShowThrough = 70;
+
+struct BackRows {
+  const Image* page;
+  Image* back;
+  int rowsEach;
+  static void run(void* context, int band) {
+    auto& j = *static_cast<BackRows*>(context);
+    int y0 = band * j.rowsEach, y1 = std::min(j.back->height(), y0 + j.rowsEach);
+    Surface s{j.back, nullptr, 0, y0, j.back->width(), y1};
+    compositeImage(s, *j.page, 0, 0, kShowThrough);
+  }
+};
+
+void layBack(const Image& page, Image& back) {
+  back.allocate(page.width(), page.height());
+  uint32_t paper = kPaper.r | kPaper.g << 8 | kPaper.b << 16 | uint32_t(kPaper.a) << 24;
+  uint32_t* px = reinterpret_cast<uint32_t*>(back.data());
+  std::fill(px, px + size_t(back.width()) * size_t(back.height()), paper);
+  BackRows job{&page, &back, 64};
+  runBands(FrameRenderer::get().threads(), (back.height() + 63) / 64, BackRows::run, &job);
+}
+
+// Draws the page (see below) and, when it is drawn anew, its back.
+const Image& drawPage(Scene* out, int width, int height, const Affine& view, bool firstOfTurn,
+                      const Image*& back) {
   static RecordedPicture* page = new RecordedPicture();  // kept from one frame to the next
+  static Image* backs = new Image();
+  back = backs;
   bool sized = page->image().width() == width && page->image().height() == height;
-  if (!firstOfTurn && sized) return page->image();
+  if (!firstOfTurn && sized && backs->width() == width && backs->height() == height) return page->image();
   // Not cleared: a new size is drawn whole, and drawing whole writes every pixel.
   if (!sized) page->image().allocate(width, height);
   RecordedPicture& frame = FrameRenderer::get().recordedFrame();
@@ -89,6 +119,7 @@ const Image& drawPage(Scene* out, int width, int height, const Affine& view, boo
     drawScene(out, rec);
   }
   page->draw(FrameRenderer::get().threads());
+  layBack(image, *backs);
   return image;
 }
 
@@ -100,7 +131,8 @@ void drawPageTurn(TransitionScene* t, DrawContext& ctx) {
   bool first = t != lastTurn;
   lastTurn = t;
   // Kept past this call: a frame that records draws the page after the visit.
-  const Image& page = drawPage(t->getOutScene(), ctx.width(), ctx.height(), ctx.worldToPixel(), first);
+  const Image* back = nullptr;
+  const Image& page = drawPage(t->getOutScene(), ctx.width(), ctx.height(), ctx.worldToPixel(), first, back);
   float w = float(ctx.width()), h = float(ctx.height());
   // In pixels (y down) the corner (w, h) travels up and left; the fold is the perpendicular
   // bisector between the corner and where it has got to.
@@ -122,13 +154,11 @@ void drawPageTurn(TransitionScene* t, DrawContext& ctx) {
       v[i] = {toWorld.apply(shown), pts[i]};
     }
     if (mirror) {
-      // The back of the page: paper with the picture faintly showing through.
+      // The back of the page over its paper: the paper alone, opaque, hides what lies beneath.
       Vec2 poly[8];
       for (int i = 0; i < count; ++i) poly[i] = toWorld.apply(reflect(pts[i], m, n));
-      ctx.drawPolygon(Affine::identity(), poly, count, Color4B(246, 244, 238, 255));
-      DrawStyle faint;
-      faint.opacity = 70;
-      ctx.drawMeshPolygon(page, v, count, Affine::identity(), faint);
+      ctx.drawPolygon(Affine::identity(), poly, count, kPaper);
+      ctx.drawMeshPolygon(*back, v, count, Affine::identity(), style);
     } else {
       ctx.drawMeshPolygon(page, v, count, Affine::identity(), style);
     }
