@@ -70,44 +70,72 @@ int clipStrip(const Vec2* in, int n, Vec2 lo, Vec2 hi, Vec2 dir, Vec2* out) {
   return k;
 }
 
+// The back of the page: paper with the picture faintly showing through, so the folded part is
+// one opaque picture drawn over its paper. It is laid as the fold uncovers it (each row from the
+// right edge to a little past the fold), a narrow run of each row a frame, on the drawing threads.
+const Color4B kPaper(246, 244, 238, 255);
+constexpr uint8_t kShowThrough = 70;
+
+struct PageBack {
+  Image image;
+  std::vector<int> laidFrom;  // per row: the first column laid (the width: none yet)
+  std::vector<int> want;      // per row: the first column this frame needs
+};
+
+struct BackRows {
+  const Image* page;
+  PageBack* back;
+  static constexpr int kRows = 64;
+  static void run(void* context, int band) {
+    auto& j = *static_cast<BackRows*>(context);
+    Image& img = j.back->image;
+    uint32_t paper = kPaper.r | kPaper.g << 8 | kPaper.b << 16 | uint32_t(kPaper.a) << 24;
+    int y0 = band * kRows, y1 = std::min(img.height(), y0 + kRows);
+    for (int y = y0; y < y1; ++y) {
+      int from = j.back->want[size_t(y)], to = j.back->laidFrom[size_t(y)];
+      if (from >= to) continue;
+      uint32_t* row = reinterpret_cast<uint32_t*>(img.row(y));
+      std::fill(row + from, row + to, paper);
+      Surface s{&img, nullptr, from, y, to, y + 1};
+      compositeImage(s, *j.page, 0, 0, kShowThrough);
+      j.back->laidFrom[size_t(y)] = from;
+    }
+  }
+};
+
+// Lays the back where the fold has uncovered the page: right of the line through `m` across the
+// corner's path `d` (a few pixels more, for the sampling's neighbours).
+void layBack(const Image& page, PageBack& back, Vec2 m, Vec2 d) {
+  int w = page.width(), h = page.height();
+  back.want.resize(size_t(h));
+  bool any = false;
+  // Along the fold (x - m.x) d.x + (y - m.y) d.y = 0; d.x < 0, so the uncovered side is right.
+  auto foldAt = [&](float y) { return m.x - (y - m.y) * d.y / d.x; };
+  for (int y = 0; y < h; ++y) {
+    // Rows a little above and below are sampled too.
+    float edge = std::min(foldAt(float(y) - 2.f), foldAt(float(y) + 3.f)) - 3.f;
+    int from = int(std::clamp(std::floor(edge), 0.f, float(w)));
+    back.want[size_t(y)] = from;
+    any = any || from < back.laidFrom[size_t(y)];
+  }
+  if (!any) return;
+  BackRows job{&page, &back};
+  runBands(FrameRenderer::get().threads(), (h + BackRows::kRows - 1) / BackRows::kRows, BackRows::run, &job);
+}
+
 // The outgoing page's picture: what the frame showed last when the turn began (the frame's
 // picture and calls traded to it, drawn again only where the outgoing scene moved since), held
 // still for the rest of the turn. A picture that changes under the page would change every
 // pixel of the page the frame shows; held still, a turn's frame draws only where the fold moved.
-// The back of the page: paper with the picture faintly showing through, laid once a turn (on the
-// drawing threads), so the folded part is one opaque picture drawn over its paper.
-const Color4B kPaper(246, 244, 238, 255);
-constexpr uint8_t kShowThrough = 70;
-
-struct BackRows {
-  const Image* page;
-  Image* back;
-  int rowsEach;
-  static void run(void* context, int band) {
-    auto& j = *static_cast<BackRows*>(context);
-    int y0 = band * j.rowsEach, y1 = std::min(j.back->height(), y0 + j.rowsEach);
-    Surface s{j.back, nullptr, 0, y0, j.back->width(), y1};
-    compositeImage(s, *j.page, 0, 0, kShowThrough);
-  }
-};
-
-void layBack(const Image& page, Image& back) {
-  back.allocate(page.width(), page.height());
-  uint32_t paper = kPaper.r | kPaper.g << 8 | kPaper.b << 16 | uint32_t(kPaper.a) << 24;
-  uint32_t* px = reinterpret_cast<uint32_t*>(back.data());
-  std::fill(px, px + size_t(back.width()) * size_t(back.height()), paper);
-  BackRows job{&page, &back, 64};
-  runBands(FrameRenderer::get().threads(), (back.height() + 63) / 64, BackRows::run, &job);
-}
-
-// Draws the page (see below) and, when it is drawn anew, its back.
+// Its back starts unlaid.
 const Image& drawPage(Scene* out, int width, int height, const Affine& view, bool firstOfTurn,
-                      const Image*& back) {
+                      PageBack*& back) {
   static RecordedPicture* page = new RecordedPicture();  // kept from one frame to the next
-  static Image* backs = new Image();
+  static PageBack* backs = new PageBack();
   back = backs;
   bool sized = page->image().width() == width && page->image().height() == height;
-  if (!firstOfTurn && sized && backs->width() == width && backs->height() == height) return page->image();
+  if (!firstOfTurn && sized && backs->image.width() == width && backs->image.height() == height)
+    return page->image();
   // Not cleared: a new size is drawn whole, and drawing whole writes every pixel.
   if (!sized) page->image().allocate(width, height);
   RecordedPicture& frame = FrameRenderer::get().recordedFrame();
@@ -119,7 +147,8 @@ const Image& drawPage(Scene* out, int width, int height, const Affine& view, boo
     drawScene(out, rec);
   }
   page->draw(FrameRenderer::get().threads());
-  layBack(image, *backs);
+  if (backs->image.width() != width || backs->image.height() != height) backs->image.allocate(width, height);
+  backs->laidFrom.assign(size_t(height), width);
   return image;
 }
 
@@ -131,7 +160,7 @@ void drawPageTurn(TransitionScene* t, DrawContext& ctx) {
   bool first = t != lastTurn;
   lastTurn = t;
   // Kept past this call: a frame that records draws the page after the visit.
-  const Image* back = nullptr;
+  PageBack* back = nullptr;
   const Image& page = drawPage(t->getOutScene(), ctx.width(), ctx.height(), ctx.worldToPixel(), first, back);
   float w = float(ctx.width()), h = float(ctx.height());
   // In pixels (y down) the corner (w, h) travels up and left; the fold is the perpendicular
@@ -144,6 +173,7 @@ void drawPageTurn(TransitionScene* t, DrawContext& ctx) {
   Vec2 rect[4] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
   Vec2 flipped[8];
   int nf = clipHalfPlane(rect, 4, m, -n, flipped);
+  layBack(page, *back, m, d);
   Affine toWorld = ctx.worldToPixel().inverse();
   DrawStyle style;
   auto drawPart = [&](Vec2* pts, int count, bool mirror) {
@@ -158,7 +188,7 @@ void drawPageTurn(TransitionScene* t, DrawContext& ctx) {
       Vec2 poly[8];
       for (int i = 0; i < count; ++i) poly[i] = toWorld.apply(reflect(pts[i], m, n));
       ctx.drawPolygon(Affine::identity(), poly, count, kPaper);
-      ctx.drawMeshPolygon(*back, v, count, Affine::identity(), style);
+      ctx.drawMeshPolygon(back->image, v, count, Affine::identity(), style);
     } else {
       ctx.drawMeshPolygon(page, v, count, Affine::identity(), style);
     }
