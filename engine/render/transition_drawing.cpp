@@ -107,18 +107,19 @@ struct BackRows {
 // corner's path `d` (a few pixels more, for the sampling's neighbours).
 void layBack(const Image& page, PageBack& back, Vec2 m, Vec2 d) {
   int w = page.width(), h = page.height();
-  back.want.resize(size_t(h));
-  bool any = false;
   // Along the fold (x - m.x) d.x + (y - m.y) d.y = 0; d.x < 0, so the uncovered side is right.
-  auto foldAt = [&](float y) { return m.x - (y - m.y) * d.y / d.x; };
-  for (int y = 0; y < h; ++y) {
-    // Rows a little above and below are sampled too.
-    float edge = std::min(foldAt(float(y) - 2.f), foldAt(float(y) + 3.f)) - 3.f;
-    int from = int(std::clamp(std::floor(edge), 0.f, float(w)));
-    back.want[size_t(y)] = from;
-    any = any || from < back.laidFrom[size_t(y)];
-  }
+  // Rows a little above and below are sampled too.
+  auto needFrom = [&](int y) {
+    float x = m.x - (float(y) - 2.f - m.y) * d.y / d.x, x2 = m.x - (float(y) + 3.f - m.y) * d.y / d.x;
+    return int(std::clamp(std::floor(std::min(x, x2) - 3.f), 0.f, float(w)));
+  };
+  bool any = false;
+  for (int y = 0; y < h && !any; ++y) any = needFrom(y) < back.laidFrom[size_t(y)];
   if (!any) return;
+  // Laid a stretch ahead of the fold, so most frames lay nothing.
+  constexpr int kAhead = 96;
+  back.want.resize(size_t(h));
+  for (int y = 0; y < h; ++y) back.want[size_t(y)] = std::max(0, needFrom(y) - kAhead);
   BackRows job{&page, &back};
   runBands(FrameRenderer::get().threads(), (h + BackRows::kRows - 1) / BackRows::kRows, BackRows::run, &job);
 }
