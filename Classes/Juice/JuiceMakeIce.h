@@ -4,27 +4,12 @@
 // freezer, the door closes, the start button freezes it, and the fruit choice follows.
 #include <string>
 
-#include "actions/action.h"
 #include "base/math.h"
 #include "common/framework/BaseStepLayer.h"
 
 class VexComponent;
 class OperateListner;
 class FrameStatus;
-
-// Runs a loading bar (eng::LoadingBar) from its current percentage to a target percentage.
-class LoadingTo : public eng::IntervalAction {
- public:
-  static LoadingTo* create(float duration, float percent);
-  void startWithTarget(eng::Node* target) override;
-  void update(float t) override;
-  eng::Action* clone() const override;
-
- private:
-  LoadingTo(float duration, float percent);
-  float to_;
-  float from_ = 0;
-};
 
 class JuiceMakeIce : public BaseStepLayer {
   DYN_DECLARE_CLASS(JuiceMakeIce)
@@ -41,6 +26,9 @@ class JuiceMakeIce : public BaseStepLayer {
   static constexpr int kMouldFrameCount = 3;
   static constexpr float kFreezeTime = 13.5f;
   static constexpr float kFramePerPicture = 4.5f;
+  static constexpr float kJugLeaveDelay = 0.85f;  // after the last cavity is full
+  static constexpr float kFreezerIn = 1.2f;
+  static constexpr float kMouldInTime = 1.05f;  // the mould's jump into the freezer
 
   static JuiceMakeIce* create();
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/ptr.h"
+#include "common/ads/AdvertFreeze.h"
 #include "common/framework/IdleHint.h"
 #include "common/toolkit/BaseMakeLayer.h"
 #include "events/event_dispatcher.h"
@@ -41,6 +42,9 @@ class SaladAddIngredients : public BaseMakeLayer {
   static constexpr int kMaxVariants = 8;
   static constexpr float kFillDelay = 1.25f;
   static constexpr float kNextDelay = 5.5f;
+  static constexpr float kCondimentGap = 0.45f;  // between the condiments flying in
+  static constexpr float kCondimentIn = 1.25f;
+  static constexpr float kLemonTime = 1.5f;  // the squeeze, before the pepper
   static constexpr float kPepperSeconds = 5.f;
   static constexpr float kStirSeconds = 7.f;
   static const std::vector<std::string> kCondiments;  // "oil", "salt", "garlic", "basil"
@@ -87,13 +91,10 @@ class SaladAddIngredients : public BaseMakeLayer {
   SaladAddIngredients() = default;
 
  private:
-  void listenForAdverts();
-  void dropAdvertListeners();
   void fillBowl();
   void makeBowlWall();
   void makePiece(int index);
   void settlePieces();
-  void setBodiesEnabled(bool on);
   void showDragHint();
   void hintNextCondiment();
   void onLemonTap();
@@ -121,7 +122,7 @@ class SaladAddIngredients : public BaseMakeLayer {
   eng::Ptr<TouchNodeComponent> lemonTap_;
   eng::Ptr<TouchMoveComponent> pepperDrag_;
   eng::Ptr<TouchMoveComponent> spoonMove_;
-  std::vector<eng::Ptr<eng::CustomListener>> advertListeners_;
+  AdvertFreeze advertFreeze_;
   std::vector<std::string> pouredThings_;  // the condiments poured so far
   eng::Ptr<IdleHint> hint_;
 };

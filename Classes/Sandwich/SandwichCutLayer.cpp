@@ -99,7 +99,7 @@ void SandwichCutLayer::startCut() {
     ENG_LOGW("SandwichCutLayer: the knife has no stroke in %s", kBreadFile);
     return;
   }
-  line_ = dynCreate<TouchLineComonent>();
+  line_ = eng::createAutoreleased<TouchLineComonent>();
   if (!line_) return;
   line_->setDirection(end_ - start_);
   line_->addListners(ComponentEvents::kTouchMove,
@@ -165,21 +165,14 @@ void SandwichCutLayer::finish() {
     leave();
     return;
   }
-  plate->runAction(eng::sequence({eng::scaleTo(kPlateGrow, kPlateScale), eng::call([this] {
-                                    if (particleLayer* party = particleLayer::create()) addChild(party);
-                                  }),
-                                  eng::delay(kCelebrateTime), eng::call([this] { leave(); })}));
+  particleLayer::celebrate(
+      this, plate, kPlateGrow, kPlateScale, kCelebrateTime, [this] { leave(); }, 0);
 }
 
 void SandwichCutLayer::leave() {
   if (left_) return;
   left_ = true;
-  auto* next = dynamic_cast<BaseStepLayer*>(DynObject::createDynObject(kNextScreen));
-  if (!next) {
-    ENG_LOGW("SandwichCutLayer: no screen %s", kNextScreen);
-    return;
-  }
-  MainScene::replaceScreen(next, MainScene::Transition::PageTurn, MainScene::kPageTurnLong);
+  MainScene::turnToScreen(kNextScreen, MainScene::kPageTurnLong);
 }
 
 void SandwichCutLayer::touchEnd(eng::Widget*) {}

@@ -1,8 +1,12 @@
 #pragma once
 // Intrusive reference counting. A new object starts with one reference owned by its creator;
 // `autorelease` hands that reference to the pool, which drops it at the end of the frame.
+// Ownership rule: every Ref is made by createAutoreleased (below); the pool owns it until a parent
+// node or a Ptr<T> retains it. Holders keep it in a Ptr<T>; raw pointers only borrow.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <type_traits>
 #include <vector>
 
 namespace eng {
@@ -40,16 +44,76 @@ class AutoreleasePool {
   std::vector<Ref*> objects_;
 };
 
-// Allocate, initialise, autorelease; null (and the object destroyed) when init fails.
+namespace detail {
+// True when the first argument initialises a T: an init member (&T::initWithFile) or a function
+// of the T, given the remaining arguments.
+template <class T, class... Args>
+struct Initialiser : std::false_type {};
+template <class T, class F, class... Rest>
+struct Initialiser<T, F, Rest...> : std::is_invocable<F, T*, Rest...> {};
+
+// Runs an initialiser; one that returns nothing cannot fail.
+template <class T, class F, class... Rest>
+bool initialise(T* object, F&& init, Rest&&... rest) {
+  if constexpr (std::is_void_v<std::invoke_result_t<F, T*, Rest...>>) {
+    std::invoke(static_cast<F&&>(init), object, static_cast<Rest&&>(rest)...);
+    return true;
+  } else {
+    return static_cast<bool>(std::invoke(static_cast<F&&>(init), object, static_cast<Rest&&>(rest)...));
+  }
+}
+
+// True when T declares or inherits a member named init, whatever its access: the name is then
+// ambiguous beside InitProbe::init.
+struct InitProbe {
+  int init;
+};
+template <class T>
+struct InitLookup : T, InitProbe {};
+template <class T>
+concept HasInitNamed = !std::is_final_v<T> && !requires {
+  &InitLookup<T>::init;
+};
+}  // namespace detail
+
+// The one way to make a Ref. The new object belongs to the autorelease pool until a parent node or
+// a Ptr retains it, and the pool drops it at the end of the frame: keep what must outlive the frame
+// in a Ptr<T> or as a child. Never delete it, and release only what you retained.
+//
+// The arguments say how the object is initialised, first match wins:
+//   createAutoreleased<T>(a, b)                     calls T::init(a, b) where T has one (or init());
+//   createAutoreleased<T>(&T::initWithFile, path)   calls that init member with the rest;
+//   createAutoreleased<T>([&](T* t) { ... })        calls that function on the new object;
+//   otherwise                                       constructs T(a, b), which cannot fail.
+// An init that returns false destroys the object and yields null. A class whose constructor or
+// init is not public makes this template its friend (else init() would be skipped unseen):
+//   template <class T, class... Args> friend T* eng::createAutoreleased(Args&&... args);
 template <class T, class... Args>
 T* createAutoreleased(Args&&... args) {
-  T* object = new T();
-  if (object->init(static_cast<Args&&>(args)...)) {
-    object->autorelease();
-    return object;
+  T* object = nullptr;
+  bool ok = true;
+  if constexpr (requires(T * t) { t->init(static_cast<Args&&>(args)...); }) {
+    object = new T();
+    if constexpr (std::is_void_v<decltype(object->init(static_cast<Args&&>(args)...))>) {
+      object->init(static_cast<Args&&>(args)...);
+    } else {
+      ok = object->init(static_cast<Args&&>(args)...);
+    }
+  } else if constexpr (detail::Initialiser<T, Args...>::value) {
+    object = new T();
+    ok = detail::initialise(object, static_cast<Args&&>(args)...);
+  } else {
+    static_assert(!detail::HasInitNamed<T>,
+                  "T has an init that createAutoreleased cannot call: pass its arguments, or make "
+                  "createAutoreleased a friend of T");
+    object = new T(static_cast<Args&&>(args)...);
   }
-  delete object;
-  return nullptr;
+  if (!ok) {
+    delete object;
+    return nullptr;
+  }
+  object->autorelease();
+  return object;
 }
 
 }  // namespace eng

@@ -17,6 +17,7 @@
 #include "render/draw_context.h"
 #include "render/frame_renderer.h"
 #include "render/sprite.h"
+#include "render/transition_drawing.h"
 #include "render_test_util.h"
 
 namespace {
@@ -99,10 +100,10 @@ TEST(DrawList, BandsOnAnyThreadsGiveTheBytesOfDrawingAtOnce) {
     ctx.composite(over, 90);
     ctx.endClip(scope);
   };
-  const eng::Image expected = drawnAtOnce(scene, extra);
+  const eng::Image expected = drawnAtOnce(scene.get(), extra);
   eng::DrawList list;
   eng::Image target(kW, kH);
-  record(list, target, scene, extra);
+  record(list, target, scene.get(), extra);
   ASSERT_TRUE(list.usesStencil());
   for (int threads : {1, 2, 3, 4, 7}) {
     SCOPED_TRACE(threads);
@@ -172,12 +173,12 @@ TEST(DrawList, UnchangedClipsLayTheirKeptMarks) {
   for (const Step& st : steps) {
     SCOPED_TRACE(st.name);
     st.change();
-    record(list, target, root);
+    record(list, target, root.get());
     uint64_t before = cache.reused();
     list.draw(target, stencil.data(), threads, &cache);
     threads = threads == 1 ? 3 : 1;  // bands and one thread share the kept marks
     EXPECT_EQ(int(cache.reused() - before), st.reused);
-    EXPECT_TRUE(sameBytes(target, drawnAtOnce(root)));
+    EXPECT_TRUE(sameBytes(target, drawnAtOnce(root.get())));
     EXPECT_EQ(stencil, std::vector<uint8_t>(stencil.size(), 0));
   }
 }
@@ -240,12 +241,12 @@ TEST(DrawList, UnchangedPicturesAreKeptSampled) {
   for (const Step& st : steps) {
     SCOPED_TRACE(st.name);
     st.change();
-    record(list, target, root);
+    record(list, target, root.get());
     uint64_t before = cache.reused();
     list.draw(target, stencil.data(), threads, nullptr, &cache);
     threads = threads == 1 ? 4 : 1;
     EXPECT_EQ(int(cache.reused() - before), st.reused);
-    EXPECT_TRUE(sameBytes(target, drawnAtOnce(root)));
+    EXPECT_TRUE(sameBytes(target, drawnAtOnce(root.get())));
   }
 }
 
@@ -254,7 +255,7 @@ TEST(DrawList, UnchangedPicturesAreKeptSampled) {
 // bytes of drawing at once, and no pixel outside what was asked for is touched.
 TEST(DrawList, KeptMarksAndPicturesMadeInStripesGiveTheBytesOfDrawingAtOnce) {
   eng::Ptr<eng::Node> scene = busyScene();
-  const eng::Image expected = drawnAtOnce(scene);
+  const eng::Image expected = drawnAtOnce(scene.get());
   eng::MarkCache marks;
   eng::PictureCache pictures;
   eng::DrawList list;
@@ -272,7 +273,7 @@ TEST(DrawList, KeptMarksAndPicturesMadeInStripesGiveTheBytesOfDrawingAtOnce) {
     target.clear(1, 2, 3, 4);
     uint8_t untouched[4];
     std::memcpy(untouched, target.row(0), 4);
-    record(list, target, scene);
+    record(list, target, scene.get());
     list.draw(target, stencil.data(), 1 + step % 3, &marks, &pictures, &rows);
     // Asked-for pixels are drawn; others nearby may be (blocks of rows share their columns), but
     // only with the right bytes; rows not asked for are left alone.
@@ -309,10 +310,10 @@ TEST(DrawList, OpaqueRowsHideWhatLiesBeneath) {
   later->setPosition(75, 150);
   later->addChild(sprite(rt::gradient(60, 60)));
   scene->addChild(later);
-  const eng::Image expected = drawnAtOnce(scene);
+  const eng::Image expected = drawnAtOnce(scene.get());
   eng::DrawList list;
   eng::Image target(kW, kH);
-  record(list, target, scene);
+  record(list, target, scene.get());
   std::vector<uint32_t> from;
   ASSERT_TRUE(list.firstCalls(1, from));
   EXPECT_GT(std::count_if(from.begin(), from.end(), [](uint32_t f) { return f > 1; }), 40);
@@ -398,11 +399,11 @@ TEST(DrawList, AnOpaqueFullFramePictureHidesTheClear) {
     root->addChild(top);
     eng::DrawList list;
     eng::Image target(kW, kH);
-    record(list, target, root);
+    record(list, target, root.get());
     EXPECT_EQ(list.clearIsHidden(), c.hidden);
     target.clear(1, 2, 3, 4);  // what a hidden clear would leave showing
     list.draw(target, nullptr, 2);
-    EXPECT_TRUE(sameBytes(target, drawnAtOnce(root)));
+    EXPECT_TRUE(sameBytes(target, drawnAtOnce(root.get())));
   }
 }
 
@@ -433,7 +434,10 @@ class FrameRendererTest : public ::testing::Test {
     eng::Vec2 o = e.designToFrame(eng::Vec2(0, 0));
     eng::Vec2 ux = e.designToFrame(eng::Vec2(1000, 0)) - o, uy = e.designToFrame(eng::Vec2(0, 1000)) - o;
     eng::DrawContext ctx(expected, eng::Affine{ux.x / 1000, ux.y / 1000, uy.x / 1000, uy.y / 1000, o.x, o.y});
-    node->visit(ctx, eng::Affine::identity(), true);
+    if (auto* scene = dynamic_cast<eng::Scene*>(node))
+      eng::drawScene(scene, ctx);  // a transition in its look, as the frame draws it
+    else
+      node->visit(ctx, eng::Affine::identity(), true);
     return expected;
   }
   eng::FrameRenderer& renderer = eng::FrameRenderer::get();

@@ -6,6 +6,7 @@
 #include "audio/audio_engine.h"
 #include "core/engine.h"
 #include "core/scene.h"
+#include "engine_world.h"
 #include "platform/file_utils.h"
 #include "scene_test_util.h"
 #include "scenefile/scene_reader.h"
@@ -15,19 +16,13 @@ using namespace eng;
 
 namespace {
 
-class AudioComponentTest : public ::testing::Test {
+class AudioComponentTest : public world::EngineWorldTest {
  protected:
   void SetUp() override {
     res.write("android/sound/pour.mp3", "x");
     FileUtils::get().setResourceRoot(res.path());
     FileUtils::get().setSearchPaths({"android/"});
-    AudioEngine::get().setBackend(nullptr);  // a fresh recording back end
     rec = AudioEngine::get().recording();
-  }
-  void TearDown() override {
-    Engine::get().reset();
-    FileUtils::get().setSearchPaths({});
-    FileUtils::get().setResourceRoot("");
   }
   TempDir res;
   RecordingAudioBackend* rec = nullptr;
@@ -39,7 +34,7 @@ TEST_F(AudioComponentTest, PlaysItsSoundWithItsLoopAndVolumeAndStopsIt) {
         {"type": "Audio", "file": "sound/pour.mp3", "loop": true, "volume": 0.4}]}]}})",
                                               "audio");
   ASSERT_TRUE(f.root);
-  auto* audio = dynamic_cast<AudioComponent*>(scenetest::find(f.root, "Audio")->getComponent("Audio"));
+  auto* audio = dynamic_cast<AudioComponent*>(scenetest::find(f.root.get(), "Audio")->getComponent("Audio"));
   ASSERT_NE(audio, nullptr);
   EXPECT_FALSE(audio->isAutoPlay());
   int id = audio->play();
@@ -66,7 +61,7 @@ TEST_F(AudioComponentTest, AutoPlayStartsWhenTheNodeEntersARunningScene) {
   EXPECT_TRUE(rec->callsOf("playEffect").empty());  // loading alone plays nothing
   Engine::get().reset();
   Scene* scene = Scene::create();
-  scene->addChild(f.root);
+  scene->addChild(f.root.get());
   Engine::get().runWithScene(scene);
   Engine::get().frame(1.f / 60);
   EXPECT_EQ(rec->callsOf("playEffect").size(), 1u);

@@ -34,8 +34,7 @@ using eat_test::EatTest;
 class FakeHost : public eng::HostObject {
  public:
   static eng::Ptr<FakeHost> make(std::vector<std::pair<std::string, std::string>> methods) {
-    eng::Ptr<FakeHost> host(new FakeHost());
-    host->release();  // the holder keeps the only reference
+    eng::Ptr<FakeHost> host(eng::createAutoreleased<FakeHost>());
     host->methods = std::move(methods);
     return host;
   }
@@ -111,8 +110,6 @@ class AlbumTest : public EatTest {
     permissions = FakeHost::make({{"requestRuntimePermissions", "(IJ)V"}});
     Java_com_common_android_jni_ToviSystemFunction_nativeInit(system.get());
     Java_com_common_android_permission_PermissionJNI_nativeInit(permissions.get());
-    savedTitle = AblumLayer::mailTitle;
-    savedBody = AblumLayer::mailcontent;
     AblumLayer::mailTitle = "Zorvik";
     AblumLayer::mailcontent = "Come and cook with me!";
     // The grown-ups' question before a mail has tests of its own (tests/game_parents); kept in
@@ -124,17 +121,6 @@ class AlbumTest : public EatTest {
     scene->addChild(screen);
     runScene(scene);
   }
-  void TearDown() override {
-    RuntimePermissionManager::getInstance()->clearResultCallback();
-    Java_com_common_android_jni_ToviSystemFunction_nativeInit(nullptr);
-    Java_com_common_android_permission_PermissionJNI_nativeInit(nullptr);
-    AblumLayer::mailTitle = savedTitle;
-    AblumLayer::mailcontent = savedBody;
-    eng::FileUtils::get().setCachePath("");
-    eng::Storage::get().remove(ParentalGate::kStoreKey);
-    EatTest::TearDown();
-  }
-
   // A snapshot of `w` x `h` pixels, half red, half transparent (rows top-down: red on top).
   eng::RenderTarget* snapshot(int w, int h) {
     eng::RenderTarget* target = eng::RenderTarget::create(w, h);
@@ -179,7 +165,6 @@ class AlbumTest : public EatTest {
   eng::Ptr<FakeHost> system, permissions;
   eng::Node* screen = nullptr;
   std::string storage, cache;
-  std::string savedTitle, savedBody;
 };
 
 TEST_F(AlbumTest, MadeByClassNameWithItsOwnScene) {
@@ -508,9 +493,8 @@ TEST_F(AlbumTest, TheGamesOverlaySceneKeepsFingersOffTheFoodBelow) {
   writeResource("studio/test/game_album.csb", text.str());
   writePicture("android/test/food.png", 600, 900);
   writePicture("android/test/bite.png", 20, 20);
-  EatSprite* eat = new EatSprite();
-  ASSERT_TRUE(eat->init());
-  eat->autorelease();
+  EatSprite* eat = eng::createAutoreleased<EatSprite>();
+  ASSERT_TRUE(eat);
   eat->setCheckEnable(false);
   eat->bitePicture = "test/bite.png";
   eng::Sprite* food = eng::Sprite::create("test/food.png");

@@ -28,12 +28,12 @@
 #include "core/engine.h"
 #include "core/scene.h"
 #include "events/event_dispatcher.h"
-#include "frame_steps.h"
 #include "platform/file_utils.h"
 #include "render/image.h"
 #include "render/sprite.h"
 #include "render/sprite_frame_cache.h"
 #include "render/texture_cache.h"
+#include "screen_fixture.h"
 #include "temp_dir.h"
 #include "ui/widget.h"
 
@@ -56,32 +56,20 @@ const char* kScene =
     {"type": "button", "name": "btn_next", "size": [90, 90], "position": [560, 80], "visible": false},
     {"type": "button", "name": "eat_again", "size": [90, 90], "position": [80, 80], "visible": false}]}]}})";
 
-class JuiceEatTest : public testing::Test, protected FrameSteps {
+class JuiceEatTest : public screen_test::SceneWorldTest {
  protected:
+  // The pause, then the glass's jump in.
+  static constexpr float kGlassIn = JuiceEatLayer::kFoodDelay + JuiceEatLayer::kCupIn + kSlack;
+  // A glass drunk from full to empty, held all the way.
+  static constexpr float kDrinkTime = JuiceEatLayer::kDrinkDistance / JuiceEatLayer::kDrinkSpeed;
   void SetUp() override {
     eng::FileUtils& files = eng::FileUtils::get();
-    savedRoot_ = files.getResourceRoot();
-    savedPaths_ = files.getSearchPaths();
     files.setResourceRoot(dir_.path());
     files.setSearchPaths({"studio/", "android/"});
-    auto backend = std::make_unique<eng::RecordingAudioBackend>();
-    audio_ = backend.get();
-    eng::AudioEngine::get().setBackend(std::move(backend));
-    eng::SpriteFrameCache::get().clear();
+    audio_ = recordAudio();
 
-    eng::Engine& engine = eng::Engine::get();
-    engine.reset();
-    engine.eventDispatcher().setEnabled(true);
-    engine.setFrameSize(eng::Size(640, 960));
-    CMVisibleRect::setupVisibleRect(640, 960);
-    root_ = eng::Scene::create();
-    engine.runWithScene(root_.get());
-    step(2);
-
-    savedFlavor_ = JuiceFoodData::getFlavor();
-    savedModule_ = FoodData::getModuleName();
-    savedMade_ = FoodData::madeModules;
-    JuiceFoodData::clearDecoration();
+    phoneFrame();
+    root_ = runEmptyScene();
     JuiceFoodData::setFlavor("kiwi");
     dir_.write("studio/Juice/EatLayer.csb", kScene);
     picture("studio/PNG/juice/3/glass_kiwi.png", 220, 300);
@@ -90,23 +78,6 @@ class JuiceEatTest : public testing::Test, protected FrameSteps {
     for (const char* sound :
          {"sound/general/ingredients_fly_in.mp3", "sound/ingredients_fly_in.mp3", "sound/camera.mp3"})
       dir_.write(std::string("studio/") + sound, "");  // the recording backend only needs them to exist
-  }
-
-  void TearDown() override {
-    screen.reset();
-    root_.reset();
-    JuiceFoodData::clearDecoration();
-    JuiceFoodData::setFlavor(savedFlavor_);
-    FoodData::setModuleName(savedModule_);
-    FoodData::madeModules = savedMade_;
-    eng::Engine::get().eventDispatcher().setEnabled(true);
-    eng::Engine::get().reset();
-    step(1);
-    eng::SpriteFrameCache::get().clear();
-    eng::TextureCache::get().removeUnused();
-    eng::FileUtils& files = eng::FileUtils::get();
-    files.setResourceRoot(savedRoot_);
-    files.setSearchPaths(savedPaths_);
   }
 
   void picture(const std::string& rel, int w, int h) {
@@ -131,7 +102,7 @@ class JuiceEatTest : public testing::Test, protected FrameSteps {
     scene->addChild(screen.get());
     eng::Engine::get().pushScene(scene);
     step(2);
-    if (arrive) run(0.5f + 1.5f);  // the pause, the glass's jump
+    if (arrive) run(kGlassIn);
     return screen.get();
   }
   eng::Node* node(const std::string& name) const { return screen->node(name); }
@@ -176,8 +147,6 @@ class JuiceEatTest : public testing::Test, protected FrameSteps {
 
  private:
   eng::Vec2 finger_;
-  std::string savedRoot_, savedFlavor_, savedModule_;
-  std::vector<std::string> savedPaths_, savedMade_;
 };
 
 TEST_F(JuiceEatTest, ShadeSpriteSlidesWhileHeldAndEndsOnceAfterTheWholeDistance) {
@@ -321,7 +290,7 @@ TEST_F(JuiceEatTest, HoldingDrinksReleasingOrLeavingPausesAndTheEmptyGlassShowsI
   EXPECT_FALSE(node("btn_next")->isVisible());
 
   press(glass);
-  run(235.f / 30 - 5 + 0.2f);
+  run(kDrinkTime - 5 + 0.2f);
   EXPECT_TRUE(drink()->isEnded());
   EXPECT_FALSE(drink()->getSrcSprite()->isVisible());
   EXPECT_FALSE(screen->getDrinkTouch()->isEnabled());
@@ -351,7 +320,7 @@ TEST_F(JuiceEatTest, EatAgainWaitsForTheAdvertGateThenOpensAFullGlassFromTheSame
   JuiceFoodData::addDecoration("cup", decoration("PNG/dec.png", {111, 150}, 0.8f));
   ASSERT_TRUE(open());
   press(world(node("toucNode")));
-  run(235.f / 30 + 0.3f);
+  run(kDrinkTime + 0.3f);
   lift();
   ASSERT_TRUE(drink()->isEnded());
   screen->touchEnd(dynamic_cast<eng::Widget*>(node("eat_again")));
@@ -369,7 +338,7 @@ TEST_F(JuiceEatTest, EatAgainWaitsForTheAdvertGateThenOpensAFullGlassFromTheSame
   ASSERT_TRUE(fresh);
   EXPECT_NE(fresh, old.get());
   screen = fresh;
-  run(0.5f + 1.5f);
+  run(kGlassIn);
   ASSERT_TRUE(drink());
   EXPECT_FALSE(drink()->isEnded());
   EXPECT_EQ(drink()->getSrcSprite()->getPositionY(), drink()->getStartY());

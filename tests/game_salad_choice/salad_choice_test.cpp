@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "CMVisibleRect.h"
+#include "MainScene.h"
 #include "Salad/SaladChooseLayer.h"
 #include "Salad/SaladFoodData.h"
 #include "audio/audio_engine.h"
@@ -23,41 +24,23 @@
 #include "core/engine.h"
 #include "core/scene.h"
 #include "events/event_dispatcher.h"
-#include "frame_steps.h"
 #include "platform/file_utils.h"
 #include "render/sprite.h"
 #include "render/sprite_frame_cache.h"
 #include "render/texture_cache.h"
+#include "screen_fixture.h"
 
 namespace {
 
-class SaladChooseTest : public testing::Test, protected FrameSteps {
+class SaladChooseTest : public screen_test::SceneWorldTest {
  protected:
+  // From the leave until the next screen runs: the basket grows, the celebration, the fade.
+  static constexpr float kLeaving =
+      SaladChooseLayer::kLeaveTime + SaladChooseLayer::kCelebrateTime + MainScene::kFadeLong + 0.2f;
   void SetUp() override {
-    auto backend = std::make_unique<eng::RecordingAudioBackend>();
-    audio_ = backend.get();
-    eng::AudioEngine::get().setBackend(std::move(backend));
-    eng::SpriteFrameCache::get().clear();
-    eng::Engine& engine = eng::Engine::get();
-    engine.reset();
-    engine.eventDispatcher().setEnabled(true);
-    engine.setFrameSize(eng::Size(640, 960));
-    CMVisibleRect::setupVisibleRect(640, 960);
-    scene_ = eng::Scene::create();
-    engine.runWithScene(scene_.get());
-    step(2);
-    savedChoice_ = SaladFoodData::getChooseFlavors();
-  }
-
-  void TearDown() override {
-    screen.reset();
-    scene_.reset();
-    SaladFoodData::setChooseFlavors(savedChoice_);
-    eng::Engine::get().eventDispatcher().setEnabled(true);
-    eng::Engine::get().reset();
-    step(1);
-    eng::SpriteFrameCache::get().clear();
-    eng::TextureCache::get().removeUnused();
+    audio_ = recordAudio();
+    phoneFrame();
+    scene_ = runEmptyScene();
   }
 
   static bool gameResources() { return !BuiltGameFiles::gameFolder().empty(); }
@@ -75,7 +58,7 @@ class SaladChooseTest : public testing::Test, protected FrameSteps {
     screen = SaladChooseLayer::create();
     if (!screen) return nullptr;
     scene_->addChild(screen.get());
-    if (arrive) run(2.5f + 1.25f + 0.2f);
+    if (arrive) run(SaladChooseLayer::kBasketDelay + SaladChooseLayer::kBasketIn + 0.2f);
     return screen.get();
   }
   eng::Node* node(const std::string& name) const { return screen->getStudioLayer()->getNodeByName(name); }
@@ -108,7 +91,6 @@ class SaladChooseTest : public testing::Test, protected FrameSteps {
 
  private:
   BuiltGameFiles files_;
-  std::vector<std::string> savedChoice_;
 };
 
 #define NEED_GAME() \
@@ -190,7 +172,7 @@ TEST_F(SaladChooseTest, NextButtonComesWithTheThirdPickOnlyAndLeavesOnce) {
   screen->gotoNext();
   EXPECT_TRUE(screen->isLeaving());
   EXPECT_EQ(SaladFoodData::getChooseFlavors(), screen->getPicked());
-  run(1.0f + 1.8f + 1.3f + 0.2f);
+  run(kLeaving);
   EXPECT_EQ(runningStep(), "SaladCutFruitLayer");
 }
 
@@ -201,7 +183,7 @@ TEST_F(SaladChooseTest, OnlyWholeIngredientsGoStraightToTheBowl) {
   screen->touchEnd(nullptr);  // no widget: ignored
   EXPECT_FALSE(screen->isLeaving());
   screen->gotoNext();
-  run(1.0f + 1.8f + 1.3f + 0.2f);
+  run(kLeaving);
   EXPECT_EQ(SaladFoodData::getChooseFlavors(), (std::vector<std::string>{"blueberry", "broccoli", "grape"}));
   EXPECT_EQ(runningStep(), "SaladTouchFallLayer");
 }
@@ -216,7 +198,7 @@ TEST_F(SaladChooseTest, AllFourteenLeaveByThemselvesOnce) {
   EXPECT_TRUE(screen->isLeaving());
   screen->gotoNext();  // Next in the same moment
   EXPECT_EQ(SaladFoodData::getChooseFlavors().size(), 14u);
-  run(1.0f + 1.8f + 1.3f + 0.2f);
+  run(kLeaving);
   EXPECT_EQ(runningStep(), "SaladCutFruitLayer");
 }
 

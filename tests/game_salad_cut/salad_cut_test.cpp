@@ -63,21 +63,21 @@ using cut_test::cutX;
 using cut_test::kLineBottom;
 using cut_test::kLineTop;
 
+using F = SaladTouchFallLayer;
+
 class SaladCutTest : public cut_test::CutScreenTest {
  protected:
+  // The last cut made until the screen moves on: the pause, then the board leaves.
+  static constexpr float kCutToNext =
+      SaladCutFruitLayer::kNextDelay + SaladCutFruitLayer::kLeaveTime + kSlack;
+  // The bowl-drop screen's entry until its bowl takes taps: the container follows the bowl in.
+  static constexpr float kBowlReady = F::kContainerDelay + F::kBowlIn + kSlack;
+  // A tap until its share of `pieces` has poured, one piece a step apart.
+  static constexpr float pourOf(int pieces) { return F::kPourStart + F::kPourStep * (pieces - 1) + kSlack; }
+
   void SetUp() override {
     CutScreenTest::SetUp();
-    savedChoice_ = SaladFoodData::getChooseFlavors();
     write("studio/Salad/CutFruitLayer.csb", kMainScene);
-  }
-
-  void TearDown() override {
-    cut.reset();
-    fall.reset();
-    AdLoadingLayerBase::loadingDoneCallback = nullptr;
-    SaladFoodData::setChooseFlavors(savedChoice_);
-    eng::Engine::get().eventDispatcher().setEnabled(true);
-    CutScreenTest::TearDown();
   }
 
   void cutFile(const std::string& name, const std::string& text) {
@@ -96,7 +96,7 @@ class SaladCutTest : public cut_test::CutScreenTest {
   SaladCutFruitLayer* openCut(const std::vector<std::string>& choice) {
     if (!makeCut(choice)) return nullptr;
     scene->addChild(cut.get());
-    run(1.2f + 0.5f + 1.3f);  // board, pause, knife
+    run(kKnifeArmed + kSlack);
     return cut.get();
   }
   SaladTouchFallLayer* openFall(const std::vector<std::string>& choice) {
@@ -117,7 +117,6 @@ class SaladCutTest : public cut_test::CutScreenTest {
   eng::Ptr<SaladTouchFallLayer> fall;
 
  private:
-  std::vector<std::string> savedChoice_;
 };
 
 TEST_F(SaladCutTest, AtCreationTheVegetableWaitsUnseenInItsOrder) {
@@ -163,7 +162,9 @@ TEST_F(SaladCutTest, PiecesThenKnifeArriveAndThePosesGiveTheCutPoints) {
     EXPECT_TRUE(events().isEnabled());
     for (auto& piece : cut->getPieces()) EXPECT_EQ(piece->getOpacity(), 255);
     EXPECT_EQ(cut->getCutPoints().size(), c.points);
-    if (!cut->getCutPoints().empty()) EXPECT_EQ(cut->getCutPoints()[0], eng::Vec2(400, 700));
+    if (!cut->getCutPoints().empty()) {
+      EXPECT_EQ(cut->getCutPoints()[0], eng::Vec2(400, 700));
+    }
     ASSERT_TRUE(cut->getCutComponent());
     EXPECT_EQ(cut->getCutComponent()->getOwner(), knife());
     ASSERT_EQ(cut->getGuideLines().size(), c.points / 2);
@@ -206,7 +207,7 @@ TEST_F(SaladCutTest, CutsSpreadThePiecesAndTheNextVegetableFindsTheKnifeWhereItS
   ASSERT_EQ(cut->getCutPaths().size(), 1u);  // the kiwi is on the board now
   EXPECT_TRUE(knife()->isVisible());
   EXPECT_TRUE(knife()->getPosition().fuzzyEquals(knifeAt, 0.5f));
-  run(0.5f + 0.2f + 0.5f + 0.1f);
+  run(kKnifeRearmed + SaladCutFruitLayer::kArmDelay + kSlack);
   // Only the pieces flew in; the knife moved to the first cut point instead.
   EXPECT_EQ(effects("sound/general/ingredients_fly_in.mp3"), flyIns + 1);
   EXPECT_TRUE(knife()->getPosition().fuzzyEquals({400, 700}, 0.5f));
@@ -219,7 +220,7 @@ TEST_F(SaladCutTest, OnlyCutIngredientsEndOnTheNextButtonWhichLeadsOnOnce) {
   cutFile("cucumber", cutScene(2));
   ASSERT_TRUE(openCut({"cucumber"}));
   cutSome(1);
-  run(1.8f + 0.9f);
+  run(kCutToNext);
   eng::Button* next = cut->getNextButton();
   ASSERT_TRUE(next);
   EXPECT_TRUE(next->isVisible());
@@ -241,7 +242,7 @@ TEST_F(SaladCutTest, WithWholeIngredientsTheBowlDropScreenFollowsAtOnce) {
   fallFile("grape", fallScene(4, 2));
   ASSERT_TRUE(openCut({"cucumber", "grape"}));
   cutSome(1);
-  run(1.8f + 0.9f);
+  run(kCutToNext);
   EXPECT_FALSE(cut->getNextButton()->isVisible());
   EXPECT_EQ(runningStep(), "SaladTouchFallLayer");
 }
@@ -324,7 +325,7 @@ TEST_F(SaladCutTest, EachTapPoursOneShareAndTapsDuringAPourDoNothing) {
   // 8 children of the bowl (7 pieces and its front wall), 3 portions: shares of 2; piece 6 stays hidden.
   fallFile("grape", fallScene(7, 3));
   ASSERT_TRUE(openFall({"grape"}));
-  run(0.3f + 0.9f + 0.1f);
+  run(kBowlReady);
   ASSERT_TRUE(fall->getTapComponent());
   EXPECT_EQ(fall->getPortionCount(), 3);
   EXPECT_TRUE(fallNode("finger")->isVisible());
@@ -343,11 +344,13 @@ TEST_F(SaladCutTest, EachTapPoursOneShareAndTapsDuringAPourDoNothing) {
     EXPECT_FALSE(fallNode("chick_2")->isVisible());
     tap(at);  // mid-pour
     EXPECT_EQ(effects("sound/add.mp3"), t + 1);
-    run(0.9f + 0.2f + 0.05f);
+    run(pourOf(2));
     EXPECT_EQ(shown(), 2 * (t + 1));
     EXPECT_FALSE(fallNode("food" + std::to_string(t))->isVisible());
     EXPECT_EQ(fall->getTapCount(), t + 1);
-    if (t < 2) EXPECT_TRUE(fall->getTapComponent()->isEnabled());
+    if (t < 2) {
+      EXPECT_TRUE(fall->getTapComponent()->isEnabled());
+    }
   }
   EXPECT_TRUE(fallNode("piece5")->isVisible());
   EXPECT_FALSE(fallNode("piece6")->isVisible());
@@ -361,12 +364,12 @@ TEST_F(SaladCutTest, TwoWholeIngredientsRunInTurnAndOnlyTheLastLeadsOn) {
   ASSERT_TRUE(openFall({"grape", "broccoli"}));
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round);
-    run(0.3f + 0.9f + 0.1f);
+    run(kBowlReady);
     ASSERT_TRUE(fall->getTapComponent());
     tap(world(fallNode("foodContainer")));
-    run(0.9f + 0.4f + 0.05f);  // one share: both pieces and the front wall
+    run(pourOf(3));  // one share: both pieces and the front wall
     EXPECT_EQ(fall->getTapCount(), 1);
-    run(0.9f + 1.0f + 0.1f);
+    run(F::kBowlGrow + F::kCelebrateTime + kSlack);
     if (round == 0) {
       EXPECT_EQ(runningStep(), "SaladTouchFallLayer");
       EXPECT_EQ(fall->getFallPaths(), std::vector<std::string>{"Salad/cutLayer/broccoli.csb"});

@@ -23,7 +23,6 @@
 #include "core/engine.h"
 #include "core/scene.h"
 #include "events/event_dispatcher.h"
-#include "frame_steps.h"
 #include "particles/particle_system.h"
 #include "physics/physics_body.h"
 #include "physics/physics_world.h"
@@ -33,6 +32,7 @@
 #include "render/render_target.h"
 #include "render/sprite.h"
 #include "render/texture_cache.h"
+#include "screen_fixture.h"
 #include "ui/widget.h"
 
 namespace {
@@ -66,41 +66,23 @@ TEST(SaladPieces, BodyRadiusIsAFifthOfTheDiagonalButAtLeast25) {
 
 // --- the screen -------------------------------------------------------------------------------
 
-class SaladDressTest : public testing::Test, protected FrameSteps {
+using D = SaladAddIngredients;
+
+class SaladDressTest : public screen_test::SceneWorldTest {
  protected:
+  // The condiments fly in one after another, the last one arriving after all the gaps.
+  static float condimentsIn() {
+    return float(D::kCondiments.size() - 1) * D::kCondimentGap + D::kCondimentIn + kSlack;
+  }
   void SetUp() override {
     const char* game = std::getenv("ZORVIK_RESOURCES");
     if (!game || !*game) GTEST_SKIP() << "needs the built scene (ZORVIK_RESOURCES)";
     files_.emplace(game);
-    savedChoice_ = SaladFoodData::getChooseFlavors();
-    savedModule_ = FoodData::getModuleName();
     FoodData::setModuleName("Salad");
 
-    auto backend = std::make_unique<eng::RecordingAudioBackend>();
-    audio = backend.get();
-    eng::AudioEngine::get().setBackend(std::move(backend));
-    eng::Engine& engine = eng::Engine::get();
-    engine.reset();
-    engine.eventDispatcher().setEnabled(true);
-    engine.setFrameSize(eng::Size(640, 960));
-    CMVisibleRect::setupVisibleRect(640, 960);
-    eng::installPhysics();
-    scene = eng::Scene::createWithPhysics();
-    engine.runWithScene(scene.get());
-    step(2);
-    active_ = true;
-  }
-
-  void TearDown() override {
-    if (!active_) return;
-    screen.reset();
-    scene.reset();
-    eng::Engine::get().reset();
-    step(1);
-    eng::TextureCache::get().removeUnused();
-    files_.reset();
-    SaladFoodData::setChooseFlavors(savedChoice_);
-    FoodData::setModuleName(savedModule_);
+    audio = recordAudio();
+    phoneFrame();
+    scene = runEmptyScene(true);
   }
 
   int effects(const std::string& path) const {
@@ -126,7 +108,7 @@ class SaladDressTest : public testing::Test, protected FrameSteps {
   // Opens the screen and waits until the condiments have arrived (and the pieces lie still).
   SaladAddIngredients* openDressing() {
     if (!open()) return nullptr;
-    run(5.5f + 3 * 0.45f + 1.4f);
+    run(D::kNextDelay + condimentsIn());
     return screen.get();
   }
   void pourAll() {
@@ -149,9 +131,6 @@ class SaladDressTest : public testing::Test, protected FrameSteps {
   std::optional<BuiltGameFiles> files_;
 
  private:
-  bool active_ = false;
-  std::string savedModule_;
-  Names savedChoice_;
 };
 
 // The shared idle hint, as the salad's waits use it one after the other: it shows after 3 s
@@ -299,7 +278,7 @@ TEST_F(SaladDressTest, CondimentsArriveThenTheFingerShowsTheWayAndThePiecesFreez
     EXPECT_FALSE(pourOf(name)->isEnabled()) << name;
     EXPECT_TRUE(pourOf(name)->getNeedGravity()) << name;
   }
-  run(3 * 0.45f + 1.4f);
+  run(condimentsIn());
   for (const char* name : {"oil", "salt", "garlic", "basil"}) EXPECT_TRUE(pourOf(name)->isEnabled()) << name;
   EXPECT_TRUE(screen->getPrompt()->isVisible());
   for (auto& piece : screen->getPieces()) EXPECT_FALSE(piece->getPhysicsBody()->isEnabled());
@@ -374,7 +353,7 @@ TEST_F(SaladDressTest, ThePepperCountsOnlyShakingTimeThenTheSpoonComes) {
   pourAll();
   run(1.3f);
   tap(centreOf(node("lenmon")));
-  run(1.5f + 1.2f);
+  run(D::kLemonTime + 1.2f);
   TouchMoveComponent* drag = screen->getPepperDrag();
   ASSERT_NE(drag, nullptr);
   eng::Node* pepper = node("papper");

@@ -26,15 +26,7 @@ using sandwich_test::SandwichTest;
 // Stands in for the cutting step when it is not built: a bare step screen under its name.
 class CutStep : public BaseStepLayer {
  public:
-  static DynObject* make() {
-    auto* screen = new CutStep();
-    if (!screen->init()) {
-      delete screen;
-      return nullptr;
-    }
-    screen->autorelease();
-    return screen;
-  }
+  static DynObject* make() { return eng::createAutoreleased<CutStep>(); }
   DynClassInfo* getClassInfo() const override { return &info; }
   static DynClassInfo info;
 };
@@ -46,12 +38,6 @@ class SandwichBakeTest : public SandwichTest {
     SandwichTest::SetUp();
     if (!gameResources()) GTEST_SKIP() << "needs the built scene (ZORVIK_RESOURCES)";
     DynObject::Register(&CutStep::info);  // the real step wins when it is built
-  }
-  void TearDown() override {
-    screen.reset();
-    events().setEnabled(true);
-    AdLoadingLayerBase::loadingDoneCallback = nullptr;
-    SandwichTest::TearDown();
   }
 
   // Entered until the plate has arrived.

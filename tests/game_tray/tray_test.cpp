@@ -29,12 +29,12 @@
 #include "core/engine.h"
 #include "core/scene.h"
 #include "events/event_dispatcher.h"
-#include "frame_steps.h"
 #include "platform/file_utils.h"
 #include "render/image.h"
 #include "render/sprite.h"
 #include "render/sprite_frame_cache.h"
 #include "render/texture_cache.h"
+#include "screen_fixture.h"
 #include "ui/widget.h"
 
 namespace {
@@ -42,62 +42,26 @@ namespace {
 // Stands in for the tray eating screen while it is not built: a bare step screen under its name.
 class EatStandIn : public BaseStepLayer {
  public:
-  static DynObject* make() {
-    auto* screen = new EatStandIn();
-    if (!screen->init()) {
-      delete screen;
-      return nullptr;
-    }
-    screen->autorelease();
-    return screen;
-  }
+  static DynObject* make() { return eng::createAutoreleased<EatStandIn>(); }
   DynClassInfo* getClassInfo() const override { return &info; }
   static DynClassInfo info;
 };
 DynClassInfo EatStandIn::info("EatLayer", &EatStandIn::make);
 
-class TrayTest : public testing::Test, protected FrameSteps {
+class TrayTest : public screen_test::SceneWorldTest {
  protected:
+  // A chosen thing flies onto the tray and input comes back.
+  static constexpr float kFlown = DecorationLayer::kFlyTime + 0.2f;
   void SetUp() override {
     const char* game = std::getenv("ZORVIK_RESOURCES");
     if (!game || !*game) GTEST_SKIP() << "needs the built resources";
-    FilePathUtil::clearCache();
     DynObject::Register(&EatStandIn::info);  // the real eating screen wins when it is built
     host_ = BuiltFolderHost::make(game);
     Java_com_common_android_jni_ToviSystemFunction_nativeInit(host_.get());
-    auto backend = std::make_unique<eng::RecordingAudioBackend>();
-    audio_ = backend.get();
-    eng::AudioEngine::get().setBackend(std::move(backend));
-    eng::SpriteFrameCache::get().clear();
-    eng::Engine& engine = eng::Engine::get();
-    engine.reset();
-    engine.eventDispatcher().setEnabled(true);
-    engine.setFrameSize(eng::Size(640, 960));
-    CMVisibleRect::setupVisibleRect(640, 960);
-    scene_ = eng::Scene::create();
-    engine.runWithScene(scene_.get());
-    step(2);
-    savedFlavor_ = JuiceFoodData::getFlavor();
+    audio_ = recordAudio();
+    phoneFrame();
+    scene_ = runEmptyScene();
     JuiceFoodData::setFlavor("apple");
-    restored_ = true;
-  }
-
-  void TearDown() override {
-    if (!restored_) return;
-    screen.reset();
-    scene_.reset();
-    JuiceFoodData::clearDecoration();
-    SandwichFoodData::clearDecoration();
-    FoodData::clearDecoration();
-    JuiceFoodData::setFlavor(savedFlavor_);
-    AdLoadingLayerBase::loadingDoneCallback = nullptr;
-    eng::Engine::get().eventDispatcher().setEnabled(true);
-    eng::Engine::get().reset();
-    step(1);
-    eng::SpriteFrameCache::get().clear();
-    eng::TextureCache::get().removeUnused();
-    Java_com_common_android_jni_ToviSystemFunction_nativeInit(nullptr);
-    FilePathUtil::clearCache();
   }
 
   // A dish picture as the dish screens leave it in the writable directory.
@@ -137,8 +101,6 @@ class TrayTest : public testing::Test, protected FrameSteps {
   eng::Ptr<eng::Scene> scene_;
   eng::RecordingAudioBackend* audio_ = nullptr;
   BuiltGameFiles files_;
-  std::string savedFlavor_;
-  bool restored_ = false;
   eng::Ptr<BuiltFolderHost> host_;
 };
 
@@ -201,7 +163,7 @@ TEST_F(TrayTest, PlateWithAndWithoutFrontPartAndTheNoneItem) {
   choose("plate", 1);  // plate 0: no front part
   step(2);
   EXPECT_FALSE(inputOn());
-  run(1.2f);
+  run(kFlown);
   EXPECT_TRUE(inputOn());
   ASSERT_EQ(FoodData::getDecoration("plate").size(), 1u);
   EXPECT_EQ(FoodData::getDecoration("plate")[0].get(), node("plateDec"));
@@ -209,7 +171,7 @@ TEST_F(TrayTest, PlateWithAndWithoutFrontPartAndTheNoneItem) {
   EXPECT_TRUE(FoodData::getDecoration("plateUp").empty());
 
   choose("plate", 3);  // plate 2 has a front part
-  run(1.2f);
+  run(kFlown);
   EXPECT_TRUE(node("plateUp")->isVisible());
   ASSERT_EQ(FoodData::getDecoration("plateUp").size(), 1u);
   EXPECT_EQ(FoodData::getDecoration("plate").size(), 1u);
@@ -224,7 +186,7 @@ TEST_F(TrayTest, PlateWithAndWithoutFrontPartAndTheNoneItem) {
 TEST_F(TrayTest, ExtrasLandInTheBoxAreKeptAndRemoved) {
   ASSERT_TRUE(open());
   choose("extras", 2);
-  run(1.2f);
+  run(kFlown);
   EXPECT_TRUE(inputOn());
   EXPECT_TRUE(node("box")->isVisible());
   EXPECT_TRUE(node("extrasDec")->isVisible());
@@ -239,7 +201,7 @@ TEST_F(TrayTest, FruitPiecesAccumulateApartAndNoneRemovesThemAll) {
   std::srand(7);
   for (int i = 0; i < 3; ++i) {
     choose("fruit", 1 + i % 2);
-    run(1.2f);
+    run(kFlown);
   }
   EXPECT_TRUE(inputOn());
   EXPECT_EQ(namedOnTray("fruitdec"), 3);
@@ -281,9 +243,9 @@ TEST_F(TrayTest, DishesRideOnThePlateAndTheTrayPictureHoldsOnlyWhatWasPutOnIt) {
   }
   run(4);
   choose("plate", 1);
-  run(1.2f);
+  run(kFlown);
   choose("extras", 1);
-  run(1.2f);
+  run(kFlown);
   auto opaque = [&] {
     EXPECT_TRUE(screen->saveTrayPicture());
     eng::Image picture;
@@ -333,7 +295,7 @@ TEST_F(TrayTest, ComingBackShowsOnlyNextAgain) {
 TEST_F(TrayTest, ResetStartsAFreshUndecoratedTray) {
   ASSERT_TRUE(open());
   choose("extras", 1);
-  run(1.2f);
+  run(kFlown);
   ASSERT_EQ(FoodData::getDecoration("extras").size(), 1u);
   screen->reset();
   step(2);

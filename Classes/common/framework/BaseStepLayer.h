@@ -42,6 +42,9 @@ class BaseStepLayer : public eng::Layer, public DynObject {
   virtual bool onBack();
   // Stops the prompt's hint and hides it, upright and opaque.
   virtual void stopPrompt();
+  // The prompt stops what it did, stands at the world point `at` and bobs there, shown; nothing
+  // without a prompt in the tree.
+  void bobPromptAt(eng::Vec2 at);
 
   // Stores `handler` under `name`, replacing an earlier one; an empty handler changes nothing.
   static void insertBtnClick(const std::string& name, BtnHandler handler);
@@ -53,14 +56,14 @@ class BaseStepLayer : public eng::Layer, public DynObject {
   void onEnterTransitionDidFinish() override;
   void onExit() override;
 
-  StudioLayer* getStudioLayer() const { return studioLayer_; }
+  StudioLayer* getStudioLayer() const { return studioLayer_.get(); }
   // The scene's node of that name (the first found depth-first), or null.
   eng::Node* node(const std::string& name) const;
   // While held, no touch, key or tilt reaches the game (scripted animations). The screen holds at
   // most one of the dispatcher's counted holds and gives it back when it leaves the stage.
   void holdInput(bool held);
   bool isHoldingInput() const { return holdingInput_; }
-  eng::Node* getPrompt() const { return prompt_; }
+  eng::Node* getPrompt() const { return prompt_.get(); }
   const std::vector<std::string>& getEntryButtons() const { return entryButtons_; }
   int getLoopSoundId() const { return loopSoundId_; }
 

@@ -45,13 +45,7 @@ eng::FiniteAction* circleAbout(eng::Vec2 centre) {
 }  // namespace
 
 IdleHint* IdleHint::create(Kind kind, float quietSeconds) {
-  auto* hint = new IdleHint();
-  if (!hint->init(kind, quietSeconds)) {
-    delete hint;
-    return nullptr;
-  }
-  hint->autorelease();
-  return hint;
+  return eng::createAutoreleased<IdleHint>(kind, quietSeconds);
 }
 
 bool IdleHint::init(Kind kind, float quietSeconds) {

@@ -1,7 +1,5 @@
 #include "common/toolkit/BaseCutLayer.h"
 
-#include <cstdio>
-
 #include "actions/actions.h"
 #include "base/log.h"
 #include "base/math.h"
@@ -9,26 +7,18 @@
 #include "common/component/CutComponent.h"
 #include "common/component/FrameStatus.h"
 #include "common/component/OperateListner.h"
+#include "common/component/TouchLineComonent.h"
+#include "common/component/TouchMoveComponent.h"
 #include "common/component/VexRect.h"
 #include "common/framework/ActionHelper.h"
 #include "common/framework/NodeTreeHelper.h"
+#include "common/framework/Numbered.h"
 #include "common/framework/SoundPlayer.h"
 #include "common/framework/StepEffects.h"
 #include "common/framework/StudioLayer.h"
 #include "render/sprite.h"
 
 BaseCutLayer::~BaseCutLayer() = default;
-
-std::string BaseCutLayer::numbered(const char* pattern, int a, int b) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, pattern, a, b);
-  return buffer;
-}
-
-eng::Vec2 BaseCutLayer::worldPosition(eng::Node* node) {
-  return node->getParent() ? node->getParent()->convertToWorldSpace(node->getPosition())
-                           : node->getPosition();
-}
 
 eng::Node* BaseCutLayer::foodNode(const std::string& name) const {
   return food_ ? food_->getNodeByName(name) : nullptr;
@@ -219,7 +209,7 @@ void BaseCutLayer::armKnife() {
   }
   if (!lines_.empty()) lines_.front()->setVisible(true);
 
-  cut_ = dynCreate<CutComponent>();
+  cut_ = eng::createAutoreleased<CutComponent>();
   if (!cut_) return;
   cut_->addListners(ComponentEvents::kCutCount, [this](VexComponent*, OperateListner* l) {
     hintCut(l->data.value<int>());
@@ -253,7 +243,8 @@ void BaseCutLayer::hintCut(int done) {
     return;
   }
   eng::Node* space = knife->getParent();
-  eng::Vec2 from = done == 0 ? worldPosition(knife) : space->convertToWorldSpace(cutPoints_[2 * done]);
+  eng::Vec2 from =
+      done == 0 ? NodeTreeHelper::getWorldPosition(knife) : space->convertToWorldSpace(cutPoints_[2 * done]);
   cutHint_->waitToDrag(from, space->convertToWorldSpace(cutPoints_[2 * done + 1]));
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "base/math.h"
+#include "common/framework/NodeTreeHelper.h"
 #include "core/engine.h"
 #include "events/touch.h"
 #include "render/texture.h"
@@ -36,20 +37,19 @@ MultiSprite::MultiSprite() {
 }
 
 MultiSprite* MultiSprite::create(const std::string& path) {
-  return finish(new MultiSprite(), [&](MultiSprite* s) { return s->initWithFile(path); });
+  return eng::createAutoreleased<MultiSprite>(&MultiSprite::initWithFile, path);
 }
 
 MultiSprite* MultiSprite::createWithTex(eng::Texture* texture) {
-  return finish(new MultiSprite(), [&](MultiSprite* s) {
+  return eng::createAutoreleased<MultiSprite>([&](MultiSprite* s) {
     return texture && s->initWithTexture(texture, eng::Rect(eng::Vec2(), texture->size())) &&
            s->initDefaults();
   });
 }
 
 MultiSprite* MultiSprite::createWithTex(eng::Texture* texture, const eng::Rect& rect) {
-  return finish(new MultiSprite(), [&](MultiSprite* s) {
-    return texture && s->initWithTexture(texture, rect) && s->initDefaults();
-  });
+  return eng::createAutoreleased<MultiSprite>(
+      [&](MultiSprite* s) { return texture && s->initWithTexture(texture, rect) && s->initDefaults(); });
 }
 
 bool MultiSprite::initWithFile(const std::string& path) {
@@ -144,7 +144,7 @@ bool MultiSprite::onTouchBegan(eng::Touch* touch) {
   if (touches_.size() == 1) {
     if (!saved_) {
       saved_ = true;
-      savedWorldPosition_ = getParent() ? getParent()->convertToWorldSpace(getPosition()) : getPosition();
+      savedWorldPosition_ = NodeTreeHelper::getWorldPosition(this);
       savedAnchor_ = getAnchorPoint();
       savedScale_ = getScale();
     }

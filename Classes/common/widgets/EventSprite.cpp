@@ -1,6 +1,7 @@
 #include "common/widgets/EventSprite.h"
 
 #include "base/log.h"
+#include "common/framework/NodeTreeHelper.h"
 #include "core/engine.h"
 #include "render/image.h"
 #include "render/texture.h"
@@ -8,21 +9,21 @@
 namespace Orla {
 
 EventSprite* EventSprite::create(const std::string& path) {
-  return finish(new EventSprite(), [&](EventSprite* s) { return s->initWithFile(path); });
+  return eng::createAutoreleased<EventSprite>(&EventSprite::initWithFile, path);
 }
 
 EventSprite* EventSprite::createWithTex(eng::Texture* texture) {
-  return finish(new EventSprite(), [&](EventSprite* s) {
+  return eng::createAutoreleased<EventSprite>([&](EventSprite* s) {
     return texture && s->initWithTexture(texture, eng::Rect(eng::Vec2(), texture->size()));
   });
 }
 
 EventSprite* EventSprite::createWithSpriteFrame(eng::SpriteFrame* frame) {
-  return finish(new EventSprite(), [&](EventSprite* s) { return s->initWithSpriteFrame(frame); });
+  return eng::createAutoreleased<EventSprite>(&EventSprite::initWithSpriteFrame, frame);
 }
 
 EventSprite* EventSprite::createWithNoCache(const std::string& path) {
-  return finish(new EventSprite(), [&](EventSprite* s) { return s->initWithNoCache(path); });
+  return eng::createAutoreleased<EventSprite>(&EventSprite::initWithNoCache, path);
 }
 
 bool EventSprite::initWithNoCache(const std::string& path) {
@@ -126,7 +127,7 @@ void EventSprite::reAddListner() {
 void EventSprite::moveToParent(eng::Node* parent, int zOrder) {
   if (!parent || parent == getParent()) return;
   eng::Ptr<EventSprite> self(this);
-  eng::Vec2 world = getParent() ? getParent()->convertToWorldSpace(getPosition()) : getPosition();
+  eng::Vec2 world = NodeTreeHelper::getWorldPosition(this);
   keepListener_ = true;
   if (getParent()) getParent()->removeChild(this, false);
   parent->addChild(this, zOrder);
