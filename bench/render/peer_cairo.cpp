@@ -13,10 +13,6 @@ namespace bench {
 
 namespace {
 
-// Our pixels are r, g, b, a bytes; cairo's premultiplied ARGB32 holds b, g, r, a on this
-// machine. Swapping red and blue on the way in and out changes no result.
-inline uint32_t swapRB(uint32_t p) { return (p & 0xff00ff00u) | (p >> 16 & 0xff) | (p & 0xff) << 16; }
-
 cairo_surface_t* toCairo(const eng::Image& img, const eng::Paint* tint) {
   cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, img.width(), img.height());
   cairo_surface_flush(out);
@@ -25,13 +21,7 @@ cairo_surface_t* toCairo(const eng::Image& img, const eng::Paint* tint) {
   for (int y = 0; y < img.height(); ++y) {
     auto* row = reinterpret_cast<uint32_t*>(data + size_t(y) * size_t(stride));
     for (int x = 0; x < img.width(); ++x) {
-      uint32_t p = img.pixel(x, y);
-      if (tint) {
-        auto mul = [](uint32_t c, uint8_t t) { return (c * t + 127) / 255; };
-        p = mul(p & 0xff, tint->tintR) | mul(p >> 8 & 0xff, tint->tintG) << 8 |
-            mul(p >> 16 & 0xff, tint->tintB) << 16 | mul(p >> 24, tint->tintA) << 24;
-      }
-      row[x] = swapRB(p);
+      row[x] = peerPixel(img.pixel(x, y), tint);
     }
   }
   cairo_surface_mark_dirty(out);

@@ -403,26 +403,33 @@ bool paintsOpaque(const DrawCommand& c) {
   return all;
 }
 
-// The rows [r0, r1) whose every pixel the convex polygon covers (each row's whole rectangle
-// inside it, so every pixel centre is well inside, however the rasterizer rounds).
-bool coveredRows(const PixelPoint* pts, int n, int width, int& r0, int& r1) {
-  // The polygon's extent along the frame's left and right edges.
-  auto along = [&](float x, float& lo, float& hi) {
-    lo = 1e30f, hi = -1e30f;
-    for (int i = 0; i < n; ++i) {
-      const PixelPoint &a = pts[i], &b = pts[(i + 1) % n];
-      if ((a.x - x) * (b.x - x) > 0) continue;  // the edge does not reach the line
-      if (a.x == b.x) {
-        lo = std::min({lo, a.y, b.y}), hi = std::max({hi, a.y, b.y});
-        continue;
-      }
-      float y = a.y + (b.y - a.y) * ((x - a.x) / (b.x - a.x));
-      lo = std::min(lo, y), hi = std::max(hi, y);
+// Where a convex polygon crosses a line: along x = at (`vertical`), its y extent there, else
+// along y = at its x extent. False when it does not reach the line.
+bool extentAlong(const PixelPoint* pts, int n, float at, bool vertical, float& lo, float& hi) {
+  auto across = [vertical](const PixelPoint& p) { return vertical ? p.x : p.y; };
+  auto along = [vertical](const PixelPoint& p) { return vertical ? p.y : p.x; };
+  lo = 1e30f, hi = -1e30f;
+  for (int i = 0; i < n; ++i) {
+    const PixelPoint &a = pts[i], &b = pts[(i + 1) % n];
+    float ca = across(a), cb = across(b);
+    if ((ca - at) * (cb - at) > 0) continue;  // the edge does not reach the line
+    if (ca == cb) {
+      lo = std::min({lo, along(a), along(b)}), hi = std::max({hi, along(a), along(b)});
+      continue;
     }
-    return lo <= hi;
-  };
+    float v = along(a) + (along(b) - along(a)) * ((at - ca) / (cb - ca));
+    lo = std::min(lo, v), hi = std::max(hi, v);
+  }
+  return lo <= hi;
+}
+
+// The rows [r0, r1) whose every pixel the convex polygon covers (each row's whole rectangle
+// inside it, so every pixel centre is well inside, however the rasterizer rounds): its extent
+// along the frame's left and right edges.
+bool coveredRows(const PixelPoint* pts, int n, int width, int& r0, int& r1) {
   float lo0, hi0, lo1, hi1;
-  if (!along(0.f, lo0, hi0) || !along(float(width), lo1, hi1)) return false;
+  if (!extentAlong(pts, n, 0.f, true, lo0, hi0) || !extentAlong(pts, n, float(width), true, lo1, hi1))
+    return false;
   float lo = std::max(lo0, lo1), hi = std::min(hi0, hi1);
   if (!(hi - lo >= 1.f) || lo < -1e6f || hi > 1e6f) return false;
   r0 = int(std::ceil(lo)), r1 = int(std::floor(hi));
@@ -433,22 +440,9 @@ bool coveredRows(const PixelPoint* pts, int n, int width, int& r0, int& r1) {
 // where its edges cross the first and the last row's outer lines, since a convex shape's left
 // edge lies furthest right, and its right edge furthest left, at one end of the rows.
 bool coveredColumns(const PixelPoint* pts, int n, int y0, int y1, int& c0, int& c1) {
-  auto across = [&](float y, float& lo, float& hi) {
-    lo = 1e30f, hi = -1e30f;
-    for (int i = 0; i < n; ++i) {
-      const PixelPoint &a = pts[i], &b = pts[(i + 1) % n];
-      if ((a.y - y) * (b.y - y) > 0) continue;  // the edge does not reach the line
-      if (a.y == b.y) {
-        lo = std::min({lo, a.x, b.x}), hi = std::max({hi, a.x, b.x});
-        continue;
-      }
-      float x = a.x + (b.x - a.x) * ((y - a.y) / (b.y - a.y));
-      lo = std::min(lo, x), hi = std::max(hi, x);
-    }
-    return lo <= hi;
-  };
   float lo0, hi0, lo1, hi1;
-  if (!across(float(y0), lo0, hi0) || !across(float(y1), lo1, hi1)) return false;
+  if (!extentAlong(pts, n, float(y0), false, lo0, hi0) || !extentAlong(pts, n, float(y1), false, lo1, hi1))
+    return false;
   float lo = std::max(lo0, lo1), hi = std::min(hi0, hi1);
   if (!(hi - lo >= 3.f) || lo < -1e6f || hi > 1e6f) return false;
   c0 = int(std::ceil(lo)) + 1, c1 = int(std::floor(hi)) - 1;
@@ -460,6 +454,9 @@ bool coveredColumns(const PixelPoint* pts, int n, int y0, int y1, int& c0, int& 
 void DrawList::splitUnderOpaque(size_t first, std::vector<int>& runs) const {
   // Opaque calls outside every clip: where one covers part of a block, that part starts at it
   // (as whole rows do, see firstCalls), so what lies beneath the folded page is not drawn.
+  // Whether a picture is opaque is worked out on the main loop: larger ones would cost more there
+  // than they save (the turning page's own picture is the frame's size).
+  constexpr int kMaxLookedAt = 1 << 20;
   std::vector<uint32_t> opaque;
   bool open[256] = {};
   int depth = 0;
@@ -470,7 +467,8 @@ void DrawList::splitUnderOpaque(size_t first, std::vector<int>& runs) const {
     } else if (c.kind == DrawCommand::Kind::Fill && c.mode == StencilMode::Write) {
       depth += !open[c.slot], open[c.slot] = true;
     } else if (depth == 0 && c.kind == DrawCommand::Kind::Fill && c.mode == StencilMode::Off &&
-               c.paint.blend.isNormal() && c.paint.tintA == 255) {
+               c.paint.blend.isNormal() && c.paint.tintA == 255 &&
+               (!c.paint.texture || c.paint.texture->width() * c.paint.texture->height() <= kMaxLookedAt)) {
       opaque.push_back(uint32_t(i));
     }
   }

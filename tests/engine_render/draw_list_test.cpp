@@ -545,6 +545,48 @@ TEST_F(FrameRendererTest, APageTurnDrawnWhereItChangedIsTheTurnDrawnAtOnce) {
   EXPECT_GT(frames, 20);
 }
 
+// Over a whole turn every pixel is the page, the incoming scene or the page's back (paper with
+// the page showing through): the back is there wherever the fold has uncovered it, however far
+// the fold moved since the last frame.
+TEST_F(FrameRendererTest, EveryPixelOfATurnIsThePageTheBackOrTheIncomingScene) {
+  const eng::Color4B outColour(150, 60, 120, 255), inColour(20, 90, 200, 255);
+  scene->addChild(eng::ColorLayer::create(outColour, float(kW), float(kH)));
+  eng::Scene* incoming = eng::Scene::create();
+  incoming->addChild(eng::ColorLayer::create(inColour, float(kW), float(kH)));
+  // The back's colour as the page's own composite lays it.
+  eng::Image page(1, 1), back(1, 1);
+  page.clear(outColour.r, outColour.g, outColour.b, 255);
+  back.clear(246, 244, 238, 255);
+  eng::Surface s{&back, nullptr, 0, 0, 1, 1};
+  eng::compositeImage(s, page, 0, 0, 70);
+  const uint32_t allowed[3] = {page.pixel(0, 0), back.pixel(0, 0), [&] {
+                                 eng::Image in(1, 1);
+                                 in.clear(inColour.r, inColour.g, inColour.b, 255);
+                                 return in.pixel(0, 0);
+                               }()};
+  eng::Engine& e = eng::Engine::get();
+  renderer.renderFrame();
+  e.replaceScene(eng::TransitionScene::create(eng::TransitionScene::Kind::PageTurnForward, 0.6f, incoming));
+  struct Step {
+    float seconds;  // frames of very different lengths: the fold jumps or creeps
+  } steps[] = {{1 / 60.f}, {0.2f}, {1 / 120.f}, {0.15f}, {1 / 60.f}, {0.1f}};
+  bool backSeen = false;
+  for (const Step& st : steps) {
+    SCOPED_TRACE(st.seconds);
+    e.frame(st.seconds);
+    if (!e.isInTransition()) break;
+    const eng::Image& frame = renderer.renderFrame();
+    for (int y = 0; y < frame.height(); ++y)
+      for (int x = 0; x < frame.width(); ++x) {
+        uint32_t p = frame.pixel(x, y);
+        backSeen = backSeen || p == allowed[1];
+        ASSERT_TRUE(p == allowed[0] || p == allowed[1] || p == allowed[2])
+            << x << ", " << y << ": " << std::hex << p;
+      }
+  }
+  EXPECT_TRUE(backSeen);
+}
+
 // Where a frame changed is worked out row by row from each moved polygon's own edges: turned
 // pictures sliding in past the left and right edges, under and over others, are drawn only
 // where they changed and still give every byte of drawing at once.
