@@ -72,7 +72,6 @@ std::string bowlScene(int fruits, int slices) {
 
 using cut_test::cutScene;
 using cut_test::cutX;
-using cut_test::kLineBottom;
 using cut_test::kLineTop;
 
 class JuiceCutTest : public cut_test::CutScreenTest {

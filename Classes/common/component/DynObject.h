@@ -49,6 +49,7 @@ T* dynCreate() {
   DynClassInfo* getClassInfo() const override { return &ClassName::_classInfo; }
 
 // The object is handed to the engine's reference counting (autoreleased) on success.
+// NOLINTBEGIN(bugprone-macro-parentheses): ClassName names a type, which takes no parentheses
 #define DYN_IMPLEMENT_CLASS(ClassName)                                      \
   DynClassInfo ClassName::_classInfo(#ClassName, &ClassName::createObject); \
   DynObject* ClassName::createObject() {                                    \
@@ -62,3 +63,4 @@ T* dynCreate() {
     return object;                                                          \
   }                                                                         \
   static const bool dynRegistered_##ClassName = (Register(&ClassName::_classInfo), true);
+// NOLINTEND(bugprone-macro-parentheses)
