@@ -10,6 +10,7 @@
 #include "common/ads/Vex_adLoadingLayer.h"
 #include "common/framework/ActionHelper.h"
 #include "common/framework/SoundPlayer.h"
+#include "common/framework/StepEffects.h"
 #include "core/engine.h"
 #include "events/event_dispatcher.h"
 #include "particleLayer.h"
@@ -49,10 +50,7 @@ bool ChooseLayer::init() {
     ENG_LOGW("ChooseLayer: %s could not be loaded", kSceneFile);
     return true;
   }
-  if (eng::Node* finger = studioLayer_->getNodeByName("finger")) {
-    if (prompt_ && prompt_->getParent() == this) prompt_->removeFromParent();  // the hand made by the base
-    prompt_ = finger;
-  }
+  StepEffects::takeFingerAsPrompt(this, prompt_, studioLayer_->getNodeByName("finger"));
   photos_.assign(kPhotos.begin(), kPhotos.end());
   if (auto* pages = studioLayer_->getNodeByName<eng::PagePanel>("PageView")) {
     pages->setUsingCustomScrollThreshold(true);

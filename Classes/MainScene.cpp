@@ -164,6 +164,18 @@ bool MainScene::replaceScreenByName(const std::string& className) {
   return replaceScreen(screen, Transition::None, 0);
 }
 
+bool MainScene::turnToPhysicsScreen(const std::string& className, float seconds) {
+  auto* screen = dynamic_cast<BaseStepLayer*>(DynObject::createDynObject(className));
+  eng::Scene* scene = physicsSceneWith(screen);
+  if (!scene) {
+    ENG_LOGW("MainScene: no screen %s to go on to", className.c_str());
+    return false;
+  }
+  eng::TransitionScene* turn = withTransition(scene, Transition::PageTurn, seconds);
+  eng::Engine::get().replaceScene(turn ? static_cast<eng::Scene*>(turn) : scene);
+  return true;
+}
+
 bool MainScene::pushScreen(eng::Node* screen, float fadeSeconds) {
   eng::Scene* scene = sceneWith(screen);
   if (!scene) return false;

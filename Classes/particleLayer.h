@@ -1,6 +1,8 @@
 #pragma once
 // The celebration overlay: stars and confetti with a happy sound, put on top of a screen (usually
 // at z-order 10) when a dish is chosen or a making step is finished. It takes no buttons.
+#include <functional>
+
 #include "common/framework/BaseStepLayer.h"
 
 class particleLayer : public BaseStepLayer {
@@ -9,6 +11,11 @@ class particleLayer : public BaseStepLayer {
   static constexpr int kZOrder = 10;
 
   static particleLayer* create();
+  // A finished step's moment: `food` grows to `scale` in `seconds`; then a celebration comes on
+  // top of `screen` at z-order `z`, and `then` runs `wait` seconds later. The screens add the
+  // food's jump to the centre beside it.
+  static void celebrate(eng::Node* screen, eng::Node* food, float seconds, float scale, float wait,
+                        std::function<void()> then, int z = kZOrder);
   bool init() override;
   void touchEnd(eng::Widget* /*widget*/) override {}
 

@@ -9,7 +9,6 @@
 #include "actions/action_manager.h"
 #include "actions/actions.h"
 #include "base/log.h"
-#include "common/ads/AdLoadingLayerBase.h"
 #include "common/component/ComponentEvents.h"
 #include "common/component/DragFall.h"
 #include "common/component/FrameStatus.h"
@@ -21,9 +20,9 @@
 #include "common/framework/ActionHelper.h"
 #include "common/framework/NodeTreeHelper.h"
 #include "common/framework/SoundPlayer.h"
+#include "common/framework/StepEffects.h"
 #include "common/framework/StudioLayer.h"
 #include "core/engine.h"
-#include "core/transition.h"
 #include "events/event_dispatcher.h"
 #include "particleLayer.h"
 #include "physics/physics_body.h"
@@ -59,28 +58,14 @@ const std::vector<Vec2> kBowlWall = {{-132.8f, 57.5f}, {-124.9f, 31.3f}, {-112, 
 eng::ActionManager& actions() { return eng::Engine::get().actionManager(); }
 eng::EventDispatcher& events() { return eng::Engine::get().eventDispatcher(); }
 
-Vec2 worldOf(Node* n) {
-  if (!n || !n->getParent()) return {};
-  return n->getParent()->convertToWorldSpace(n->getPosition());
-}
-
 // Moves `n` into `parent` at z `z`, keeping where it is on the screen and its running actions.
 void reparent(Node* n, Node* parent, int z) {
   if (!n || !parent || n == parent) return;
   eng::Ptr<Node> keep = n;
-  Vec2 world = worldOf(n);
+  Vec2 world = NodeTreeHelper::getWorldPosition(n);
   if (n->getParent()) n->removeFromParent(false);
   parent->addChild(n, z);
   n->setPosition(parent->convertToNodeSpace(world));
-}
-
-eng::Rect worldBox(Node* n) {
-  if (!n || !n->getParent()) return {};
-  eng::Rect box = n->getBoundingBox();
-  Vec2 a = n->getParent()->convertToWorldSpace(box.origin);
-  Vec2 b = n->getParent()->convertToWorldSpace(box.origin + box.size.toVec2());
-  return {Vec2(std::min(a.x, b.x), std::min(a.y, b.y)),
-          eng::Size(std::max(a.x, b.x) - std::min(a.x, b.x), std::max(a.y, b.y) - std::min(a.y, b.y))};
 }
 
 // A new empty node at the centre of `parent` carrying the wall `points`.
@@ -111,10 +96,7 @@ bool JuiceBlenderLayer::init() {
     ENG_LOGW("JuiceBlenderLayer: %s could not be loaded", kSceneFile);
     return true;
   }
-  if (Node* finger = studioLayer_->getNodeByName("finger")) {
-    if (prompt_ && prompt_->getParent() == this) prompt_->removeFromParent();  // the base's own hand
-    prompt_ = finger;
-  }
+  StepEffects::takeFingerAsPrompt(this, prompt_, studioLayer_->getNodeByName("finger"));
   for (const char* name : {"ice", "blender", "lid", "fruit"})
     if (Node* n = node(name)) n->setVisible(false);
   fallThings_ = JuiceFoodData::getFallThings();
@@ -131,15 +113,8 @@ bool JuiceBlenderLayer::init() {
 
 void JuiceBlenderLayer::onEnterTransitionDidFinish() {
   BaseMakeLayer::onEnterTransitionDidFinish();
-  events().removeListenersForNode(this);
-  events().addListenerWithSceneGraphPriority(
-      eng::CustomListener::create(AdLoadingLayerBase::ADS_SHOW,
-                                  [this](eng::CustomEvent&) { setBodiesEnabled(false); }),
-      this);
-  events().addListenerWithSceneGraphPriority(
-      eng::CustomListener::create(AdLoadingLayerBase::ADS_CLOSE,
-                                  [this](eng::CustomEvent&) { setBodiesEnabled(true); }),
-      this);
+  // A piece a finger holds stays still after the advert too.
+  advertFreeze_.listen(this, [this](Node* piece) { return !isHeld(piece); });
   SoundPlayer::getInstance()->playEffect(kFlyInSound);
   events().setAccelerometerEnabled(true);
   if (eng::Scene* scene = getScene()) {
@@ -171,15 +146,9 @@ void JuiceBlenderLayer::onEnterTransitionDidFinish() {
 }
 
 void JuiceBlenderLayer::onExit() {
-  events().removeListenersForNode(this);
+  advertFreeze_.stop();
   stopBlenderSound();
   BaseMakeLayer::onExit();
-}
-
-void JuiceBlenderLayer::setBodiesEnabled(bool on) {
-  NodeTreeHelper::visitAllNode(this, [this, on](Node* n) {
-    if (eng::PhysicsBody* body = n->getPhysicsBody()) body->setEnabled(on && !isHeld(n));
-  });
 }
 
 bool JuiceBlenderLayer::isHeld(Node* piece) const {
@@ -211,12 +180,12 @@ void JuiceBlenderLayer::showFallThing(const std::string& name) {
         if (DragFall* pour = createDraOperate(keep.get())) pour->setNeedGravity(true);
         if (name != "ice" && dragHint_)
           if (Node* limit = node("limit"))
-            dragHint_->waitToDrag(keep->convertToWorldSpace(keep->getContentSize().toVec2() * 0.5f),
-                                  limit->convertToWorldSpace(limit->getContentSize().toVec2() * 0.5f));
+            dragHint_->waitToDrag(NodeTreeHelper::getWorldCentre(keep.get()),
+                                  NodeTreeHelper::getWorldCentre(limit));
         if (name == "ice" && prompt_) {
           if (Node* limit = node("limit"))
-            ActionHelper::runBezierMoveHideAction(prompt_.get(), worldOf(keep.get()), worldOf(limit),
-                                                  kPromptTime);
+            ActionHelper::runBezierMoveHideAction(prompt_.get(), NodeTreeHelper::getWorldPosition(keep.get()),
+                                                  NodeTreeHelper::getWorldPosition(limit), kPromptTime);
         }
       },
       kFlyInTime);
@@ -418,8 +387,8 @@ void JuiceBlenderLayer::showLid() {
         keep->addComponent(lidDrag_.get());
         if (prompt_)
           if (Node* limit = node("limit"))
-            ActionHelper::runBezierMoveHideAction(prompt_.get(), worldOf(keep.get()), worldOf(limit),
-                                                  kPromptTime);
+            ActionHelper::runBezierMoveHideAction(prompt_.get(), NodeTreeHelper::getWorldPosition(keep.get()),
+                                                  NodeTreeHelper::getWorldPosition(limit), kPromptTime);
       },
       1.0f, 0.8f);
 }
@@ -427,8 +396,8 @@ void JuiceBlenderLayer::showLid() {
 eng::Rect JuiceBlenderLayer::lidTarget() {
   // The pouring area over the jug, reaching down over the jug's top: a lid let go on the rim, or
   // just above it, belongs on the jug too.
-  eng::Rect area = worldBox(node("limit"));
-  eng::Rect jug = worldBox(node("cup"));
+  eng::Rect area = NodeTreeHelper::getParentBoxInWorld(node("limit"));
+  eng::Rect jug = NodeTreeHelper::getParentBoxInWorld(node("cup"));
   if (jug.size.width <= 0) return area;
   const float reach = kLidReach * jug.size.height;
   return area.unionWithRect({jug.minX(), jug.maxY() - reach, jug.size.width, reach});
@@ -467,12 +436,7 @@ void JuiceBlenderLayer::lidDropped() {
 // --- blending ----------------------------------------------------------------------------------
 
 void JuiceBlenderLayer::showButtonPrompt() {
-  Node* btn = node("btn");
-  if (!prompt_ || !btn || !prompt_->getParent()) return;
-  prompt_->stopAllActions();
-  prompt_->setPosition(prompt_->getParent()->convertToNodeSpace(worldOf(btn) - Vec2(0, 40)));
-  prompt_->setVisible(true);
-  prompt_->runAction(ActionHelper::createUpDownPrompt());
+  if (Node* btn = node("btn")) bobPromptAt(NodeTreeHelper::getWorldPosition(btn) - Vec2(0, 40));
 }
 
 void JuiceBlenderLayer::setUpBlend() {
@@ -618,28 +582,17 @@ void JuiceBlenderLayer::blendAllEnd() {
   reparent(node("lid"), cup, node("lid") ? node("lid")->getLocalZOrder() : 0);
   reparent(node("cupUp"), cup, 15);
   if (Node* parent = cup->getParent()) parent->reorderChild(cup, 10);
-  cup->runAction(eng::sequence({eng::scaleTo(1, kEndScale), eng::call([this] {
-                                  if (particleLayer* party = particleLayer::create()) addChild(party, 10);
-                                }),
-                                eng::delay(kCelebrateTime), eng::call([this] { openPouring(); })}));
+  particleLayer::celebrate(this, cup, 1, kEndScale, kCelebrateTime, [this] { openPouring(); });
   if (Node* parent = cup->getParent()) {
-    Vec2 centre = parent->convertToNodeSpace(convertToWorldSpace(getContentSize().toVec2() * 0.5f));
+    Vec2 centre = parent->convertToNodeSpace(NodeTreeHelper::getWorldCentre(this));
     cup->runAction(eng::jumpTo(1, centre, 200, 1));
   }
 }
 
 void JuiceBlenderLayer::openPouring() {
   auto* screen = dynamic_cast<BaseStepLayer*>(DynObject::createDynObject(kNextScreen));
-  if (!screen) {
+  if (!MainScene::replaceScreen(screen, MainScene::Transition::PageTurn, kPageTurnTime))
     ENG_LOGW("JuiceBlenderLayer: no screen %s", kNextScreen);
-    return;
-  }
-  eng::Scene* scene = eng::Scene::create();
-  if (!scene) return;
-  scene->addChild(screen);
-  eng::TransitionScene* turn =
-      eng::TransitionScene::create(eng::TransitionScene::Kind::PageTurnForward, kPageTurnTime, scene);
-  eng::Engine::get().replaceScene(turn ? static_cast<eng::Scene*>(turn) : scene);
 }
 
 void JuiceBlenderLayer::touchEnd(eng::Widget*) {}

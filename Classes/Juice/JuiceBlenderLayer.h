@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/ptr.h"
+#include "common/ads/AdvertFreeze.h"
 #include "common/framework/IdleHint.h"
 #include "common/toolkit/BaseMakeLayer.h"
 
@@ -101,7 +102,6 @@ class JuiceBlenderLayer : public BaseMakeLayer {
   JuiceBlenderLayer() = default;
 
  private:
-  void setBodiesEnabled(bool on);
   bool isHeld(eng::Node* piece) const;
   void buildJugWalls();
   void addFruitPieces(eng::Node* bowl, const std::string& name);
@@ -117,6 +117,7 @@ class JuiceBlenderLayer : public BaseMakeLayer {
   std::vector<std::string> fallThings_;
   std::vector<std::string> mixPaths_;
   std::vector<eng::Ptr<eng::Node>> blendNodes_;
+  AdvertFreeze advertFreeze_;
   std::vector<eng::Ptr<eng::Node>> heldPieces_;  // fruit pieces still resting in the bowl
   std::vector<eng::Ptr<eng::Node>> retired_;     // the jug's old contents, kept until the screen goes
   eng::Ptr<TouchMoveComponent> lidDrag_;

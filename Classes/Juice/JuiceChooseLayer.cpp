@@ -6,7 +6,9 @@
 #include "actions/actions.h"
 #include "base/log.h"
 #include "common/framework/ActionHelper.h"
+#include "common/framework/NodeTreeHelper.h"
 #include "common/framework/SoundPlayer.h"
+#include "common/framework/StepEffects.h"
 #include "particles/particle_system.h"
 #include "render/sprite.h"
 
@@ -27,10 +29,7 @@ bool JuiceChooseLayer::init() {
     ENG_LOGW("JuiceChooseLayer: %s could not be loaded", kSceneFile);
     return true;
   }
-  if (eng::Node* finger = studioLayer_->getNodeByName("finger")) {
-    if (prompt_ && prompt_->getParent() == this) prompt_->removeFromParent();  // the hand made by the base
-    prompt_ = finger;
-  }
+  StepEffects::takeFingerAsPrompt(this, prompt_, studioLayer_->getNodeByName("finger"));
   buildStrip();
   hint_ = IdleHint::create(IdleHint::Kind::Hold);
   if (hint_) addChild(hint_.get());
@@ -41,7 +40,7 @@ void JuiceChooseLayer::waitForChoice() {
   // Where the first fruit rests once the tray is up.
   if (!hint_ || !itemList_ || itemList_->getItems().empty()) return;
   Orla::EventSprite* first = itemList_->getItems().front().get();
-  hint_->wait(first->convertToWorldSpace(first->getContentSize().toVec2() * 0.5f));
+  hint_->wait(NodeTreeHelper::getWorldCentre(first));
 }
 
 void JuiceChooseLayer::buildStrip() {
@@ -118,7 +117,7 @@ void JuiceChooseLayer::celebrate(Orla::EventSprite* item) {
   if (!item || !iconBg) return;
   eng::ParticleSystem* sparkle = eng::ParticleSystem::create(kChooseParticle);
   if (!sparkle) return;
-  eng::Vec2 centre = item->convertToWorldSpace(item->getContentSize().toVec2() * 0.5f);
+  eng::Vec2 centre = NodeTreeHelper::getWorldCentre(item);
   sparkle->setPosition(iconBg->convertToNodeSpace(centre));
   sparkle->setAutoRemoveOnFinish(true);
   iconBg->addChild(sparkle);

@@ -12,17 +12,10 @@
 #include "common/framework/NodeTreeHelper.h"
 #include "common/framework/SoundPlayer.h"
 #include "core/engine.h"
-#include "core/transition.h"
 #include "particleLayer.h"
 
 DYN_IMPLEMENT_CLASS(JuiceCutFruitLayer)
 REGIST_SCREEN(JuiceCutFruitLayer)
-
-namespace {
-
-VexRect* worldRect(eng::Node* node) { return VexRect::create(NodeTreeHelper::getNodeRectInWorld(node)); }
-
-}  // namespace
 
 JuiceCutFruitLayer* JuiceCutFruitLayer::create() { return dynamic_cast<JuiceCutFruitLayer*>(createObject()); }
 
@@ -79,16 +72,16 @@ void JuiceCutFruitLayer::updateHint() {
     eng::Node* bowl = node("bowl");
     for (size_t i = 0; i < pieces_.size() && !on && !prompting && bowl; ++i)
       if (!dropped_[i] && pieces_[i]->getParent() && pieces_[i]->isVisible()) on = pieces_[i].get();
-    if (on) to = worldPosition(bowl);
+    if (on) to = NodeTreeHelper::getWorldPosition(bowl);
   } else if (cut_ && !cutDone_ && 2 * size_t(cutsMade_) < cutPoints_.size()) {
     // The knife waits at rest (it flies in and steps between cuts by itself) for the start of its
     // next cut on the board.
     eng::Node* knife = getKnife();
     if (knife && knife->isVisible() && knife->getNumberOfRunningActions() == 0) {
       on = knife;
-      eng::Vec2 grip = knife->getParent()->convertToWorldSpace(knife->getPosition());
+      eng::Vec2 grip = NodeTreeHelper::getWorldPosition(knife);
       to = knife->getParent()->convertToWorldSpace(cutPoints_[2 * size_t(cutsMade_)]) +
-           (worldCentre(knife) - grip);
+           (NodeTreeHelper::getWorldCentre(knife) - grip);
     }
   }
   if (!on) {
@@ -96,16 +89,12 @@ void JuiceCutFruitLayer::updateHint() {
     hintOn_ = nullptr;
     return;
   }
-  eng::Vec2 at = worldCentre(on);
+  eng::Vec2 at = NodeTreeHelper::getWorldCentre(on);
   if (on == hintOn_.get() && at.distance(hintAt_) < kHintMove && to.distance(hintTo_) < kHintMove) return;
   hintOn_ = on;
   hintAt_ = at;
   hintTo_ = to;
   hint_->waitToDrag(at, to);
-}
-
-eng::Vec2 JuiceCutFruitLayer::worldCentre(eng::Node* n) {
-  return n->convertToWorldSpace(n->getContentSize().toVec2() * 0.5f);
 }
 
 void JuiceCutFruitLayer::createFood(const std::string& path) {
@@ -163,7 +152,7 @@ void JuiceCutFruitLayer::onCutEnd() {
   if (!knife) return;
   knife->stopAllActions();
   knife->setLocalZOrder(int(pieces_.size()) + 1);
-  if (eng::Node* board = foodNode("board")) addParicle(worldPosition(board));
+  if (eng::Node* board = foodNode("board")) addParicle(NodeTreeHelper::getWorldPosition(board));
   ActionHelper::hide(knife, ActionHelper::Right, nullptr, false, kKnifeLeave);
   ActionHelper::delayFunc(kDragDelay, this, [this] { startDrag(); });
 }
@@ -175,13 +164,14 @@ void JuiceCutFruitLayer::startDrag() {
   if (!bowl) return;
   if (prompt_ && board && prompt_->getParent()) {
     eng::Node* space = prompt_->getParent();
-    ActionHelper::runBezierMoveHideAction(prompt_.get(), space->convertToNodeSpace(worldPosition(board)),
-                                          space->convertToNodeSpace(worldPosition(bowl)), kPromptTime);
+    ActionHelper::runBezierMoveHideAction(
+        prompt_.get(), space->convertToNodeSpace(NodeTreeHelper::getWorldPosition(board)),
+        space->convertToNodeSpace(NodeTreeHelper::getWorldPosition(bowl)), kPromptTime);
   }
   for (int i = 0; i < int(pieces_.size()); ++i) {
     auto* move = eng::createAutoreleased<TouchMoveComponent>();
     if (!move) continue;
-    move->setTarget(worldRect(bowl));
+    move->setTarget(VexRect::create(NodeTreeHelper::getNodeRectInWorld(bowl)));
     move->setSwallowTouches(false);
     move->setBrintTop(false);
     move->setMoveType(TouchMoveComponent::kMoveBackToStart);
@@ -203,8 +193,7 @@ void JuiceCutFruitLayer::onDrop(int i) {
     onLanded(generation_, i, piece, nullptr);
     return;
   }
-  eng::Vec2 centre =
-      parent->convertToNodeSpace(place->convertToWorldSpace(place->getContentSize().toVec2() * 0.5f));
+  eng::Vec2 centre = parent->convertToNodeSpace(NodeTreeHelper::getWorldCentre(place));
   const float d = kLandGap * i;
   eng::Ptr<eng::Node> keepPiece(piece), keepPlace(place);
   piece->runAction(eng::sequence({eng::delay(d), eng::jumpTo(kLandTime, centre, kJumpHeight, 1)}));
@@ -258,25 +247,13 @@ void JuiceCutFruitLayer::cutAllEnd() {
     openBlender();
     return;
   }
-  bowl->runAction(eng::sequence({eng::scaleTo(kBowlGrow, kBowlScale), eng::call([this] {
-                                   if (particleLayer* party = particleLayer::create())
-                                     addChild(party, kCelebrateZOrder);
-                                 }),
-                                 eng::delay(kCelebrateTime), eng::call([this] { openBlender(); })}));
+  particleLayer::celebrate(
+      this, bowl, kBowlGrow, kBowlScale, kCelebrateTime, [this] { openBlender(); }, kCelebrateZOrder);
   if (eng::Node* parent = bowl->getParent())
     bowl->runAction(eng::jumpTo(kBowlGrow, parent->getContentSize().toVec2() * 0.5f, kJumpHeight, 1));
 }
 
+// The blender pours its ice and fruit under physics.
 void JuiceCutFruitLayer::openBlender() {
-  auto* screen = dynamic_cast<BaseStepLayer*>(DynObject::createDynObject(kNextScreen));
-  if (!screen) {
-    ENG_LOGW("JuiceCutFruitLayer: no screen %s", kNextScreen);
-    return;
-  }
-  // The blender pours its ice and fruit under physics.
-  eng::Scene* scene = MainScene::physicsSceneWith(screen);
-  if (!scene) return;
-  eng::TransitionScene* turn = eng::TransitionScene::create(eng::TransitionScene::Kind::PageTurnForward,
-                                                            MainScene::kPageTurnLong, scene);
-  eng::Engine::get().replaceScene(turn ? static_cast<eng::Scene*>(turn) : scene);
+  MainScene::turnToPhysicsScreen(kNextScreen, MainScene::kPageTurnLong);
 }

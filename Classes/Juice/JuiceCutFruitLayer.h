@@ -70,7 +70,6 @@ class JuiceCutFruitLayer : public BaseCutLayer {
   void fruitDone();
   void openBlender();
   void updateHint();
-  static eng::Vec2 worldCentre(eng::Node* n);
 
   std::vector<bool> dropped_;
   int landed_ = 0;    // slices of this fruit in the bowl

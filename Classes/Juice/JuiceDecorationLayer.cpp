@@ -8,6 +8,7 @@
 #include "common/ads/AdLoadingLayerBase.h"
 #include "common/ads/Vex_adLoadingLayer.h"
 #include "common/framework/ActionHelper.h"
+#include "common/framework/NodeTreeHelper.h"
 #include "common/framework/SoundPlayer.h"
 #include "common/framework/StudioLayer.h"
 #include "core/engine.h"
@@ -20,10 +21,6 @@ DYN_IMPLEMENT_CLASS(JuiceDecorationLayer)
 REGIST_SCREEN(JuiceDecorationLayer)
 
 namespace {
-
-eng::Vec2 worldCentre(eng::Node* node) {
-  return node->convertToWorldSpace(node->getContentSize().toVec2() * 0.5f);
-}
 
 bool isSlot(const std::string& category) {
   return category == "cup" || category == "straw" || category == "fruit";
@@ -111,7 +108,7 @@ eng::Node* JuiceDecorationLayer::candyParent() const { return glass_.get(); }
 void JuiceDecorationLayer::controlsIn() {
   if (!hint_ || catagores_.empty()) return;
   eng::Node* first = node(catagores_.front());
-  if (first) hint_->wait(first->convertToWorldSpace(first->getContentSize().toVec2() * 0.5f));
+  if (first) hint_->wait(NodeTreeHelper::getWorldCentre(first));
 }
 
 void JuiceDecorationLayer::select(eng::CheckBox* box, int index) {
@@ -163,13 +160,12 @@ void JuiceDecorationLayer::flyStraw(Orla::EventSprite* item, const std::string& 
   ActionHelper::delayFunc(kStrawHandOver, this, [keep, keepTemp] {
     if (!keep->getParent()) return;
     // Re-parented keeping its place on screen; its running actions go with it.
-    eng::Vec2 world = keep->getParent()->convertToWorldSpace(keep->getPosition());
+    eng::Vec2 world = NodeTreeHelper::getWorldPosition(keep.get());
     keep->removeFromParent(false);
     keepTemp->addChild(keep.get());
     keep->setPosition(keepTemp->convertToNodeSpace(world));
   });
-  eng::Vec2 target = ui->convertToNodeSpace(
-      slot->getParent() ? slot->getParent()->convertToWorldSpace(slot->getPosition()) : slot->getPosition());
+  eng::Vec2 target = ui->convertToNodeSpace(NodeTreeHelper::getWorldPosition(slot));
   straw->runAction(eng::sequence({eng::jumpTo(kStrawJump, target, kStrawHeight, 1),
                                   eng::call([this, keep] { landed(keep.get(), "straw"); })}));
 }
@@ -197,18 +193,19 @@ void JuiceDecorationLayer::flyToSlot(Orla::EventSprite* item, const std::string&
       ++z;
     }
   }
-  flyer->setPosition(convertToNodeSpace(worldCentre(item)));
+  flyer->setPosition(convertToNodeSpace(NodeTreeHelper::getWorldCentre(item)));
   addChild(flyer);
   flyer->setScale(kFlyStartScale);
   flyer->runAction(eng::scaleTo(kFlyTime, 1));
   eng::Ptr<eng::Sprite> keep(flyer);
-  flyer->runAction(eng::sequence({eng::jumpTo(kFlyTime, convertToNodeSpace(worldCentre(slot)), height, 1),
-                                  eng::call([this, keep, category] { landed(keep.get(), category); })}));
+  flyer->runAction(eng::sequence(
+      {eng::jumpTo(kFlyTime, convertToNodeSpace(NodeTreeHelper::getWorldCentre(slot)), height, 1),
+       eng::call([this, keep, category] { landed(keep.get(), category); })}));
 }
 
 void JuiceDecorationLayer::landed(eng::Sprite* flyer, const std::string& category) {
   eng::Ptr<eng::Sprite> keep(flyer);
-  if (flyer->getParent()) addParicle(flyer->getParent()->convertToWorldSpace(flyer->getPosition()));
+  if (flyer->getParent()) addParicle(NodeTreeHelper::getWorldPosition(flyer));
   const std::string slotName = category + "Dec";
   if (eng::Node* slot = node(slotName)) {
     slot->setVisible(true);

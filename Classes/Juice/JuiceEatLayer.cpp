@@ -5,6 +5,7 @@
 #include "actions/actions.h"
 #include "common/component/TouchNodeComponent.h"
 #include "common/framework/ActionHelper.h"
+#include "common/framework/NodeTreeHelper.h"
 #include "common/framework/SoundPlayer.h"
 #include "common/toolkit/EatSprite.h"
 #include "render/sprite.h"
@@ -117,8 +118,7 @@ void JuiceEatLayer::buildDrink() {
 void JuiceEatLayer::checkEnd() {
   eng::Node* next = node("btn_next");
   // Where Next lands: taken before it is moved out to slide in.
-  const eng::Vec2 landing =
-      next ? next->convertToWorldSpace(next->getContentSize().toVec2() * 0.5f) : eng::Vec2();
+  const eng::Vec2 landing = next ? NodeTreeHelper::getWorldCentre(next) : eng::Vec2();
   BaseEatLayer::checkEnd();
   if (holdHint_ && next) holdHint_->wait(landing, IdleHint::Kind::Hold);
 }
@@ -127,7 +127,7 @@ void JuiceEatLayer::onPlateArrived() {
   BaseEatLayer::onPlateArrived();
   eng::Node* area = node("toucNode");
   if (holdHint_ && area && !drinks_.empty() && !drinks_.front()->isEnded())
-    holdHint_->wait(area->convertToWorldSpace(area->getContentSize().toVec2() * 0.5f));
+    holdHint_->wait(NodeTreeHelper::getWorldCentre(area));
   if (eng::Node* shadow = node("cupDown_shadow")) shadow->runAction(eng::fadeIn(kShadowFade));
 }
 

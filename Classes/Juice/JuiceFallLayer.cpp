@@ -14,7 +14,9 @@
 #include "common/component/MoveHideShade.h"
 #include "common/component/TimerChangeComponent.h"
 #include "common/framework/ActionHelper.h"
+#include "common/framework/NodeTreeHelper.h"
 #include "common/framework/SoundPlayer.h"
+#include "common/framework/StepEffects.h"
 #include "core/engine.h"
 #include "events/event_dispatcher.h"
 #include "particleLayer.h"
@@ -61,10 +63,7 @@ eng::Scene* JuiceFallLayer::createScene() { return MainScene::sceneWith(create()
 bool JuiceFallLayer::init() {
   if (!BaseMakeLayer::init()) return false;
   if (loadStudioLayer(kSceneFile)) {
-    if (Node* finger = node("finger")) {
-      if (prompt_ && prompt_->getParent() == this) prompt_->removeFromParent();  // the base's own hand
-      prompt_ = finger;
-    }
+    StepEffects::takeFingerAsPrompt(this, prompt_, node("finger"));
   } else {
     ENG_LOGW("JuiceFallLayer: %s could not be loaded", kSceneFile);
   }
@@ -130,8 +129,8 @@ void JuiceFallLayer::cupArrived() {
   Node* finger = prompt_.get();
   if (!finger || !limit || !finger->getParent() || !cup->getParent() || !limit->getParent()) return;
   Node* space = finger->getParent();
-  Vec2 from = space->convertToNodeSpace(cup->getParent()->convertToWorldSpace(cup->getPosition()));
-  Vec2 to = space->convertToNodeSpace(limit->getParent()->convertToWorldSpace(limit->getPosition()));
+  Vec2 from = space->convertToNodeSpace(NodeTreeHelper::getWorldPosition(cup));
+  Vec2 to = space->convertToNodeSpace(NodeTreeHelper::getWorldPosition(limit));
   ActionHelper::runBezierMoveHideAction(finger, from, to, kPromptTime);
 }
 
@@ -240,7 +239,7 @@ void JuiceFallLayer::presentGlass() {
     }
     front->setScale(1);
     eng::Ptr<Node> keep = front;
-    Vec2 world = front->getParent() ? front->getParent()->convertToWorldSpace(front->getPosition()) : Vec2();
+    Vec2 world = NodeTreeHelper::getWorldPosition(front);
     front->removeFromParent();
     front->setPosition(bowl->convertToNodeSpace(world));
     bowl->addChild(front);
@@ -248,13 +247,10 @@ void JuiceFallLayer::presentGlass() {
     front->stopAllActions();
   }
 
-  bowl->runAction(eng::sequence({eng::scaleTo(kJumpTime, kGlassScale), eng::call([this] {
-                                   if (particleLayer* party = particleLayer::create())
-                                     addChild(party, kCelebrateZOrder);
-                                 }),
-                                 eng::delay(kCelebrateTime), eng::call([this] { showNext(); })}));
+  particleLayer::celebrate(
+      this, bowl, kJumpTime, kGlassScale, kCelebrateTime, [this] { showNext(); }, kCelebrateZOrder);
   if (Node* parent = bowl->getParent()) {
-    Vec2 centre = parent->convertToNodeSpace(convertToWorldSpace(getContentSize().toVec2() * 0.5f));
+    Vec2 centre = parent->convertToNodeSpace(NodeTreeHelper::getWorldCentre(this));
     bowl->runAction(eng::jumpTo(kJumpTime, centre, kJumpHeight, 1));
   }
 }
@@ -262,7 +258,7 @@ void JuiceFallLayer::presentGlass() {
 void JuiceFallLayer::showNext() {
   if (!next_) return;
   next_->setVisible(true);
-  if (nextHint_) nextHint_->wait(next_->convertToWorldSpace(next_->getContentSize().toVec2() * 0.5f));
+  if (nextHint_) nextHint_->wait(NodeTreeHelper::getWorldCentre(next_.get()));
 }
 
 // --- on to decorating --------------------------------------------------------------------------

@@ -1,6 +1,5 @@
 #include "Juice/JuiceMakeIce.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -17,8 +16,10 @@
 #include "common/component/TouchMoveComponent.h"
 #include "common/component/VexRect.h"
 #include "common/framework/ActionHelper.h"
+#include "common/framework/LoadingTo.h"
 #include "common/framework/NodeTreeHelper.h"
 #include "common/framework/SoundPlayer.h"
+#include "common/framework/StepEffects.h"
 #include "core/engine.h"
 #include "particleLayer.h"
 #include "particles/particle_system.h"
@@ -37,8 +38,6 @@ using eng::Vec2;
 
 namespace {
 
-Vec2 worldCentre(Node* node) { return node->convertToWorldSpace(node->getContentSize().toVec2() * 0.5f); }
-
 // A world point in the coordinates of the node's parent (the node's own space without a parent).
 Vec2 toParent(Node* node, Vec2 world) {
   Node* parent = node->getParent();
@@ -52,27 +51,6 @@ std::string indexed(const char* format, int index) {
 }
 
 }  // namespace
-
-// --- LoadingTo ---------------------------------------------------------------------------------
-
-LoadingTo::LoadingTo(float duration, float percent) : to_(percent) { initWithDuration(duration); }
-
-LoadingTo* LoadingTo::create(float duration, float percent) {
-  return eng::createAutoreleased<LoadingTo>(duration, percent);
-}
-
-void LoadingTo::startWithTarget(Node* target) {
-  IntervalAction::startWithTarget(target);
-  auto* bar = dynamic_cast<eng::LoadingBar*>(target);
-  from_ = bar ? bar->getPercent() : 0;
-}
-
-void LoadingTo::update(float t) {
-  auto* bar = dynamic_cast<eng::LoadingBar*>(target_);
-  if (bar) bar->setPercent(from_ + (to_ - from_) * std::clamp(t, 0.f, 1.f));
-}
-
-eng::Action* LoadingTo::clone() const { return create(duration_, to_); }
 
 // --- creation ----------------------------------------------------------------------------------
 
@@ -115,10 +93,7 @@ bool JuiceMakeIce::init() {
   }
   jug_ = node("water");
   pourAngle_ = readPose("water", "pouring0").rotation;
-  if (Node* finger = node("finger")) {
-    if (prompt_ && prompt_->getParent() == this) prompt_->removeFromParent();  // the hand made by the base
-    prompt_ = finger;
-  }
+  StepEffects::takeFingerAsPrompt(this, prompt_, node("finger"));
   for (const char* name : {"mould", "water", "oven", "oven_open", "bar_bg"})
     if (Node* n = node(name)) n->setVisible(false);
   makeCavities();
@@ -213,8 +188,9 @@ void JuiceMakeIce::jugArrived() {
   });
   jug->addComponent(drag);
   if (prompt_)
-    ActionHelper::runBezierMoveHideAction(prompt_.get(), toParent(prompt_.get(), worldCentre(jug)),
-                                          toParent(prompt_.get(), worldCentre(mould)), 1.3f);
+    ActionHelper::runBezierMoveHideAction(
+        prompt_.get(), toParent(prompt_.get(), NodeTreeHelper::getWorldCentre(jug)),
+        toParent(prompt_.get(), NodeTreeHelper::getWorldCentre(mould)), 1.3f);
 }
 
 void JuiceMakeIce::jugOverMould(VexComponent* component) {
@@ -383,8 +359,9 @@ void JuiceMakeIce::mouldDraggable() {
   });
   mould->addComponent(drag);
   if (prompt_)
-    ActionHelper::runBezierMoveHideAction(prompt_.get(), toParent(prompt_.get(), worldCentre(mould)),
-                                          toParent(prompt_.get(), worldCentre(limit)), 1.3f);
+    ActionHelper::runBezierMoveHideAction(
+        prompt_.get(), toParent(prompt_.get(), NodeTreeHelper::getWorldCentre(mould)),
+        toParent(prompt_.get(), NodeTreeHelper::getWorldCentre(limit)), 1.3f);
 }
 
 void JuiceMakeIce::mouldDropped(VexComponent* component) {

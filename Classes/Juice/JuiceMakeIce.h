@@ -4,29 +4,12 @@
 // freezer, the door closes, the start button freezes it, and the fruit choice follows.
 #include <string>
 
-#include "actions/action.h"
 #include "base/math.h"
 #include "common/framework/BaseStepLayer.h"
 
 class VexComponent;
 class OperateListner;
 class FrameStatus;
-
-// Runs a loading bar (eng::LoadingBar) from its current percentage to a target percentage.
-class LoadingTo : public eng::IntervalAction {
- public:
-  static LoadingTo* create(float duration, float percent);
-  void startWithTarget(eng::Node* target) override;
-  void update(float t) override;
-  eng::Action* clone() const override;
-
- private:
-  template <class T, class... Args>
-  friend T* eng::createAutoreleased(Args&&... args);
-  LoadingTo(float duration, float percent);
-  float to_;
-  float from_ = 0;
-};
 
 class JuiceMakeIce : public BaseStepLayer {
   DYN_DECLARE_CLASS(JuiceMakeIce)

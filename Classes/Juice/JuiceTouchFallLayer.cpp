@@ -13,8 +13,8 @@
 #include "common/framework/ActionHelper.h"
 #include "common/framework/NodeTreeHelper.h"
 #include "common/framework/SoundPlayer.h"
+#include "common/framework/StepEffects.h"
 #include "core/engine.h"
-#include "core/transition.h"
 #include "particleLayer.h"
 #include "particles/particle_system.h"
 #include "platform/file_utils.h"
@@ -54,10 +54,7 @@ bool JuiceTouchFallLayer::init() {
     return false;
   }
   if (!loadStudioLayer(path)) return false;
-  if (eng::Node* finger = node("finger")) {
-    if (prompt_ && prompt_->getParent() == this) prompt_->removeFromParent();  // the hand made by the base
-    prompt_ = finger;
-  }
+  StepEffects::takeFingerAsPrompt(this, prompt_, node("finger"));
 
   if (eng::Node* container = node("foodContainer")) {
     containerPos_ = container->getPosition();
@@ -105,21 +102,8 @@ void JuiceTouchFallLayer::flyIn() {
 
 void JuiceTouchFallLayer::startTapPrompt() {
   eng::Node* marker = node("chick_2");
-  if (prompt_ && marker && prompt_->getParent() && marker->getParent()) {
-    prompt_->stopAllActions();
-    eng::Vec2 world = marker->getParent()->convertToWorldSpace(marker->getPosition());
-    prompt_->setPosition(prompt_->getParent()->convertToNodeSpace(world));
-    prompt_->runAction(ActionHelper::createUpDownPrompt());
-    prompt_->setVisible(true);
-  }
-  if (marker) {
-    marker->stopAllActions();
-    marker->setScale(0);
-    marker->runAction(
-        eng::repeatForever(eng::sequence({eng::delay(0.3f), eng::scaleTo(0.5f, 1), eng::delay(0.1f),
-                                          eng::call([marker] { marker->setScale(0.3f); })})));
-    marker->setVisible(true);
-  }
+  if (marker && marker->getParent()) bobPromptAt(NodeTreeHelper::getWorldPosition(marker));
+  ActionHelper::pulseMarker(marker);
 
   eng::Node* container = node("foodContainer");
   if (!container) return;
@@ -190,8 +174,7 @@ void JuiceTouchFallLayer::portionPoured(int portion) {
   if (tapCount_ < portionCount_) {
     if (tap_) tap_->setEnabled(true);
     eng::Node* marker = node("chick_2");
-    if (hint_ && marker && marker->getParent())
-      hint_->wait(marker->getParent()->convertToWorldSpace(marker->getPosition()));
+    if (hint_ && marker && marker->getParent()) hint_->wait(NodeTreeHelper::getWorldPosition(marker));
     return;
   }
   if (tap_) tap_->setEnabled(false);
@@ -209,29 +192,17 @@ void JuiceTouchFallLayer::fallEnd() {
     openBlender();
     return;
   }
-  bowl->runAction(eng::sequence({eng::scaleTo(kFlyInTime, kBowlScale), eng::call([this] {
-                                   if (particleLayer* party = particleLayer::create())
-                                     addChild(party, kCelebrateZOrder);
-                                 }),
-                                 eng::delay(kCelebrateTime), eng::call([this] { openBlender(); })}));
+  particleLayer::celebrate(
+      this, bowl, kFlyInTime, kBowlScale, kCelebrateTime, [this] { openBlender(); }, kCelebrateZOrder);
   if (eng::Node* parent = bowl->getParent()) {
     eng::Vec2 centre = parent->getContentSize().toVec2() * 0.5f;
     bowl->runAction(eng::jumpTo(kFlyInTime, centre, kBowlJumpHeight, 1));
   }
 }
 
+// The blender pours its ice and fruit under physics.
 void JuiceTouchFallLayer::openBlender() {
-  auto* screen = dynamic_cast<BaseStepLayer*>(DynObject::createDynObject(kNextScreen));
-  if (!screen) {
-    ENG_LOGW("JuiceTouchFallLayer: no screen %s", kNextScreen);
-    return;
-  }
-  // The blender pours its ice and fruit under physics.
-  eng::Scene* scene = MainScene::physicsSceneWith(screen);
-  if (!scene) return;
-  eng::TransitionScene* turn = eng::TransitionScene::create(eng::TransitionScene::Kind::PageTurnForward,
-                                                            MainScene::kPageTurnLong, scene);
-  eng::Engine::get().replaceScene(turn ? static_cast<eng::Scene*>(turn) : scene);
+  MainScene::turnToPhysicsScreen(kNextScreen, MainScene::kPageTurnLong);
 }
 
 void JuiceTouchFallLayer::touchEnd(eng::Widget*) {}

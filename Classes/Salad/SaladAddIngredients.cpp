@@ -12,7 +12,7 @@
 #include "actions/action_manager.h"
 #include "actions/actions.h"
 #include "base/log.h"
-#include "common/ads/AdLoadingLayerBase.h"
+#include "common/ads/AdvertFreeze.h"
 #include "common/ads/Vex_adLoadingLayer.h"
 #include "common/component/ComponentEvents.h"
 #include "common/component/DragFall.h"
@@ -24,6 +24,7 @@
 #include "common/framework/ActionHelper.h"
 #include "common/framework/NodeTreeHelper.h"
 #include "common/framework/SoundPlayer.h"
+#include "common/framework/StepEffects.h"
 #include "common/toolkit/BezierCreator.h"
 #include "core/engine.h"
 #include "events/event_dispatcher.h"
@@ -70,18 +71,6 @@ constexpr float kHideSeconds = 0.8f;  // how long a thing takes to leave the scr
 eng::ActionManager& actions() { return eng::Engine::get().actionManager(); }
 eng::EventDispatcher& events() { return eng::Engine::get().eventDispatcher(); }
 
-eng::Rect worldRect(Node* node) { return node ? NodeTreeHelper::getNodeRectInWorld(node) : eng::Rect(); }
-
-Vec2 worldPosition(Node* node) {
-  if (!node) return {};
-  return node->getParent() ? node->getParent()->convertToWorldSpace(node->getPosition())
-                           : node->getPosition();
-}
-
-Vec2 worldCentre(Node* node) {
-  return node ? node->convertToWorldSpace(node->getContentSize().toVec2() * 0.5f) : Vec2();
-}
-
 // The first sprite met going down through first children, at most ten levels below `root`.
 eng::Sprite* firstSprite(Node* root) {
   Node* n = root;
@@ -121,10 +110,7 @@ bool SaladAddIngredients::init() {
     ENG_LOGW("SaladAddIngredients: %s could not be loaded", kSceneFile);
     return true;
   }
-  if (Node* finger = studioLayer_->getNodeByName("finger")) {
-    if (prompt_ && prompt_->getParent() == this) prompt_->removeFromParent();  // the base's own hand
-    prompt_ = finger;
-  }
+  StepEffects::takeFingerAsPrompt(this, prompt_, studioLayer_->getNodeByName("finger"));
   for (const char* name :
        {"basil", "bowl", "bowlUp", "lenmon", "spoon1", "btn_next", "salt", "papper", "oil", "garlic"})
     if (Node* n = node(name)) n->setVisible(false);
@@ -139,7 +125,7 @@ bool SaladAddIngredients::init() {
 void SaladAddIngredients::onEnterTransitionDidFinish() {
   BaseMakeLayer::onEnterTransitionDidFinish();
   events().setAccelerometerEnabled(true);
-  listenForAdverts();
+  advertFreeze_.listen(this);
   if (eng::Scene* scene = getScene()) {
     if (eng::PhysicsWorld* world = scene->getPhysicsWorld()) {
       world->setDebugDrawEnabled(false);
@@ -164,31 +150,8 @@ void SaladAddIngredients::onEnterTransitionDidFinish() {
 }
 
 void SaladAddIngredients::onExit() {
-  dropAdvertListeners();
+  advertFreeze_.stop();
   BaseMakeLayer::onExit();
-}
-
-// Only this screen's own advert listeners go: the back key's listener is on this node too.
-void SaladAddIngredients::dropAdvertListeners() {
-  for (auto& listener : advertListeners_) events().removeListener(listener.get());
-  advertListeners_.clear();
-}
-
-void SaladAddIngredients::listenForAdverts() {
-  dropAdvertListeners();
-  for (bool shown : {true, false}) {
-    eng::CustomListener* listener =
-        eng::CustomListener::create(shown ? AdLoadingLayerBase::ADS_SHOW : AdLoadingLayerBase::ADS_CLOSE,
-                                    [this, shown](eng::CustomEvent&) { setBodiesEnabled(!shown); });
-    events().addListenerWithSceneGraphPriority(listener, this);
-    advertListeners_.emplace_back(listener);
-  }
-}
-
-void SaladAddIngredients::setBodiesEnabled(bool on) {
-  NodeTreeHelper::visitAllNode(this, [on](Node* n) {
-    if (eng::PhysicsBody* body = n->getPhysicsBody()) body->setEnabled(on);
-  });
 }
 
 // --- the pieces --------------------------------------------------------------------------------
@@ -358,7 +321,7 @@ void SaladAddIngredients::showFallThing() {
             if (skipped_) return;
             keepPour->setEnabled(true);
             if (!last) return;
-            setBodiesEnabled(false);  // the pieces stay where they lie
+            AdvertFreeze::setBodiesEnabled(this, false);  // the pieces stay where they lie
             showDragHint();
           },
           1.25f);
@@ -405,7 +368,7 @@ void SaladAddIngredients::hintNextCondiment() {
     Node* thing = node(name);
     if (!thing || !thing->isVisible()) continue;
     if (std::find(pouredThings_.begin(), pouredThings_.end(), name) != pouredThings_.end()) continue;
-    hint_->waitToDrag(worldCentre(thing), worldCentre(node("limit")));
+    hint_->waitToDrag(NodeTreeHelper::getWorldCentre(thing), NodeTreeHelper::getWorldCentre(node("limit")));
     return;
   }
   hint_->stop();
@@ -437,7 +400,7 @@ void SaladAddIngredients::startFall(VexComponent* sender, OperateListner* listen
   } else if (name == "basil" || name == "garlic") {
     if (eng::Ptr<Node> inner = poured->getChildByName(name + "Inner")) {
       if (Node* parent = inner->getParent()) parent->reorderChild(inner.get(), 1);
-      Vec2 centre = inBowl->convertToWorldSpace(inBowl->getContentSize().toVec2() * 0.5f);
+      Vec2 centre = NodeTreeHelper::getWorldCentre(inBowl);
       Vec2 to = inner->getParent() ? inner->getParent()->convertToNodeSpace(centre) : centre;
       inner->runAction(
           eng::sequence({eng::group({eng::moveTo(0.7f, to), eng::rotateTo(0.7f, -poured->getRotation())}),
@@ -489,8 +452,8 @@ void SaladAddIngredients::showLemon() {
         if (Node* finger = prompt_.get()) {
           finger->stopAllActions();
           if (finger->getParent() && lemon->getParent())
-            finger->setPosition(finger->getParent()->convertToNodeSpace(
-                lemon->getParent()->convertToWorldSpace(lemon->getPosition())));
+            finger->setPosition(
+                finger->getParent()->convertToNodeSpace(NodeTreeHelper::getWorldPosition(lemon.get())));
           finger->setScale(1);
           finger->runAction(
               eng::repeatForever(eng::sequence({eng::scaleTo(0.5f, 1.05f), eng::scaleTo(0.5f, 0.95f)})));
@@ -594,7 +557,7 @@ void SaladAddIngredients::shakePepper() {
   // The swinging finger is gone from the first shake on; whenever the shaking stops for a while
   // the hint shows it again.
   if (hint_ && !(hint_->isWaiting() && hint_->getKind() == IdleHint::Kind::Shake))
-    hint_->wait(worldPosition(node("papper")), IdleHint::Kind::Shake);
+    hint_->wait(NodeTreeHelper::getWorldPosition(node("papper")), IdleHint::Kind::Shake);
   pepperDrag_->playSound();
   if (eng::ParticleSystem* grains = particlesOf(node("papper")); grains && !grains->isActive())
     grains->reset();
@@ -688,7 +651,7 @@ void SaladAddIngredients::armStirring() {
   spoonMove_ = move;
   move->setMoveType(TouchMoveComponent::kMoveFree);
   move->setCheckPoint({0.16f, 0.15f});
-  move->setTarget(VexRect::create(worldRect(node("spoonLImit"))));
+  move->setTarget(VexRect::create(NodeTreeHelper::getNodeRectInWorld(node("spoonLImit"))));
   move->setBrintTop(false);
   spoon->addComponent(move);
   move->setEnabled(true);
@@ -703,7 +666,9 @@ void SaladAddIngredients::armStirring() {
   mixLayer->runAction(eng::sequence({eng::fadeOut(kStirSeconds), eng::call([this] { stirringDone(); })}));
   pauseStirring();
   // The spoon waits to be taken into the salad and stirred; the hint shows how after a quiet spell.
-  if (hint_) hint_->waitToDrag(worldPosition(spoon), worldCentre(node("spoonLImit")), IdleHint::Kind::Stir);
+  if (hint_)
+    hint_->waitToDrag(NodeTreeHelper::getWorldPosition(spoon),
+                      NodeTreeHelper::getWorldCentre(node("spoonLImit")), IdleHint::Kind::Stir);
 
   move->addListners(ComponentEvents::kTouchMove, [this](VexComponent*, OperateListner*) {
     stirTo(spoonMove_ && spoonMove_->checkInlimit());
@@ -768,7 +733,7 @@ void SaladAddIngredients::endAllStep() {
   finishing_ = true;
   stopPrompt();
   if (hint_) hint_->stop();
-  setBodiesEnabled(false);
+  AdvertFreeze::setBodiesEnabled(this, false);
   saveSalad();
 
   Node* bowl = node("bowl");
@@ -782,10 +747,7 @@ void SaladAddIngredients::endAllStep() {
     bowlUp->stopAllActions();
     NodeTreeHelper::reAddNode(bowlUp, bowl);
   }
-  bowl->runAction(eng::sequence({eng::scaleTo(1, 1.15f), eng::call([this] {
-                                   if (particleLayer* party = particleLayer::create()) addChild(party, 10);
-                                 }),
-                                 eng::delay(1.8f), eng::call([this] { leave(); })}));
+  particleLayer::celebrate(this, bowl, 1, 1.15f, 1.8f, [this] { leave(); });
   Vec2 centre = bowl->getParent() ? bowl->getParent()->getContentSize().toVec2() * 0.5f : bowl->getPosition();
   bowl->runAction(eng::jumpTo(1, centre, 250, 1));
 }

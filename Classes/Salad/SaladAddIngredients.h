@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/ptr.h"
+#include "common/ads/AdvertFreeze.h"
 #include "common/framework/IdleHint.h"
 #include "common/toolkit/BaseMakeLayer.h"
 #include "events/event_dispatcher.h"
@@ -87,13 +88,10 @@ class SaladAddIngredients : public BaseMakeLayer {
   SaladAddIngredients() = default;
 
  private:
-  void listenForAdverts();
-  void dropAdvertListeners();
   void fillBowl();
   void makeBowlWall();
   void makePiece(int index);
   void settlePieces();
-  void setBodiesEnabled(bool on);
   void showDragHint();
   void hintNextCondiment();
   void onLemonTap();
@@ -121,7 +119,7 @@ class SaladAddIngredients : public BaseMakeLayer {
   eng::Ptr<TouchNodeComponent> lemonTap_;
   eng::Ptr<TouchMoveComponent> pepperDrag_;
   eng::Ptr<TouchMoveComponent> spoonMove_;
-  std::vector<eng::Ptr<eng::CustomListener>> advertListeners_;
+  AdvertFreeze advertFreeze_;
   std::vector<std::string> pouredThings_;  // the condiments poured so far
   eng::Ptr<IdleHint> hint_;
 };

@@ -12,7 +12,9 @@
 #include "base/log.h"
 #include "common/component/VexRect.h"
 #include "common/framework/ActionHelper.h"
+#include "common/framework/NodeTreeHelper.h"
 #include "common/framework/SoundPlayer.h"
+#include "common/framework/StepEffects.h"
 #include "common/widgets/MyGridView.h"
 #include "core/engine.h"
 #include "particleLayer.h"
@@ -58,10 +60,7 @@ bool SaladChooseLayer::init() {
     ENG_LOGW("SaladChooseLayer: %s could not be loaded", kSceneFile);
     return true;
   }
-  if (eng::Node* finger = node("finger")) {
-    if (prompt_ && prompt_->getParent() == this) prompt_->removeFromParent();  // the hand made by the base
-    prompt_ = finger;
-  }
+  StepEffects::takeFingerAsPrompt(this, prompt_, node("finger"));
   buildShelf();
   if (eng::Node* basket = node("basket")) basket->setVisible(false);
   tempSprite_ = dynamic_cast<eng::Sprite*>(node("tempSprite"));
@@ -102,13 +101,7 @@ Orla::MyBaseAdapter* SaladChooseLayer::createAdapter(const std::string& category
   SaladAdapter* adapter = SaladAdapter::create(paths);
   adapter->setCurrentcategory(category);
   if (eng::Node* limit = node("limit")) {
-    eng::Rect box = limit->getBoundingBox();
-    eng::Node* parent = limit->getParent();
-    eng::Vec2 a = parent ? parent->convertToWorldSpace(box.origin) : box.origin;
-    eng::Vec2 b =
-        parent ? parent->convertToWorldSpace(box.origin + box.size.toVec2()) : box.origin + box.size.toVec2();
-    adapter->setRect(
-        eng::Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)));
+    adapter->setRect(NodeTreeHelper::getParentBoxInWorld(limit));
   } else {
     ENG_LOGW("SaladChooseLayer: no limit in %s; nothing can be dropped", kSceneFile);
   }
@@ -190,7 +183,7 @@ void SaladChooseLayer::basketArrived() {
   eng::Vec2 from;
   if (itemList_ && !itemList_->getItems().empty()) {
     Orla::EventSprite* first = itemList_->getItems().front().get();
-    from = first->convertToWorldSpace(first->getContentSize().toVec2() * 0.5f);
+    from = NodeTreeHelper::getWorldCentre(first);
   }
   eng::Vec2 to = studioLayer_->getPosinWord("basket");
   eng::Node* parent = prompt_->getParent();
@@ -212,8 +205,7 @@ void SaladChooseLayer::hintNextPick() {
   }
   for (auto& item : itemList_->getItems()) {
     if (!item->isEnable() || !item->isVisible() || item->getOpacity() == 0) continue;
-    hint_->waitToDrag(item->convertToWorldSpace(item->getContentSize().toVec2() * 0.5f),
-                      basket->convertToWorldSpace(basket->getContentSize().toVec2() * 0.5f));
+    hint_->waitToDrag(NodeTreeHelper::getWorldCentre(item.get()), NodeTreeHelper::getWorldCentre(basket));
     return;
   }
   hint_->stop();
@@ -362,7 +354,7 @@ void SaladChooseLayer::gotoNext() {
                                        self->addChild(party, particleLayer::kZOrder);
                                    }),
                                    eng::delay(kCelebrateTime), eng::call([self] { self->changeScene(); })}));
-  eng::Vec2 centre = convertToWorldSpace(getContentSize().toVec2() * 0.5f);
+  eng::Vec2 centre = NodeTreeHelper::getWorldCentre(this);
   if (eng::Node* parent = basket->getParent()) centre = parent->convertToNodeSpace(centre);
   basket->runAction(eng::jumpTo(kLeaveTime, centre, kLeaveJump, 1));
 }

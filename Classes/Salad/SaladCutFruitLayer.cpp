@@ -10,9 +10,9 @@
 #include "common/ads/Vex_adLoadingLayer.h"
 #include "common/component/CutComponent.h"
 #include "common/framework/ActionHelper.h"
+#include "common/framework/NodeTreeHelper.h"
 #include "common/framework/SoundPlayer.h"
 #include "core/engine.h"
-#include "core/transition.h"
 #include "ui/button.h"
 
 DYN_IMPLEMENT_CLASS(SaladCutFruitLayer)
@@ -123,7 +123,7 @@ void SaladCutFruitLayer::onCutEnd() {
       inner->setPosition(knife->getContentSize().toVec2() * 0.5f);
     }
   }
-  if (eng::Node* board = foodNode("board")) addParicle(worldPosition(board));
+  if (eng::Node* board = foodNode("board")) addParicle(NodeTreeHelper::getWorldPosition(board));
   for (eng::Ptr<eng::Node>& piece : pieces_)
     piece->runAction(eng::sequence({eng::scaleTo(kPulse, kPulseScale), eng::scaleTo(kPulse, 1)}));
 
@@ -202,15 +202,7 @@ void SaladCutFruitLayer::openDressing() {
   AdLoadingLayerBase::loadingDoneCallback = [] {
     AdLoadingLayerBase::loadingDoneCallback = nullptr;
     // The dressing pours its pieces under physics.
-    auto* screen = dynamic_cast<BaseStepLayer*>(DynObject::createDynObject(kDressScreen));
-    eng::Scene* scene = screen ? MainScene::physicsSceneWith(screen) : nullptr;
-    if (!scene) {
-      ENG_LOGW("SaladCutFruitLayer: no screen %s to go on to", kDressScreen);
-      return;
-    }
-    eng::TransitionScene* turn = eng::TransitionScene::create(eng::TransitionScene::Kind::PageTurnForward,
-                                                              MainScene::kPageTurnLong, scene);
-    eng::Engine::get().replaceScene(turn ? static_cast<eng::Scene*>(turn) : scene);
+    MainScene::turnToPhysicsScreen(kDressScreen, MainScene::kPageTurnLong);
   };
   Vex_adLoadingLayer::openGate();
   if (next_) next_->setEnabled(false);

@@ -1,6 +1,7 @@
 #include "Salad/SaladEatLayer.h"
 
 #include "RegistHelp.h"
+#include "common/framework/NodeTreeHelper.h"
 
 DYN_IMPLEMENT_CLASS(SaladEatLayer)
 REGIST_SCREEN(SaladEatLayer)
@@ -29,7 +30,7 @@ void SaladEatLayer::onPlateArrived() {
   BaseEatLayer::onPlateArrived();
   eng::Node* container = node("eatContainer");
   if (hint_ && container && !eats_.empty() && eats_.front()->getEnable())
-    hint_->wait(container->convertToWorldSpace(container->getContentSize().toVec2() * 0.5f));
+    hint_->wait(NodeTreeHelper::getWorldCentre(container));
 }
 
 void SaladEatLayer::checkEnd() {

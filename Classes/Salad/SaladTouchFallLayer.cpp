@@ -12,9 +12,10 @@
 #include "common/component/ComponentEvents.h"
 #include "common/component/TouchNodeComponent.h"
 #include "common/framework/ActionHelper.h"
+#include "common/framework/NodeTreeHelper.h"
 #include "common/framework/SoundPlayer.h"
+#include "common/framework/StepEffects.h"
 #include "core/engine.h"
-#include "core/transition.h"
 #include "particleLayer.h"
 #include "particles/particle_system.h"
 
@@ -79,10 +80,7 @@ void SaladTouchFallLayer::createFood(const std::string& sceneFile) {
   }
   food_ = food;
   parent->addChild(food);
-  if (eng::Node* finger = foodNode("finger")) {
-    if (prompt_ && prompt_->getParent() == this) prompt_->removeFromParent();  // the hand made by the base
-    prompt_ = finger;
-  }
+  StepEffects::takeFingerAsPrompt(this, prompt_, foodNode("finger"));
   if (eng::Node* container = foodNode("foodContainer")) container->setVisible(false);
   if (eng::Node* bowl = foodNode("bowl"))
     forSubtree(bowl, [](eng::Node* node) { node->setVisible(node->getName() == "bowlUp"); });
@@ -122,19 +120,8 @@ void SaladTouchFallLayer::show() {
           eng::Node* container = foodNode("foodContainer");
           if (g != generation_ || !container) return;
           eng::Node* marker = foodNode("chick_2");
-          if (marker && prompt_ && prompt_->getParent() && marker->getParent()) {
-            eng::Node* space = prompt_->getParent();
-            prompt_->setPosition(
-                space->convertToNodeSpace(marker->getParent()->convertToWorldSpace(marker->getPosition())));
-            prompt_->runAction(ActionHelper::createUpDownPrompt());
-            prompt_->setVisible(true);
-          }
-          if (marker) {
-            marker->setScale(0);
-            marker->runAction(eng::repeatForever(eng::sequence(
-                {eng::delay(0.3f), eng::scaleTo(0.5f, 1), eng::delay(0.1f), eng::scaleTo(0, 0.3f)})));
-            marker->setVisible(true);
-          }
+          if (marker && marker->getParent()) bobPromptAt(NodeTreeHelper::getWorldPosition(marker));
+          ActionHelper::pulseMarker(marker);
           portions_ = 0;
           for (eng::Node* child : container->getChildren())
             if (child->getName().find("food") != std::string::npos) ++portions_;
@@ -199,7 +186,7 @@ void SaladTouchFallLayer::shareShown(int tap) {
   if (taps_ < portions_) {
     if (tap_) tap_->setEnabled(true);
     // The bobbing finger went with the first tap; the container waits for the next one.
-    if (hint_) hint_->wait(container->convertToWorldSpace(container->getContentSize().toVec2() * 0.5f));
+    if (hint_) hint_->wait(NodeTreeHelper::getWorldCentre(container));
     return;
   }
   ActionHelper::hide(container, ActionHelper::Right, nullptr, false, kLeaveTime);
@@ -214,13 +201,12 @@ void SaladTouchFallLayer::fallEnd() {
     return;
   }
   const int g = generation_;
-  bowl->runAction(eng::sequence({eng::scaleTo(kBowlGrow, kBowlScale), eng::call([this] {
-                                   if (particleLayer* party = particleLayer::create())
-                                     addChild(party, kCelebrateZOrder);
-                                 }),
-                                 eng::delay(kCelebrateTime), eng::call([this, g] {
-                                   if (g == generation_) nextFood();
-                                 })}));
+  particleLayer::celebrate(
+      this, bowl, kBowlGrow, kBowlScale, kCelebrateTime,
+      [this, g] {
+        if (g == generation_) nextFood();
+      },
+      kCelebrateZOrder);
   if (eng::Node* parent = bowl->getParent())
     bowl->runAction(eng::jumpTo(kBowlGrow, parent->getContentSize().toVec2() * 0.5f, kJumpHeight, 1));
 }
@@ -252,15 +238,7 @@ void SaladTouchFallLayer::openDressing() {
   if (leaving_) return;
   leaving_ = true;
   // The dressing pours its pieces under physics.
-  auto* screen = dynamic_cast<BaseStepLayer*>(DynObject::createDynObject(kDressScreen));
-  eng::Scene* scene = MainScene::physicsSceneWith(screen);
-  if (!scene) {
-    ENG_LOGW("SaladTouchFallLayer: no dressing screen to go on to");
-    return;
-  }
-  eng::TransitionScene* turn = eng::TransitionScene::create(eng::TransitionScene::Kind::PageTurnForward,
-                                                            MainScene::kPageTurnLong, scene);
-  eng::Engine::get().replaceScene(turn ? static_cast<eng::Scene*>(turn) : scene);
+  MainScene::turnToPhysicsScreen(kDressScreen, MainScene::kPageTurnLong);
 }
 
 void SaladTouchFallLayer::touchEnd(eng::Widget*) {}

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "Juice/JuiceMakeIce.h"  // LoadingTo
 #include "MainScene.h"
 #include "RegistHelp.h"
 #include "Sandwich/SandwichFoodData.h"
@@ -16,7 +15,10 @@
 #include "common/component/VexRect.h"
 #include "common/framework/ActionHelper.h"
 #include "common/framework/IdleHint.h"
+#include "common/framework/LoadingTo.h"
+#include "common/framework/NodeTreeHelper.h"
 #include "common/framework/SoundPlayer.h"
+#include "common/framework/StepEffects.h"
 #include "common/toolkit/BezierCreator.h"
 #include "core/engine.h"
 #include "events/event_dispatcher.h"
@@ -44,33 +46,21 @@ eng::Scene* SandwichBakeLayer::createScene() { return MainScene::sceneWith(creat
 
 SandwichBakeLayer::~SandwichBakeLayer() = default;
 
-eng::Vec2 SandwichBakeLayer::worldOf(const std::string& name) const {
-  eng::Node* n = node(name);
-  if (!n || !n->getParent()) return {};
-  return n->getParent()->convertToWorldSpace(n->getPosition());
-}
-
 bool SandwichBakeLayer::init() {
   if (!BaseStepLayer::init()) return false;
   if (!loadStudioLayer(kSceneFile)) {
     ENG_LOGW("SandwichBakeLayer: %s could not be loaded", kSceneFile);
     return true;
   }
-  if (eng::Node* finger = node("finger")) {
-    if (prompt_ && prompt_->getParent() == this) prompt_->removeFromParent();  // the hand made by the base
-    prompt_ = finger;
-  }
+  StepEffects::takeFingerAsPrompt(this, prompt_, node("finger"));
   for (const char* name : {"machine", "in_toast0", "in_toast1", "plate"})
     if (eng::Node* n = node(name)) n->setVisible(false);
   if (auto* button = dynamic_cast<eng::Widget*>(node("btn"))) button->setEnabled(false);
 
   breadPictures_ = SandwichFoodData::getBakeInPlate();
   if (eng::Node* machine = node("machine"); machine && machine->getParent()) {
-    eng::Rect box = machine->getBoundingBox();
-    eng::Vec2 a = machine->getParent()->convertToWorldSpace(box.origin);
-    eng::Vec2 b = machine->getParent()->convertToWorldSpace(box.origin + box.size.toVec2());
-    dropRect_ = {eng::Vec2(std::min(a.x, b.x), std::min(a.y, b.y) + kDropRaise),
-                 eng::Size(std::abs(b.x - a.x), std::abs(b.y - a.y))};
+    dropRect_ = NodeTreeHelper::getParentBoxInWorld(machine);
+    dropRect_.origin.y += kDropRaise;
   }
   for (auto [name, z] : {std::pair{"machine2", 2}, {"machine1", 4}, {"btn", 4}, {"down", 4}, {"plate_up", 2}})
     if (eng::Node* n = node(name)) n->setLocalZOrder(z);
@@ -137,8 +127,9 @@ void SandwichBakeLayer::bringPlate() {
       [this] {
         if (prompt_ && prompt_->getParent() && node("machine")) {
           eng::Node* parent = prompt_->getParent();
-          ActionHelper::runBezierMoveHideAction(prompt_.get(), parent->convertToNodeSpace(worldOf("plate")),
-                                                parent->convertToNodeSpace(worldOf("machine")), 1.3f);
+          ActionHelper::runBezierMoveHideAction(
+              prompt_.get(), parent->convertToNodeSpace(NodeTreeHelper::getWorldPosition(node("plate"))),
+              parent->convertToNodeSpace(NodeTreeHelper::getWorldPosition(node("machine"))), 1.3f);
         }
         holdInput(false);
         waitForSlice();
@@ -149,7 +140,9 @@ void SandwichBakeLayer::bringPlate() {
 
 // A slice still lies on the plate: the finger takes it into the toaster.
 void SandwichBakeLayer::waitForSlice() {
-  if (hint_ && node("plate")) hint_->waitToDrag(worldOf("plate"), dropRect_.center(), IdleHint::Kind::Drag);
+  if (hint_ && node("plate"))
+    hint_->waitToDrag(NodeTreeHelper::getWorldPosition(node("plate")), dropRect_.center(),
+                      IdleHint::Kind::Drag);
 }
 
 void SandwichBakeLayer::move(VexComponent* component, OperateListner*) {
@@ -234,7 +227,8 @@ void SandwichBakeLayer::startLever() {
     return;
   }
   if (prompt_ && prompt_->getParent()) {
-    eng::Vec2 from = prompt_->getParent()->convertToNodeSpace(worldOf("machinebtn"));
+    eng::Vec2 from =
+        prompt_->getParent()->convertToNodeSpace(NodeTreeHelper::getWorldPosition(node("machinebtn")));
     ActionHelper::runMoveHideAction(prompt_.get(), from, from - eng::Vec2(0, kLeverTravel), 0.8f);
   }
   leverDrag_ = eng::createAutoreleased<TouchLineComonent>();
@@ -245,7 +239,7 @@ void SandwichBakeLayer::startLever() {
   });
   lever->addComponent(leverDrag_.get());
   if (hint_) {
-    eng::Vec2 top = worldOf("machinebtn");
+    eng::Vec2 top = NodeTreeHelper::getWorldPosition(node("machinebtn"));
     hint_->waitToDrag(top, top - eng::Vec2(0, kLeverTravel), IdleHint::Kind::Drag);
   }
 }
@@ -266,20 +260,11 @@ void SandwichBakeLayer::leverMoved(eng::Vec2 movement) {
 void SandwichBakeLayer::armButton() {
   if (leverDrag_) leverDrag_->setEnabled(false);
   if (auto* button = dynamic_cast<eng::Widget*>(node("btn"))) button->setEnabled(true);
-  if (hint_ && node("btn")) hint_->wait(worldOf("btn"), IdleHint::Kind::Hold);
+  if (hint_ && node("btn")) hint_->wait(NodeTreeHelper::getWorldPosition(node("btn")), IdleHint::Kind::Hold);
   eng::Node* arrow = node("down");
-  if (prompt_ && prompt_->getParent() && arrow) {
-    prompt_->stopAllActions();
-    prompt_->setPosition(prompt_->getParent()->convertToNodeSpace(worldOf("down") - eng::Vec2(0, 55)));
-    prompt_->runAction(ActionHelper::createUpDownPrompt());
-    prompt_->setVisible(true);
-  }
-  if (arrow) {
-    arrow->setScale(0);
-    arrow->runAction(eng::repeatForever(
-        eng::sequence({eng::delay(0.3f), eng::scaleTo(0.5f, 1), eng::delay(0.1f), eng::scaleTo(0, 0.3f)})));
-    arrow->setVisible(true);
-  }
+  if (!arrow) return;
+  bobPromptAt(NodeTreeHelper::getWorldPosition(arrow) - eng::Vec2(0, 55));
+  ActionHelper::pulseMarker(arrow);
 }
 
 void SandwichBakeLayer::touchEnd(eng::Widget* widget) {
@@ -348,10 +333,8 @@ void SandwichBakeLayer::toasted() {
     leave();
     return;
   }
-  machine->runAction(eng::sequence({eng::scaleTo(0.9f, 1.25f), eng::call([this] {
-                                      if (particleLayer* party = particleLayer::create()) addChild(party);
-                                    }),
-                                    eng::delay(1.8f), eng::call([this] { leave(); })}));
+  particleLayer::celebrate(
+      this, machine, 0.9f, 1.25f, 1.8f, [this] { leave(); }, 0);
   machine->runAction(eng::jumpTo(0.9f, machine->getPosition() + eng::Vec2(20, 70), 100, 1));
 }
 

@@ -64,7 +64,6 @@ class SandwichBakeLayer : public BaseStepLayer {
   SandwichBakeLayer() = default;
 
  private:
-  eng::Vec2 worldOf(const std::string& name) const;
   void bringPlate();
   void bothSlicesIn();
   void startLever();

@@ -10,7 +10,9 @@
 #include "base/log.h"
 #include "common/framework/ActionHelper.h"
 #include "common/framework/IdleHint.h"
+#include "common/framework/NodeTreeHelper.h"
 #include "common/framework/SoundPlayer.h"
+#include "common/framework/StepEffects.h"
 #include "core/engine.h"
 #include "particleLayer.h"
 #include "ui/widget.h"
@@ -32,10 +34,7 @@ bool SandwichChooseLayer::init() {
     ENG_LOGW("SandwichChooseLayer: %s could not be loaded", kSceneFile);
     return true;
   }
-  if (eng::Node* finger = node("finger")) {
-    if (prompt_ && prompt_->getParent() == this) prompt_->removeFromParent();  // the hand made by the base
-    prompt_ = finger;
-  }
+  StepEffects::takeFingerAsPrompt(this, prompt_, node("finger"));
   for (const std::string& filling : SandwichFoodData::getAllFlavor())
     if (eng::Node* button = node(filling)) button->setVisible(false);
   hint_ = IdleHint::create(IdleHint::Kind::Hold);
@@ -85,7 +84,7 @@ void SandwichChooseLayer::waitForPick() {
   if (!hint_) return;
   for (const std::string& filling : SandwichFoodData::getAllFlavor())
     if (eng::Node* button = node(filling); button && button->getParent()) {
-      hint_->wait(button->getParent()->convertToWorldSpace(button->getPosition()));
+      hint_->wait(NodeTreeHelper::getWorldPosition(button));
       return;
     }
 }
@@ -111,7 +110,7 @@ void SandwichChooseLayer::touchEnd(eng::Widget* widget) {
                            }),
                            eng::delay(kCelebrateTime), eng::call([this] { leave(); })}));
   if (eng::Node* parent = widget->getParent()) {
-    eng::Vec2 centre = parent->convertToNodeSpace(convertToWorldSpace(getContentSize().toVec2() * 0.5f));
+    eng::Vec2 centre = parent->convertToNodeSpace(NodeTreeHelper::getWorldCentre(this));
     widget->runAction(eng::jumpTo(kPickTime, centre, kJumpHeight, 1));
   }
 }

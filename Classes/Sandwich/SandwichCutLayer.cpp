@@ -165,10 +165,8 @@ void SandwichCutLayer::finish() {
     leave();
     return;
   }
-  plate->runAction(eng::sequence({eng::scaleTo(kPlateGrow, kPlateScale), eng::call([this] {
-                                    if (particleLayer* party = particleLayer::create()) addChild(party);
-                                  }),
-                                  eng::delay(kCelebrateTime), eng::call([this] { leave(); })}));
+  particleLayer::celebrate(
+      this, plate, kPlateGrow, kPlateScale, kCelebrateTime, [this] { leave(); }, 0);
 }
 
 void SandwichCutLayer::leave() {

@@ -16,6 +16,7 @@
 #include "common/component/VexPolygon.h"
 #include "common/framework/ActionHelper.h"
 #include "common/framework/IdleHint.h"
+#include "common/framework/NodeTreeHelper.h"
 #include "common/framework/SoundPlayer.h"
 #include "common/framework/StudioLayer.h"
 #include "common/toolkit/MultiSprite.h"
@@ -47,17 +48,10 @@ const Spot kSpots[] = {{0, -75, 0},    {-85, -10, 0},   {85, -10, 0},  {-50, -60
                        {50, -60, -30}, {-95, -40, -15}, {95, -40, 15}, {0, -45, 90}};
 constexpr float kBreadAbovePlate = 20;  // the bottom slice lies this far above the plate's centre
 
-eng::Vec2 worldCentre(eng::Node* node) {
-  return node->convertToWorldSpace(node->getContentSize().toVec2() * 0.5f);
-}
-eng::Vec2 worldPos(eng::Node* node) {
-  return node->getParent() ? node->getParent()->convertToWorldSpace(node->getPosition())
-                           : node->getPosition();
-}
 // Re-parents keeping the place on screen.
 void moveInto(eng::Node* child, eng::Node* parent, int z = 0) {
   eng::Ptr<eng::Node> keep(child);
-  eng::Vec2 world = worldPos(child);
+  eng::Vec2 world = NodeTreeHelper::getWorldPosition(child);
   child->removeFromParent(false);
   parent->addChild(child, z);
   child->setPosition(parent->convertToNodeSpace(world));
@@ -131,8 +125,8 @@ void SandwichDecorationLayer::onEnterTransitionDidFinish() {
           }
           bottom->setName("breadDown");
           container->addChild(bottom);
-          eng::Vec2 target =
-              container->convertToNodeSpace(worldCentre(plate) + eng::Vec2(0, kBreadAbovePlate));
+          eng::Vec2 target = container->convertToNodeSpace(NodeTreeHelper::getWorldCentre(plate) +
+                                                           eng::Vec2(0, kBreadAbovePlate));
           // What the child fried goes into the sandwich first.
           ActionHelper::showBezier(
               bottom, target, ActionHelper::Right, [this] { layFriedFilling(); }, 1.25f);
@@ -213,7 +207,7 @@ void SandwichDecorationLayer::placeFilling(Orla::EventSprite* item, const std::s
   if (!item) return;
   SoundPlayer::getInstance()->playEffect(kChooseSound);
   stopPrompt();
-  placeFilling(worldCentre(item), category, index, true);
+  placeFilling(NodeTreeHelper::getWorldCentre(item), category, index, true);
 }
 
 void SandwichDecorationLayer::placeFilling(eng::Vec2 from, const std::string& category, unsigned index,
@@ -258,7 +252,7 @@ void SandwichDecorationLayer::placeFilling(eng::Vec2 from, const std::string& ca
          holdInput(false);
          --flying_;
          SoundPlayer::getInstance()->playEffect(kLandSound);
-         addParicle(worldPos(keep.get()));
+         addParicle(NodeTreeHelper::getWorldPosition(keep.get()));
          if (eng::Node* container = node("eatContainer")) moveInto(keep.get(), container);
          eng::Node* next = node("btn_next");
          if (next && !next->isVisible()) {
@@ -300,7 +294,8 @@ void SandwichDecorationLayer::showbreadUp() {
          breadUp_ = top;
          SoundPlayer::getInstance()->playEffect(kFlyInSound);
          top->runAction(eng::easeExpoOut(eng::rotateBy(0.65f, 360)));
-         eng::Vec2 target = container->convertToNodeSpace(worldCentre(plate) + eng::Vec2(0, 310));
+         eng::Vec2 target =
+             container->convertToNodeSpace(NodeTreeHelper::getWorldCentre(plate) + eng::Vec2(0, 310));
          ActionHelper::showBezier(
              top, target, ActionHelper::Left,
              [this, top] {
@@ -330,7 +325,7 @@ void SandwichDecorationLayer::moveBreadUp(eng::Vec2 movement) {
   if (next.y < topStop_) {
     topDone_ = true;
     for (auto& c : breadUp_->getComponents()) c->setEnabled(false);
-    if (eng::Node* plate = node("plate")) addParicle(worldPos(plate));
+    if (eng::Node* plate = node("plate")) addParicle(NodeTreeHelper::getWorldPosition(plate));
     if (eng::Node* ya = node("ya")) {
       ya->stopAllActions();
       ya->setVisible(false);
@@ -354,14 +349,14 @@ void SandwichDecorationLayer::showStick() {
       [this] {
         if (!itemList_) return;
         Orla::MyScollView* list = itemList_.get();
-        list->getContainer()->runAction(eng::sequence({eng::moveBy(0.5f, {400, 0}), eng::call([this, list] {
-                                                         for (auto& item : list->getItems())
-                                                           item->runAction(ActionHelper::getScaleBtnAction());
-                                                         // The step a child most easily gets stuck on.
-                                                         if (!list->getItems().empty())
-                                                           waitForStick(
-                                                               worldCentre(list->getItems().front().get()));
-                                                       })}));
+        list->getContainer()->runAction(
+            eng::sequence({eng::moveBy(0.5f, {400, 0}), eng::call([this, list] {
+                             for (auto& item : list->getItems())
+                               item->runAction(ActionHelper::getScaleBtnAction());
+                             // The step a child most easily gets stuck on.
+                             if (!list->getItems().empty())
+                               waitForStick(NodeTreeHelper::getWorldCentre(list->getItems().front().get()));
+                           })}));
       },
       1.1f);
   bg->setVisible(true);
@@ -395,9 +390,9 @@ void SandwichDecorationLayer::flyStick(Orla::EventSprite* item, unsigned index) 
   bar->setBarChangeRate({0, 1});
   bar->setPercentage(100);
   const float stickHeight = picture->getContentSize().height;
-  eng::Vec2 target =
-      worldPos(breadUp_.get()) + eng::Vec2(0, 130 - breadUp_->getContentSize().height / 2 + stickHeight / 2);
-  bar->setPosition(convertToNodeSpace(worldCentre(item)));
+  eng::Vec2 target = NodeTreeHelper::getWorldPosition(breadUp_.get()) +
+                     eng::Vec2(0, 130 - breadUp_->getContentSize().height / 2 + stickHeight / 2);
+  bar->setPosition(convertToNodeSpace(NodeTreeHelper::getWorldCentre(item)));
   bar->setScale(0.2f);
   addChild(bar, 1);
   eng::Ptr<eng::ProgressBar> keep(bar);
@@ -410,7 +405,7 @@ void SandwichDecorationLayer::flyStick(Orla::EventSprite* item, unsigned index) 
 }
 
 void SandwichDecorationLayer::stickArrived() {
-  eng::Vec2 at = worldPos(stick_.get());
+  eng::Vec2 at = NodeTreeHelper::getWorldPosition(stick_.get());
   if (prompt_ && prompt_->getParent()) {
     eng::Vec2 from = prompt_->getParent()->convertToNodeSpace(at);
     ActionHelper::runMoveHideAction(prompt_.get(), from + eng::Vec2(0, 30), from - eng::Vec2(0, 30), 0.8f);
@@ -430,7 +425,7 @@ void SandwichDecorationLayer::stickArrived() {
     stick_->addComponent(drag);
   }
   stick_->setName("stickdec");
-  waitForStick(worldCentre(stick_.get()));  // now to push it in
+  waitForStick(NodeTreeHelper::getWorldCentre(stick_.get()));  // now to push it in
 }
 
 void SandwichDecorationLayer::moveStick(eng::Vec2 movement) {
@@ -444,7 +439,7 @@ void SandwichDecorationLayer::moveStick(eng::Vec2 movement) {
     if (stickHint_) stickHint_->stop();
     for (auto& c : stick_->getComponents()) c->setEnabled(false);
     stick_->setPosition({stick_->getPositionX(), floor});
-    addParicle(worldCentre(stick_.get()));
+    addParicle(NodeTreeHelper::getWorldCentre(stick_.get()));
     if (eng::Node* next = node("btn_next1")) {
       ActionHelper::showBackInOut(next, next->getPosition(), ActionHelper::Right, nullptr, 1.1f);
       next->setVisible(true);
@@ -460,7 +455,7 @@ void SandwichDecorationLayer::finish() {
   eng::Node* plate = node("plate");
   eng::Node* container = node("eatContainer");
   if (stick_ && plate) {
-    eng::Vec2 world = worldPos(stick_.get());
+    eng::Vec2 world = NodeTreeHelper::getWorldPosition(stick_.get());
     eng::Ptr<eng::ProgressBar> keep = stick_;
     keep->removeFromParent(false);
     keep->setPosition(plate->convertToNodeSpace(world));

@@ -18,6 +18,7 @@
 #include "common/framework/IdleHint.h"
 #include "common/framework/NodeTreeHelper.h"
 #include "common/framework/SoundPlayer.h"
+#include "common/framework/StepEffects.h"
 #include "core/engine.h"
 #include "particleLayer.h"
 #include "particles/particle_system.h"
@@ -51,28 +52,13 @@ std::string SandwichFryLayer::fillingPicture(int stage) {
 
 SandwichFryLayer::~SandwichFryLayer() = default;
 
-eng::Vec2 SandwichFryLayer::worldOf(const std::string& name) const {
-  eng::Node* n = node(name);
-  if (!n || !n->getParent()) return {};
-  return n->getParent()->convertToWorldSpace(n->getPosition());
-}
-
-eng::Rect SandwichFryLayer::worldBox(const std::string& name) const {
-  eng::Node* n = node(name);
-  if (!n || !n->getParent()) return {};
-  eng::Rect box = n->getBoundingBox();
-  eng::Vec2 a = n->getParent()->convertToWorldSpace(box.origin);
-  eng::Vec2 b = n->getParent()->convertToWorldSpace(box.origin + box.size.toVec2());
-  return {eng::Vec2(std::min(a.x, b.x), std::min(a.y, b.y)),
-          eng::Size(std::max(a.x, b.x) - std::min(a.x, b.x), std::max(a.y, b.y) - std::min(a.y, b.y))};
-}
-
 // The finger glides from one node to another and fades, again and again.
 void SandwichFryLayer::hint(const std::string& from, const std::string& to) {
   if (!prompt_ || !prompt_->getParent() || !node(from) || !node(to)) return;
   eng::Node* parent = prompt_->getParent();
-  ActionHelper::runBezierMoveHideAction(prompt_.get(), parent->convertToNodeSpace(worldOf(from)),
-                                        parent->convertToNodeSpace(worldOf(to)), kHintTime);
+  ActionHelper::runBezierMoveHideAction(
+      prompt_.get(), parent->convertToNodeSpace(NodeTreeHelper::getWorldPosition(node(from))),
+      parent->convertToNodeSpace(NodeTreeHelper::getWorldPosition(node(to))), kHintTime);
 }
 
 bool SandwichFryLayer::init() {
@@ -82,10 +68,7 @@ bool SandwichFryLayer::init() {
     ENG_LOGW("SandwichFryLayer: %s could not be loaded", kSceneFile);
     return true;
   }
-  if (eng::Node* finger = node("finger")) {
-    if (prompt_ && prompt_->getParent() == this) prompt_->removeFromParent();  // the hand made by the base
-    prompt_ = finger;
-  }
+  StepEffects::takeFingerAsPrompt(this, prompt_, node("finger"));
   for (const char* name : {"plate", "plate1", "oil", "plate1_bacon0", "plate1_bacon1", "plate1_bacon2",
                            "fire", "pot", "oilInPot", "oven_1"})
     if (eng::Node* n = node(name)) n->setVisible(false);
@@ -134,23 +117,12 @@ void SandwichFryLayer::bringPan() {
 
 void SandwichFryLayer::armSwitch() {
   if (auto* button = dynamic_cast<eng::Widget*>(node("btn"))) button->setEnabled(true);
-  if (idleHint_ && node("btn") && !switchOn_) idleHint_->wait(worldOf("btn"), IdleHint::Kind::Hold);
+  if (idleHint_ && node("btn") && !switchOn_)
+    idleHint_->wait(NodeTreeHelper::getWorldPosition(node("btn")), IdleHint::Kind::Hold);
   eng::Node* arrow = node("down");
-  if (prompt_ && prompt_->getParent() && arrow) {
-    prompt_->stopAllActions();
-    eng::Vec2 at = worldOf("down") - eng::Vec2(0, kFingerBelowArrow);
-    prompt_->setPosition(prompt_->getParent()->convertToNodeSpace(at));
-    prompt_->runAction(ActionHelper::createUpDownPrompt());
-    prompt_->setVisible(true);
-  }
-  if (arrow) {
-    arrow->stopAllActions();
-    arrow->setScale(0);
-    arrow->runAction(
-        eng::repeatForever(eng::sequence({eng::delay(0.3f), eng::scaleTo(0.5f, 1), eng::delay(0.1f),
-                                          eng::call([arrow] { arrow->setScale(0.3f); })})));
-    arrow->setVisible(true);
-  }
+  if (!arrow) return;
+  bobPromptAt(NodeTreeHelper::getWorldPosition(arrow) - eng::Vec2(0, kFingerBelowArrow));
+  ActionHelper::pulseMarker(arrow);
 }
 
 void SandwichFryLayer::bringBottle() {
@@ -165,7 +137,7 @@ void SandwichFryLayer::bringBottle() {
         oilFall_ = eng::createAutoreleased<DragFall>();
         if (!oilFall_) return;
         oilFall_->setNeedGravity(true);
-        oilFall_->setTargetRect(worldBox("fire"));
+        oilFall_->setTargetRect(NodeTreeHelper::getParentBoxInWorld(node("fire")));
         eng::Ptr<FrameStatus> poses = FrameStatus::create(bottle->getName());
         poses->setSearchAction(studioLayer_->getAction());
         oilFall_->setFrameStatus(poses.get());
@@ -251,7 +223,8 @@ void SandwichFryLayer::pourEnd() {
   oilIn_ = true;
   if (idleHint_) {
     idleHint_->stop();
-    if (!switchOn_ && node("btn")) idleHint_->wait(worldOf("btn"), IdleHint::Kind::Hold);
+    if (!switchOn_ && node("btn"))
+      idleHint_->wait(NodeTreeHelper::getWorldPosition(node("btn")), IdleHint::Kind::Hold);
   }
   holdInput(false);
   if (eng::Node* oil = node("oil")) {
@@ -265,7 +238,8 @@ void SandwichFryLayer::pourEnd() {
 // The bottle waits to be taken over the flame.
 void SandwichFryLayer::waitForOil() {
   if (idleHint_ && !oilIn_ && !pouring_ && node("oil") && node("fire"))
-    idleHint_->waitToDrag(worldOf("oil"), worldOf("fire"), IdleHint::Kind::Drag);
+    idleHint_->waitToDrag(NodeTreeHelper::getWorldPosition(node("oil")),
+                          NodeTreeHelper::getWorldPosition(node("fire")), IdleHint::Kind::Drag);
 }
 
 // A raw slice still on its plate waits to go into the pan.
@@ -274,8 +248,8 @@ void SandwichFryLayer::waitForRawSlice() {
   if (!idleHint_ || !plate || !node("oilInPot")) return;
   for (const auto& drag : sliceDrags_)
     if (eng::Node* slice = drag->getOwner(); slice && slice->getParent() == plate) {
-      idleHint_->waitToDrag(plate->convertToWorldSpace(slice->getPosition()), worldOf("oilInPot"),
-                            IdleHint::Kind::Drag);
+      idleHint_->waitToDrag(plate->convertToWorldSpace(slice->getPosition()),
+                            NodeTreeHelper::getWorldPosition(node("oilInPot")), IdleHint::Kind::Drag);
       return;
     }
   idleHint_->stop();
@@ -309,7 +283,7 @@ void SandwichFryLayer::prepared() {
     setPicture(slice, fillingPicture(0));
     eng::Ptr<TouchMoveComponent> drag = eng::createAutoreleased<TouchMoveComponent>();
     if (!drag) continue;
-    drag->setTarget(VexRect::create(worldBox("oilInPot")));
+    drag->setTarget(VexRect::create(NodeTreeHelper::getParentBoxInWorld(node("oilInPot"))));
     drag->setMoveType(TouchMoveComponent::kMoveBackToStart);
     TouchMoveComponent* raw = drag.get();
     drag->addListners(ComponentEvents::kTouchEnd,
@@ -339,7 +313,7 @@ void SandwichFryLayer::sliceIntoPan(TouchMoveComponent* drag, OperateListner* li
   slice->runAction(eng::rotateTo(kSliceMoveTime, 1));
   eng::Vec2 target = slice->getPosition();
   if (node("oilInPot") && slice->getParent())
-    target = slice->getParent()->convertToNodeSpace(worldOf("oilInPot"));
+    target = slice->getParent()->convertToNodeSpace(NodeTreeHelper::getWorldPosition(node("oilInPot")));
   std::vector<eng::FiniteAction*> steps = {eng::moveTo(kSliceMoveTime, target),
                                            eng::call([this, drag] { sliceInPan(drag); })};
   for (int stage = 0; stage < 3; ++stage) {
@@ -372,13 +346,13 @@ void SandwichFryLayer::sliceFried(TouchMoveComponent* drag) {
   SoundPlayer::getInstance()->playEffect(kDingSound);
   slice->stopAllActions();
   drag->setEnabled(true);
-  drag->setTarget(VexRect::create(worldBox("plate1")));
+  drag->setTarget(VexRect::create(NodeTreeHelper::getParentBoxInWorld(node("plate1"))));
   stopPrompt();
   hint("oilInPot", "plate1");
   eng::Node* plate1 = node("plate1");
   if (idleHint_ && plate1 && slice->getParent())  // where the serving plate comes to rest
-    idleHint_->waitToDrag(slice->getParent()->convertToWorldSpace(slice->getPosition()), worldOf("plate1"),
-                          IdleHint::Kind::Drag);
+    idleHint_->waitToDrag(NodeTreeHelper::getWorldPosition(slice),
+                          NodeTreeHelper::getWorldPosition(node("plate1")), IdleHint::Kind::Drag);
   if (plate1 && !plate1->isVisible()) {
     SoundPlayer::getInstance()->playEffect(kFlyInSound);
     ActionHelper::showBezier(plate1, plate1->getPosition(), ActionHelper::Right, nullptr, kFlyInTime);
@@ -407,8 +381,7 @@ void SandwichFryLayer::sliceOntoPlate(TouchMoveComponent* drag, OperateListner* 
 
   eng::Vec2 target = slice->getPosition();
   if (place && place->getParent() && slice->getParent())
-    target =
-        slice->getParent()->convertToNodeSpace(place->getParent()->convertToWorldSpace(place->getPosition()));
+    target = slice->getParent()->convertToNodeSpace(NodeTreeHelper::getWorldPosition(place));
   eng::Ptr<eng::Node> placeKeep(place);
   slice->runAction(eng::sequence({eng::moveTo(kSliceMoveTime, target), eng::call([this, keep, placeKeep] {
                                     slicePlaced(keep.get(), placeKeep.get());
@@ -435,11 +408,8 @@ void SandwichFryLayer::slicePlaced(TouchMoveComponent* drag, eng::Node* place) {
     return;
   }
   plate1->setLocalZOrder(1);
-  plate1->runAction(eng::sequence({eng::scaleTo(1, 1.25f), eng::call([this] {
-                                     if (particleLayer* party = particleLayer::create())
-                                       addChild(party, kCelebrateZOrder);
-                                   }),
-                                   eng::delay(1.8f), eng::call([this] { leave(); })}));
+  particleLayer::celebrate(
+      this, plate1, 1, 1.25f, 1.8f, [this] { leave(); }, kCelebrateZOrder);
   plate1->runAction(eng::jumpTo(1, plate1->getParent()->getContentSize().toVec2() * 0.5f, 200, 1));
 }
 

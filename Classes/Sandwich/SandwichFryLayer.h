@@ -68,8 +68,6 @@ class SandwichFryLayer : public BaseStepLayer {
   SandwichFryLayer() = default;
 
  private:
-  eng::Vec2 worldOf(const std::string& name) const;
-  eng::Rect worldBox(const std::string& name) const;
   void hint(const std::string& from, const std::string& to);
   void bringPan();
   void armSwitch();

@@ -12,6 +12,7 @@
 #include "base/log.h"
 #include "common/ads/Vex_adLoadingLayer.h"
 #include "common/framework/ActionHelper.h"
+#include "common/framework/NodeTreeHelper.h"
 #include "common/framework/SoundPlayer.h"
 #include "common/framework/StudioLayer.h"
 #include "core/engine.h"
@@ -25,9 +26,6 @@ REGIST_SCREEN(DecorationLayer)
 
 namespace {
 
-eng::Vec2 worldCentre(eng::Node* node) {
-  return node->convertToWorldSpace(node->getContentSize().toVec2() * 0.5f);
-}
 eng::Vec2 centreOf(eng::Node* node) { return node->getContentSize().toVec2() * 0.5f; }
 
 }  // namespace
@@ -169,14 +167,15 @@ void DecorationLayer::flyExtra(Orla::EventSprite* item, const std::string& pictu
     }
     z += 2;
   }
-  flyer->setPosition(convertToNodeSpace(worldCentre(item)));
+  flyer->setPosition(convertToNodeSpace(NodeTreeHelper::getWorldCentre(item)));
   addChild(flyer);
   flyer->setScale(kFlyStartScale);
   flyer->runAction(eng::scaleTo(kFlyTime, 1));
   eng::Ptr<eng::Sprite> keep(flyer);
   flyer->runAction(eng::sequence(
-      {eng::jumpTo(kFlyTime, convertToNodeSpace(worldCentre(slot)), kSlotHeight, 1), eng::call([this, keep] {
-         if (keep->getParent()) addParicle(keep->getParent()->convertToWorldSpace(keep->getPosition()));
+      {eng::jumpTo(kFlyTime, convertToNodeSpace(NodeTreeHelper::getWorldCentre(slot)), kSlotHeight, 1),
+       eng::call([this, keep] {
+         if (keep->getParent()) addParicle(NodeTreeHelper::getWorldPosition(keep.get()));
          if (eng::Node* extras = node("extrasDec")) {
            extras->setVisible(true);
            FoodData::eraseDecoration("extras");
@@ -198,25 +197,24 @@ void DecorationLayer::flyPlate(Orla::EventSprite* item, const std::vector<std::s
     return;
   }
   holdInput(true);
-  flyer->setPosition(temp->convertToNodeSpace(worldCentre(item)));
+  flyer->setPosition(temp->convertToNodeSpace(NodeTreeHelper::getWorldCentre(item)));
   temp->addChild(flyer);
   flyer->setScale(kFlyStartScale);
   flyer->runAction(eng::scaleTo(kFlyTime, 1));
   eng::Ptr<eng::Sprite> keep(flyer);
-  flyer->runAction(
-      eng::sequence({eng::jumpTo(kFlyTime, temp->convertToNodeSpace(worldCentre(slot)), kSlotHeight, 1),
-                     eng::call([this, keep] {
-                       if (keep->getParent())
-                         addParicle(keep->getParent()->convertToWorldSpace(keep->getPosition()));
-                       if (eng::Node* plate = node("plateDec")) {
-                         plate->setVisible(true);
-                         FoodData::eraseDecoration("plate");
-                         FoodData::addDecoration("plate", plate);
-                         if (studioLayer_) studioLayer_->changeNode("plateDec", keep->getSpriteFrame());
-                       }
-                       keep->removeFromParent();
-                       holdInput(false);
-                     })}));
+  flyer->runAction(eng::sequence(
+      {eng::jumpTo(kFlyTime, temp->convertToNodeSpace(NodeTreeHelper::getWorldCentre(slot)), kSlotHeight, 1),
+       eng::call([this, keep] {
+         if (keep->getParent()) addParicle(NodeTreeHelper::getWorldPosition(keep.get()));
+         if (eng::Node* plate = node("plateDec")) {
+           plate->setVisible(true);
+           FoodData::eraseDecoration("plate");
+           FoodData::addDecoration("plate", plate);
+           if (studioLayer_) studioLayer_->changeNode("plateDec", keep->getSpriteFrame());
+         }
+         keep->removeFromParent();
+         holdInput(false);
+       })}));
   // The plate's front part changes at once; a plate without one leaves none.
   eng::Node* up = node("plateUp");
   if (up) up->setVisible(false);
@@ -236,7 +234,7 @@ void DecorationLayer::flyFruit(Orla::EventSprite* item, const std::string& pictu
   }
   holdInput(true);
   piece->setName("fruitdec");
-  piece->setPosition(convertToNodeSpace(worldCentre(item)));
+  piece->setPosition(convertToNodeSpace(NodeTreeHelper::getWorldCentre(item)));
   addChild(piece);
   piece->setScale(kFlyStartScale);
   piece->runAction(eng::scaleTo(kFlyTime, 1));
@@ -248,8 +246,7 @@ void DecorationLayer::flyFruit(Orla::EventSprite* item, const std::string& pictu
   piece->runAction(eng::sequence(
       {eng::jumpTo(kFlyTime, convertToNodeSpace(target), kFruitHeight, 1), eng::call([this, keep] {
          holdInput(false);
-         eng::Vec2 world = keep->getParent() ? keep->getParent()->convertToWorldSpace(keep->getPosition())
-                                             : keep->getPosition();
+         eng::Vec2 world = NodeTreeHelper::getWorldPosition(keep.get());
          addParicle(world);
          eng::Node* container = node("eatContainer");
          if (!container) return;

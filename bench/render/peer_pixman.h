@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "render/draw_list.h"
-#include "render/image.h"
+#include "raster/draw_list.h"
+#include "raster/image.h"
 
 namespace bench {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "peer_pixman.h"  // pictureDifference
+#include "raster/draw_list.h"
 #include "render/draw_context.h"
-#include "render/draw_list.h"
 #include "scenes.h"
 
 namespace bench {

@@ -7,11 +7,11 @@
 #include <cstring>
 
 #include "particles/particle_system.h"
+#include "raster/draw_list.h"
+#include "raster/image.h"
+#include "raster/rasterizer.h"
 #include "render/clipping_node.h"
 #include "render/draw_context.h"
-#include "render/draw_list.h"
-#include "render/image.h"
-#include "render/rasterizer.h"
 #include "render/render_target.h"
 #include "render/sprite.h"
 #include "scenes.h"

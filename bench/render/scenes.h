@@ -2,7 +2,7 @@
 // The pictures the renderer benchmarks draw, shared with the tests that check them.
 #include "base/ref.h"
 #include "core/node.h"
-#include "render/image.h"
+#include "raster/image.h"
 
 namespace bench {
 

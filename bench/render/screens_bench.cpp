@@ -1,6 +1,6 @@
 // Every registered screen, after its entrance, drawn at a phone's and a large tall phone's frame
 // size with the default drawing threads (and at 1080 x 2340 on one thread): the slowest screen's time
-// per frame, and which it is.
+// per frame, and which it is, and each screen's time ("ms:NAME", for the browser's per-screen ratios).
 // The third argument picks how clip masks sample their pictures: 0 nearest (the game's), 1 bilinear.
 #include <benchmark/benchmark.h>
 
@@ -14,8 +14,8 @@
 #include "game_session.h"
 #include "host_bridges.h"
 #include "host_options.h"
+#include "raster/rasterizer.h"
 #include "render/frame_renderer.h"
-#include "render/rasterizer.h"
 
 namespace {
 
@@ -48,6 +48,7 @@ void screens(benchmark::State& state, int threads) {
     for (const auto& entry : *MainScene::sceneCreates) names.push_back(entry.first);
   double slowest = 0, total = 0;
   std::string slowestName;
+  std::vector<std::pair<std::string, double>> perScreen;  // each screen's median, for the ratios
   int drawn = 0;
   for (auto _ : state) {
     for (const std::string& name : names) {
@@ -65,6 +66,7 @@ void screens(benchmark::State& state, int threads) {
       std::nth_element(ms.begin(), ms.begin() + kDraws / 2, ms.end());
       double median = ms[kDraws / 2];
       total += median, ++drawn;
+      perScreen.emplace_back(name, median);
       if (median > slowest) slowest = median, slowestName = name;
     }
   }
@@ -73,6 +75,7 @@ void screens(benchmark::State& state, int threads) {
   state.counters["slowest_ms"] = slowest;
   state.counters["mean_ms"] = drawn ? total / drawn : 0;
   state.counters["screens"] = drawn;
+  for (const auto& [name, ms] : perScreen) state.counters["ms:" + name] = ms;
   state.SetLabel("slowest: " + slowestName);
 }
 BENCHMARK_CAPTURE(screens, default_threads, 0)

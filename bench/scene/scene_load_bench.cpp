@@ -8,7 +8,7 @@
 
 #include "base/ref.h"
 #include "platform/file_utils.h"
-#include "render/image.h"
+#include "raster/image.h"
 #include "render/sprite_frame_cache.h"
 #include "render/texture_cache.h"
 #include "scenefile/scene_reader.h"

@@ -43,17 +43,17 @@ void AudioEngine::playBackgroundMusic(const std::string& path, bool loop) {
 }
 
 void AudioEngine::stopBackgroundMusic() {
-  backend_->stopMusic();
+  backend_->controlMusic(Playback::Stop);
   musicPlaying_ = musicLoaded_ = false;
 }
 
 void AudioEngine::pauseBackgroundMusic() {
-  backend_->pauseMusic();
+  backend_->controlMusic(Playback::Pause);
   musicPlaying_ = false;
 }
 
 void AudioEngine::resumeBackgroundMusic() {
-  backend_->resumeMusic();
+  backend_->controlMusic(Playback::Resume);
   musicPlaying_ = musicLoaded_;
 }
 
@@ -83,9 +83,9 @@ int AudioEngine::playEffect(const std::string& path, bool loop, float pitch, flo
   return id;
 }
 
-void AudioEngine::stopEffect(int id) { backend_->stopEffect(id); }
-void AudioEngine::pauseEffect(int id) { backend_->pauseEffect(id); }
-void AudioEngine::resumeEffect(int id) { backend_->resumeEffect(id); }
+void AudioEngine::stopEffect(int id) { backend_->controlEffect(id, Playback::Stop); }
+void AudioEngine::pauseEffect(int id) { backend_->controlEffect(id, Playback::Pause); }
+void AudioEngine::resumeEffect(int id) { backend_->controlEffect(id, Playback::Resume); }
 void AudioEngine::stopAllEffects() { backend_->stopAllEffects(); }
 
 void AudioEngine::setEffectsVolume(float v) {

@@ -8,20 +8,20 @@
 
 namespace eng {
 
+// What is done to a sound that is playing.
+enum class Playback { Stop, Pause, Resume };
+
 // What a back end must do; paths are absolute (already resolved). playEffect returns false when the
 // sound cannot be decoded; a back end that cannot decode a music file logs it and stays silent.
+// An effect id that has finished or never played is ignored.
 class AudioBackend {
  public:
   virtual ~AudioBackend() = default;
   virtual void playMusic(const std::string& path, bool loop) = 0;
-  virtual void stopMusic() = 0;
-  virtual void pauseMusic() = 0;
-  virtual void resumeMusic() = 0;
+  virtual void controlMusic(Playback what) = 0;
   virtual void setMusicVolume(float v) = 0;
   virtual bool playEffect(int id, const std::string& path, bool loop, float pitch, float pan, float gain) = 0;
-  virtual void stopEffect(int id) = 0;
-  virtual void pauseEffect(int id) = 0;
-  virtual void resumeEffect(int id) = 0;
+  virtual void controlEffect(int id, Playback what) = 0;
   virtual void stopAllEffects() = 0;
   virtual void setEffectsVolume(float v) = 0;
 };
@@ -30,7 +30,7 @@ class AudioBackend {
 class RecordingAudioBackend : public AudioBackend {
  public:
   struct Call {
-    std::string op;    // "playMusic", "stopMusic", "playEffect", "stopEffect", ...
+    std::string op;    // "playMusic", "stopMusic", "pauseMusic", "playEffect", "stopEffect", ...
     std::string path;  // for the play calls
     int id = 0;
     bool loop = false;
@@ -41,14 +41,10 @@ class RecordingAudioBackend : public AudioBackend {
   // The calls of one kind, in order (tests).
   std::vector<Call> callsOf(const std::string& op) const;
   void playMusic(const std::string& path, bool loop) override;
-  void stopMusic() override;
-  void pauseMusic() override;
-  void resumeMusic() override;
+  void controlMusic(Playback what) override;
   void setMusicVolume(float v) override;
   bool playEffect(int id, const std::string& path, bool loop, float pitch, float pan, float gain) override;
-  void stopEffect(int id) override;
-  void pauseEffect(int id) override;
-  void resumeEffect(int id) override;
+  void controlEffect(int id, Playback what) override;
   void stopAllEffects() override;
   void setEffectsVolume(float v) override;
 };

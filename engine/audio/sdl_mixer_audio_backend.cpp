@@ -66,14 +66,19 @@ void SdlMixerAudioBackend::playMusic(const std::string& path, bool loop) {
   if (it->second) Mix_PlayMusic(it->second, loop ? -1 : 1);
 }
 
-void SdlMixerAudioBackend::stopMusic() {
-  if (open_) Mix_HaltMusic();
-}
-void SdlMixerAudioBackend::pauseMusic() {
-  if (open_) Mix_PauseMusic();
-}
-void SdlMixerAudioBackend::resumeMusic() {
-  if (open_) Mix_ResumeMusic();
+void SdlMixerAudioBackend::controlMusic(Playback what) {
+  if (!open_) return;
+  switch (what) {
+    case Playback::Stop:
+      Mix_HaltMusic();
+      break;
+    case Playback::Pause:
+      Mix_PauseMusic();
+      break;
+    case Playback::Resume:
+      Mix_ResumeMusic();
+      break;
+  }
 }
 void SdlMixerAudioBackend::setMusicVolume(float v) {
   if (open_) Mix_VolumeMusic(int(std::clamp(v, 0.f, 1.f) * MIX_MAX_VOLUME + 0.5f));
@@ -119,17 +124,20 @@ int SdlMixerAudioBackend::channelOf(int id) const {
   return -1;
 }
 
-void SdlMixerAudioBackend::stopEffect(int id) {
+void SdlMixerAudioBackend::controlEffect(int id, Playback what) {
   int ch = channelOf(id);
-  if (ch >= 0) Mix_HaltChannel(ch);
-}
-void SdlMixerAudioBackend::pauseEffect(int id) {
-  int ch = channelOf(id);
-  if (ch >= 0) Mix_Pause(ch);
-}
-void SdlMixerAudioBackend::resumeEffect(int id) {
-  int ch = channelOf(id);
-  if (ch >= 0) Mix_Resume(ch);
+  if (ch < 0) return;
+  switch (what) {
+    case Playback::Stop:
+      Mix_HaltChannel(ch);
+      break;
+    case Playback::Pause:
+      Mix_Pause(ch);
+      break;
+    case Playback::Resume:
+      Mix_Resume(ch);
+      break;
+  }
 }
 void SdlMixerAudioBackend::stopAllEffects() {
   if (open_) Mix_HaltChannel(-1);

@@ -22,14 +22,10 @@ class SdlMixerAudioBackend : public AudioBackend {
   bool isOpen() const { return open_; }
 
   void playMusic(const std::string& path, bool loop) override;
-  void stopMusic() override;
-  void pauseMusic() override;
-  void resumeMusic() override;
+  void controlMusic(Playback what) override;
   void setMusicVolume(float v) override;
   bool playEffect(int id, const std::string& path, bool loop, float pitch, float pan, float gain) override;
-  void stopEffect(int id) override;
-  void pauseEffect(int id) override;
-  void resumeEffect(int id) override;
+  void controlEffect(int id, Playback what) override;
   void stopAllEffects() override;
   void setEffectsVolume(float v) override;
 

@@ -1,7 +1,7 @@
 #pragma once
 // A layer filled with one colour (the node's colour and opacity).
 #include "core/scene.h"
-#include "render/blend.h"
+#include "raster/blend.h"
 
 namespace eng {
 

@@ -186,6 +186,34 @@ void DrawContext::drawMesh(const Image& image, const MeshVertex* vertices, const
   }
 }
 
+void DrawContext::drawMeshPolygon(const Image& image, const MeshVertex* vertices, int count,
+                                  const Affine& nodeToWorld, const DrawStyle& style) {
+  if (image.empty() || count < 3 || count > 8) return;
+  Affine m = view_ * nodeToWorld;
+  PixelPoint pc[8];
+  for (int i = 0; i < count; ++i) {
+    Vec2 p = m.apply(vertices[i].position);
+    pc[i] = {p.x, p.y};
+  }
+  // The mapping from the widest triangle of the fan: the others' are the same map.
+  int best = 1;
+  float widest = -1;
+  for (int i = 1; i + 1 < count; ++i) {
+    float area = std::fabs((pc[i].x - pc[0].x) * (pc[i + 1].y - pc[0].y) -
+                           (pc[i].y - pc[0].y) * (pc[i + 1].x - pc[0].x));
+    if (area > widest) widest = area, best = i;
+  }
+  Paint paint;
+  paint.texture = &image;
+  paint.clampX1 = image.width(), paint.clampY1 = image.height();
+  paint.setTint(style.color, style.opacity);
+  paint.blend = style.blend;
+  if (!paint.mapTriangle(pc[0], pc[best], pc[best + 1], vertices[0].texel, vertices[best].texel,
+                         vertices[best + 1].texel))
+    return;
+  fill(pc, count, paint);
+}
+
 void DrawContext::composite(const Image& image, uint8_t opacity) {
   Surface s = surface();
   if (stencil_.mode == StencilMode::Off) {

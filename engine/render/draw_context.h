@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "base/math.h"
-#include "render/blend.h"
-#include "render/draw_list.h"
-#include "render/image.h"
-#include "render/rasterizer.h"
+#include "raster/blend.h"
+#include "raster/draw_list.h"
+#include "raster/image.h"
+#include "raster/rasterizer.h"
 
 namespace eng {
 
@@ -81,6 +81,10 @@ class DrawContext {
   // Textured triangles (three indices each). Texels are clamped to `clampRect` (whole image if empty).
   void drawMesh(const Image& image, const MeshVertex* vertices, const int* indices, int indexCount,
                 const Affine& nodeToWorld, const DrawStyle& style, const Rect& clampRect = Rect());
+  // A textured convex polygon (3 to 8 vertices) whose texture mapping is one affine map (a
+  // picture moved, turned, scaled or mirrored): one call instead of a fan of triangles.
+  void drawMeshPolygon(const Image& image, const MeshVertex* vertices, int count, const Affine& nodeToWorld,
+                       const DrawStyle& style);
   // Blends a picture of the target's own size over the whole target, 1:1.
   void composite(const Image& image, uint8_t opacity = 255);
   // Fills the whole target with a straight colour, replacing what was there.

@@ -10,8 +10,8 @@
 // calls and pictures equal the last drawn one's is not drawn at all.
 #include <vector>
 
-#include "render/draw_list.h"
-#include "render/image.h"
+#include "raster/draw_list.h"
+#include "raster/image.h"
 
 namespace eng {
 

@@ -6,7 +6,7 @@
 
 #include "actions/action.h"
 #include "core/node.h"
-#include "render/image.h"
+#include "raster/image.h"
 
 namespace eng {
 

@@ -7,8 +7,8 @@
 
 #include "base/ptr.h"
 #include "core/node.h"
+#include "raster/image.h"
 #include "render/draw_context.h"
-#include "render/image.h"
 #include "render/sprite.h"
 #include "render/texture.h"
 

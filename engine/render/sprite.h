@@ -5,7 +5,7 @@
 
 #include "base/ptr.h"
 #include "core/node.h"
-#include "render/blend.h"
+#include "raster/blend.h"
 #include "render/sprite_frame.h"
 #include "render/texture.h"
 

@@ -4,7 +4,7 @@
 
 #include "base/math.h"
 #include "base/ref.h"
-#include "render/image.h"
+#include "raster/image.h"
 
 namespace eng {
 

@@ -6,7 +6,7 @@
 
 #include "base/log.h"
 #include "platform/file_utils.h"
-#include "render/picture_decoder.h"
+#include "raster/picture_decoder.h"
 
 namespace eng {
 

@@ -45,16 +45,41 @@ int clipHalfPlane(const Vec2* in, int n, Vec2 m, Vec2 dir, Vec2* out) {
 
 Vec2 reflect(Vec2 p, Vec2 m, Vec2 n) { return p - n * (2 * (p - m).dot(n)); }
 
-// The outgoing page's picture, drawn as the frame is: recorded, drawn in bands on the frame's
-// threads, with no clear under an opaque background, and only where it changed (the page
-// usually holds still while it turns). A turn's first page is what the frame showed last, so
-// it starts from the frame's picture and draws only where the outgoing scene moved since; the
-// frame, drawn whole under a turn anyway, takes the page's old picture.
+// The part of a convex polygon between two parallel lines through `lo` and `hi`: points p with
+// (p - lo) . n <= 0 and (p - hi) . n >= 0. Every crossing is worked out from the polygon's own
+// edge and one line, as clipHalfPlane does, so two strips sharing a line share its points exactly
+// (no pixel between them is left out or drawn twice).
+int clipStrip(const Vec2* in, int n, Vec2 lo, Vec2 hi, Vec2 dir, Vec2* out) {
+  int k = 0;
+  for (int i = 0; i < n; ++i) {
+    Vec2 a = in[i], b = in[(i + 1) % n];
+    float la = (a - lo).dot(dir), lb = (b - lo).dot(dir);
+    float ha = (a - hi).dot(-dir), hb = (b - hi).dot(-dir);
+    if (la <= 0 && ha <= 0) out[k++] = a;
+    float f[2];
+    int nf = 0;
+    if ((la <= 0) != (lb <= 0)) f[nf++] = la / (la - lb);
+    if ((ha <= 0) != (hb <= 0)) f[nf++] = ha / (ha - hb);
+    if (nf == 2 && f[1] < f[0]) std::swap(f[0], f[1]);
+    for (int j = 0; j < nf; ++j) {
+      Vec2 c = a + (b - a) * f[j];
+      // A crossing of one line outside the other's side is no corner of the strip.
+      if ((c - lo).dot(dir) <= 1e-3f && (c - hi).dot(-dir) <= 1e-3f) out[k++] = c;
+    }
+  }
+  return k;
+}
+
+// The outgoing page's picture: what the frame showed last when the turn began (the frame's
+// picture and calls traded to it, drawn again only where the outgoing scene moved since), held
+// still for the rest of the turn. A picture that changes under the page would change every
+// pixel of the page the frame shows; held still, a turn's frame draws only where the fold moved.
 const Image& drawPage(Scene* out, int width, int height, const Affine& view, bool firstOfTurn) {
   static RecordedPicture* page = new RecordedPicture();  // kept from one frame to the next
+  bool sized = page->image().width() == width && page->image().height() == height;
+  if (!firstOfTurn && sized) return page->image();
   // Not cleared: a new size is drawn whole, and drawing whole writes every pixel.
-  if (page->image().width() != width || page->image().height() != height)
-    page->image().allocate(width, height);
+  if (!sized) page->image().allocate(width, height);
   RecordedPicture& frame = FrameRenderer::get().recordedFrame();
   if (firstOfTurn && frame.image().width() == width && frame.image().height() == height) page->trade(frame);
   Image& image = page->image();
@@ -81,10 +106,10 @@ void drawPageTurn(TransitionScene* t, DrawContext& ctx) {
   Vec2 corner(w, h), d = Vec2(-1.f, -0.35f).normalized();
   float reach = Vec2(-w, -h).dot(d);  // how far along d the far corner lies
   float travel = 2.f * reach * (p * p * (3 - 2 * p)) + 1.f;
-  Vec2 n = -d, m = corner + d * (travel * 0.5f);
+  float along = travel * 0.5f;  // where the fold crosses the corner's path
+  Vec2 n = -d, m = corner + d * along;
   Vec2 rect[4] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
-  Vec2 kept[8], flipped[8];
-  int nk = clipHalfPlane(rect, 4, m, n, kept);
+  Vec2 flipped[8];
   int nf = clipHalfPlane(rect, 4, m, -n, flipped);
   Affine toWorld = ctx.worldToPixel().inverse();
   DrawStyle style;
@@ -95,8 +120,6 @@ void drawPageTurn(TransitionScene* t, DrawContext& ctx) {
       Vec2 shown = mirror ? reflect(pts[i], m, n) : pts[i];
       v[i] = {toWorld.apply(shown), pts[i]};
     }
-    int idx[18], ni = 0;
-    for (int i = 1; i + 1 < count; ++i) idx[ni++] = 0, idx[ni++] = i, idx[ni++] = i + 1;
     if (mirror) {
       // The back of the page: paper with the picture faintly showing through.
       Vec2 poly[8];
@@ -104,12 +127,24 @@ void drawPageTurn(TransitionScene* t, DrawContext& ctx) {
       ctx.drawPolygon(Affine::identity(), poly, count, Color4B(246, 244, 238, 255));
       DrawStyle faint;
       faint.opacity = 70;
-      ctx.drawMesh(page, v, idx, ni, Affine::identity(), faint);
+      ctx.drawMeshPolygon(page, v, count, Affine::identity(), faint);
     } else {
-      ctx.drawMesh(page, v, idx, ni, Affine::identity(), style);
+      ctx.drawMeshPolygon(page, v, count, Affine::identity(), style);
     }
   };
-  drawPart(kept, nk, false);
+  // The page still lying flat, in strips between fixed lines across the corner's path: only the
+  // strip the fold is in changes from one frame to the next, the others are the same calls over
+  // the same picture, so the frame draws again only around the fold and under the folded part.
+  constexpr int kStrips = 24;
+  float step = (reach + 2.f) / kStrips;
+  int firstStrip = std::min(kStrips, int(std::floor(along / step)) + 1);
+  Vec2 kept[12];
+  Vec2 from = m;
+  for (int i = firstStrip; i <= kStrips; ++i) {
+    Vec2 to = i < kStrips ? corner + d * (step * float(i)) : corner + d * (reach + 4.f);
+    drawPart(kept, clipStrip(rect, 4, from, to, n, kept), false);
+    from = to;
+  }
   drawPart(flipped, nf, true);
 }
 

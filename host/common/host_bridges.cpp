@@ -12,7 +12,7 @@
 #include "platform/file_utils.h"
 #include "text/translation.h"
 
-#if __has_include("common/NativeEntryPoints.h")
+#if __has_include("common/systemfunction/NativeEntryPoints.h")
 #include "common/systemfunction/NativeEntryPoints.h"
 #endif
 
@@ -101,6 +101,16 @@ bool spawnDetached(const std::vector<std::string>& argv) {
     return false;
   }
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+PageOpener xdgPageOpener(Spawner spawn) {
+  return [spawn = std::move(spawn)](const std::string& url) { return spawn({"xdg-open", url}); };
+}
+
+MailSender xdgMailSender(Spawner spawn) {
+  return [spawn = std::move(spawn)](const Mail& mail) {
+    return spawn({"xdg-email", "--subject", mail.subject, "--body", mail.body, "--attach", mail.attachment});
+  };
 }
 
 // --- TableHostObject ----------------------------------------------------------------------------
@@ -192,17 +202,17 @@ void HostBridges::buildSystem() {
   });
   system_->add("getSdCardPath", "()Ljava/lang/String;",
                [this](const auto&) { return eng::HostValue(settings_.externalStorage); });
-  // The desktop has no gallery to refresh; the player is told where the picture went instead.
+  // The desktop has no gallery to refresh; the player is told where the picture went instead
+  // (headless, the trace line says it already).
   system_->add("refreshDCIM", "(Ljava/lang/String;)V", [this](const auto& a) {
-    if (settings_.spawn) ENG_LOGI("album: picture saved to %s", textArg(a, 0).c_str());
+    if (settings_.openPage) ENG_LOGI("album: picture saved to %s", textArg(a, 0).c_str());
     return kVoid;
   });
   system_->add("sendEmailAndFilePic", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V",
                [this](const auto& a) {
                  std::string file = textArg(a, 2);
-                 if (settings_.spawn && safeArgument(file) &&
-                     !settings_.spawn({"xdg-email", "--subject", eng::tr(textArg(a, 0)), "--body",
-                                       eng::tr(textArg(a, 1)), "--attach", file})) {
+                 if (settings_.sendMail && safeArgument(file) &&
+                     !settings_.sendMail({eng::tr(textArg(a, 0)), eng::tr(textArg(a, 1)), file})) {
                    ENG_LOGW("host: no mail was started for the share picture %s", file.c_str());
                  }
                  return kVoid;
@@ -258,9 +268,9 @@ void HostBridges::update(float dt) {
 
 bool HostBridges::openUrl(const std::string& url) {
   trace(hostCallLine("openURL", {url}));
-  if (!settings_.spawn) return true;  // headless: traced, never opened
+  if (!settings_.openPage) return true;  // headless: traced, never opened
   if (!safeArgument(url)) return false;
-  if (settings_.spawn({"xdg-open", url})) return true;
+  if (settings_.openPage(url)) return true;
   ENG_LOGW("host: the web page %s was not opened", url.c_str());
   return false;
 }

@@ -15,9 +15,20 @@
 
 namespace host {
 
+// A mail the game asks for: subject and body (translated) and the picture to attach.
+struct Mail {
+  std::string subject, body, attachment;
+};
+// How a host opens a web page and hands out a mail; true when it did.
+using PageOpener = std::function<bool(const std::string& url)>;
+using MailSender = std::function<bool(const Mail& mail)>;
+
 // Starts an external program with its arguments as a list (never through a shell).
 using Spawner = std::function<bool(const std::vector<std::string>& argv)>;
 bool spawnDetached(const std::vector<std::string>& argv);
+// The desktop's programs for both (xdg-open, xdg-email), started by `spawn`.
+PageOpener xdgPageOpener(Spawner spawn);
+MailSender xdgMailSender(Spawner spawn);
 
 // A host object whose methods are a table keyed by name and signature; every call is traced.
 class TableHostObject : public eng::HostObject {
@@ -39,7 +50,8 @@ class TableHostObject : public eng::HostObject {
 struct BridgeSettings {
   AdsMode ads = AdsMode::None;
   std::string externalStorage;  // what getSdCardPath answers
-  Spawner spawn;                // empty: web pages and mail are only traced
+  PageOpener openPage;          // empty: web pages are only traced
+  MailSender sendMail;          // empty: mail is only traced
   TraceSink trace;              // empty: nothing traced
 };
 

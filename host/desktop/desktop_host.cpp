@@ -385,7 +385,8 @@ int runDesktop(const HostOptions& requested) {
     BridgeSettings settings;
     settings.ads = options.ads;
     settings.externalStorage = picturesFolder();
-    settings.spawn = spawnDetached;
+    settings.openPage = xdgPageOpener(spawnDetached);
+    settings.sendMail = xdgMailSender(spawnDetached);
     HostBridges bridges(settings);
     GameSession session(options, bridges);
     // The game asks for its view with a title; the window exists already, so it only takes the title.

@@ -82,7 +82,7 @@ int runHeadless(const HostOptions& options) {
   TraceSink trace = fileTraceSink(stdout);
   BridgeSettings settings;
   settings.ads = options.ads;
-  settings.trace = trace;  // no spawner: web pages and mail are traced, never opened
+  settings.trace = trace;  // no openers: web pages and mail are traced, never opened
   HostBridges bridges(settings);
   HeadlessRunner runner(options, bridges, trace);
   runner.setAutoplay(options.autoplay);

@@ -17,22 +17,21 @@ namespace host {
 
 namespace {
 enum Op { kStop = 0, kPause = 1, kResume = 2 };
+int op(eng::Playback what) {
+  return what == eng::Playback::Pause ? kPause : what == eng::Playback::Resume ? kResume : kStop;
 }
+}  // namespace
 
 void WebAudioBackend::playMusic(const std::string& path, bool loop) {
   zorvik_audio_music(path.c_str(), loop);
 }
-void WebAudioBackend::stopMusic() { zorvik_audio_music_op(kStop); }
-void WebAudioBackend::pauseMusic() { zorvik_audio_music_op(kPause); }
-void WebAudioBackend::resumeMusic() { zorvik_audio_music_op(kResume); }
+void WebAudioBackend::controlMusic(eng::Playback what) { zorvik_audio_music_op(op(what)); }
 void WebAudioBackend::setMusicVolume(float v) { zorvik_audio_music_volume(v); }
 bool WebAudioBackend::playEffect(int id, const std::string& path, bool loop, float pitch, float pan,
                                  float gain) {
   return zorvik_audio_effect(id, path.c_str(), loop, pitch, pan, gain) != 0;
 }
-void WebAudioBackend::stopEffect(int id) { zorvik_audio_effect_op(id, kStop); }
-void WebAudioBackend::pauseEffect(int id) { zorvik_audio_effect_op(id, kPause); }
-void WebAudioBackend::resumeEffect(int id) { zorvik_audio_effect_op(id, kResume); }
+void WebAudioBackend::controlEffect(int id, eng::Playback what) { zorvik_audio_effect_op(id, op(what)); }
 void WebAudioBackend::stopAllEffects() { zorvik_audio_effect_op(-1, kStop); }
 void WebAudioBackend::setEffectsVolume(float v) { zorvik_audio_effects_volume(v); }
 

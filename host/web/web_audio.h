@@ -8,14 +8,10 @@ namespace host {
 class WebAudioBackend : public eng::AudioBackend {
  public:
   void playMusic(const std::string& path, bool loop) override;
-  void stopMusic() override;
-  void pauseMusic() override;
-  void resumeMusic() override;
+  void controlMusic(eng::Playback what) override;
   void setMusicVolume(float v) override;
   bool playEffect(int id, const std::string& path, bool loop, float pitch, float pan, float gain) override;
-  void stopEffect(int id) override;
-  void pauseEffect(int id) override;
-  void resumeEffect(int id) override;
+  void controlEffect(int id, eng::Playback what) override;
   void stopAllEffects() override;
   void setEffectsVolume(float v) override;
 };

@@ -119,7 +119,6 @@ void present() {
 // Runs `steps` frames of the 60-per-second clock, drawing only the last; false once the game ended.
 bool step(int steps) {
   if (!game || !game->running) return false;
-  auto& engine = eng::Engine::get();
   for (int i = 0; i < steps; ++i) {
     if (!game->runner->advance()) {
       game->running = false;
@@ -181,25 +180,17 @@ bool safeFile(const std::string& file) {
   return file.rfind(kDataFolder, 0) == 0 && file.find("..") == std::string::npos;
 }
 
-// The desktop's programs, as the page does them: a web page opens in a new tab, mail becomes the
-// browser's share sheet (or a download of the picture).
-bool webSpawn(const std::vector<std::string>& argv) {
-  if (argv.size() == 2 && argv[0] == "xdg-open") {
-    zorvik_js_open_url(argv[1].c_str());
-    return true;
-  }
-  if (!argv.empty() && argv[0] == "xdg-email") {
-    std::string subject, body, file;
-    for (size_t i = 1; i + 1 < argv.size(); i += 2) {
-      if (argv[i] == "--subject") subject = argv[i + 1];
-      if (argv[i] == "--body") body = argv[i + 1];
-      if (argv[i] == "--attach") file = argv[i + 1];
-    }
-    if (!file.empty() && !safeFile(file)) return false;
-    zorvik_js_share(subject.c_str(), body.c_str(), file.c_str());
-    return true;
-  }
-  return false;
+// A web page opens in a new tab.
+bool openPage(const std::string& url) {
+  zorvik_js_open_url(url.c_str());
+  return true;
+}
+
+// Mail becomes the browser's share sheet (or a download of the picture).
+bool sendMail(const host::Mail& mail) {
+  if (!mail.attachment.empty() && !safeFile(mail.attachment)) return false;
+  zorvik_js_share(mail.subject.c_str(), mail.body.c_str(), mail.attachment.c_str());
+  return true;
 }
 
 eng::Vec2 design(float x, float y) { return eng::Engine::get().frameToDesign(eng::Vec2(x, y)); }
@@ -379,7 +370,8 @@ int main(int argc, char** argv) {
   host::BridgeSettings settings;
   settings.ads = web.options.ads;
   settings.externalStorage = kAlbumFolder;
-  settings.spawn = webSpawn;
+  settings.openPage = openPage;
+  settings.sendMail = sendMail;
   settings.trace = trace;
   web.bridges = std::make_unique<host::HostBridges>(settings);
   // A picture saved to the album is handed to the browser as a download.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/log.h"
+#include "engine_world.h"
 #include "render/image.h"
 
 namespace {
@@ -24,8 +25,13 @@ void* operator new(size_t size) {
   if (void* p = std::malloc(size ? size : 1)) return p;
   throw std::bad_alloc();
 }
+// The replaced operator new takes its memory from malloc, so free is the matching release; the
+// compiler cannot see that pairing through the replacement.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
 
 namespace {
 
@@ -75,12 +81,11 @@ std::vector<uint8_t> declaringJpeg(uint16_t w, uint16_t h) {
   return out;
 }
 
-class PictureBudgetTest : public ::testing::Test {
+class PictureBudgetTest : public world::EngineWorldTest {
  protected:
   void SetUp() override {
     eng::setLogSink([this](eng::LogLevel, const std::string& text) { logs.push_back(text); });
   }
-  void TearDown() override { eng::setLogSink({}); }
   // Decodes and returns the largest single allocation made meanwhile.
   size_t decode(const std::vector<uint8_t>& bytes, eng::Image& image) {
     largestRequest = 0;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "base/log.h"
+#include "engine_world.h"
 #include "platform/file_utils.h"
 #include "temp_dir.h"
 
@@ -11,25 +12,17 @@ using eng::RecordingAudioBackend;
 
 namespace {
 
-class AudioEngineTest : public ::testing::Test {
+class AudioEngineTest : public world::EngineWorldTest {
  protected:
   void SetUp() override {
     res.write("android/sound/click.mp3", "x");
     res.write("android/music/home.mp3", "x");
     eng::FileUtils::get().setResourceRoot(res.path());
     eng::FileUtils::get().setSearchPaths({"studio/", "android/"});
-    audio.setBackend(std::make_unique<RecordingAudioBackend>());
     rec = audio.recording();
-    rec->calls.clear();
     eng::setLogSink([this](eng::LogLevel, const std::string& t) { logs.push_back(t); });
     audio.onEffectStarted = [this](const std::string& p) { started.push_back("sound " + p); };
     audio.onMusicStarted = [this](const std::string& p) { started.push_back("music " + p); };
-  }
-  void TearDown() override {
-    eng::setLogSink({});
-    audio.onEffectStarted = nullptr;
-    audio.onMusicStarted = nullptr;
-    eng::FileUtils::get().setSearchPaths({});
   }
   AudioEngine& audio = AudioEngine::get();
   RecordingAudioBackend* rec = nullptr;
@@ -66,12 +59,15 @@ TEST_F(AudioEngineTest, EffectsGetIdsAndReachTheBackendResolved) {
 }
 
 TEST_F(AudioEngineTest, MissingSoundLogsOnceStillGivesAnIdAndPlaysNothing) {
-  int a = audio.playEffect("sound/none.mp3");
-  int b = audio.playEffect("sound/none.mp3");
+  // The engine reports a path once for the whole program: names no earlier run of this test used.
+  static int runs = 0;
+  const std::string run = std::to_string(++runs);
+  int a = audio.playEffect("sound/none" + run + ".mp3");
+  int b = audio.playEffect("sound/none" + run + ".mp3");
   EXPECT_GT(a, 0);
   EXPECT_NE(a, b);
   audio.stopEffect(a);  // stopping a silent id is harmless
-  audio.playBackgroundMusic("music/none.mp3");
+  audio.playBackgroundMusic("music/none" + run + ".mp3");
   EXPECT_FALSE(audio.isBackgroundMusicPlaying());
   EXPECT_TRUE(rec->callsOf("playEffect").empty());
   EXPECT_TRUE(rec->callsOf("playMusic").empty());

@@ -6,6 +6,7 @@
 
 #include "audio/sdl_mixer_audio_backend.h"
 #include "base/log.h"
+#include "engine_world.h"
 #include "platform/file_utils.h"
 #include "temp_dir.h"
 
@@ -21,7 +22,7 @@ std::string wavFile(int samples) {
          u32(44100) + u16(2) + u16(16) + "data" + u32(uint32_t(data.size())) + data;
 }
 
-class SdlMixerBackendTest : public ::testing::Test {
+class SdlMixerBackendTest : public world::EngineWorldTest {
  protected:
   static void SetUpTestSuite() { ::setenv("SDL_AUDIODRIVER", "dummy", 1); }
   void SetUp() override {
@@ -30,11 +31,6 @@ class SdlMixerBackendTest : public ::testing::Test {
     eng::FileUtils::get().setResourceRoot(res.path());
     eng::FileUtils::get().setSearchPaths({"android/"});
     eng::setLogSink([this](eng::LogLevel, const std::string& t) { logs.push_back(t); });
-  }
-  void TearDown() override {
-    eng::AudioEngine::get().setBackend(nullptr);
-    eng::setLogSink({});
-    eng::FileUtils::get().setSearchPaths({});
   }
   TempDir res;
   std::vector<std::string> logs;
@@ -47,26 +43,30 @@ TEST_F(SdlMixerBackendTest, PlaysControlsAndSurvivesBrokenFiles) {
   EXPECT_TRUE(backend->playEffect(1, tone, true, 1, 0.5f, 0.5f));
   // More effects than the first channel allocation: channels grow, nothing fails.
   for (int id = 2; id < 40; ++id) EXPECT_TRUE(backend->playEffect(id, tone, true, 1, 0, 1));
-  backend->pauseEffect(1);
-  backend->resumeEffect(1);
-  backend->stopEffect(1);
-  backend->stopEffect(999);
+  backend->controlEffect(1, eng::Playback::Pause);
+  backend->controlEffect(1, eng::Playback::Resume);
+  backend->controlEffect(1, eng::Playback::Stop);
+  backend->controlEffect(999, eng::Playback::Stop);
   backend->setEffectsVolume(0.3f);
   backend->stopAllEffects();
   EXPECT_FALSE(backend->playEffect(50, res.path() + "android/broken.mp3", false, 1, 0, 1));
   backend->playMusic(res.path() + "android/broken.mp3", true);  // logged, silent
   backend->playMusic(tone, true);
-  backend->pauseMusic();
-  backend->resumeMusic();
+  backend->controlMusic(eng::Playback::Pause);
+  backend->controlMusic(eng::Playback::Resume);
   backend->setMusicVolume(0.5f);
-  backend->stopMusic();
+  backend->controlMusic(eng::Playback::Stop);
 }
 
 TEST_F(SdlMixerBackendTest, EngineLogsAnUndecodableSoundOnceAndStillGivesAnId) {
+  // The engine reports a path once for the whole program: a name no earlier run of this test used.
+  static int runs = 0;
+  const std::string broken = "broken" + std::to_string(++runs) + ".mp3";
+  res.write("android/" + broken, "this is not a sound");
   auto& audio = eng::AudioEngine::get();
   audio.setBackend(std::make_unique<eng::SdlMixerAudioBackend>());
-  int a = audio.playEffect("broken.mp3");
-  int b = audio.playEffect("broken.mp3");
+  int a = audio.playEffect(broken);
+  int b = audio.playEffect(broken);
   EXPECT_GT(a, 0);
   EXPECT_NE(a, b);
   size_t decodeLogs = 0;

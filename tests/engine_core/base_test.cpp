@@ -7,6 +7,7 @@
 
 #include "base/log.h"
 #include "base/math.h"
+#include "engine_world.h"
 
 namespace eng::testing {
 namespace {
@@ -78,15 +79,11 @@ TEST(ColorTest, FloatColoursRoundAndClampToBytes) {
   EXPECT_EQ(Color4B(Color3B(1, 2, 3), 4), Color4B(1, 2, 3, 4));
 }
 
-// Log tests install their own sink and put the defaults back.
-class LogTest : public ::testing::Test {
+// Log tests install their own sink; the shared reset puts the defaults back.
+class LogTest : public world::EngineWorldTest {
  protected:
   void SetUp() override {
     setLogSink([this](LogLevel level, const std::string& text) { lines.emplace_back(level, text); });
-  }
-  void TearDown() override {
-    setLogSink({});
-    setLogMinLevel(LogLevel::Debug);
   }
   std::vector<std::pair<LogLevel, std::string>> lines;
 };

@@ -10,24 +10,24 @@
 #include "core/engine.h"
 #include "core/node.h"
 #include "core/scene.h"
+#include "engine_world.h"
 
 namespace eng::testing {
 
 constexpr float kDt = 1.f / 60;
 
-class EngineTest : public ::testing::Test {
+// The shared reset (engine_world.h) before and after, and a count of live objects that must come
+// back to where it started.
+class EngineTest : public world::EngineWorldTest {
  protected:
   void SetUp() override {
-    Engine::get().reset();
     liveAtStart_ = Ref::liveObjects();
     setLogSink([this](LogLevel level, const std::string& text) {
       if (level >= LogLevel::Warning) warnings.push_back(text);
     });
   }
   void TearDown() override {
-    Engine::get().reset();
-    AutoreleasePool::current().drain();
-    setLogSink({});
+    world::EngineWorldTest::TearDown();
     EXPECT_EQ(Ref::liveObjects(), liveAtStart_) << "objects leaked by the test";
   }
   static void frames(int n) {

@@ -8,6 +8,7 @@
 #include "core/engine.h"
 #include "core/node.h"
 #include "core/scene.h"
+#include "engine_world.h"
 #include "physics/physics_body.h"
 
 using eng::Node;
@@ -25,17 +26,13 @@ const std::vector<Vec2> kBowl = {{-256.9f, 124.7f}, {-230.4f, -12.9f}, {-166.9f,
                                  {-91.7f, -149.8f}, {23.2f, -163.4f},  {123.6f, -136.2f},
                                  {205.4f, -59.8f},  {244.4f, 22.4f},   {256.8f, 122.0f}};
 
-class PhysicsTest : public ::testing::Test {
+class PhysicsTest : public world::EngineWorldTest {
  protected:
   void SetUp() override {
     eng::installPhysics();
     scene = Scene::createWithPhysics();
     ASSERT_NE(scene->getPhysicsWorld(), nullptr);
     world()->setGravity({0, -250});
-  }
-  void TearDown() override {
-    scene = nullptr;
-    eng::AutoreleasePool::current().drain();
   }
   PhysicsWorld* world() { return scene->getPhysicsWorld(); }
   void run(float seconds) {

@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 
+#include "engine_world.h"
 #include "platform/storage.h"
 #include "temp_dir.h"
 
@@ -33,7 +34,7 @@ class ScopedEnv {
   std::optional<std::string> old_;
 };
 
-class FileUtilsTest : public ::testing::Test {
+class FileUtilsTest : public world::EngineWorldTest {
  protected:
   void SetUp() override {
     fu.setResourceRoot(res.path());
@@ -45,11 +46,6 @@ class FileUtilsTest : public ::testing::Test {
     res.write("android/PNG/y.png", "y");
     res.write("studio/PNG/z.png", "z");
     res.write("top.txt", "at the root");
-  }
-  void TearDown() override {
-    fu.setSearchPaths({});
-    fu.setResourceRoot("");
-    fu.setWritablePath("");
   }
   FileUtils& fu = FileUtils::get();
   TempDir res;

@@ -12,6 +12,7 @@
 #include <set>
 
 #include "base/log.h"
+#include "engine_world.h"
 #include "platform/file_utils.h"
 #include "temp_dir.h"
 
@@ -20,17 +21,11 @@ using eng::Storage;
 
 namespace {
 
-class StorageTest : public ::testing::Test {
+class StorageTest : public world::EngineWorldTest {
  protected:
   void SetUp() override {
     FileUtils::get().setWritablePath(dir.path());
-    store.reload();
     eng::setLogSink([this](eng::LogLevel, const std::string& text) { logs.push_back(text); });
-  }
-  void TearDown() override {
-    eng::setLogSink({});
-    FileUtils::get().setWritablePath("");
-    store.reload();
   }
   Storage& store = Storage::get();
   TempDir dir;

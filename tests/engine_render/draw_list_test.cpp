@@ -1,7 +1,7 @@
 // Frames recorded as draw lists: drawn in bands on any number of threads they are the bytes of
 // drawing at once; a hidden clear changes nothing; the frame is drawn again exactly when its
 // picture would change, and then only its changed rows give the bytes of drawing it all.
-#include "render/draw_list.h"
+#include "raster/draw_list.h"
 
 #include <gtest/gtest.h>
 
@@ -249,9 +249,9 @@ TEST(DrawList, UnchangedPicturesAreKeptSampled) {
   }
 }
 
-// Kept marks and kept samples are made row by row: a frame that draws some rows makes them
-// there, a later one that draws others makes them there; every drawn row has the bytes of
-// drawing at once.
+// Kept marks and kept samples are made row by row: a frame that draws some columns of some rows
+// makes them there, a later one that draws others makes them there; every drawn pixel has the
+// bytes of drawing at once, and no pixel outside what was asked for is touched.
 TEST(DrawList, KeptMarksAndPicturesMadeInStripesGiveTheBytesOfDrawingAtOnce) {
   eng::Ptr<eng::Node> scene = busyScene();
   const eng::Image expected = drawnAtOnce(scene.get());
@@ -260,16 +260,30 @@ TEST(DrawList, KeptMarksAndPicturesMadeInStripesGiveTheBytesOfDrawingAtOnce) {
   eng::DrawList list;
   eng::Image target(kW, kH);
   std::vector<uint8_t> stencil(size_t(kW) * kH, 0);
-  for (int step = 0; step < 5; ++step) {
+  for (int step = 0; step < 6; ++step) {
     SCOPED_TRACE(step);
-    std::vector<uint8_t> rows(kH);
-    for (int y = 0; y < kH; ++y) rows[size_t(y)] = step == 4 || (y / 37 + step) % 2 == 0;
+    // Stripes of rows; in the first steps a slanted run of each (as a moving fold changes it).
+    std::vector<eng::RowSpan> rows(kH);
+    for (int y = 0; y < kH; ++y) {
+      if (step < 5 && (y / 37 + step) % 2 != 0) continue;
+      int x0 = step < 2 || step == 3 ? (y * 3 + step * 41) % (kW / 2) : 0;
+      rows[size_t(y)] = {x0, step < 2 || step == 3 ? x0 + kW / 3 + step * 9 : kW};
+    }
     target.clear(1, 2, 3, 4);
+    uint8_t untouched[4];
+    std::memcpy(untouched, target.row(0), 4);
     record(list, target, scene.get());
     list.draw(target, stencil.data(), 1 + step % 3, &marks, &pictures, &rows);
-    size_t rowBytes = size_t(kW) * 4;
+    // Asked-for pixels are drawn; others nearby may be (blocks of rows share their columns), but
+    // only with the right bytes; rows not asked for are left alone.
     for (int y = 0; y < kH; ++y)
-      if (rows[size_t(y)]) ASSERT_EQ(std::memcmp(target.row(y), expected.row(y), rowBytes), 0) << "row " << y;
+      for (int x = 0; x < kW; ++x) {
+        const uint8_t* got = target.row(y) + x * 4;
+        bool asked = x >= rows[size_t(y)].x0 && x < rows[size_t(y)].x1;
+        bool right = std::memcmp(got, expected.row(y) + x * 4, 4) == 0;
+        bool left = std::memcmp(got, untouched, 4) == 0;
+        ASSERT_TRUE(asked ? right : rows[size_t(y)].empty() ? left : right || left) << x << ", " << y;
+      }
     EXPECT_EQ(stencil, std::vector<uint8_t>(stencil.size(), 0));
   }
   EXPECT_GT(marks.reused(), 0u);
@@ -467,10 +481,11 @@ TEST_F(FrameRendererTest, DrawsAgainExactlyWhenThePictureWouldChange) {
   }
 }
 
-// The turning page is the outgoing scene as it is now: kept while it holds still, drawn again
-// when it changes (early in the turn the page still covers the frame's top half unfolded). The
-// first page starts from the last frame, drawn before the scene moved.
-TEST_F(FrameRendererTest, TheTurningPageShowsTheOutgoingSceneAsItIsNow) {
+// The turning page is the outgoing scene as the turn found it: the first page starts from the
+// last frame, drawn before the scene moved, and shows the scene as it is then (early in the turn
+// the page still covers the frame's top half unfolded); what moves later does not show, so the
+// page's picture holds still under the fold.
+TEST_F(FrameRendererTest, TheTurningPageShowsTheOutgoingSceneAsTheTurnFoundIt) {
   scene->addChild(eng::ColorLayer::create(eng::Color4B(200, 180, 40, 255), float(kW), float(kH)));
   eng::Sprite* s = sprite(rt::gradient(30, 30));
   s->setPosition(40, 200);  // in the frame's top rows
@@ -487,16 +502,73 @@ TEST_F(FrameRendererTest, TheTurningPageShowsTheOutgoingSceneAsItIsNow) {
                {"still", [] {}},
                {"moved", [&] { s->setPositionX(90); }},
                {"still again", [] {}}};
+  eng::Image page;
   for (const Step& st : steps) {
     SCOPED_TRACE(st.name);
     st.change();
     e.frame(1.f / 60);
     ASSERT_TRUE(e.isInTransition());
+    if (page.empty()) page = drawnNow(scene);  // the outgoing scene as the turn began
     const eng::Image& frame = renderer.renderFrame();
-    eng::Image page = drawnNow(scene);
     size_t half = frame.byteSize() / 2;
     EXPECT_EQ(std::memcmp(frame.data(), page.data(), half), 0);
   }
+}
+
+// A whole page turn, the incoming scene moving beneath it: every frame, drawn only where the fold
+// and the moving sprite changed it, is the turn drawn at once; most frames leave most pixels.
+TEST_F(FrameRendererTest, APageTurnDrawnWhereItChangedIsTheTurnDrawnAtOnce) {
+  scene->addChild(eng::ColorLayer::create(eng::Color4B(200, 180, 40, 255), float(kW), float(kH)));
+  scene->addChild(sprite(rt::checker(kW, kH, 7)));
+  eng::Scene* incoming = eng::Scene::create();
+  incoming->addChild(eng::ColorLayer::create(eng::Color4B(20, 90, 200, 255), float(kW), float(kH)));
+  eng::Sprite* mover = sprite(rt::gradient(40, 40));
+  mover->setRotation(20);
+  incoming->addChild(mover);
+  eng::Engine& e = eng::Engine::get();
+  renderer.renderFrame();
+  e.replaceScene(eng::TransitionScene::create(eng::TransitionScene::Kind::PageTurnForward, 0.5f, incoming));
+  int frames = 0;
+  for (int f = 0; f < 40; ++f) {
+    SCOPED_TRACE(f);
+    mover->setPosition(float(f * 4), float(f * 5));
+    e.frame(1.f / 60);
+    if (!e.isInTransition()) break;
+    const eng::Image& frame = renderer.renderFrame();
+    ++frames;
+    ASSERT_TRUE(sameBytes(frame, drawnNow(e.getRunningScene())));
+  }
+  EXPECT_GT(frames, 20);
+}
+
+// Where a frame changed is worked out row by row from each moved polygon's own edges: turned
+// pictures sliding in past the left and right edges, under and over others, are drawn only
+// where they changed and still give every byte of drawing at once.
+TEST_F(FrameRendererTest, TurnedPicturesMovingPastTheEdgesAreDrawnWhereTheyChanged) {
+  scene->addChild(eng::ColorLayer::create(eng::Color4B(30, 60, 90, 255), float(kW), float(kH)));
+  struct Mover {
+    float x, y, angle, dx;
+  } movers[] = {{-40, 120, 25, 7}, {float(kW) + 30, 60, -40, -9}, {kW / 2.f, 150, 80, 3}};
+  std::vector<eng::Sprite*> sprites;
+  for (const Mover& m : movers) {
+    eng::Sprite* s = sprite(rt::checker(40, 20));
+    s->setScale(3.f, 5.f);
+    s->setRotation(m.angle);
+    s->setPosition(m.x, m.y);
+    scene->addChild(s);
+    sprites.push_back(s);
+  }
+  renderer.renderFrame();
+  int partial = 0;
+  for (int f = 0; f < 12; ++f) {
+    SCOPED_TRACE(f);
+    for (size_t i = 0; i < sprites.size(); ++i)
+      sprites[i]->setPositionX(movers[i].x + movers[i].dx * float(f + 1));
+    const eng::Image& frame = renderer.renderFrame();
+    partial += renderer.lastRowsDrawn() > 0;
+    ASSERT_TRUE(sameBytes(frame, drawnNow(scene)));
+  }
+  EXPECT_EQ(partial, 12);
 }
 
 }  // namespace

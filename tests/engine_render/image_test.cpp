@@ -1,5 +1,5 @@
 // Pictures: PNG and JPEG round trips, broken files.
-#include "render/image.h"
+#include "raster/image.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 
 #include "base/log.h"
 #include "platform/file_utils.h"
-#include "render/picture_decoder.h"
+#include "raster/picture_decoder.h"
 #include "render/sprite.h"
 #include "render/texture_cache.h"
 #include "render_test_util.h"

@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "render/rasterizer.h"
+#include "raster/rasterizer.h"
 
 namespace {
 
@@ -130,7 +130,9 @@ TEST_P(MaskSampling, NearestTexelMarksWhereItsAlphaIsAboveTheThreshold) {
           << x << "," << y << " texel " << tu << "," << tv;
     }
   EXPECT_GT(checked, 200);
-  if (c.opacity > 0) EXPECT_GT(marked, 50);
+  if (c.opacity > 0) {
+    EXPECT_GT(marked, 50);
+  }
   if (marked) {
     EXPECT_EQ(mask.st.dirtyX0, x0);
     EXPECT_EQ(mask.st.dirtyY0, y0);

@@ -121,7 +121,9 @@ TEST(Clipping, AlphaThresholdDecidesWhichStencilPixelsCount) {
     for (int x = 0; x < 64 && first < 0; ++x)
       if (img.pixel(x, 10) != 0) first = x;
     EXPECT_EQ(first, k.firstColumn) << "threshold " << k.threshold;
-    if (k.threshold == 0.5f) EXPECT_TRUE(rt::matchesGolden(img, "clip_threshold"));
+    if (k.threshold == 0.5f) {
+      EXPECT_TRUE(rt::matchesGolden(img, "clip_threshold"));
+    }
   }
 }
 

@@ -6,8 +6,8 @@
 #include <functional>
 
 #include "peer_pixman.h"
+#include "raster/draw_list.h"
 #include "render/draw_context.h"
-#include "render/draw_list.h"
 #include "scenes.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/node.h"
-#include "render/image.h"
+#include "raster/image.h"
 #include "render/texture.h"
 
 namespace rt {

@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "render/rasterizer.h"
+#include "raster/rasterizer.h"
 
 namespace {
 

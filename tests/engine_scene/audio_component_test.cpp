@@ -6,6 +6,7 @@
 #include "audio/audio_engine.h"
 #include "core/engine.h"
 #include "core/scene.h"
+#include "engine_world.h"
 #include "platform/file_utils.h"
 #include "scene_test_util.h"
 #include "scenefile/scene_reader.h"
@@ -15,19 +16,13 @@ using namespace eng;
 
 namespace {
 
-class AudioComponentTest : public ::testing::Test {
+class AudioComponentTest : public world::EngineWorldTest {
  protected:
   void SetUp() override {
     res.write("android/sound/pour.mp3", "x");
     FileUtils::get().setResourceRoot(res.path());
     FileUtils::get().setSearchPaths({"android/"});
-    AudioEngine::get().setBackend(nullptr);  // a fresh recording back end
     rec = AudioEngine::get().recording();
-  }
-  void TearDown() override {
-    Engine::get().reset();
-    FileUtils::get().setSearchPaths({});
-    FileUtils::get().setResourceRoot("");
   }
   TempDir res;
   RecordingAudioBackend* rec = nullptr;

@@ -1,6 +1,7 @@
 // Every node type of the scene format builds its own class with its own keys applied.
 #include <gtest/gtest.h>
 
+#include "engine_world.h"
 #include "particles/particle_system.h"
 #include "render/progress_bar.h"
 #include "render/sprite.h"
@@ -54,7 +55,7 @@ const char* kEveryType = R"({
   ] }
 })";
 
-class SceneTypes : public ::testing::Test {
+class SceneTypes : public world::EngineWorldTest {
  protected:
   void SetUp() override {
     for (const char* name : {"t/a.png", "t/b.png", "t/c.png"}) {
@@ -63,9 +64,6 @@ class SceneTypes : public ::testing::Test {
     }
     file = SceneReader::loadFromJsonText(kEveryType, "types");
     ASSERT_TRUE(file.root) << file.error;
-  }
-  void TearDown() override {
-    for (const char* name : {"t/a.png", "t/b.png", "t/c.png"}) SpriteFrameCache::get().remove(name);
   }
   template <class T>
   T* get(const char* name) {

@@ -1,22 +1,21 @@
 #pragma once
-// A running scene and a scripted finger through the engine's dispatcher.
+// A clean engine (engine_world.h) with a running scene and a scripted finger through the engine's dispatcher.
 #include <gtest/gtest.h>
 
 #include "core/engine.h"
 #include "core/scene.h"
+#include "engine_world.h"
 #include "events/event_dispatcher.h"
 
 namespace uitest {
 
-class UiTest : public ::testing::Test {
+class UiTest : public world::EngineWorldTest {
  protected:
   void SetUp() override {
-    eng::Engine::get().reset();
     scene = eng::Scene::create();
     eng::Engine::get().runWithScene(scene);
     eng::Engine::get().frame(1.f / 60);  // the scene becomes the running one
   }
-  void TearDown() override { eng::Engine::get().reset(); }
   eng::EventDispatcher& touches() { return eng::Engine::get().eventDispatcher(); }
   void tap(eng::Vec2 p) {
     touches().touchBegan(1, p);

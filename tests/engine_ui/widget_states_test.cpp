@@ -34,11 +34,6 @@ class WidgetStates : public uitest::UiTest {
     SpriteFrameCache::get().add("w/bar.png",
                                 SpriteFrame::create(Texture::createEmpty(200, 20), Rect(0, 0, 200, 20)));
   }
-  void TearDown() override {
-    for (const char* name : {"w/normal.png", "w/pressed.png", "w/disabled.png", "w/bar.png"})
-      SpriteFrameCache::get().remove(name);
-    UiTest::TearDown();
-  }
   // Which state picture is showing: 0 normal, 1 pressed, 2 disabled (-1: none or several).
   static int shown(Button* b) {
     NineSlice* s[] = {b->getNormalRenderer(), b->getPressedRenderer(), b->getDisabledRenderer()};
@@ -224,7 +219,9 @@ TEST_F(WidgetStates, PicturesComeFromFilesOrSpriteFrames) {
     Button* b = Button::create(c.name, "", "", c.source);
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->getNormalRenderer()->hasPicture(), c.width > 0) << c.name << " " << int(c.source);
-    if (c.width > 0) EXPECT_FLOAT_EQ(b->getContentSize().width, c.width) << c.name << " " << int(c.source);
+    if (c.width > 0) {
+      EXPECT_FLOAT_EQ(b->getContentSize().width, c.width) << c.name << " " << int(c.source);
+    }
   }
   SpriteFrameCache::get().remove("ui/both.png");
   FileUtils::get().setSearchPaths({});

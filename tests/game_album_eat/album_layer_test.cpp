@@ -110,8 +110,6 @@ class AlbumTest : public EatTest {
     permissions = FakeHost::make({{"requestRuntimePermissions", "(IJ)V"}});
     Java_com_common_android_jni_ToviSystemFunction_nativeInit(system.get());
     Java_com_common_android_permission_PermissionJNI_nativeInit(permissions.get());
-    savedTitle = AblumLayer::mailTitle;
-    savedBody = AblumLayer::mailcontent;
     AblumLayer::mailTitle = "Zorvik";
     AblumLayer::mailcontent = "Come and cook with me!";
     // The grown-ups' question before a mail has tests of its own (tests/game_parents); kept in
@@ -123,17 +121,6 @@ class AlbumTest : public EatTest {
     scene->addChild(screen);
     runScene(scene);
   }
-  void TearDown() override {
-    RuntimePermissionManager::getInstance()->clearResultCallback();
-    Java_com_common_android_jni_ToviSystemFunction_nativeInit(nullptr);
-    Java_com_common_android_permission_PermissionJNI_nativeInit(nullptr);
-    AblumLayer::mailTitle = savedTitle;
-    AblumLayer::mailcontent = savedBody;
-    eng::FileUtils::get().setCachePath("");
-    eng::Storage::get().remove(ParentalGate::kStoreKey);
-    EatTest::TearDown();
-  }
-
   // A snapshot of `w` x `h` pixels, half red, half transparent (rows top-down: red on top).
   eng::RenderTarget* snapshot(int w, int h) {
     eng::RenderTarget* target = eng::RenderTarget::create(w, h);
@@ -178,7 +165,6 @@ class AlbumTest : public EatTest {
   eng::Ptr<FakeHost> system, permissions;
   eng::Node* screen = nullptr;
   std::string storage, cache;
-  std::string savedTitle, savedBody;
 };
 
 TEST_F(AlbumTest, MadeByClassNameWithItsOwnScene) {

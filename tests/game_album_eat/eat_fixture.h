@@ -1,5 +1,5 @@
 #pragma once
-// A clean engine on a 640 x 960 frame, a scratch resource root searched before the game's built
+// A clean world on a 640 x 960 frame, a scratch resource root searched before the game's built
 // resources (and a scratch writable folder), recorded audio, captured log lines, and frames of the
 // virtual clock.
 #include <gtest/gtest.h>
@@ -16,33 +16,20 @@
 #include "core/engine.h"
 #include "core/scene.h"
 #include "events/event_dispatcher.h"
-#include "frame_steps.h"
 #include "platform/file_utils.h"
 #include "render/image.h"
+#include "screen_fixture.h"
 
 namespace eat_test {
 
-class EatTest : public testing::Test, protected FrameSteps {
+class EatTest : public screen_test::SceneWorldTest {
  protected:
   void SetUp() override {
-    auto backend = std::make_unique<eng::RecordingAudioBackend>();
-    audio = backend.get();
-    eng::AudioEngine::get().setBackend(std::move(backend));
+    audio = recordAudio();
     eng::setLogSink([this](eng::LogLevel level, const std::string& text) {
       logLines.push_back(std::string(eng::logLevelName(level)) + " " + text);
     });
-
-    eng::Engine& engine = eng::Engine::get();
-    engine.reset();
-    engine.setFrameSize(eng::Size(640, 960));
-    CMVisibleRect::setupVisibleRect(640, 960);
-  }
-
-  void TearDown() override {
-    eng::Engine::get().reset();
-    eng::Engine::get().frame(kFrame);  // drains the autorelease pool
-    eng::setLogSink({});
-    BaseStepLayer::keyBack = nullptr;
+    phoneFrame();
   }
 
   // A resource file under the scratch root ("studio/x.csb", "android/p.png").

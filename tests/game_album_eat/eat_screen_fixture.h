@@ -1,7 +1,7 @@
 #pragma once
 // An eating screen on its built scene: a scratch resource root and writable folder searched before
-// the game's built resources, the current dish set, no stored decorations, recorded audio and
-// frames of the virtual clock. Skips when the built resources are not there.
+// the game's built resources, the current dish set, recorded audio and frames of the virtual clock,
+// in a clean world (no dish made, no stored decorations). Skips when the built resources are not there.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -22,13 +22,13 @@
 #include "core/engine.h"
 #include "core/scene.h"
 #include "events/event_dispatcher.h"
-#include "frame_steps.h"
 #include "platform/file_utils.h"
 #include "render/texture_cache.h"
+#include "screen_fixture.h"
 #include "ui/widget.h"
 
 template <class Screen>
-class EatScreenFixture : public testing::Test, protected FrameSteps {
+class EatScreenFixture : public screen_test::SceneWorldTest {
  protected:
   // `dish` (unless empty) becomes the current dish; `landed` is how long the food takes to arrive.
   EatScreenFixture(std::string dish, float landed) : dish_(std::move(dish)), landed_(landed) {}
@@ -37,48 +37,14 @@ class EatScreenFixture : public testing::Test, protected FrameSteps {
     const char* game = std::getenv("ZORVIK_RESOURCES");
     if (!game || !*game) GTEST_SKIP() << "needs the built scene (ZORVIK_RESOURCES)";
     files_.emplace(game);
-    savedModule_ = FoodData::getModuleName();
-    savedMade_ = FoodData::madeModules;
-    savedFlavor_ = JuiceFoodData::getFlavor();
     if (!dish_.empty()) FoodData::setModuleName(dish_);
-    FoodData::madeModules.clear();
-    clearDecorations();
-
-    auto backend = std::make_unique<eng::RecordingAudioBackend>();
-    audio = backend.get();
-    eng::AudioEngine::get().setBackend(std::move(backend));
-    eng::Engine& engine = eng::Engine::get();
-    engine.reset();
-    engine.eventDispatcher().setEnabled(true);
-    engine.setFrameSize(eng::Size(640, 960));
-    CMVisibleRect::setupVisibleRect(640, 960);
+    audio = recordAudio();
+    phoneFrame();
     freshScene();
-    active_ = true;
   }
 
-  void TearDown() override {
-    if (!active_) return;
-    AdLoadingLayerBase::loadingDoneCallback = nullptr;
-    screen.reset();
-    scene.reset();
-    eng::Engine::get().reset();
-    step(1);
-    clearDecorations();
-    JuiceFoodData::setFlavor(savedFlavor_);
-    eng::TextureCache::get().removeUnused();
-    files_.reset();
-    FoodData::setModuleName(savedModule_);
-    FoodData::madeModules = savedMade_;
-  }
-
-  bool ready() const { return active_; }
   // The scratch folder behind the built game's files (its "writable/" is the writable folder).
   const TempDir& scratch() const { return files_->dir(); }
-  static void clearDecorations() {
-    FoodData::clearDecoration();
-    JuiceFoodData::clearDecoration();
-    SandwichFoodData::clearDecoration();
-  }
   // A new empty running scene, the screen let go.
   void freshScene() {
     screen.reset();
@@ -139,7 +105,4 @@ class EatScreenFixture : public testing::Test, protected FrameSteps {
  private:
   std::string dish_;
   float landed_;
-  bool active_ = false;
-  std::string savedModule_, savedFlavor_;
-  std::vector<std::string> savedMade_;
 };

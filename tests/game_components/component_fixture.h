@@ -12,7 +12,7 @@
 #include "core/node.h"
 #include "core/scene.h"
 #include "events/event_dispatcher.h"
-#include "frame_steps.h"
+#include "screen_fixture.h"
 
 // Every event a component sends, in order, with its payload.
 struct EventLog {
@@ -51,20 +51,13 @@ struct EventLog {
   void clear() { entries.clear(); }
 };
 
-class SceneFixture : public ::testing::Test, protected FrameSteps {
+class SceneFixture : public screen_test::SceneWorldTest {
  protected:
   void SetUp() override {
-    eng::Engine::get().reset();
-    eng::Engine::get().eventDispatcher().setEnabled(true);
     scene = eng::Scene::create();
     eng::Engine::get().runWithScene(scene.get());
     step(1);
   }
-  void TearDown() override {
-    eng::Engine::get().reset();
-    step(1);  // drains the autorelease pool
-  }
-
   // A 100 x 100 node, anchor at its centre, in the scene.
   eng::Node* addBox(eng::Vec2 position, int z = 0, eng::Node* parent = nullptr) {
     eng::Node* node = eng::Node::create();

@@ -29,6 +29,7 @@ TEST(ClassRegistry, UnknownEmptyAndFactorylessNamesGiveNull) {
 }
 
 TEST(ClassRegistry, FirstRegistrationWinsAndNullIsIgnored) {
+  firstMade = secondMade = 0;  // the registry outlives a test; the counts are this run's
   static DynClassInfo first("RegistryTestTwice", &makeFirst);
   static DynClassInfo second("RegistryTestTwice", &makeSecond);
   Register(&first);

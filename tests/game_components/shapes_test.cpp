@@ -13,16 +13,10 @@ struct ContainsCase {
   bool inside;
 };
 
-// Shapes are autoreleased; no frame runs here, so the pool is drained by hand.
-class Shapes : public ::testing::Test {
- protected:
-  void TearDown() override { eng::AutoreleasePool::current().drain(); }
-};
+// Shapes are autoreleased; no frame runs here: the pool is drained after each test (drain_pool.cpp).
+class Shapes : public ::testing::Test {};
 
-class RectContains : public ::testing::TestWithParam<ContainsCase> {
- protected:
-  void TearDown() override { eng::AutoreleasePool::current().drain(); }
-};
+class RectContains : public ::testing::TestWithParam<ContainsCase> {};
 
 TEST_P(RectContains, EdgesFollowTheUpwardRay) {
   eng::Ptr<VexRect> rect = VexRect::create({100, 200, 50, 40});

@@ -189,7 +189,9 @@ TEST_F(TouchSpriteTest, DroppedOutsideItsAreaASpriteGlidesBackInAFifthOfASecond)
       EXPECT_TRUE(log.empty()) << "no touches while gliding back";
       events().touchEnded(2, {300, 300});
     }
-    if (frames == 6) EXPECT_NEAR(sprite->getPosition().x, 250, 0.01f) << "half way after half the time";
+    if (frames == 6) {
+      EXPECT_NEAR(sprite->getPosition().x, 250, 0.01f) << "half way after half the time";
+    }
     step();
   }
   EXPECT_EQ(frames, 12) << "0.2 s at 60 frames a second";

@@ -112,7 +112,9 @@ TEST_F(DialogTest, ButtonsAndMessageSitInsideThePanelsFrameWithoutOverlapping) {
       EXPECT_GE(r.minY(), kFrame);
       EXPECT_LE(r.maxX(), ps.width - kFrame);
       EXPECT_LE(r.maxY(), ps.height - kFrame);
-      if (node != text) EXPECT_FALSE(r.intersectsRect(box(text))) << "a button covers the message";
+      if (node != text) {
+        EXPECT_FALSE(r.intersectsRect(box(text))) << "a button covers the message";
+      }
     }
     eng::Node* close = dialog->getNodeByName(MyDialog::closeName);
     ASSERT_NE(close, nullptr);

@@ -1,5 +1,5 @@
 #pragma once
-// A clean engine on a chosen device frame, a scratch resource folder searched before the game's
+// A clean world on a chosen device frame, a scratch resource folder searched before the game's
 // built resources (so the real dialog scenes load) and a scratch writable folder, recorded audio,
 // and frames of the virtual clock.
 #include <gtest/gtest.h>
@@ -15,29 +15,17 @@
 #include "core/engine.h"
 #include "core/scene.h"
 #include "events/event_dispatcher.h"
-#include "frame_steps.h"
 #include "platform/file_utils.h"
 #include "render/image.h"
+#include "screen_fixture.h"
 
 namespace framework_test {
 
-class FrameworkTest : public testing::Test, protected FrameSteps {
+class FrameworkTest : public screen_test::SceneWorldTest {
  protected:
   void SetUp() override {
-    auto backend = std::make_unique<eng::RecordingAudioBackend>();
-    audio = backend.get();
-    eng::AudioEngine::get().setBackend(std::move(backend));
-
-    eng::Engine& engine = eng::Engine::get();
-    engine.reset();
+    audio = recordAudio();
     device(640, 960);
-  }
-
-  void TearDown() override {
-    eng::Engine::get().reset();
-    eng::Engine::get().frame(kFrame);  // drains the autorelease pool
-    BaseStepLayer::keyBack = nullptr;
-    if (BaseStepLayer::clickBtns) BaseStepLayer::clickBtns->clear();
   }
 
   // The device frame in pixels, fitted like the launch does (640 x 960 design area).

@@ -184,7 +184,9 @@ TEST_F(NavigationTest, DirectReplacementUsesTheAskedTransition) {
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->getKind(), c.kind);
     EXPECT_FLOAT_EQ(t->getDuration(), c.seconds);
-    if (c.white) EXPECT_EQ(t->getColor(), eng::Color3B::white());
+    if (c.white) {
+      EXPECT_EQ(t->getColor(), eng::Color3B::white());
+    }
     run(c.seconds + 0.1f);
     EXPECT_EQ(screenOnTop(), next);
     EXPECT_TRUE(gone);

@@ -8,6 +8,7 @@
 #include "FoodData.h"
 #include "common/files/FilePathUtil.h"
 #include "core/node.h"
+#include "game_world.h"
 #include "home_fixture.h"
 #include "platform/file_utils.h"
 #include "temp_dir.h"
@@ -16,29 +17,14 @@ using home_test::FakeHost;
 
 namespace {
 
-class FoodDataTest : public testing::Test {
+class FoodDataTest : public world::GameWorldTest {
  protected:
   void SetUp() override {
-    FoodData::madeModules.clear();
-    FoodData::clearDecoration();
-    FoodData::moduleName = "Sandwich";
-    FilePathUtil::clearCache();
     system = home_test::systemHost();
     Java_com_common_android_jni_ToviSystemFunction_nativeInit(system.get());
     eng::FileUtils& files = eng::FileUtils::get();
-    savedRoot_ = files.getResourceRoot();
-    savedPaths_ = files.getSearchPaths();
     files.setResourceRoot(dir.path());
     files.setSearchPaths({"studio/", "android/"});
-  }
-  void TearDown() override {
-    FoodData::madeModules.clear();
-    FoodData::clearDecoration();
-    FoodData::moduleName = "Sandwich";
-    FilePathUtil::clearCache();
-    Java_com_common_android_jni_ToviSystemFunction_nativeInit(nullptr);
-    eng::FileUtils::get().setResourceRoot(savedRoot_);
-    eng::FileUtils::get().setSearchPaths(savedPaths_);
   }
   static void finish(const std::string& dish) {
     FoodData::setModuleName(dish);
@@ -47,10 +33,6 @@ class FoodDataTest : public testing::Test {
 
   TempDir dir;
   eng::Ptr<FakeHost> system;
-
- private:
-  std::string savedRoot_;
-  std::vector<std::string> savedPaths_;
 };
 
 TEST_F(FoodDataTest, StartsOnTheSandwichWithTheThreeDishesInPageOrder) {

@@ -1,5 +1,5 @@
 #pragma once
-// Fake advert and system hosts, and a clean engine with one running scene, for the food-state and
+// Fake advert and system hosts, and a clean world with one running scene, for the food-state and
 // advert-gate tests.
 #include <gtest/gtest.h>
 
@@ -15,8 +15,8 @@
 #include "core/engine.h"
 #include "core/scene.h"
 #include "events/event_dispatcher.h"
-#include "frame_steps.h"
 #include "platform/host_object.h"
+#include "screen_fixture.h"
 
 namespace home_test {
 
@@ -84,32 +84,16 @@ inline eng::Ptr<FakeHost> systemHost() {
        {"sendEmailAndFilePic", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V"}});
 }
 
-// A clean engine running one empty scene; the statics the gate and the screens share start empty.
-class EngineTest : public testing::Test, protected FrameSteps {
+// A clean world running one empty scene on the phone's frame.
+class EngineTest : public screen_test::SceneWorldTest {
  protected:
   void SetUp() override {
-    resetShared();
     eng::Engine& engine = eng::Engine::get();
-    engine.reset();
     engine.setFrameSize(eng::Size(640, 960));
     engine.setDesignResolution(eng::Size(640, 960), eng::ResolutionPolicy::NoBorder);
-    engine.eventDispatcher().setEnabled(true);
     scene = eng::Scene::create();
     engine.runWithScene(scene.get());
     step(1);
-  }
-  void TearDown() override {
-    eng::Engine::get().reset();
-    step(1);  // drains the autorelease pool
-    resetShared();
-    Java_com_common_ads_AdsManager_init(nullptr);
-    Java_com_common_android_jni_ToviSystemFunction_nativeInit(nullptr);
-  }
-  static void resetShared() {
-    AdLoadingLayerBase::loadingDoneCallback = nullptr;
-    AdLoadingLayerBase::setPendingShowAction(nullptr);
-    AdsManager::getInstance()->setListener(nullptr);
-    BaseStepLayer::keyBack = nullptr;
   }
 
   // The home screens are tapped with finger 0.

@@ -40,18 +40,7 @@ class ScreensTest : public home_test::EngineTest {
     EngineTest::SetUp();
     ads_ = home_test::adsHost();  // never an advert: every gate waits its 3 s
     Java_com_common_ads_AdsManager_init(ads_.get());
-    FoodData::madeModules.clear();
-    FoodData::moduleName = "Sandwich";
   }
-  void TearDown() override {
-    if (!files_) return;  // skipped
-    EngineTest::TearDown();
-    if (BaseStepLayer::clickBtns) BaseStepLayer::clickBtns->clear();
-    FoodData::madeModules.clear();
-    FoodData::moduleName = "Sandwich";
-    files_.reset();
-  }
-
   // A chooser in its own scene, its entry animation over (the sandwich button has landed).
   ChooseLayer* showChooser() {
     ChooseLayer* chooser = ChooseLayer::create();
@@ -315,7 +304,9 @@ TEST_F(ScreensTest, ChoosingADishCelebratesWithItsMusicAndOnlyTheSaladGoesThroug
     if (DynObject::findClassInfo(ChooseLayer::kDishScreens[i])) {
       // The dish has its own first screen: the chooser gave way to it.
       EXPECT_NE(runningScreen(), chooser);
-      if (dish == "Juice") EXPECT_NE(dynamic_cast<JuiceChooseLayer*>(runningScreen()), nullptr);
+      if (dish == "Juice") {
+        EXPECT_NE(dynamic_cast<JuiceChooseLayer*>(runningScreen()), nullptr);
+      }
       continue;
     }
     // The dish's own screens are still to come: the chooser stays and can be used again.

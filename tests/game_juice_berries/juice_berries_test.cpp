@@ -20,12 +20,12 @@
 #include "core/engine.h"
 #include "core/scene.h"
 #include "events/event_dispatcher.h"
-#include "frame_steps.h"
 #include "particleLayer.h"
 #include "particles/particle_system.h"
 #include "platform/file_utils.h"
 #include "render/sprite_frame_cache.h"
 #include "render/texture_cache.h"
+#include "screen_fixture.h"
 #include "unmakeable_screen.h"
 
 namespace {
@@ -59,35 +59,14 @@ std::string smallScene(int berries, int portions) {
     {"type": "node", "name": "finger", "position": [0, 0], "visible": false}]}})";
 }
 
-class JuiceBerriesTest : public testing::Test, protected FrameSteps {
+class JuiceBerriesTest : public screen_test::SceneWorldTest {
  protected:
   void SetUp() override {
-    auto backend = std::make_unique<eng::RecordingAudioBackend>();
-    audio_ = backend.get();
-    eng::AudioEngine::get().setBackend(std::move(backend));
-    eng::SpriteFrameCache::get().clear();
+    audio_ = recordAudio();
 
-    eng::Engine& engine = eng::Engine::get();
-    engine.reset();
-    engine.eventDispatcher().setEnabled(true);
-    engine.setFrameSize(eng::Size(640, 960));
-    CMVisibleRect::setupVisibleRect(640, 960);
-    scene_ = eng::Scene::create();
-    engine.runWithScene(scene_.get());
-    step(2);
-
-    savedFlavor_ = JuiceFoodData::getFlavor();
+    phoneFrame();
+    scene_ = runEmptyScene();
     DynObject::Register(&BlenderStandIn::info);  // the real blender wins when it is built
-  }
-
-  void TearDown() override {
-    screen.reset();
-    scene_.reset();
-    JuiceFoodData::setFlavor(savedFlavor_);
-    eng::Engine::get().reset();
-    step(1);
-    eng::SpriteFrameCache::get().clear();
-    eng::TextureCache::get().removeUnused();
   }
 
   static bool gameResources() { return !BuiltGameFiles::gameFolder().empty(); }
@@ -143,7 +122,6 @@ class JuiceBerriesTest : public testing::Test, protected FrameSteps {
 
  private:
   BuiltGameFiles files_;
-  std::string savedFlavor_;
 };
 
 TEST_F(JuiceBerriesTest, TheSceneFollowsTheFlavourAndAMissingOneMakesNoScreen) {

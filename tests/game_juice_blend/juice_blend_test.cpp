@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,6 @@
 #include "core/engine.h"
 #include "core/scene.h"
 #include "events/event_dispatcher.h"
-#include "frame_steps.h"
 #include "physics/physics_body.h"
 #include "physics/physics_world.h"
 #include "platform/file_utils.h"
@@ -36,6 +36,7 @@
 #include "render/sprite.h"
 #include "render/sprite_frame_cache.h"
 #include "render/texture_cache.h"
+#include "screen_fixture.h"
 
 namespace {
 
@@ -48,40 +49,18 @@ class PouringStandIn : public BaseStepLayer {
 };
 DynClassInfo PouringStandIn::info("JuiceFallLayer", &PouringStandIn::make);
 
-class JuiceBlendTest : public testing::Test, protected FrameSteps {
+class JuiceBlendTest : public screen_test::SceneWorldTest {
  protected:
   void SetUp() override {
     const char* game = std::getenv("ZORVIK_RESOURCES");
     if (!game || !*game) GTEST_SKIP() << "needs the built scenes (ZORVIK_RESOURCES)";
-    auto backend = std::make_unique<eng::RecordingAudioBackend>();
-    audio_ = backend.get();
-    eng::AudioEngine::get().setBackend(std::move(backend));
-    eng::SpriteFrameCache::get().clear();
+    files_.emplace(game);
+    audio_ = recordAudio();
 
-    eng::Engine& engine = eng::Engine::get();
-    engine.reset();
-    engine.eventDispatcher().setEnabled(true);
-    engine.setFrameSize(eng::Size(640, 960));
-    CMVisibleRect::setupVisibleRect(640, 960);
-    eng::installPhysics();
-    scene_ = eng::Scene::createWithPhysics();
-    engine.runWithScene(scene_.get());
-    step(2);
-    savedFlavor_ = JuiceFoodData::getFlavor();
+    phoneFrame();
+    scene_ = runEmptyScene(true);
     JuiceFoodData::setFlavor("apple");
     DynObject::Register(&PouringStandIn::info);  // the real pouring screen wins when it is built
-    ready_ = true;
-  }
-
-  void TearDown() override {
-    if (!ready_) return;
-    screen.reset();
-    scene_.reset();
-    JuiceFoodData::setFlavor(savedFlavor_);
-    eng::Engine::get().reset();
-    step(1);
-    eng::SpriteFrameCache::get().clear();
-    eng::TextureCache::get().removeUnused();
   }
 
   JuiceBlenderLayer* open(bool arrive = true) {
@@ -148,9 +127,7 @@ class JuiceBlendTest : public testing::Test, protected FrameSteps {
   eng::Ptr<eng::Scene> scene_;
 
  private:
-  BuiltGameFiles files_;
-  std::string savedFlavor_;
-  bool ready_ = false;
+  std::optional<BuiltGameFiles> files_;  // emplaced by each SetUp: a case may start afresh
 };
 
 TEST_F(JuiceBlendTest, AtCreationTheThingsWaitHiddenAndTheButtonIsOff) {
@@ -499,6 +476,20 @@ TEST_F(JuiceBlendTest, AnAdvertFreezesTheFallingPiecesUntilItCloses) {
   EXPECT_EQ(piece->getPosition(), frozen);
   events().dispatchCustomEvent(AdLoadingLayerBase::ADS_CLOSE);
   EXPECT_TRUE(piece->getPhysicsBody()->isEnabled());
+}
+
+// The advert listeners are the screen's own: setting them up leaves the back key's listener on
+// the same node in place.
+TEST_F(JuiceBlendTest, TheBackKeyReachesTheScreenBesideItsAdvertListeners) {
+  ASSERT_TRUE(open());
+  int asked = 0;
+  BaseStepLayer::keyBack = [&asked] {
+    ++asked;
+    return true;
+  };
+  events().dispatchKey(eng::KeyCode::Back, false);
+  BaseStepLayer::keyBack = nullptr;
+  EXPECT_EQ(asked, 1);
 }
 
 }  // namespace

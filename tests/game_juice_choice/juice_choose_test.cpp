@@ -50,21 +50,12 @@ class JuiceChooseTest : public JuiceTest {
   void SetUp() override {
     JuiceTest::SetUp();
     if (!gameResources()) GTEST_SKIP() << "needs the built scene (ZORVIK_RESOURCES)";
-    saved_ = JuiceFoodData::getFlavor();
     // The real steps win when they are built; ours only fill a gap.
     DynObject::Register(&NextStep::cutInfo);
     DynObject::Register(&NextStep::tapInfo);
     NextStep::cutInfo.createFn = &NextStep::makeCut;
     NextStep::tapInfo.createFn = &NextStep::makeTap;
   }
-  void TearDown() override {
-    screen.reset();
-    JuiceFoodData::setFlavor(saved_);
-    NextStep::cutInfo.createFn = &NextStep::makeCut;
-    NextStep::tapInfo.createFn = &NextStep::makeTap;
-    JuiceTest::TearDown();
-  }
-
   // The screen on the running scene, with its strip filled and slid into view.
   JuiceChooseLayer* open() {
     screen = JuiceChooseLayer::create();
@@ -89,7 +80,6 @@ class JuiceChooseTest : public JuiceTest {
   eng::Ptr<JuiceChooseLayer> screen;
 
  private:
-  std::string saved_;
 };
 
 TEST_F(JuiceChooseTest, TheStripSitsInTheMiddleOfItsTrayAndFillsWithTheTwelveFruits) {
@@ -202,7 +192,6 @@ TEST_F(JuiceChooseTest, TheStripLeavesAfterASecondAndTheFruitsStepTakesOverAfter
     EXPECT_EQ(runningStep(), "JuiceChooseLayer");
     run(0.6f);
     EXPECT_EQ(runningStep(), c.next);
-    screen.reset();
   }
 }
 

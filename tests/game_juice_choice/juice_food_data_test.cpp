@@ -16,15 +16,7 @@ using Paths = std::vector<std::string>;
 
 class JuiceFoodDataTest : public JuiceTest {
  protected:
-  void SetUp() override {
-    JuiceTest::SetUp();
-    saved_ = JuiceFoodData::getFlavor();
-  }
-  void TearDown() override {
-    JuiceFoodData::setFlavor(saved_);
-    JuiceFoodData::clearDecoration();
-    JuiceTest::TearDown();
-  }
+  void SetUp() override { JuiceTest::SetUp(); }
 
   // A sheet at the sprinkle sheet's path whose frames are `names`, each 4 x 4 in a row.
   void sprinkleSheet(const std::vector<std::string>& names) {
@@ -42,7 +34,6 @@ class JuiceFoodDataTest : public JuiceTest {
   }
 
  private:
-  std::string saved_;
 };
 
 TEST(JuiceFoodData, OffersTwelveFruitsInDisplayOrderStartingWithApple) {

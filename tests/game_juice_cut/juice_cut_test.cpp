@@ -71,16 +71,8 @@ class JuiceCutTest : public cut_test::CutScreenTest {
  protected:
   void SetUp() override {
     CutScreenTest::SetUp();
-    savedFlavor_ = JuiceFoodData::getFlavor();
     DynObject::Register(&BlenderStandIn::info);  // the real blender wins when it is built
     write("studio/Juice/CutFruitLayer.csb", kMainScene);
-  }
-
-  void TearDown() override {
-    screen.reset();
-    JuiceFoodData::setFlavor(savedFlavor_);
-    eng::Engine::get().eventDispatcher().setEnabled(true);
-    CutScreenTest::TearDown();
   }
 
   // Scratch scenes for `flavor`: `slices` slices per fruit, a bowl for `fruits` fruits.
@@ -116,7 +108,6 @@ class JuiceCutTest : public cut_test::CutScreenTest {
   eng::Ptr<JuiceCutFruitLayer> screen;
 
  private:
-  std::string savedFlavor_;
 };
 
 TEST_F(JuiceCutTest, AtCreationTheFruitWaitsHiddenAndTheBowlHasItsLandingPlaces) {

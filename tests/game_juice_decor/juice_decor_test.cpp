@@ -29,55 +29,26 @@
 #include "core/engine.h"
 #include "core/scene.h"
 #include "events/event_dispatcher.h"
-#include "frame_steps.h"
 #include "platform/file_utils.h"
 #include "render/clipping_node.h"
 #include "render/sprite.h"
 #include "render/sprite_frame_cache.h"
 #include "render/texture_cache.h"
+#include "screen_fixture.h"
 
 namespace {
 
-class JuiceDecorTest : public testing::Test, protected FrameSteps {
+class JuiceDecorTest : public screen_test::SceneWorldTest {
  protected:
   void SetUp() override {
     const char* game = std::getenv("ZORVIK_RESOURCES");
     if (!game || !*game) GTEST_SKIP() << "needs the built resources";
-    FilePathUtil::clearCache();
     host_ = BuiltFolderHost::make(game);
     Java_com_common_android_jni_ToviSystemFunction_nativeInit(host_.get());
-    auto backend = std::make_unique<eng::RecordingAudioBackend>();
-    audio_ = backend.get();
-    eng::AudioEngine::get().setBackend(std::move(backend));
-    eng::SpriteFrameCache::get().clear();
-    eng::Engine& engine = eng::Engine::get();
-    engine.reset();
-    engine.eventDispatcher().setEnabled(true);
-    engine.setFrameSize(eng::Size(640, 960));
-    CMVisibleRect::setupVisibleRect(640, 960);
-    scene_ = eng::Scene::create();
-    engine.runWithScene(scene_.get());
-    step(2);
-    savedFlavor_ = JuiceFoodData::getFlavor();
+    audio_ = recordAudio();
+    phoneFrame();
+    scene_ = runEmptyScene();
     JuiceFoodData::setFlavor("apple");
-    restored_ = true;
-  }
-
-  void TearDown() override {
-    if (!restored_) return;
-    AdLoadingLayerBase::loadingDoneCallback = nullptr;
-    Java_com_common_ads_AdsManager_init(nullptr);
-    screen.reset();
-    scene_.reset();
-    JuiceFoodData::clearDecoration();
-    JuiceFoodData::setFlavor(savedFlavor_);
-    eng::Engine::get().eventDispatcher().setEnabled(true);
-    eng::Engine::get().reset();
-    step(1);
-    eng::SpriteFrameCache::get().clear();
-    eng::TextureCache::get().removeUnused();
-    Java_com_common_android_jni_ToviSystemFunction_nativeInit(nullptr);
-    FilePathUtil::clearCache();
   }
 
   int effects(const std::string& path) const {
@@ -119,8 +90,6 @@ class JuiceDecorTest : public testing::Test, protected FrameSteps {
   eng::Ptr<JuiceDecorationLayer> screen;
   eng::Ptr<eng::Scene> scene_;
   eng::RecordingAudioBackend* audio_ = nullptr;
-  std::string savedFlavor_;
-  bool restored_ = false;
   eng::Ptr<BuiltFolderHost> host_;
   BuiltGameFiles files_;
 };

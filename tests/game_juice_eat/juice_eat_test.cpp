@@ -28,12 +28,12 @@
 #include "core/engine.h"
 #include "core/scene.h"
 #include "events/event_dispatcher.h"
-#include "frame_steps.h"
 #include "platform/file_utils.h"
 #include "render/image.h"
 #include "render/sprite.h"
 #include "render/sprite_frame_cache.h"
 #include "render/texture_cache.h"
+#include "screen_fixture.h"
 #include "temp_dir.h"
 #include "ui/widget.h"
 
@@ -56,32 +56,16 @@ const char* kScene =
     {"type": "button", "name": "btn_next", "size": [90, 90], "position": [560, 80], "visible": false},
     {"type": "button", "name": "eat_again", "size": [90, 90], "position": [80, 80], "visible": false}]}]}})";
 
-class JuiceEatTest : public testing::Test, protected FrameSteps {
+class JuiceEatTest : public screen_test::SceneWorldTest {
  protected:
   void SetUp() override {
     eng::FileUtils& files = eng::FileUtils::get();
-    savedRoot_ = files.getResourceRoot();
-    savedPaths_ = files.getSearchPaths();
     files.setResourceRoot(dir_.path());
     files.setSearchPaths({"studio/", "android/"});
-    auto backend = std::make_unique<eng::RecordingAudioBackend>();
-    audio_ = backend.get();
-    eng::AudioEngine::get().setBackend(std::move(backend));
-    eng::SpriteFrameCache::get().clear();
+    audio_ = recordAudio();
 
-    eng::Engine& engine = eng::Engine::get();
-    engine.reset();
-    engine.eventDispatcher().setEnabled(true);
-    engine.setFrameSize(eng::Size(640, 960));
-    CMVisibleRect::setupVisibleRect(640, 960);
-    root_ = eng::Scene::create();
-    engine.runWithScene(root_.get());
-    step(2);
-
-    savedFlavor_ = JuiceFoodData::getFlavor();
-    savedModule_ = FoodData::getModuleName();
-    savedMade_ = FoodData::madeModules;
-    JuiceFoodData::clearDecoration();
+    phoneFrame();
+    root_ = runEmptyScene();
     JuiceFoodData::setFlavor("kiwi");
     dir_.write("studio/Juice/EatLayer.csb", kScene);
     picture("studio/PNG/juice/3/glass_kiwi.png", 220, 300);
@@ -90,23 +74,6 @@ class JuiceEatTest : public testing::Test, protected FrameSteps {
     for (const char* sound :
          {"sound/general/ingredients_fly_in.mp3", "sound/ingredients_fly_in.mp3", "sound/camera.mp3"})
       dir_.write(std::string("studio/") + sound, "");  // the recording backend only needs them to exist
-  }
-
-  void TearDown() override {
-    screen.reset();
-    root_.reset();
-    JuiceFoodData::clearDecoration();
-    JuiceFoodData::setFlavor(savedFlavor_);
-    FoodData::setModuleName(savedModule_);
-    FoodData::madeModules = savedMade_;
-    eng::Engine::get().eventDispatcher().setEnabled(true);
-    eng::Engine::get().reset();
-    step(1);
-    eng::SpriteFrameCache::get().clear();
-    eng::TextureCache::get().removeUnused();
-    eng::FileUtils& files = eng::FileUtils::get();
-    files.setResourceRoot(savedRoot_);
-    files.setSearchPaths(savedPaths_);
   }
 
   void picture(const std::string& rel, int w, int h) {
@@ -176,8 +143,6 @@ class JuiceEatTest : public testing::Test, protected FrameSteps {
 
  private:
   eng::Vec2 finger_;
-  std::string savedRoot_, savedFlavor_, savedModule_;
-  std::vector<std::string> savedPaths_, savedMade_;
 };
 
 TEST_F(JuiceEatTest, ShadeSpriteSlidesWhileHeldAndEndsOnceAfterTheWholeDistance) {

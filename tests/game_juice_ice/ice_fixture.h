@@ -16,41 +16,19 @@
 #include "core/engine.h"
 #include "core/scene.h"
 #include "events/event_dispatcher.h"
-#include "frame_steps.h"
 #include "platform/file_utils.h"
 #include "render/sprite_frame_cache.h"
 #include "render/texture_cache.h"
+#include "screen_fixture.h"
 
 namespace ice_test {
 
-class IceTest : public testing::Test, protected FrameSteps {
+class IceTest : public screen_test::SceneWorldTest {
  protected:
   void SetUp() override {
-    auto backend = std::make_unique<eng::RecordingAudioBackend>();
-    audio = backend.get();
-    eng::AudioEngine::get().setBackend(std::move(backend));
-
-    FilePathUtil::clearCache();
-    eng::SpriteFrameCache::get().clear();
-    eng::Engine& engine = eng::Engine::get();
-    engine.reset();
-    engine.eventDispatcher().setEnabled(true);
-    engine.eventDispatcher().setAccelerometerEnabled(false);
-    engine.setFrameSize(eng::Size(640, 960));
-    CMVisibleRect::setupVisibleRect(640, 960);
-    scene = eng::Scene::create();
-    engine.runWithScene(scene.get());
-    step(2);
-  }
-
-  void TearDown() override {
-    scene.reset();
-    eng::Engine::get().reset();
-    step(1);  // drains the autorelease pool
-    eng::Engine::get().eventDispatcher().setAccelerometerEnabled(false);
-    FilePathUtil::clearCache();
-    eng::SpriteFrameCache::get().clear();
-    eng::TextureCache::get().removeUnused();
+    audio = recordAudio();
+    phoneFrame();
+    scene = runEmptyScene();
   }
 
   static bool gameResources() { return !BuiltGameFiles::gameFolder().empty(); }

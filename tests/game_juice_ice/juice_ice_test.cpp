@@ -47,10 +47,6 @@ class IceScreenTest : public IceTest {
     IceTest::SetUp();
     if (!gameResources()) GTEST_SKIP() << "needs the built scene (ZORVIK_RESOURCES)";
   }
-  void TearDown() override {
-    screen.reset();
-    IceTest::TearDown();
-  }
 
   // The screen on the running scene, the mould and the jug arrived.
   JuiceMakeIce* open() {

@@ -28,7 +28,6 @@
 #include "core/engine.h"
 #include "core/scene.h"
 #include "events/event_dispatcher.h"
-#include "frame_steps.h"
 #include "particleLayer.h"
 #include "platform/file_utils.h"
 #include "render/clipping_node.h"
@@ -36,6 +35,7 @@
 #include "render/sprite.h"
 #include "render/sprite_frame_cache.h"
 #include "render/texture_cache.h"
+#include "screen_fixture.h"
 #include "ui/button.h"
 
 namespace {
@@ -66,24 +66,13 @@ const char* kScene =
     "tracks": [{"node": "bigcup", "property": "position",
                 "frames": [{"frame": 0, "value": [480, 300]}, {"frame": 10, "value": [300, 650]}]}]}})";
 
-class JuicePourTest : public testing::Test, protected FrameSteps {
+class JuicePourTest : public screen_test::SceneWorldTest {
  protected:
   void SetUp() override {
-    auto backend = std::make_unique<eng::RecordingAudioBackend>();
-    audio_ = backend.get();
-    eng::AudioEngine::get().setBackend(std::move(backend));
-    eng::SpriteFrameCache::get().clear();
+    audio_ = recordAudio();
 
-    eng::Engine& engine = eng::Engine::get();
-    engine.reset();
-    engine.eventDispatcher().setEnabled(true);
-    engine.setFrameSize(eng::Size(640, 960));
-    CMVisibleRect::setupVisibleRect(640, 960);
-    scene_ = eng::Scene::create();
-    engine.runWithScene(scene_.get());
-    step(2);
-
-    savedFlavor_ = JuiceFoodData::getFlavor();
+    phoneFrame();
+    scene_ = runEmptyScene();
     JuiceFoodData::setFlavor("kiwi");
     DynObject::Register(&DecorationStandIn::info);  // the real decoration screen wins when it is built
     files_.dir().write("studio/Juice/FallLayer.csb", kScene);
@@ -93,19 +82,6 @@ class JuicePourTest : public testing::Test, protected FrameSteps {
     picture("android/stream.png", 40, 200);
     for (const char* p : {"mix_kiwi1.png", "mix_kiwi2.png", "juice_kiwi.png", "glass_kiwi.png"})
       picture(std::string("android/PNG/juice/3/") + p, 60, 80);
-  }
-
-  void TearDown() override {
-    screen.reset();
-    scene_.reset();
-    JuiceFoodData::setFlavor(savedFlavor_);
-    AdLoadingLayerBase::loadingDoneCallback = nullptr;
-    eng::Engine::get().eventDispatcher().setEnabled(true);
-    eng::Engine::get().reset();
-    step(1);
-    eng::SpriteFrameCache::get().clear();
-    eng::TextureCache::get().removeUnused();
-    Java_com_common_ads_AdsManager_init(nullptr);
   }
 
   void picture(const std::string& rel, int w, int h) {
@@ -158,7 +134,6 @@ class JuicePourTest : public testing::Test, protected FrameSteps {
   eng::RecordingAudioBackend* audio_ = nullptr;
   eng::Ptr<eng::Scene> scene_;
   eng::Ptr<JuiceFallLayer> screen;
-  std::string savedFlavor_;
 };
 
 TEST_F(JuicePourTest, CreationHidesThePiecesAndPlacesAHiddenNextButton) {

@@ -12,8 +12,8 @@
 #include "core/node.h"
 #include "core/scene.h"
 #include "events/event_dispatcher.h"
-#include "frame_steps.h"
 #include "platform/file_utils.h"
+#include "screen_fixture.h"
 #include "temp_dir.h"
 
 struct EventLog {
@@ -38,36 +38,19 @@ struct EventLog {
   void clear() { entries.clear(); }
 };
 
-class SceneTest : public ::testing::Test, protected FrameSteps {
+class SceneTest : public screen_test::SceneWorldTest {
  protected:
   void SetUp() override {
     eng::FileUtils& files = eng::FileUtils::get();
-    savedRoot_ = files.getResourceRoot();
-    savedPaths_ = files.getSearchPaths();
     res.write("android/sound/cut.mp3", "x");
     files.setResourceRoot(res.path());
     files.setSearchPaths({"studio/", "android/"});
-    eng::Engine::get().reset();
-    eng::Engine::get().eventDispatcher().setEnabled(true);
-    eng::AudioEngine::get().setBackend(nullptr);
     eng::AudioEngine::get().onEffectStarted = [this](const std::string& path) { sounds.push_back(path); };
     scene = eng::Scene::create();
     eng::Engine::get().runWithScene(scene.get());
     step(1);
   }
-  void TearDown() override {
-    eng::AudioEngine::get().onEffectStarted = nullptr;
-    eng::Engine::get().reset();
-    step(1);  // drains the autorelease pool
-    eng::FileUtils::get().setResourceRoot(savedRoot_);
-    eng::FileUtils::get().setSearchPaths(savedPaths_);
-  }
-
   TempDir res;
   std::vector<std::string> sounds;
   eng::Ptr<eng::Scene> scene;
-
- private:
-  std::string savedRoot_;
-  std::vector<std::string> savedPaths_;
 };

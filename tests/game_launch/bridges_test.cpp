@@ -10,6 +10,7 @@
 #include "common/ads/InterstitialAds.h"
 #include "common/systemfunction/NativeEntryPoints.h"
 #include "common/systemfunction/android/ToviSystemFunction.h"
+#include "game_world.h"
 #include "platform/file_utils.h"
 #include "render/image.h"
 #include "test_support.h"
@@ -19,15 +20,8 @@ using launch_test::LogCapture;
 
 namespace {
 
-class BridgesTest : public testing::Test {
+class BridgesTest : public world::GameWorldTest {
  protected:
-  void TearDown() override {
-    Java_com_common_ads_AdsManager_init(nullptr);
-    Java_com_common_android_jni_ToviSystemFunction_nativeInit(nullptr);
-    Java_com_common_android_permission_PermissionJNI_nativeInit(nullptr);
-    AdsManager::getInstance()->setListener(nullptr);
-    RuntimePermissionManager::getInstance()->clearResultCallback();
-  }
 };
 
 struct RecordingDelegate : AdsManagerDelegate {

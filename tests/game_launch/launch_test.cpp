@@ -10,6 +10,7 @@
 #include "core/application.h"
 #include "core/engine.h"
 #include "core/scene.h"
+#include "game_world.h"
 #include "platform/file_utils.h"
 #include "test_support.h"
 
@@ -18,21 +19,13 @@ using launch_test::LogCapture;
 
 namespace {
 
-class LaunchTest : public testing::Test {
+class LaunchTest : public world::GameWorldTest {
  protected:
   void SetUp() override {
-    eng::Engine::get().reset();
     eng::Engine::get().setFrameSize(eng::Size(768, 1024));
     app.reset(eng::createGameApplication());
   }
-  void TearDown() override {
-    Java_com_common_ads_AdsManager_init(nullptr);
-    Java_com_common_android_jni_ToviSystemFunction_nativeInit(nullptr);
-    eng::Engine::get().reset();
-    eng::FileUtils::get().setSearchPaths(savedPaths);
-  }
   std::unique_ptr<eng::Application> app;
-  std::vector<std::string> savedPaths = eng::FileUtils::get().getSearchPaths();
 };
 
 TEST_F(LaunchTest, PrimesTheBridgesInOrderAndRunsAFirstScene) {

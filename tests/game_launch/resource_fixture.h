@@ -1,42 +1,29 @@
 #pragma once
-// A clean engine over a scratch resource root ("studio/", "android/"), with recorded audio.
+// A clean world over a scratch resource root ("studio/", "android/"), with recorded audio.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "core/engine.h"
+#include "game_world.h"
 #include "platform/file_utils.h"
 #include "platform/storage.h"
 #include "test_support.h"
 
 namespace launch_test {
 
-class ResourceTest : public testing::Test {
+class ResourceTest : public world::GameWorldTest {
  protected:
   void SetUp() override {
     eng::FileUtils& files = eng::FileUtils::get();
-    savedRoot_ = files.getResourceRoot();
-    savedPaths_ = files.getSearchPaths();
-    savedWritable_ = files.getWritablePath();
-    eng::Engine::get().reset();
     eng::Engine::get().setFrameSize(eng::Size(640, 960));
     eng::Engine::get().setDesignResolution(eng::Size(640, 960), eng::ResolutionPolicy::NoBorder);
     files.setResourceRoot(dir.str());
     files.setSearchPaths({"studio/", "android/"});
     files.setWritablePath(dir.file("writable"));
-    eng::Storage::get().reload();
     audio = recordAudio();
   }
-  void TearDown() override {
-    eng::Engine::get().reset();
-    eng::FileUtils& files = eng::FileUtils::get();
-    files.setResourceRoot(savedRoot_);
-    files.setSearchPaths(savedPaths_);
-    files.setWritablePath(savedWritable_);
-    eng::Storage::get().reload();
-  }
-
   // Writes a resource file (relative to the root, e.g. "android/sound/x.mp3").
   void writeResource(const std::string& rel, const std::string& content = "x") {
     std::filesystem::path p = std::filesystem::path(dir.str()) / rel;
@@ -50,10 +37,6 @@ class ResourceTest : public testing::Test {
 
   ScratchDir dir;
   eng::RecordingAudioBackend* audio = nullptr;
-
- private:
-  std::string savedRoot_, savedWritable_;
-  std::vector<std::string> savedPaths_;
 };
 
 }  // namespace launch_test

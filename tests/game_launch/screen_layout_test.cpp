@@ -15,6 +15,7 @@
 #include "core/engine.h"
 #include "core/scene.h"
 #include "frame_resize.h"
+#include "game_world.h"
 #include "platform/storage.h"
 #include "render/frame_renderer.h"
 #include "scenefile/scene_layout.h"
@@ -75,19 +76,13 @@ void collect(eng::Node* parent, bool inDesignArea, std::vector<Placed>& out) {
   }
 }
 
-class ScreenLayoutTest : public testing::Test {
+class ScreenLayoutTest : public world::GameWorldTest {
  protected:
   void SetUp() override {
     if (BuiltGameFiles::gameFolder().empty())
       GTEST_SKIP() << "needs the built game resources (ZORVIK_RESOURCES)";
     files_ = std::make_unique<BuiltGameFiles>();
-    eng::Storage::get().reload();
   }
-  void TearDown() override {
-    eng::Engine::get().reset();
-    files_.reset();
-  }
-
   // The screen's scene nodes as made on a frame of this size.
   static std::vector<Placed> made(const MainScene::SceneCreate& create, float width, float height) {
     eng::Engine& engine = eng::Engine::get();
@@ -136,12 +131,14 @@ TEST_F(ScreenLayoutTest, PropsKeepTheirDesignPlaceAndEdgeNodesTheirEdgeOnEverySh
           return f == Follows::Design ? at + inset : f == Follows::HighEdge ? at + 2 * inset : at;
         };
         const char* what = was.x == Follows::Design && was.y == Follows::Design ? "prop" : "edge node";
-        if (was.x != Follows::Frame)
+        if (was.x != Follows::Frame) {
           EXPECT_NEAR(now[i].world.x, expected(was.x, was.world.x, offset.x), 1.0f)
               << name << " on " << shape.name << ": " << what << " '" << was.name << "' x";
-        if (was.y != Follows::Frame)
+        }
+        if (was.y != Follows::Frame) {
           EXPECT_NEAR(now[i].world.y, expected(was.y, was.world.y, offset.y), 1.0f)
               << name << " on " << shape.name << ": " << what << " '" << was.name << "' y";
+        }
       }
     }
   }

@@ -192,11 +192,15 @@ TEST_F(SoundPlayerTest, AFadeGivesWayToWhatIsAskedForDuringIt) {
     EXPECT_EQ(played(audio), c.played);
     EXPECT_EQ(player->getCurrentMusic(), c.current);
     EXPECT_FALSE(player->isMusicFading());
-    if (c.volume >= 0) EXPECT_FLOAT_EQ(musicVolumes(audio).back(), c.volume);
+    if (c.volume >= 0) {
+      EXPECT_FLOAT_EQ(musicVolumes(audio).back(), c.volume);
+    }
     // Between the last stop and any start, the volume never jumped up by more than one frame's step.
     std::vector<float> v = musicVolumes(audio);
     for (size_t i = 1; i < v.size(); ++i)
-      if (v[i] > v[i - 1]) EXPECT_LT(v[i] - v[i - 1], 0.1f) << "at volume call " << i;
+      if (v[i] > v[i - 1]) {
+        EXPECT_LT(v[i] - v[i - 1], 0.1f) << "at volume call " << i;
+      }
   }
   player->setMusicV(0.8f);
 }

@@ -175,7 +175,9 @@ TEST_F(DragFallTest, PictureSwitchHidesNoshadeOrMovingOrTheContainerItself) {
     pour->showPouring();
     eng::Node* hidden = std::string(c.hidden) == "jug" ? jug : child(c.hidden);
     EXPECT_EQ(hidden->getOpacity(), 0);
-    if (hidden != jug) EXPECT_EQ(jug->getOpacity(), 255);
+    if (hidden != jug) {
+      EXPECT_EQ(jug->getOpacity(), 255);
+    }
     EXPECT_EQ(child("pouring")->getOpacity(), 255);
     file.root->removeFromParent();
   }

@@ -1,5 +1,5 @@
 #pragma once
-// A clean engine on a 640 x 960 frame running one scene, a scratch resource folder searched first,
+// A clean world on a 640 x 960 frame running one scene, a scratch resource folder searched first,
 // recorded audio, and a scripted finger; for the pour component and the making-step base.
 #include <gtest/gtest.h>
 
@@ -14,45 +14,25 @@
 #include "core/node.h"
 #include "core/scene.h"
 #include "events/event_dispatcher.h"
-#include "frame_steps.h"
 #include "platform/file_utils.h"
 #include "render/texture_cache.h"
+#include "screen_fixture.h"
 #include "temp_dir.h"
 
 namespace making_test {
 
-class MakingTest : public testing::Test, protected FrameSteps {
+class MakingTest : public screen_test::SceneWorldTest {
  protected:
   void SetUp() override {
     eng::FileUtils& files = eng::FileUtils::get();
-    savedRoot_ = files.getResourceRoot();
-    savedPaths_ = files.getSearchPaths();
     files.setResourceRoot(dir_.path());
     files.setSearchPaths({"studio/", "android/"});
 
-    auto backend = std::make_unique<eng::RecordingAudioBackend>();
-    audio = backend.get();
-    eng::AudioEngine::get().setBackend(std::move(backend));
+    audio = recordAudio();
 
-    eng::Engine& engine = eng::Engine::get();
-    engine.reset();
-    engine.eventDispatcher().setEnabled(true);
-    engine.eventDispatcher().setAccelerometerEnabled(true);
-    engine.setFrameSize(eng::Size(640, 960));
-    CMVisibleRect::setupVisibleRect(640, 960);
-    scene = eng::Scene::create();
-    engine.runWithScene(scene.get());
-    step(2);
-  }
-
-  void TearDown() override {
-    scene.reset();
-    eng::Engine::get().reset();
-    step(1);  // drains the autorelease pool
-    eng::TextureCache::get().removeUnused();
-    eng::FileUtils& files = eng::FileUtils::get();
-    files.setResourceRoot(savedRoot_);
-    files.setSearchPaths(savedPaths_);
+    phoneFrame();
+    events().setAccelerometerEnabled(true);
+    scene = runEmptyScene();
   }
 
   void resource(const std::string& rel, const std::string& content) { dir_.write(rel, content); }

@@ -25,25 +25,11 @@ class ParentsTest : public home_test::EngineTest {
   void SetUp() override {
     const char* game = std::getenv("ZORVIK_RESOURCES");
     if (!game || !*game) GTEST_SKIP() << "needs the built game resources (ZORVIK_RESOURCES)";
-    files_.emplace(game);
-    eng::Storage::get().reload();  // a fresh store: nothing set, every default
+    files_.emplace(game);  // a fresh store there: nothing set, every default
     EngineTest::SetUp();
     system_ = home_test::systemHost();
     Java_com_common_android_jni_ToviSystemFunction_nativeInit(system_.get());
-    eng::AudioEngine::get().setBackend(nullptr);  // a fresh recording back end
   }
-  void TearDown() override {
-    if (!files_) return;  // skipped
-    EngineTest::TearDown();
-    SoundPlayer* player = SoundPlayer::getInstance();
-    player->setSoundV(1.0f);
-    player->setMusicV(0.8f);
-    eng::AudioEngine::get().setMuted(false);
-    eng::AudioEngine::get().setEffectsVolume(1.0f);
-    files_.reset();
-    eng::Storage::get().reload();
-  }
-
   // The gate on the running scene, if one is up.
   ParentalGate* gate() const {
     for (eng::Node* child : scene->getChildren()) {

@@ -23,41 +23,20 @@
 #include "core/engine.h"
 #include "core/scene.h"
 #include "events/event_dispatcher.h"
-#include "frame_steps.h"
 #include "platform/file_utils.h"
 #include "render/sprite.h"
 #include "render/sprite_frame_cache.h"
 #include "render/texture_cache.h"
+#include "screen_fixture.h"
 
 namespace {
 
-class SaladChooseTest : public testing::Test, protected FrameSteps {
+class SaladChooseTest : public screen_test::SceneWorldTest {
  protected:
   void SetUp() override {
-    auto backend = std::make_unique<eng::RecordingAudioBackend>();
-    audio_ = backend.get();
-    eng::AudioEngine::get().setBackend(std::move(backend));
-    eng::SpriteFrameCache::get().clear();
-    eng::Engine& engine = eng::Engine::get();
-    engine.reset();
-    engine.eventDispatcher().setEnabled(true);
-    engine.setFrameSize(eng::Size(640, 960));
-    CMVisibleRect::setupVisibleRect(640, 960);
-    scene_ = eng::Scene::create();
-    engine.runWithScene(scene_.get());
-    step(2);
-    savedChoice_ = SaladFoodData::getChooseFlavors();
-  }
-
-  void TearDown() override {
-    screen.reset();
-    scene_.reset();
-    SaladFoodData::setChooseFlavors(savedChoice_);
-    eng::Engine::get().eventDispatcher().setEnabled(true);
-    eng::Engine::get().reset();
-    step(1);
-    eng::SpriteFrameCache::get().clear();
-    eng::TextureCache::get().removeUnused();
+    audio_ = recordAudio();
+    phoneFrame();
+    scene_ = runEmptyScene();
   }
 
   static bool gameResources() { return !BuiltGameFiles::gameFolder().empty(); }
@@ -108,7 +87,6 @@ class SaladChooseTest : public testing::Test, protected FrameSteps {
 
  private:
   BuiltGameFiles files_;
-  std::vector<std::string> savedChoice_;
 };
 
 #define NEED_GAME() \

@@ -67,17 +67,7 @@ class SaladCutTest : public cut_test::CutScreenTest {
  protected:
   void SetUp() override {
     CutScreenTest::SetUp();
-    savedChoice_ = SaladFoodData::getChooseFlavors();
     write("studio/Salad/CutFruitLayer.csb", kMainScene);
-  }
-
-  void TearDown() override {
-    cut.reset();
-    fall.reset();
-    AdLoadingLayerBase::loadingDoneCallback = nullptr;
-    SaladFoodData::setChooseFlavors(savedChoice_);
-    eng::Engine::get().eventDispatcher().setEnabled(true);
-    CutScreenTest::TearDown();
   }
 
   void cutFile(const std::string& name, const std::string& text) {
@@ -117,7 +107,6 @@ class SaladCutTest : public cut_test::CutScreenTest {
   eng::Ptr<SaladTouchFallLayer> fall;
 
  private:
-  std::vector<std::string> savedChoice_;
 };
 
 TEST_F(SaladCutTest, AtCreationTheVegetableWaitsUnseenInItsOrder) {
@@ -163,7 +152,9 @@ TEST_F(SaladCutTest, PiecesThenKnifeArriveAndThePosesGiveTheCutPoints) {
     EXPECT_TRUE(events().isEnabled());
     for (auto& piece : cut->getPieces()) EXPECT_EQ(piece->getOpacity(), 255);
     EXPECT_EQ(cut->getCutPoints().size(), c.points);
-    if (!cut->getCutPoints().empty()) EXPECT_EQ(cut->getCutPoints()[0], eng::Vec2(400, 700));
+    if (!cut->getCutPoints().empty()) {
+      EXPECT_EQ(cut->getCutPoints()[0], eng::Vec2(400, 700));
+    }
     ASSERT_TRUE(cut->getCutComponent());
     EXPECT_EQ(cut->getCutComponent()->getOwner(), knife());
     ASSERT_EQ(cut->getGuideLines().size(), c.points / 2);
@@ -347,7 +338,9 @@ TEST_F(SaladCutTest, EachTapPoursOneShareAndTapsDuringAPourDoNothing) {
     EXPECT_EQ(shown(), 2 * (t + 1));
     EXPECT_FALSE(fallNode("food" + std::to_string(t))->isVisible());
     EXPECT_EQ(fall->getTapCount(), t + 1);
-    if (t < 2) EXPECT_TRUE(fall->getTapComponent()->isEnabled());
+    if (t < 2) {
+      EXPECT_TRUE(fall->getTapComponent()->isEnabled());
+    }
   }
   EXPECT_TRUE(fallNode("piece5")->isVisible());
   EXPECT_FALSE(fallNode("piece6")->isVisible());

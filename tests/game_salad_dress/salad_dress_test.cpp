@@ -23,7 +23,6 @@
 #include "core/engine.h"
 #include "core/scene.h"
 #include "events/event_dispatcher.h"
-#include "frame_steps.h"
 #include "particles/particle_system.h"
 #include "physics/physics_body.h"
 #include "physics/physics_world.h"
@@ -33,6 +32,7 @@
 #include "render/render_target.h"
 #include "render/sprite.h"
 #include "render/texture_cache.h"
+#include "screen_fixture.h"
 #include "ui/widget.h"
 
 namespace {
@@ -66,41 +66,17 @@ TEST(SaladPieces, BodyRadiusIsAFifthOfTheDiagonalButAtLeast25) {
 
 // --- the screen -------------------------------------------------------------------------------
 
-class SaladDressTest : public testing::Test, protected FrameSteps {
+class SaladDressTest : public screen_test::SceneWorldTest {
  protected:
   void SetUp() override {
     const char* game = std::getenv("ZORVIK_RESOURCES");
     if (!game || !*game) GTEST_SKIP() << "needs the built scene (ZORVIK_RESOURCES)";
     files_.emplace(game);
-    savedChoice_ = SaladFoodData::getChooseFlavors();
-    savedModule_ = FoodData::getModuleName();
     FoodData::setModuleName("Salad");
 
-    auto backend = std::make_unique<eng::RecordingAudioBackend>();
-    audio = backend.get();
-    eng::AudioEngine::get().setBackend(std::move(backend));
-    eng::Engine& engine = eng::Engine::get();
-    engine.reset();
-    engine.eventDispatcher().setEnabled(true);
-    engine.setFrameSize(eng::Size(640, 960));
-    CMVisibleRect::setupVisibleRect(640, 960);
-    eng::installPhysics();
-    scene = eng::Scene::createWithPhysics();
-    engine.runWithScene(scene.get());
-    step(2);
-    active_ = true;
-  }
-
-  void TearDown() override {
-    if (!active_) return;
-    screen.reset();
-    scene.reset();
-    eng::Engine::get().reset();
-    step(1);
-    eng::TextureCache::get().removeUnused();
-    files_.reset();
-    SaladFoodData::setChooseFlavors(savedChoice_);
-    FoodData::setModuleName(savedModule_);
+    audio = recordAudio();
+    phoneFrame();
+    scene = runEmptyScene(true);
   }
 
   int effects(const std::string& path) const {
@@ -149,9 +125,6 @@ class SaladDressTest : public testing::Test, protected FrameSteps {
   std::optional<BuiltGameFiles> files_;
 
  private:
-  bool active_ = false;
-  std::string savedModule_;
-  Names savedChoice_;
 };
 
 // The shared idle hint, as the salad's waits use it one after the other: it shows after 3 s

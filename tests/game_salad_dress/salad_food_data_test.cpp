@@ -6,19 +6,13 @@
 #include <vector>
 
 #include "Salad/SaladFoodData.h"
+#include "game_world.h"
 
 namespace {
 
 using Names = std::vector<std::string>;
 
-class SaladFoodDataTest : public testing::Test {
- protected:
-  void SetUp() override { saved_ = SaladFoodData::getChooseFlavors(); }
-  void TearDown() override { SaladFoodData::setChooseFlavors(saved_); }
-
- private:
-  Names saved_;
-};
+using SaladFoodDataTest = world::GameWorldTest;
 
 const Names kAll = {"banana",  "blueberry",  "broccoli",   "cherrytomato", "cucumber",
                     "grape",   "greenonion", "kiwi",       "lettuce",      "orange",

@@ -39,12 +39,6 @@ class SandwichBakeTest : public SandwichTest {
     if (!gameResources()) GTEST_SKIP() << "needs the built scene (ZORVIK_RESOURCES)";
     DynObject::Register(&CutStep::info);  // the real step wins when it is built
   }
-  void TearDown() override {
-    screen.reset();
-    events().setEnabled(true);
-    AdLoadingLayerBase::loadingDoneCallback = nullptr;
-    SandwichTest::TearDown();
-  }
 
   // Entered until the plate has arrived.
   SandwichBakeLayer* open() {

@@ -22,14 +22,7 @@ class SandwichChooseTest : public SandwichTest {
   void SetUp() override {
     SandwichTest::SetUp();
     if (!gameResources()) GTEST_SKIP() << "needs the built scene (ZORVIK_RESOURCES)";
-    saved_ = SandwichFoodData::getFlavor();
     SandwichFoodData::setFlavor("bacon");
-  }
-  void TearDown() override {
-    screen.reset();
-    events().setEnabled(true);
-    SandwichFoodData::setFlavor(saved_);
-    SandwichTest::TearDown();
   }
 
   SandwichChooseLayer* open() {
@@ -52,7 +45,6 @@ class SandwichChooseTest : public SandwichTest {
   eng::Ptr<SandwichChooseLayer> screen;
 
  private:
-  std::string saved_;
 };
 
 TEST_F(SandwichChooseTest, ButtonsDropInOneAfterAnotherThenAcceptTaps) {

@@ -34,11 +34,6 @@ class SandwichCutTest : public SandwichTest {
     if (!gameResources()) GTEST_SKIP() << "needs the built scene (ZORVIK_RESOURCES)";
     DynObject::Register(&DecorationStep::info);  // the real step wins when it is built
   }
-  void TearDown() override {
-    screen.reset();
-    events().setEnabled(true);
-    SandwichTest::TearDown();
-  }
 
   // Entered until the knife is ready to cut (plate 1.25 s, then knife 1.1 s).
   SandwichCutLayer* open() {

@@ -30,57 +30,29 @@
 #include "core/engine.h"
 #include "core/scene.h"
 #include "events/event_dispatcher.h"
-#include "frame_steps.h"
 #include "platform/file_utils.h"
 #include "render/image.h"
 #include "render/progress_bar.h"
 #include "render/render_target.h"
 #include "render/sprite_frame_cache.h"
 #include "render/texture_cache.h"
+#include "screen_fixture.h"
 #include "ui/scroll_panel.h"
 #include "ui/widget.h"
 
 namespace {
 
-class SandwichDecorTest : public testing::Test, protected FrameSteps {
+class SandwichDecorTest : public screen_test::SceneWorldTest {
  protected:
   void SetUp() override {
     const char* game = std::getenv("ZORVIK_RESOURCES");
     if (!game || !*game) GTEST_SKIP() << "needs the built resources";
-    savedModule_ = FoodData::getModuleName();
     FoodData::setModuleName("Sandwich");
-    FilePathUtil::clearCache();
     host_ = BuiltFolderHost::make(game);
     Java_com_common_android_jni_ToviSystemFunction_nativeInit(host_.get());
-    auto backend = std::make_unique<eng::RecordingAudioBackend>();
-    audio_ = backend.get();
-    eng::AudioEngine::get().setBackend(std::move(backend));
-    eng::SpriteFrameCache::get().clear();
-    eng::Engine& engine = eng::Engine::get();
-    engine.reset();
-    engine.eventDispatcher().setEnabled(true);
-    engine.setFrameSize(eng::Size(640, 960));
-    CMVisibleRect::setupVisibleRect(640, 960);
-    scene_ = eng::Scene::create();
-    engine.runWithScene(scene_.get());
-    step(2);
-    restored_ = true;
-  }
-
-  void TearDown() override {
-    if (!restored_) return;
-    screen.reset();
-    scene_.reset();
-    AdLoadingLayerBase::loadingDoneCallback = nullptr;
-    SandwichFoodData::clearDecoration();
-    eng::Engine::get().eventDispatcher().setEnabled(true);
-    eng::Engine::get().reset();
-    step(1);
-    eng::SpriteFrameCache::get().clear();
-    eng::TextureCache::get().removeUnused();
-    FoodData::setModuleName(savedModule_);
-    Java_com_common_android_jni_ToviSystemFunction_nativeInit(nullptr);
-    FilePathUtil::clearCache();
+    audio_ = recordAudio();
+    phoneFrame();
+    scene_ = runEmptyScene();
   }
 
   int effects(const std::string& path) const {
@@ -155,8 +127,6 @@ class SandwichDecorTest : public testing::Test, protected FrameSteps {
   eng::Ptr<SandwichDecorationLayer> screen;
   eng::Ptr<eng::Scene> scene_;
   eng::RecordingAudioBackend* audio_ = nullptr;
-  std::string savedModule_;
-  bool restored_ = false;
   eng::Ptr<BuiltFolderHost> host_;
   BuiltGameFiles files_;
 };
@@ -467,7 +437,9 @@ TEST_F(SandwichDecorTest, FinishingKeepsTheStickAndComingBackRestoresTheScreen) 
   EXPECT_TRUE(node("plate")->isVisible());
   EXPECT_EQ(node("plate")->getPosition(), platePos);
   for (eng::Node* child : node("eatContainer")->getChildren())
-    if (auto* filling = dynamic_cast<Orla::MultiSprite*>(child)) EXPECT_TRUE(filling->isEnable());
+    if (auto* filling = dynamic_cast<Orla::MultiSprite*>(child)) {
+      EXPECT_TRUE(filling->isEnable());
+    }
   // Back to add more: the buttons are there at once, and the second top slice closes like the first.
   EXPECT_TRUE(node("uiLayer")->isVisible());
   EXPECT_TRUE(node("btn_next")->isVisible());

@@ -15,22 +15,7 @@ namespace {
 using sandwich_test::SandwichTest;
 using Paths = std::vector<std::string>;
 
-class SandwichFoodDataTest : public SandwichTest {
- protected:
-  void SetUp() override {
-    SandwichTest::SetUp();
-    saved_ = SandwichFoodData::getFlavor();
-    SandwichFoodData::clearDecoration();
-  }
-  void TearDown() override {
-    SandwichFoodData::clearDecoration();
-    SandwichFoodData::setFlavor(saved_);
-    SandwichTest::TearDown();
-  }
-
- private:
-  std::string saved_;
-};
+using SandwichFoodDataTest = SandwichTest;
 
 TEST_F(SandwichFoodDataTest, FillingsComeInTheirFixedOrderAndTheChoiceIsKept) {
   EXPECT_EQ(SandwichFoodData::getAllFlavor(), (Paths{"bacon", "ham", "beef"}));

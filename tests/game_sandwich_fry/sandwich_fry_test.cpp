@@ -38,14 +38,7 @@ class SandwichFryTest : public SandwichTest {
   void SetUp() override {
     SandwichTest::SetUp();
     if (!gameResources()) GTEST_SKIP() << "needs the built scene (ZORVIK_RESOURCES)";
-    saved_ = SandwichFoodData::getFlavor();
     DynObject::Register(&ToastStep::info);  // the real step wins when it is built
-  }
-  void TearDown() override {
-    screen.reset();
-    events().setEnabled(true);
-    SandwichFoodData::setFlavor(saved_);
-    SandwichTest::TearDown();
   }
 
   // The screen on the running scene, entered until the bottle has arrived.
@@ -109,7 +102,6 @@ class SandwichFryTest : public SandwichTest {
   eng::Ptr<SandwichFryLayer> screen;
 
  private:
-  std::string saved_;
 };
 
 TEST_F(SandwichFryTest, EntryBringsStovePanAndBottleAndArmsTheSwitch) {
@@ -254,7 +246,9 @@ TEST_F(SandwichFryTest, PlacesFillInOrderAndTheLastSliceLeadsToToasting) {
     run(0.5f);
     const std::string place = "plate1_bacon" + std::to_string(k);
     EXPECT_TRUE(node(place)->isVisible());
-    if (k < 2) EXPECT_FALSE(node("plate1_bacon" + std::to_string(k + 1))->isVisible());
+    if (k < 2) {
+      EXPECT_FALSE(node("plate1_bacon" + std::to_string(k + 1))->isVisible());
+    }
   }
   EXPECT_TRUE(screen->getSliceDrags().empty());
   run(1);

@@ -15,7 +15,6 @@
 #include "core/engine.h"
 #include "core/scene.h"
 #include "events/event_dispatcher.h"
-#include "frame_steps.h"
 #include "platform/file_utils.h"
 #include "render/image.h"
 #include "render/sprite.h"
@@ -23,6 +22,7 @@
 #include "render/sprite_frame_cache.h"
 #include "render/texture.h"
 #include "render/texture_cache.h"
+#include "screen_fixture.h"
 
 namespace {
 
@@ -37,30 +37,15 @@ eng::Image blockPicture(int w, int h, int x0, int x1, int row0, int row1, uint8_
   return picture;
 }
 
-class SprinkleTest : public testing::Test, protected FrameSteps {
+class SprinkleTest : public screen_test::SceneWorldTest {
  protected:
   void SetUp() override {
     std::srand(7);
-    eng::Engine& engine = eng::Engine::get();
-    engine.reset();
-    engine.eventDispatcher().setEnabled(true);
-    engine.setFrameSize(eng::Size(640, 960));
-    CMVisibleRect::setupVisibleRect(640, 960);
-    scene = eng::Scene::create();
-    engine.runWithScene(scene.get());
-    step(2);
+    phoneFrame();
+    scene = runEmptyScene();
 
     eng::Texture* dot = eng::Texture::create(blockPicture(8, 8, 0, 8, 0, 8));
     eng::SpriteFrameCache::get().add(kFrameName, eng::SpriteFrame::create(dot, eng::Rect(0, 0, 8, 8)));
-  }
-
-  void TearDown() override {
-    scene.reset();
-    eng::Engine::get().reset();
-    step(1);
-    eng::SpriteFrameCache::get().remove(kFrameName);
-    eng::SpriteFrameCache::get().removeUnused();
-    eng::TextureCache::get().removeUnused();
   }
 
   // The food: a sprite of `picture`, centred at (320, 400) with its anchor in the middle.
@@ -231,7 +216,9 @@ TEST_F(SprinkleTest, HighTapLandsWithinTheTopBandOfTheFood) {
   ASSERT_LE(made.size(), size_t(AddSprinkle::kSprinklesPerTap));
   for (eng::Sprite* s : made) {
     // They start at the finger's height; the first four have been falling for one frame.
-    if (!s->isVisible()) EXPECT_EQ(s->getPositionY(), 600.f);
+    if (!s->isVisible()) {
+      EXPECT_EQ(s->getPositionY(), 600.f);
+    }
     EXPECT_LE(s->getPositionY(), 600.f);
     EXPECT_EQ(s->getSpriteFrame()->getTexture(), eng::SpriteFrameCache::get().find(kFrameName)->getTexture());
   }

@@ -11,7 +11,7 @@
 #include "core/node.h"
 #include "core/scene.h"
 #include "events/event_dispatcher.h"
-#include "frame_steps.h"
+#include "screen_fixture.h"
 
 struct TiltLog {
   std::vector<std::string> keys;
@@ -29,21 +29,14 @@ struct TiltLog {
   }
 };
 
-class RunningScene : public ::testing::Test, protected FrameSteps {
+class RunningScene : public screen_test::SceneWorldTest {
  protected:
   void SetUp() override {
-    eng::Engine::get().reset();
-    events().setEnabled(true);
     events().setAccelerometerEnabled(true);
     scene = eng::Scene::create();
     eng::Engine::get().runWithScene(scene.get());
     step(1);
   }
-  void TearDown() override {
-    eng::Engine::get().reset();
-    step(1);  // drains the autorelease pool
-  }
-
   // One sample through the engine, as a phone would send it.
   static void tilt(double x, double y = 0, double z = -1) {
     eng::Acceleration a;

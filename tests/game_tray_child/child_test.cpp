@@ -23,6 +23,7 @@
 #include "core/scene.h"
 #include "events/event_dispatcher.h"
 #include "game_session.h"
+#include "game_world.h"
 #include "headless_runner.h"
 #include "host_bridges.h"
 #include "host_options.h"
@@ -50,7 +51,7 @@ void eatSpritesIn(eng::Node* node, std::vector<eng::Node*>& out) {
   for (eng::Node* child : node->getChildren()) eatSpritesIn(child, out);
 }
 
-class ChildTest : public testing::TestWithParam<Shape> {
+class ChildTest : public world::GameWorldTest, public testing::WithParamInterface<Shape> {
  protected:
   void SetUp() override {
     const char* game = std::getenv("ZORVIK_RESOURCES");
@@ -62,12 +63,7 @@ class ChildTest : public testing::TestWithParam<Shape> {
     options_.seed = 1;
     options_.data = data_.path();
     options_.shots = data_.path() + "shots";
-    ASSERT_TRUE(loadTour(std::string(game) + "/tour"));
-    // A new game: no dish made yet (the shapes may share one process).
-    FoodData::madeModules.clear();
-    FoodData::clearDecoration();
-    JuiceFoodData::clearDecoration();
-    SandwichFoodData::clearDecoration();
+    ASSERT_TRUE(loadTour(std::string(game) + "/tour"));  // a new game: the reset left no dish made
   }
 
   bool loadTour(const std::string& folder) {

@@ -43,10 +43,12 @@ class BridgesTest : public ::testing::Test {
     s.ads = ads;
     s.externalStorage = "/pictures/";
     s.trace = [this](const std::string& line) { trace.push_back(line); };
-    s.spawn = [this](const std::vector<std::string>& argv) {
+    Spawner record = [this](const std::vector<std::string>& argv) {
       spawned.push_back(argv);
       return true;
     };
+    s.openPage = xdgPageOpener(record);
+    s.sendMail = xdgMailSender(record);
     return s;
   }
 
@@ -139,7 +141,7 @@ TEST_F(BridgesTest, TheDesktopLogsWhereTheAlbumPictureWent) {
   HostBridges desktop(settings(AdsMode::None));
   desktop.systemHost()->call("refreshDCIM", "(Ljava/lang/String;)V", {std::string("/pictures/Zorvik/1.jpg")});
   BridgeSettings quiet = settings(AdsMode::None);
-  quiet.spawn = nullptr;
+  quiet.openPage = nullptr, quiet.sendMail = nullptr;
   HostBridges headless(quiet);
   headless.systemHost()->call("refreshDCIM", "(Ljava/lang/String;)V",
                               {std::string("/pictures/Zorvik/2.jpg")});
@@ -159,7 +161,7 @@ TEST_F(BridgesTest, WebPagesOpenInTheBrowserButNeverAsAnOption) {
 
 TEST_F(BridgesTest, HeadlessTracesPagesWithoutOpeningThem) {
   BridgeSettings s = settings(AdsMode::None);
-  s.spawn = nullptr;
+  s.openPage = nullptr, s.sendMail = nullptr;
   HostBridges bridges(s);
   EXPECT_TRUE(bridges.openUrl("https://example.org/"));
   EXPECT_TRUE(spawned.empty());
@@ -177,7 +179,8 @@ TEST_F(BridgesTest, WithoutTheDesktopToolsPagesAndMailSaySoInTheLog) {
   std::string savedPath = path ? path : "";
   ::setenv("PATH", "/nonexistent-folder", 1);  // no program can be found
   BridgeSettings s = settings(AdsMode::None);
-  s.spawn = spawnDetached;
+  s.openPage = xdgPageOpener(spawnDetached);
+  s.sendMail = xdgMailSender(spawnDetached);
   HostBridges bridges(s);
   EXPECT_FALSE(bridges.openUrl("https://example.org/privacy"));
   bridges.systemHost()->call("sendEmailAndFilePic",

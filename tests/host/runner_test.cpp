@@ -9,6 +9,7 @@
 #include "core/engine.h"
 #include "core/scene.h"
 #include "core/transition.h"
+#include "engine_world.h"
 #include "events/event_dispatcher.h"
 #include "headless_runner.h"
 #include "node_finder.h"
@@ -31,10 +32,9 @@ class NextLayer : public eng::Layer {
 namespace host {
 namespace {
 
-class RunnerTest : public ::testing::Test {
+class RunnerTest : public world::EngineWorldTest {
  protected:
   void SetUp() override {
-    eng::Engine::get().reset();
     runner.attach();
     scene = eng::Scene::create();
     screen = ProbeLayer::create();
@@ -44,7 +44,7 @@ class RunnerTest : public ::testing::Test {
   }
   void TearDown() override {
     runner.detach();
-    eng::Engine::get().reset();
+    world::EngineWorldTest::TearDown();
   }
 
   eng::Node* addNode(eng::Node* parent, const std::string& name, eng::Vec2 pos, eng::Size size, int z = 0) {

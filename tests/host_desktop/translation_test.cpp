@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "built_game_files.h"
+#include "engine_world.h"
 #include "language.h"
 #include "text/label.h"
 #include "ui/button.h"
@@ -100,10 +101,7 @@ std::map<std::string, std::string> playerTexts() {
   return texts;
 }
 
-class Translation : public testing::Test {
- protected:
-  void TearDown() override { eng::Translator::get().clear(); }
-};
+using Translation = world::EngineWorldTest;  // the shared reset forgets the loaded catalog
 
 TEST_F(Translation, EveryCatalogHoldsEveryTextAndNothingStale) {
   auto texts = playerTexts();

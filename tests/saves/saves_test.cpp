@@ -13,6 +13,7 @@
 #include "BaseHomeLayer.h"
 #include "base/ptr.h"
 #include "built_game_files.h"
+#include "game_world.h"
 #include "platform/file_utils.h"
 #include "render/render_target.h"
 #include "render/sprite.h"
@@ -57,7 +58,9 @@ TEST(SavedPicture, TheDishJustMadeIsShownWhetherItsFileCouldBeWrittenOrNot) {
     eng::Ptr<eng::RenderTarget> made = picture(8, 0, writable ? 1 : 0, writable ? 0 : 1);
     if (!writable) fu.simulateCrashDuringNextWrite(0);
     EXPECT_EQ(made->saveToFile("Sandwich.png"), writable);
-    if (!writable) EXPECT_EQ(TempDir::read(path), old) << "the failed write left the old file";
+    if (!writable) {
+      EXPECT_EQ(TempDir::read(path), old) << "the failed write left the old file";
+    }
     eng::TextureCache::get().removeUnused();  // a new screen comes in
     eng::Sprite* shown = eng::Sprite::create(path);
     ASSERT_NE(shown, nullptr);
@@ -67,7 +70,7 @@ TEST(SavedPicture, TheDishJustMadeIsShownWhetherItsFileCouldBeWrittenOrNot) {
   eng::TextureCache::get().clear();
 }
 
-class ShareTest : public ::testing::Test {
+class ShareTest : public world::GameWorldTest {
  protected:
   void SetUp() override {
     if (BuiltGameFiles::gameFolder().empty()) GTEST_SKIP() << "needs the built resources";
@@ -76,7 +79,6 @@ class ShareTest : public ::testing::Test {
     folder_ = cache_.path() + "shareCache/share/";
     fs::create_directories(folder_);
   }
-  void TearDown() override { eng::FileUtils::get().setCachePath(""); }
   std::string share() {
     eng::Ptr<AblumLayer> album(AblumLayer::create());
     return album ? album->newSharePath() : "";

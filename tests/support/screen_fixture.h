@@ -1,5 +1,5 @@
 #pragma once
-// A clean engine on a 640 x 960 frame running one scene, a scratch resource folder searched first
+// A clean world on a 640 x 960 frame running one scene, a scratch resource folder searched first
 // (then the game's built resources) with a scratch writable folder, recorded audio, a system host
 // that answers folder counts, and a scripted finger.
 #include <gtest/gtest.h>
@@ -19,11 +19,11 @@
 #include "core/scene.h"
 #include "events/event_dispatcher.h"
 #include "frame_steps.h"
+#include "game_world.h"
+#include "physics/physics_world.h"
 #include "platform/file_utils.h"
 #include "platform/host_object.h"
 #include "render/image.h"
-#include "render/sprite_frame_cache.h"
-#include "render/texture_cache.h"
 
 namespace screen_test {
 
@@ -55,36 +55,39 @@ class FolderHost : public eng::HostObject {
   std::map<std::string, int> counts;
 };
 
-class ScreenTest : public testing::Test, protected FrameSteps {
+// A clean world (game_world.h) and the pieces a screen's test asks for; reset before and after.
+class SceneWorldTest : public world::GameWorldTest, protected FrameSteps {
+ protected:
+  // Records what is played; the test reads the calls.
+  static eng::RecordingAudioBackend* recordAudio() {
+    auto backend = std::make_unique<eng::RecordingAudioBackend>();
+    eng::RecordingAudioBackend* recording = backend.get();
+    eng::AudioEngine::get().setBackend(std::move(backend));
+    return recording;
+  }
+  // The 640 x 960 frame every screen is laid out on.
+  static void phoneFrame() {
+    eng::Engine::get().setFrameSize(eng::Size(640, 960));
+    CMVisibleRect::setupVisibleRect(640, 960);
+  }
+  // A new empty scene (with a physics world when asked), running after two frames.
+  static eng::Ptr<eng::Scene> runEmptyScene(bool physics = false) {
+    if (physics) eng::installPhysics();
+    eng::Ptr<eng::Scene> made(physics ? eng::Scene::createWithPhysics() : eng::Scene::create());
+    eng::Engine::get().runWithScene(made.get());
+    step(2);
+    return made;
+  }
+};
+
+class ScreenTest : public SceneWorldTest {
  protected:
   void SetUp() override {
-    auto backend = std::make_unique<eng::RecordingAudioBackend>();
-    audio = backend.get();
-    eng::AudioEngine::get().setBackend(std::move(backend));
-
-    FilePathUtil::clearCache();
-    eng::SpriteFrameCache::get().clear();
+    audio = recordAudio();
     host = FolderHost::make();
     Java_com_common_android_jni_ToviSystemFunction_nativeInit(host.get());
-
-    eng::Engine& engine = eng::Engine::get();
-    engine.reset();
-    engine.eventDispatcher().setEnabled(true);
-    engine.setFrameSize(eng::Size(640, 960));
-    CMVisibleRect::setupVisibleRect(640, 960);
-    scene = eng::Scene::create();
-    engine.runWithScene(scene.get());
-    step(2);
-  }
-
-  void TearDown() override {
-    scene.reset();
-    eng::Engine::get().reset();
-    step(1);  // drains the autorelease pool
-    Java_com_common_android_jni_ToviSystemFunction_nativeInit(nullptr);
-    FilePathUtil::clearCache();
-    eng::SpriteFrameCache::get().clear();
-    eng::TextureCache::get().removeUnused();
+    phoneFrame();
+    scene = runEmptyScene();
   }
 
   static bool gameResources() { return !BuiltGameFiles::gameFolder().empty(); }

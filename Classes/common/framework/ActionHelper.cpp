@@ -136,6 +136,14 @@ Action* ActionHelper::createUpDownPrompt() {
   return repeatForever(sequence({moveBy(0.35f, {0, 10}), moveBy(0.35f, {0, -10})}));
 }
 
+void ActionHelper::pulseMarker(Node* marker) {
+  if (!marker) return;
+  marker->stopAllActions();
+  marker->setScale(0);
+  marker->setVisible(true);
+  marker->runAction(repeatForever(sequence({delay(0.3f), scaleTo(0.5f, 1), delay(0.1f), scaleTo(0, 0.3f)})));
+}
+
 FiniteAction* ActionHelper::getScaleBtnAction() {
   return sequence({scaleTo(0.13f, 1.0f, 0.9f), scaleTo(0.11f, 0.92f, 1.0f), scaleTo(0.1f, 1.0f, 0.96f),
                    scaleTo(0.09f, 0.98f, 1.0f), scaleTo(0.08f, 1.0f, 0.99f), scaleTo(0.07f, 0.99f, 1.0f)});

@@ -30,6 +30,9 @@ class ActionHelper {
   static void showTitle(eng::Node* node, int direction);
 
   static eng::Action* createUpDownPrompt();
+  // A marker that calls for a touch: it stops, shrinks to nothing, shows, then forever waits
+  // 0.3 s, grows to full size in 0.5 s, waits 0.1 s and drops to 0.3.
+  static void pulseMarker(eng::Node* marker);
   static eng::FiniteAction* getScaleBtnAction();
   static eng::FiniteAction* createShakeAction(float distance, float time);
   static eng::FiniteAction* createRoteAction(float angle, float time);

@@ -69,6 +69,14 @@ StudioLayer* BaseStepLayer::loadStudioLayer(const std::string& path) {
 
 bool BaseStepLayer::onBack() { return keyBack ? keyBack() : false; }
 
+void BaseStepLayer::bobPromptAt(eng::Vec2 at) {
+  if (!prompt_ || !prompt_->getParent()) return;
+  prompt_->stopAllActions();
+  prompt_->setPosition(prompt_->getParent()->convertToNodeSpace(at));
+  prompt_->runAction(ActionHelper::createUpDownPrompt());
+  prompt_->setVisible(true);
+}
+
 void BaseStepLayer::stopPrompt() {
   if (!prompt_) return;
   prompt_->stopAllActions();

@@ -42,6 +42,9 @@ class BaseStepLayer : public eng::Layer, public DynObject {
   virtual bool onBack();
   // Stops the prompt's hint and hides it, upright and opaque.
   virtual void stopPrompt();
+  // The prompt stops what it did, stands at the world point `at` and bobs there, shown; nothing
+  // without a prompt in the tree.
+  void bobPromptAt(eng::Vec2 at);
 
   // Stores `handler` under `name`, replacing an earlier one; an empty handler changes nothing.
   static void insertBtnClick(const std::string& name, BtnHandler handler);

@@ -1,6 +1,7 @@
 #include "common/framework/NodeTreeHelper.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "base/ptr.h"
@@ -37,6 +38,26 @@ Rect NodeTreeHelper::getWorldBox(Node* node) {
     hi = {std::max(hi.x, c.x), std::max(hi.y, c.y)};
   }
   return {lo, Size(hi.x - lo.x, hi.y - lo.y)};
+}
+
+Rect NodeTreeHelper::getParentBoxInWorld(Node* node) {
+  if (!node) return {};
+  Rect box = node->getBoundingBox();
+  Node* parent = node->getParent();
+  if (!parent) return box;
+  Vec2 a = parent->convertToWorldSpace(box.origin);
+  Vec2 b = parent->convertToWorldSpace(box.origin + box.size.toVec2());
+  return {Vec2(std::min(a.x, b.x), std::min(a.y, b.y)), Size(std::abs(b.x - a.x), std::abs(b.y - a.y))};
+}
+
+Vec2 NodeTreeHelper::getWorldPosition(Node* node) {
+  if (!node) return {};
+  Node* parent = node->getParent();
+  return parent ? parent->convertToWorldSpace(node->getPosition()) : node->getPosition();
+}
+
+Vec2 NodeTreeHelper::getWorldCentre(Node* node) {
+  return node ? node->convertToWorldSpace(node->getContentSize().toVec2() * 0.5f) : Vec2();
 }
 
 void NodeTreeHelper::visitAllNode(Node* node, const std::function<void(Node*)>& fn) {

@@ -17,6 +17,15 @@ class NodeTreeHelper {
   // The box around the node's outline in world coordinates, scale and rotation included (drop and
   // touch areas).
   static eng::Rect getWorldBox(eng::Node* node);
+  // The node's bounding box in its parent with two opposite corners carried into world
+  // coordinates. The same box as getWorldBox while no ancestor is turned; under a turned parent it
+  // is the box around those two corners only. The frying and blending areas are measured so.
+  static eng::Rect getParentBoxInWorld(eng::Node* node);
+  // Where the node stands (its position) in world coordinates; a node without a parent: its
+  // position as it is. Null: the origin.
+  static eng::Vec2 getWorldPosition(eng::Node* node);
+  // The centre of the node's content in world coordinates (the origin for null).
+  static eng::Vec2 getWorldCentre(eng::Node* node);
   // The node, then every descendant, depth first; the function may change the tree.
   static void visitAllNode(eng::Node* node, const std::function<void(eng::Node*)>& fn);
   static eng::Node* findNode_if(eng::Node* node, const std::function<bool(eng::Node*)>& pred);

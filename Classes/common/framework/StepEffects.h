@@ -1,5 +1,5 @@
 #pragma once
-// Small pieces the decoration and cutting screens share.
+// Small pieces the step screens share.
 #include "base/math.h"
 #include "base/ptr.h"
 

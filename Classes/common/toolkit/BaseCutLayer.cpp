@@ -27,11 +27,6 @@ std::string BaseCutLayer::numbered(const char* pattern, int a, int b) {
   return buffer;
 }
 
-eng::Vec2 BaseCutLayer::worldPosition(eng::Node* node) {
-  return node->getParent() ? node->getParent()->convertToWorldSpace(node->getPosition())
-                           : node->getPosition();
-}
-
 eng::Node* BaseCutLayer::foodNode(const std::string& name) const {
   return food_ ? food_->getNodeByName(name) : nullptr;
 }
@@ -255,7 +250,8 @@ void BaseCutLayer::hintCut(int done) {
     return;
   }
   eng::Node* space = knife->getParent();
-  eng::Vec2 from = done == 0 ? worldPosition(knife) : space->convertToWorldSpace(cutPoints_[2 * done]);
+  eng::Vec2 from =
+      done == 0 ? NodeTreeHelper::getWorldPosition(knife) : space->convertToWorldSpace(cutPoints_[2 * done]);
   cutHint_->waitToDrag(from, space->convertToWorldSpace(cutPoints_[2 * done + 1]));
 }
 

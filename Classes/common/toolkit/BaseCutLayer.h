@@ -73,7 +73,6 @@ class BaseCutLayer : public BaseStepLayer {
 
   // `pattern` with one or two numbers, as "food%d" or "food%d%d".
   static std::string numbered(const char* pattern, int a, int b = 0);
-  static eng::Vec2 worldPosition(eng::Node* node);
   // A screen that wants it: after a quiet spell the finger shows the knife's way along the next cut.
   void enableCutHint();
 

@@ -355,18 +355,9 @@ void BaseDecorationLayer::chooseSprinkle(const std::vector<std::string>& picture
 
 void BaseDecorationLayer::showTouchPrompt() {
   eng::Node* down = node("down");
-  if (prompt_ && down && prompt_->getParent() && studioLayer_) {
-    prompt_->setPosition(prompt_->getParent()->convertToNodeSpace(studioLayer_->getPosinWord("down")));
-    prompt_->stopAllActions();
-    prompt_->runAction(ActionHelper::createUpDownPrompt());
-    prompt_->setVisible(true);
-  }
   if (!down) return;
-  down->stopAllActions();
-  down->setScale(0);
-  down->setVisible(true);
-  down->runAction(eng::repeatForever(eng::sequence({eng::delay(0.3f), eng::scaleTo(0.5f, 1), eng::delay(0.1f),
-                                                    eng::call([d = down] { d->setScale(0.3f); })})));
+  bobPromptAt(studioLayer_->getPosinWord("down"));
+  ActionHelper::pulseMarker(down);
 }
 
 void BaseDecorationLayer::playVoice() {

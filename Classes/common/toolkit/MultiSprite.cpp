@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "base/math.h"
+#include "common/framework/NodeTreeHelper.h"
 #include "core/engine.h"
 #include "events/touch.h"
 #include "render/texture.h"
@@ -143,7 +144,7 @@ bool MultiSprite::onTouchBegan(eng::Touch* touch) {
   if (touches_.size() == 1) {
     if (!saved_) {
       saved_ = true;
-      savedWorldPosition_ = getParent() ? getParent()->convertToWorldSpace(getPosition()) : getPosition();
+      savedWorldPosition_ = NodeTreeHelper::getWorldPosition(this);
       savedAnchor_ = getAnchorPoint();
       savedScale_ = getScale();
     }

@@ -1,6 +1,7 @@
 #include "common/widgets/EventSprite.h"
 
 #include "base/log.h"
+#include "common/framework/NodeTreeHelper.h"
 #include "core/engine.h"
 #include "render/image.h"
 #include "render/texture.h"
@@ -126,7 +127,7 @@ void EventSprite::reAddListner() {
 void EventSprite::moveToParent(eng::Node* parent, int zOrder) {
   if (!parent || parent == getParent()) return;
   eng::Ptr<EventSprite> self(this);
-  eng::Vec2 world = getParent() ? getParent()->convertToWorldSpace(getPosition()) : getPosition();
+  eng::Vec2 world = NodeTreeHelper::getWorldPosition(this);
   keepListener_ = true;
   if (getParent()) getParent()->removeChild(this, false);
   parent->addChild(this, zOrder);

@@ -1,4 +1,4 @@
-#include "render/image.h"
+#include "raster/image.h"
 
 #include <jerror.h>
 #include <jpeglib.h>
@@ -10,7 +10,7 @@
 
 #include "base/log.h"
 #include "platform/file_utils.h"
-#include "render/draw_list.h"
+#include "raster/draw_list.h"
 
 namespace eng {
 

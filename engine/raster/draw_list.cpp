@@ -1,8 +1,9 @@
-#include "render/draw_list.h"
+#include "raster/draw_list.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <limits>
 #include <mutex>
 #include <thread>
 
@@ -83,15 +84,19 @@ void DrawList::fill(const Surface& clip, const StencilState& stencil, uint8_t sl
   c.ref = stencil.ref, c.writeValue = stencil.writeValue;
   c.threshold = int16_t(stencil.alphaThreshold);
   setClip(c, clip);
-  float minY = points[0].y, maxY = points[0].y;
+  float minY = points[0].y, maxY = points[0].y, minX = points[0].x, maxX = points[0].x;
   for (int i = 0; i < count; ++i) {
     c.points[i] = points[i];
     minY = std::min(minY, points[i].y), maxY = std::max(maxY, points[i].y);
+    minX = std::min(minX, points[i].x), maxX = std::max(maxX, points[i].x);
   }
   // A row is drawn when its centre is inside; one row of margin keeps rounding out of it.
   float lo = std::isfinite(minY) ? std::clamp(std::floor(minY) - 1.f, -1.f, float(height_)) : -1.f;
   float hi = std::isfinite(maxY) ? std::clamp(std::ceil(maxY) + 1.f, -1.f, float(height_)) : float(height_);
   c.rowStart = std::max(clip.clipY0, int(lo)), c.rowEnd = std::min(clip.clipY1, int(hi));
+  float left = std::isfinite(minX) ? std::clamp(std::floor(minX) - 1.f, -1.f, float(width_)) : -1.f;
+  float right = std::isfinite(maxX) ? std::clamp(std::ceil(maxX) + 1.f, -1.f, float(width_)) : float(width_);
+  c.colStart = std::max(clip.clipX0, int(left)), c.colEnd = std::min(clip.clipX1, int(right));
   c.paint = paint;
   notePicture(c, paint.texture);
   if (stencil.mode != StencilMode::Off) usesStencil_ = true;
@@ -134,6 +139,7 @@ void DrawList::composite(const Surface& clip, const Image& picture, uint8_t opac
   c.kind = DrawCommand::Kind::Composite;
   setClip(c, clip);
   c.rowStart = std::max(0, clip.clipY0), c.rowEnd = std::min({height_, clip.clipY1, picture.height()});
+  c.colStart = std::max(0, clip.clipX0), c.colEnd = std::min({width_, clip.clipX1, picture.width()});
   c.paint.texture = &picture;
   c.paint.tintA = opacity;
   notePicture(c, &picture);
@@ -145,6 +151,7 @@ void DrawList::clear(uint32_t color) {
   DrawCommand& c = commands_.emplace_back();
   c.kind = DrawCommand::Kind::Clear;
   c.rowStart = 0, c.rowEnd = height_;
+  c.colStart = 0, c.colEnd = width_;
   c.paint.tintR = uint8_t(color), c.paint.tintG = uint8_t(color >> 8);
   c.paint.tintB = uint8_t(color >> 16), c.paint.tintA = uint8_t(color >> 24);
 }
@@ -158,6 +165,7 @@ void DrawList::unmark(uint8_t slot, uint8_t from, uint8_t to) {
   // The rows its level's marks can be in: none outside the fills that made them.
   auto& r = slotRows_[slot];
   c.rowStart = std::max(0, r[0]), c.rowEnd = std::max(c.rowStart, r[1]);
+  c.colStart = 0, c.colEnd = width_;
   r[0] = 1 << 30, r[1] = -1;
 }
 
@@ -176,16 +184,68 @@ bool DrawList::sameAs(const DrawList& o) const {
   return true;
 }
 
-int DrawList::changedRows(const DrawList& drawn, std::vector<uint8_t>& rows) const {
-  rows.assign(size_t(std::max(0, height_)), 0);
+namespace {
+
+// Widens each row's span in [a, b) to the columns [x0, x1).
+void widen(std::vector<RowSpan>& rows, int a, int b, int x0, int x1) {
+  for (int y = a; y < b; ++y) {
+    RowSpan& r = rows[size_t(y)];
+    if (r.empty())
+      r = {x0, x1};
+    else
+      r.x0 = std::min(r.x0, x0), r.x1 = std::max(r.x1, x1);
+  }
+}
+
+// Widens the rows [a, b) to where a convex polygon can draw in each: between the leftmost and
+// rightmost column its edges cross within a row of margin above and below, and one column more
+// either side (edges off the picture count where they lie, so the columns between stay in).
+void widenAlongEdges(std::vector<RowSpan>& rows, const DrawCommand& c, int a, int b, int x0, int x1) {
+  thread_local std::vector<float> lo, hi;
+  lo.assign(size_t(b - a), std::numeric_limits<float>::max());
+  hi.assign(size_t(b - a), std::numeric_limits<float>::lowest());
+  for (int i = 0; i < c.count; ++i) {
+    PixelPoint p = c.points[i], q = c.points[(i + 1) % c.count];
+    if (p.y > q.y) std::swap(p, q);
+    int r0 = std::max(a, int(std::floor(p.y)) - 1), r1 = std::min(b, int(std::ceil(q.y)) + 2);
+    float slope = q.y > p.y ? (q.x - p.x) / (q.y - p.y) : 0.f;
+    for (int y = r0; y < r1; ++y) {
+      float ya = std::clamp(float(y - 1), p.y, q.y), yb = std::clamp(float(y + 2), p.y, q.y);
+      float xa = q.y > p.y ? p.x + (ya - p.y) * slope : p.x, xb = q.y > p.y ? p.x + (yb - p.y) * slope : q.x;
+      size_t k = size_t(y - a);
+      lo[k] = std::min({lo[k], xa, xb}), hi[k] = std::max({hi[k], xa, xb});
+    }
+  }
+  for (int y = a; y < b; ++y) {
+    size_t k = size_t(y - a);
+    if (lo[k] > hi[k]) continue;
+    int from = std::max(x0, int(std::clamp(std::floor(lo[k]) - 1.f, float(x0), float(x1))));
+    int to = std::min(x1, int(std::clamp(std::ceil(hi[k]) + 2.f, float(x0), float(x1))));
+    if (from < to) widen(rows, y, y + 1, from, to);
+  }
+}
+
+}  // namespace
+
+int DrawList::changedRows(const DrawList& drawn, std::vector<RowSpan>& rows) const {
+  rows.assign(size_t(std::max(0, height_)), RowSpan());
   if (width_ != drawn.width_ || height_ != drawn.height_ || leftMarked_ != drawn.leftMarked_ ||
       clearIsHidden() != drawn.clearIsHidden()) {
-    std::fill(rows.begin(), rows.end(), 1);
+    std::fill(rows.begin(), rows.end(), RowSpan{0, width_});
     return height_;
   }
   auto touch = [&](const DrawCommand& c) {
     int a = std::max(0, c.rowStart), b = std::min(height_, c.rowEnd);
-    if (a < b) std::fill(rows.begin() + a, rows.begin() + b, 1);
+    int x0 = std::max(0, c.colStart), x1 = std::min(width_, c.colEnd);
+    if (a >= b || x0 >= x1) return;
+    bool finite = true;
+    for (int i = 0; i < c.count; ++i)
+      finite = finite && std::isfinite(c.points[i].x) && std::isfinite(c.points[i].y);
+    // Tall and wide polygons (a page's fold, a turned picture): their own extent in each row.
+    if (c.kind == DrawCommand::Kind::Fill && finite && b - a >= 32 && x1 - x0 >= 64)
+      widenAlongEdges(rows, c, a, b, x0, x1);
+    else
+      widen(rows, a, b, x0, x1);
   };
   auto current = [](const DrawCommand& c) {
     return !c.paint.texture ||
@@ -213,7 +273,7 @@ int DrawList::changedRows(const DrawList& drawn, std::vector<uint8_t>& rows) con
     i = k + 1;
   }
   for (; i < old.size(); ++i) touch(old[i]);
-  return int(std::count(rows.begin(), rows.end(), uint8_t(1)));
+  return int(std::count_if(rows.begin(), rows.end(), [](const RowSpan& r) { return !r.empty(); }));
 }
 
 void DrawList::replay(Image& target, uint8_t* stencil, int y0, int y1) const {
@@ -235,6 +295,28 @@ void forRowsNotMade(const std::vector<uint8_t>& made, int first, int y0, int y1,
     f(a, b);
     a = b;
   }
+}
+
+// Whether a convex polygon surely leaves the block [x0, x1) x [y0, y1) alone: one of its edges has
+// the whole block (with a pixel of margin) outside it.
+bool missesBlock(const DrawCommand& c, int x0, int y0, int x1, int y1) {
+  float area = 0;
+  for (int i = 0; i < c.count; ++i) {
+    const PixelPoint &a = c.points[i], &b = c.points[(i + 1) % c.count];
+    area += a.x * b.y - b.x * a.y;
+  }
+  if (!std::isfinite(area) || area == 0) return false;
+  const float bx[2] = {float(x0) - 1, float(x1) + 1}, by[2] = {float(y0) - 1, float(y1) + 1};
+  for (int i = 0; i < c.count; ++i) {
+    const PixelPoint &a = c.points[i], &b = c.points[(i + 1) % c.count];
+    bool allOut = true;
+    for (int k = 0; k < 4 && allOut; ++k) {
+      float cross = (b.x - a.x) * (by[k >> 1] - a.y) - (b.y - a.y) * (bx[k & 1] - a.x);
+      allOut = area > 0 ? cross < 0 : cross > 0;
+    }
+    if (allOut) return true;
+  }
+  return false;
 }
 
 // Lays a clip's kept marks into rows [y0, y1): value where marked and the stencil is `ref`.
@@ -379,9 +461,12 @@ bool DrawList::firstCalls(size_t first, std::vector<uint32_t>& out) const {
 }
 
 void DrawList::replayFrom(size_t first, Image& target, uint8_t* stencil, int y0, int y1,
-                          MarkCache::Coverage* const* marks, PictureCache::Entry* const* pictures) const {
+                          MarkCache::Coverage* const* marks, PictureCache::Entry* const* pictures, int x0,
+                          int x1) const {
   y0 = std::max(0, y0), y1 = std::min(y1, target.height());
-  if (y0 >= y1 || target.width() != width_ || target.height() != height_) return;
+  x0 = std::max(0, x0), x1 = x1 < 0 ? width_ : std::min(x1, width_);
+  if (y0 >= y1 || x0 >= x1 || target.width() != width_ || target.height() != height_) return;
+  const bool narrow = x1 - x0 < width_;
   // The marks each clip level made in these rows, to be undone by its Unmark.
   struct Dirty {
     int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
@@ -390,8 +475,17 @@ void DrawList::replayFrom(size_t first, Image& target, uint8_t* stencil, int y0,
   for (size_t i = first; i < commands_.size(); ++i) {
     const DrawCommand& c = commands_[i];
     const bool throughMarks = c.group >= 0 && marks && marks[c.group] && stencil;
-    if (!throughMarks && (c.rowEnd <= y0 || c.rowStart >= y1)) continue;
-    Surface s{&target, stencil, c.clipX0, std::max(c.clipY0, y0), c.clipX1, std::min(c.clipY1, y1)};
+    if (!throughMarks && (c.rowEnd <= y0 || c.rowStart >= y1 || c.colEnd <= x0 || c.colStart >= x1)) continue;
+    // A block of a few changed columns: long slanted polygons (a page's strips) cross its rows'
+    // extent but often miss the block itself.
+    if (!throughMarks && c.kind == DrawCommand::Kind::Fill && narrow && missesBlock(c, x0, y0, x1, y1))
+      continue;
+    Surface s{&target,
+              stencil,
+              std::max(c.clipX0, x0),
+              std::max(c.clipY0, y0),
+              std::min(c.clipX1, x1),
+              std::min(c.clipY1, y1)};
     switch (c.kind) {
       case DrawCommand::Kind::Fill: {
         if (throughMarks) {
@@ -403,11 +497,12 @@ void DrawList::replayFrom(size_t first, Image& target, uint8_t* stencil, int y0,
           if (c.rowEnd > y0 && c.rowStart < y1)
             forRowsNotMade(cov.made, cov.y0, std::max(r0, s.clipY0), std::min(r1, s.clipY1),
                            [&](int a, int b) {
+                             // The coverage's rows are made whole, whatever columns are drawn.
                              Surface m{&target,
                                        cov.bytes.data(),
-                                       std::max(s.clipX0, cov.x0),
+                                       std::max(c.clipX0, cov.x0),
                                        a,
-                                       std::min(s.clipX1, cov.x1),
+                                       std::min(c.clipX1, cov.x1),
                                        b,
                                        cov.x0,
                                        cov.y0,
@@ -467,7 +562,10 @@ void DrawList::replayFrom(size_t first, Image& target, uint8_t* stencil, int y0,
       case DrawCommand::Kind::Clear: {
         uint32_t p = c.paint.tintR | c.paint.tintG << 8 | c.paint.tintB << 16 | uint32_t(c.paint.tintA) << 24;
         uint32_t* row = reinterpret_cast<uint32_t*>(target.data()) + size_t(y0) * size_t(width_);
-        std::fill(row, row + size_t(y1 - y0) * size_t(width_), p);
+        if (x0 == 0 && x1 == width_)
+          std::fill(row, row + size_t(y1 - y0) * size_t(width_), p);
+        else
+          for (int y = y0; y < y1; ++y, row += width_) std::fill(row + x0, row + x1, p);
         break;
       }
       case DrawCommand::Kind::Unmark: {
@@ -494,7 +592,9 @@ int RecordedPicture::draw(int threads) {
       stencil_.resize(size_t(list.width()) * size_t(h));
       stencil = stencil_.data();
     }
-    list.draw(image_, stencil, threads, &marks_, &pictures_, over && rows < h ? &rows_ : nullptr);
+    bool whole = std::all_of(rows_.begin(), rows_.end(),
+                             [&](const RowSpan& r) { return r.x0 <= 0 && r.x1 >= list.width(); });
+    list.draw(image_, stencil, threads, &marks_, &pictures_, over && !whole ? &rows_ : nullptr);
     drawnVersion_ = image_.version();
   }
   std::swap(lists_[0], lists_[1]);
@@ -516,19 +616,20 @@ struct DrawList::BandJob {
   const DrawList* list;
   Image* target;
   uint8_t* stencil;
-  const int* bands;  // band i is rows [bands[3 i], bands[3 i + 1]) from call bands[3 i + 2] on
+  // Band i is rows [b[0], b[1]), columns [b[3], b[4]), from call b[2] on (b = bands + 5 i).
+  const int* bands;
   MarkCache::Coverage* const* marks;
   PictureCache::Entry* const* pictures;
 
   static void run(void* context, int band) {
     auto& j = *static_cast<BandJob*>(context);
-    const int* b = j.bands + 3 * band;
-    j.list->replayFrom(size_t(b[2]), *j.target, j.stencil, b[0], b[1], j.marks, j.pictures);
+    const int* b = j.bands + 5 * band;
+    j.list->replayFrom(size_t(b[2]), *j.target, j.stencil, b[0], b[1], j.marks, j.pictures, b[3], b[4]);
   }
 };
 
 void DrawList::draw(Image& target, uint8_t* stencil, int threads, MarkCache* cache,
-                    PictureCache* pictureCache, const std::vector<uint8_t>* rows) const {
+                    PictureCache* pictureCache, const std::vector<RowSpan>* rows) const {
   int h = target.height();
   size_t first = clearIsHidden() ? 1 : 0;
   // Upright scaled pictures: kept ones, new ones drawn alike last frame too, the others seen.
@@ -603,38 +704,51 @@ void DrawList::draw(Image& target, uint8_t* stencil, int threads, MarkCache* cac
     }
   }
   MarkCache::Coverage* const* markTable = marks.empty() ? nullptr : marks.data();
-  // The runs of rows to draw (all, or the changed ones), each from the first call it shows.
+  // The runs of rows to draw (all, or the changed ones), each from the first call it shows. Runs
+  // of changed rows are cut into blocks of a few rows, each drawn over the columns its rows changed.
   std::vector<uint32_t> from;
   bool hides = firstCalls(first, from);
-  std::vector<int> runs;  // (y0, y1, first call) each
+  const bool spans = rows && int(rows->size()) == h;
+  constexpr int kBlockRows = 32;
+  std::vector<int> runs;  // (y0, y1, first call, x0, x1) each
+  int64_t area = 0;       // pixels to draw
   for (int y = 0; y < h;) {
-    if (rows && int(rows->size()) == h && !(*rows)[size_t(y)]) {
+    if (spans && (*rows)[size_t(y)].empty()) {
       ++y;
       continue;
     }
-    int b = y + 1;
+    int b = y + 1, x0 = 0, x1 = width_;
     uint32_t start = hides ? from[size_t(y)] : uint32_t(first);
-    while (b < h && (!rows || int(rows->size()) != h || (*rows)[size_t(b)]) &&
-           (hides ? from[size_t(b)] : uint32_t(first)) == start)
+    if (spans) x0 = (*rows)[size_t(y)].x0, x1 = (*rows)[size_t(y)].x1;
+    while (b < h && (!spans || (b - y < kBlockRows && !(*rows)[size_t(b)].empty())) &&
+           (hides ? from[size_t(b)] : uint32_t(first)) == start) {
+      if (spans) x0 = std::min(x0, (*rows)[size_t(b)].x0), x1 = std::max(x1, (*rows)[size_t(b)].x1);
       ++b;
-    runs.push_back(y), runs.push_back(b), runs.push_back(int(start));
+    }
+    runs.insert(runs.end(), {y, b, int(start), x0, x1});
+    area += int64_t(b - y) * (x1 - x0);
     y = b;
   }
-  int total = 0;
-  for (size_t r = 0; r < runs.size(); r += 3) total += runs[r + 1] - runs[r];
-  if (threads <= 1 || total < 64) {
-    for (size_t r = 0; r < runs.size(); r += 3)
-      replayFrom(size_t(runs[r + 2]), target, stencil, runs[r], runs[r + 1], markTable, pictureTable);
+  if (threads <= 1 || area < int64_t(64) * width_) {
+    for (size_t r = 0; r < runs.size(); r += 5)
+      replayFrom(size_t(runs[r + 2]), target, stencil, runs[r], runs[r + 1], markTable, pictureTable,
+                 runs[r + 3], runs[r + 4]);
   } else {
     // Several bands a thread, taken in turn, so a thread that drew a light band takes another.
-    int count = std::min(total / 16, threads * 6), size = (total + count - 1) / count;
+    // Blocks of changed rows are bands of their own.
     std::vector<int> bands;
-    for (size_t r = 0; r < runs.size(); r += 3)
-      for (int y = runs[r]; y < runs[r + 1]; y += size)
-        bands.insert(bands.end(), {y, std::min(y + size, runs[r + 1]), runs[r + 2]});
+    if (spans) {
+      bands = std::move(runs);
+    } else {
+      int total = int(area / std::max(1, width_));
+      int count = std::min(total / 16, threads * 6), size = (total + count - 1) / count;
+      for (size_t r = 0; r < runs.size(); r += 5)
+        for (int y = runs[r]; y < runs[r + 1]; y += size)
+          bands.insert(bands.end(), {y, std::min(y + size, runs[r + 1]), runs[r + 2], 0, width_});
+    }
     BandJob job{this, &target, stencil, bands.data(), markTable, pictureTable};
     target.data();  // counted as changed once, here, rather than from every thread
-    runBands(threads, int(bands.size() / 3), BandJob::run, &job);
+    runBands(threads, int(bands.size() / 5), BandJob::run, &job);
   }
   if (cache) cache->entries_ = std::move(kept);
   if (pictureCache) {

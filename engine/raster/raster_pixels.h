@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "render/rasterizer.h"
+#include "raster/rasterizer.h"
 
 namespace eng::raster {
 

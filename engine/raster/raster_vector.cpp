@@ -3,7 +3,7 @@
 // compiled for those instruction sets (per-function target), and they run only when the CPU
 // reports them, so the library still runs on any x86-64; below them, and on every other
 // target, the 128-bit kernels of raster_portable.cpp draw.
-#include "render/raster_pixels.h"
+#include "raster/raster_pixels.h"
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
@@ -118,7 +118,7 @@ LANE_FN void tapPairs(const uint8_t* row, I off, I& left, I& right) {
   right = _mm256_castps_si256(_mm256_shuffle_ps(a, b, 0xDD));
 }
 
-#include "render/raster_lanes.inc"
+#include "raster/raster_lanes.inc"
 #undef LANE_FN
 #undef LANE_KERNEL
 }  // namespace avx2
@@ -225,7 +225,7 @@ LANE_FN void tapPairs(const uint8_t* row, I off, I& left, I& right) {
   right = _mm512_permutex2var_epi32(a, odd, b);
 }
 
-#include "render/raster_lanes.inc"
+#include "raster/raster_lanes.inc"
 #undef LANE_FN
 #undef LANE_KERNEL
 }  // namespace avx512

@@ -1,4 +1,4 @@
-#include "render/rasterizer.h"
+#include "raster/rasterizer.h"
 
 #include <algorithm>
 #include <atomic>
@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "render/raster_pixels.h"
+#include "raster/raster_pixels.h"
 
 namespace eng {
 static_assert(std::endian::native == std::endian::little, "pixels are packed little-endian");

@@ -1,4 +1,4 @@
-#include "render/blend.h"
+#include "raster/blend.h"
 
 namespace eng {
 

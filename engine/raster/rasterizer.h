@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "base/math.h"
-#include "render/blend.h"
-#include "render/image.h"
+#include "raster/blend.h"
+#include "raster/image.h"
 
 namespace eng {
 

@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "render/image.h"
-#include "render/rasterizer.h"
+#include "raster/image.h"
+#include "raster/rasterizer.h"
 
 namespace eng {
 
@@ -22,6 +22,7 @@ struct DrawCommand {
   uint8_t ref = 0, writeValue = 0;  // Unmark: marks `writeValue` go back to `ref`
   int16_t threshold = 0;
   int rowStart = 0, rowEnd = 0;  // rows the command may touch
+  int colStart = 0, colEnd = 0;  // columns it may touch (follow from its points and clip)
   int clipX0 = 0, clipY0 = 0, clipX1 = 0, clipY1 = 0;
   PixelPoint points[8] = {};
   Paint paint;  // Composite: the picture in `texture`, opacity in `tintA`; Clear: the colour
@@ -30,6 +31,12 @@ struct DrawCommand {
   const uint8_t* pictureData = nullptr;
 
   bool operator==(const DrawCommand& o) const;
+};
+
+// Columns [x0, x1) of one row to draw (none when x0 >= x1).
+struct RowSpan {
+  int x0 = 0, x1 = 0;
+  bool empty() const { return x0 >= x1; }
 };
 
 // What a clip's stencil shape marked, kept from one frame to the next: a clip whose shape and
@@ -87,19 +94,20 @@ class DrawList {
 
   // Same calls over the same pictures, unchanged since: drawing it gives the same pixels.
   bool sameAs(const DrawList& o) const;
-  // Marks (1) the rows whose pixels may differ from what drawing `drawn` gave: those reached by
-  // a call that is new, moved or gone. Returns how many; all when the frame must be drawn anew
-  // (another size, another hidden clear).
-  int changedRows(const DrawList& drawn, std::vector<uint8_t>& rows) const;
+  // For each row, the columns whose pixels may differ from what drawing `drawn` gave: those a
+  // call that is new, moved or gone reaches there (a polygon's own extent in each row, so a
+  // moving slanted edge changes a narrow run of each row, not whole rows). Returns how many rows
+  // changed; all, whole, when the frame must be drawn anew (another size, another hidden clear).
+  int changedRows(const DrawList& drawn, std::vector<RowSpan>& rows) const;
 
   // Draws rows [y0, y1) of the list into `target` (the list's size). `stencil` is width *
   // height bytes, all zero, or null when the list has no clips; it is all zero again after.
   void replay(Image& target, uint8_t* stencil, int y0, int y1) const;
   // Draws the whole list on `threads` threads (1: the calling thread alone). With a cache, clips
-  // marked as in the frame the cache last served are not marked again. With `rows` (one byte a
-  // row), only the marked rows are drawn: the others keep their pixels.
+  // marked as in the frame the cache last served are not marked again. With `rows` (a span a
+  // row), only those columns of those rows are drawn: the other pixels keep theirs.
   void draw(Image& target, uint8_t* stencil, int threads, MarkCache* marks = nullptr,
-            PictureCache* pictures = nullptr, const std::vector<uint8_t>* rows = nullptr) const;
+            PictureCache* pictures = nullptr, const std::vector<RowSpan>* rows = nullptr) const;
   bool usesStencil() const { return usesStencil_; }
   // For each row, the call its drawing starts at (from `first` on): calls before the last
   // opaque one over the whole row, outside every clip, are hidden there. False (and `out`
@@ -115,9 +123,10 @@ class DrawList {
     int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;  // every pixel they can mark
     bool cacheable = true;                             // only Write fills of one level
   };
+  // Rows [y0, y1), columns [x0, x1) (a negative x1: the whole width).
   void replayFrom(size_t first, Image& target, uint8_t* stencil, int y0, int y1,
-                  MarkCache::Coverage* const* marks = nullptr,
-                  PictureCache::Entry* const* pictures = nullptr) const;
+                  MarkCache::Coverage* const* marks = nullptr, PictureCache::Entry* const* pictures = nullptr,
+                  int x0 = 0, int x1 = -1) const;
 
   std::vector<DrawCommand> commands_;
   std::vector<MarkGroup> groups_;
@@ -157,7 +166,7 @@ class RecordedPicture {
   MarkCache marks_;
   PictureCache pictures_;
   std::vector<uint8_t> stencil_;  // all zero between draws
-  std::vector<uint8_t> rows_;     // the rows a draw changes
+  std::vector<RowSpan> rows_;     // where a draw changes each row
   uint64_t drawnVersion_ = 0;     // the picture's version right after it was last drawn
   bool redrawAll_ = false;
 };

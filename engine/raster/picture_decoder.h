@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "render/image.h"
+#include "raster/image.h"
 
 namespace eng {
 

@@ -1,4 +1,4 @@
-#include "render/picture_decoder.h"
+#include "raster/picture_decoder.h"
 
 #include <algorithm>
 #include <fstream>

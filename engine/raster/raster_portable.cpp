@@ -3,7 +3,7 @@
 // portable vector types, so the one kernel source, raster_lanes.inc, serves them all. The
 // operations the portable form would spell slowly (lane by lane, or through a call) use the SSE2
 // or WebAssembly instruction where there is one.
-#include "render/raster_pixels.h"
+#include "raster/raster_pixels.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -190,7 +190,7 @@ LANE_FN void tapPairs(const uint8_t* row, I off, I& left, I& right) {
   right = __builtin_shufflevector(lo, hi, 1, 3, 5, 7);
 }
 
-#include "render/raster_lanes.inc"
+#include "raster/raster_lanes.inc"
 #undef LANE_FN
 #undef LANE_KERNEL
 }  // namespace v128
