@@ -10,6 +10,7 @@
 #include "common/component/VexRect.h"
 #include "common/framework/ActionHelper.h"
 #include "common/framework/NodeTreeHelper.h"
+#include "common/framework/Numbered.h"
 #include "common/framework/SoundPlayer.h"
 #include "core/engine.h"
 #include "particleLayer.h"

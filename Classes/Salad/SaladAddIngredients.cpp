@@ -311,7 +311,7 @@ void SaladAddIngredients::showFallThing() {
     eng::Ptr<DragFall> keepPour = pour;
     bool last = k + 1 == kCondiments.size();
     int direction = k % 2 == 0 ? ActionHelper::Left : ActionHelper::Right;
-    ActionHelper::delayFunc(k * 0.45f, this, [this, thing, keepPour, last, direction] {
+    ActionHelper::delayFunc(k * kCondimentGap, this, [this, thing, keepPour, last, direction] {
       if (skipped_) return;  // Next came first: the condiment stays away
       SoundPlayer::getInstance()->playEffect(kCondimentSound);
       if (Node* parent = thing->getParent()) parent->reorderChild(thing.get(), kCondimentZOrder);
@@ -324,7 +324,7 @@ void SaladAddIngredients::showFallThing() {
             AdvertFreeze::setBodiesEnabled(this, false);  // the pieces stay where they lie
             showDragHint();
           },
-          1.25f);
+          kCondimentIn);
       thing->setVisible(true);
       SoundPlayer::getInstance()->playEffect(kFlyInSound);
     });
@@ -480,7 +480,7 @@ void SaladAddIngredients::onLemonTap() {
   eng::Ptr<Node> lemon = node("lenmon");
   if (eng::ParticleSystem* juice = particlesOf(lemon.get())) juice->reset();
   if (studioLayer_) studioLayer_->changeNode("lenmon", kSqueezedLemon);
-  ActionHelper::delayFunc(1.5f, this, [this, lemon] {
+  ActionHelper::delayFunc(kLemonTime, this, [this, lemon] {
     holdInput(false);
     if (finishing_ || spoonShown_ || skipped_) return;
     if (lemon) hideThing(lemon.get(), 0);

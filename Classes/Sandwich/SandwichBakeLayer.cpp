@@ -341,13 +341,6 @@ void SandwichBakeLayer::toasted() {
 void SandwichBakeLayer::leave() {
   if (left_) return;
   left_ = true;
-  auto next = [] {
-    auto* screen = dynamic_cast<BaseStepLayer*>(DynObject::createDynObject(kNextScreen));
-    if (!screen) {
-      ENG_LOGW("SandwichBakeLayer: no screen %s", kNextScreen);
-      return;
-    }
-    MainScene::replaceScreen(screen, MainScene::Transition::PageTurn, MainScene::kPageTurnLong);
-  };
+  auto next = [] { MainScene::turnToScreen(kNextScreen, MainScene::kPageTurnLong); };
   Vex_adLoadingLayer::moveOnThroughGate(next, Vex_adLoadingLayer::WhenNoGate::Keep);
 }

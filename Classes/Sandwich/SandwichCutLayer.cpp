@@ -172,12 +172,7 @@ void SandwichCutLayer::finish() {
 void SandwichCutLayer::leave() {
   if (left_) return;
   left_ = true;
-  auto* next = dynamic_cast<BaseStepLayer*>(DynObject::createDynObject(kNextScreen));
-  if (!next) {
-    ENG_LOGW("SandwichCutLayer: no screen %s", kNextScreen);
-    return;
-  }
-  MainScene::replaceScreen(next, MainScene::Transition::PageTurn, MainScene::kPageTurnLong);
+  MainScene::turnToScreen(kNextScreen, MainScene::kPageTurnLong);
 }
 
 void SandwichCutLayer::touchEnd(eng::Widget*) {}

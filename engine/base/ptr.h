@@ -23,7 +23,7 @@ class Ptr {
   Ptr(const Ptr<U>& o) : Ptr(o.get()) {}
   ~Ptr() { reset(); }
 
-  Ptr& operator=(const Ptr& o) {
+  Ptr& operator=(const Ptr& o) {  // NOLINT(bugprone-unhandled-self-assignment): copy, then swap
     Ptr(o).swap(*this);
     return *this;
   }

@@ -206,8 +206,7 @@ void Engine::setNextScene() {
 // --- the frame ------------------------------------------------------------------------
 
 void Engine::stepPhysics(Scene* scene, float dt) {
-  if (scene && scene->getPhysicsWorld() && Scene::physicsWorldStep)
-    Scene::physicsWorldStep(scene->getPhysicsWorld(), dt);
+  if (SceneSimulation* simulation = scene ? scene->getSimulation() : nullptr) simulation->step(dt);
 }
 
 void Engine::frame(float dt) {

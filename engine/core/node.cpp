@@ -18,8 +18,6 @@ namespace {
 uint32_t gArrival = 0;  // global so that re-adding a node moves it behind its equals
 }
 
-void (*Node::physicsBodyChanged)(Node*, PhysicsBody*, PhysicsBody*) = nullptr;
-
 Node::Node() = default;
 
 Node* Node::create() { return createAutoreleased<Node>(); }
@@ -555,13 +553,13 @@ void Node::updateWorldTransforms(const Affine& parentToWorld) {
 
 // --- physics ------------------------------------------------------------------------------------
 
-void Node::attachPhysicsBody(PhysicsBody* body, Ref* asRef) {
+void Node::attachPhysicsBody(PhysicsBody* body, NodeBody* asBody) {
   if (body == physicsBody_) return;
-  PhysicsBody* old = physicsBody_;
-  Ptr<Ref> keepOld = physicsBodyRef_;
+  Ptr<NodeBody> old = nodeBody_;  // alive until it has been told
   physicsBody_ = body;
-  physicsBodyRef_ = asRef;
-  if (physicsBodyChanged) physicsBodyChanged(this, old, body);
+  nodeBody_ = asBody;
+  if (old) old->detachedFrom(this);
+  if (asBody) asBody->attachedTo(this);
 }
 
 }  // namespace eng

@@ -4,10 +4,6 @@
 
 namespace eng {
 
-void (*Scene::physicsWorldFactory)(Scene*) = nullptr;
-void (*Scene::physicsWorldDestroy)(PhysicsWorld*) = nullptr;
-void (*Scene::physicsWorldStep)(PhysicsWorld*, float) = nullptr;
-
 namespace {
 // Scenes and layers cover the visible area and are placed by their lower-left corner.
 void fillScreen(Node* n) {
@@ -19,23 +15,16 @@ void fillScreen(Node* n) {
 
 Scene* Scene::create() { return createAutoreleased<Scene>(); }
 
-Scene* Scene::createWithPhysics() { return createAutoreleased<Scene>(&Scene::initWithPhysics); }
-
 bool Scene::init() {
   if (!Node::init()) return false;
   fillScreen(this);
   return true;
 }
 
-bool Scene::initWithPhysics() {
-  if (!init()) return false;
-  if (physicsWorldFactory) physicsWorldFactory(this);
-  return true;
-}
+Scene::~Scene() = default;
 
-Scene::~Scene() {
-  if (physicsWorld_ && physicsWorldDestroy) physicsWorldDestroy(physicsWorld_);
-  physicsWorld_ = nullptr;
+void Scene::setSimulation(std::unique_ptr<SceneSimulation> simulation) {
+  simulation_ = std::move(simulation);
 }
 
 Layer* Layer::create() { return createAutoreleased<Layer>(); }

@@ -5,6 +5,7 @@
 #include "core/engine.h"
 #include "core/scene.h"
 #include "render/draw_context.h"
+#include "render/transition_drawing.h"
 
 namespace eng {
 
@@ -13,7 +14,7 @@ FrameRenderer& FrameRenderer::get() {
   return *r;
 }
 
-FrameRenderer::FrameRenderer() : threads_(defaultDrawThreads()) { installRenderHooks(); }
+FrameRenderer::FrameRenderer() : threads_(defaultDrawThreads()) {}
 
 void FrameRenderer::setThreads(int threads) { threads_ = threads > 0 ? threads : defaultDrawThreads(); }
 
@@ -37,7 +38,7 @@ const Image& FrameRenderer::renderFrame() {
     ctx.clear(Color4B(bg_[0], bg_[1], bg_[2], 255));
     // Every world transform is recomputed: render targets and
     // transform queries between frames may have left cached ones stale.
-    if (Scene* scene = e.getRunningScene()) scene->visit(ctx, Affine::identity(), true);
+    drawScene(e.getRunningScene(), ctx);
   }
   ++rendered_;
   rowsDrawn_ = frame_.draw(threads_);

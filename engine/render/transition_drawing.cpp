@@ -1,5 +1,7 @@
 // How the transition scenes look: fade through a colour, and the forward page turn (the outgoing
 // page folds away from its bottom-right corner and shows the incoming scene beneath).
+#include "render/transition_drawing.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -11,7 +13,7 @@ namespace eng {
 
 namespace {
 
-void drawScene(Scene* s, DrawContext& ctx) {
+void visitScene(Scene* s, DrawContext& ctx) {
   if (s) s->visit(ctx, Affine::identity(), true);
 }
 
@@ -23,10 +25,10 @@ void fillTarget(DrawContext& ctx, Color3B c, uint8_t alpha) {
 void drawFade(TransitionScene* t, DrawContext& ctx) {
   float p = std::clamp(t->getProgress(), 0.f, 1.f);
   if (p < 0.5f) {
-    drawScene(t->getOutScene(), ctx);
+    visitScene(t->getOutScene(), ctx);
     fillTarget(ctx, t->getColor(), uint8_t(std::lround(p * 2 * 255)));
   } else {
-    drawScene(t->getInScene(), ctx);
+    visitScene(t->getInScene(), ctx);
     fillTarget(ctx, t->getColor(), uint8_t(std::lround((1 - p) * 2 * 255)));
   }
 }
@@ -86,7 +88,7 @@ const Image& drawPage(Scene* out, int width, int height, const Affine& view, boo
   {
     DrawContext rec(image, view, page->recording());
     rec.clear(Color4B(0, 0, 0, 0));
-    drawScene(out, rec);
+    visitScene(out, rec);
   }
   page->draw(FrameRenderer::get().threads());
   return image;
@@ -94,7 +96,7 @@ const Image& drawPage(Scene* out, int width, int height, const Affine& view, boo
 
 void drawPageTurn(TransitionScene* t, DrawContext& ctx) {
   float p = std::clamp(t->getProgress(), 0.f, 1.f);
-  drawScene(t->getInScene(), ctx);
+  visitScene(t->getInScene(), ctx);
   static const TransitionScene* lastTurn = nullptr;
   bool first = t != lastTurn;
   lastTurn = t;
@@ -148,20 +150,16 @@ void drawPageTurn(TransitionScene* t, DrawContext& ctx) {
   drawPart(flipped, nf, true);
 }
 
-void drawTransition(TransitionScene* t, DrawContext& ctx) {
-  if (t->getKind() == TransitionScene::Kind::PageTurnForward)
+}  // namespace
+
+void drawScene(Scene* scene, DrawContext& ctx) {
+  auto* t = dynamic_cast<TransitionScene*>(scene);
+  if (!t)
+    visitScene(scene, ctx);
+  else if (t->getKind() == TransitionScene::Kind::PageTurnForward)
     drawPageTurn(t, ctx);
   else
     drawFade(t, ctx);
-}
-
-}  // namespace
-
-void installRenderHooks() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  TransitionScene::drawHook = drawTransition;
 }
 
 }  // namespace eng

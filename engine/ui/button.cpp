@@ -110,7 +110,7 @@ void Button::layoutChildren() {
 }
 
 void Button::showState() {
-  if (!states_[0]) return;
+  if (!states_[0] || !states_[1] || !states_[2]) return;  // not initialised
   int shown = 0;
   if (!enabled_ && states_[2]->hasPicture()) {
     shown = 2;

@@ -29,7 +29,6 @@ const std::vector<Vec2> kBowl = {{-256.9f, 124.7f}, {-230.4f, -12.9f}, {-166.9f,
 class PhysicsTest : public world::EngineWorldTest {
  protected:
   void SetUp() override {
-    eng::installPhysics();
     scene = Scene::createWithPhysics();
     ASSERT_NE(scene->getPhysicsWorld(), nullptr);
     world()->setGravity({0, -250});

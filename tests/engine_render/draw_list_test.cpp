@@ -17,6 +17,7 @@
 #include "render/draw_context.h"
 #include "render/frame_renderer.h"
 #include "render/sprite.h"
+#include "render/transition_drawing.h"
 #include "render_test_util.h"
 
 namespace {
@@ -433,7 +434,10 @@ class FrameRendererTest : public ::testing::Test {
     eng::Vec2 o = e.designToFrame(eng::Vec2(0, 0));
     eng::Vec2 ux = e.designToFrame(eng::Vec2(1000, 0)) - o, uy = e.designToFrame(eng::Vec2(0, 1000)) - o;
     eng::DrawContext ctx(expected, eng::Affine{ux.x / 1000, ux.y / 1000, uy.x / 1000, uy.y / 1000, o.x, o.y});
-    node->visit(ctx, eng::Affine::identity(), true);
+    if (auto* scene = dynamic_cast<eng::Scene*>(node))
+      eng::drawScene(scene, ctx);  // a transition in its look, as the frame draws it
+    else
+      node->visit(ctx, eng::Affine::identity(), true);
     return expected;
   }
   eng::FrameRenderer& renderer = eng::FrameRenderer::get();

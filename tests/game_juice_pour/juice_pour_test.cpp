@@ -102,7 +102,7 @@ class JuicePourTest : public screen_test::SceneWorldTest {
     screen = JuiceFallLayer::create();
     if (!screen) return nullptr;
     scene_->addChild(screen.get());
-    if (arrive) run(0.3f + 1.25f + 0.1f);
+    if (arrive) run(JuiceFallLayer::kCupDelay + JuiceFallLayer::kCupIn + kSlack);
     return screen.get();
   }
   eng::Node* node(const std::string& name) const { return screen->getStudioLayer()->getNodeByName(name); }

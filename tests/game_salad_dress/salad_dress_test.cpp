@@ -66,8 +66,14 @@ TEST(SaladPieces, BodyRadiusIsAFifthOfTheDiagonalButAtLeast25) {
 
 // --- the screen -------------------------------------------------------------------------------
 
+using D = SaladAddIngredients;
+
 class SaladDressTest : public screen_test::SceneWorldTest {
  protected:
+  // The condiments fly in one after another, the last one arriving after all the gaps.
+  static float condimentsIn() {
+    return float(D::kCondiments.size() - 1) * D::kCondimentGap + D::kCondimentIn + kSlack;
+  }
   void SetUp() override {
     const char* game = std::getenv("ZORVIK_RESOURCES");
     if (!game || !*game) GTEST_SKIP() << "needs the built scene (ZORVIK_RESOURCES)";
@@ -102,7 +108,7 @@ class SaladDressTest : public screen_test::SceneWorldTest {
   // Opens the screen and waits until the condiments have arrived (and the pieces lie still).
   SaladAddIngredients* openDressing() {
     if (!open()) return nullptr;
-    run(5.5f + 3 * 0.45f + 1.4f);
+    run(D::kNextDelay + condimentsIn());
     return screen.get();
   }
   void pourAll() {
@@ -272,7 +278,7 @@ TEST_F(SaladDressTest, CondimentsArriveThenTheFingerShowsTheWayAndThePiecesFreez
     EXPECT_FALSE(pourOf(name)->isEnabled()) << name;
     EXPECT_TRUE(pourOf(name)->getNeedGravity()) << name;
   }
-  run(3 * 0.45f + 1.4f);
+  run(condimentsIn());
   for (const char* name : {"oil", "salt", "garlic", "basil"}) EXPECT_TRUE(pourOf(name)->isEnabled()) << name;
   EXPECT_TRUE(screen->getPrompt()->isVisible());
   for (auto& piece : screen->getPieces()) EXPECT_FALSE(piece->getPhysicsBody()->isEnabled());
@@ -347,7 +353,7 @@ TEST_F(SaladDressTest, ThePepperCountsOnlyShakingTimeThenTheSpoonComes) {
   pourAll();
   run(1.3f);
   tap(centreOf(node("lenmon")));
-  run(1.5f + 1.2f);
+  run(D::kLemonTime + 1.2f);
   TouchMoveComponent* drag = screen->getPepperDrag();
   ASSERT_NE(drag, nullptr);
   eng::Node* pepper = node("papper");

@@ -72,7 +72,6 @@ class SceneWorldTest : public world::GameWorldTest, protected FrameSteps {
   }
   // A new empty scene (with a physics world when asked), running after two frames.
   static eng::Ptr<eng::Scene> runEmptyScene(bool physics = false) {
-    if (physics) eng::installPhysics();
     eng::Ptr<eng::Scene> made(physics ? eng::Scene::createWithPhysics() : eng::Scene::create());
     eng::Engine::get().runWithScene(made.get());
     step(2);

@@ -1,7 +1,5 @@
 #include "common/toolkit/BaseCutLayer.h"
 
-#include <cstdio>
-
 #include "actions/actions.h"
 #include "base/log.h"
 #include "base/math.h"
@@ -14,18 +12,13 @@
 #include "common/component/VexRect.h"
 #include "common/framework/ActionHelper.h"
 #include "common/framework/NodeTreeHelper.h"
+#include "common/framework/Numbered.h"
 #include "common/framework/SoundPlayer.h"
 #include "common/framework/StepEffects.h"
 #include "common/framework/StudioLayer.h"
 #include "render/sprite.h"
 
 BaseCutLayer::~BaseCutLayer() = default;
-
-std::string BaseCutLayer::numbered(const char* pattern, int a, int b) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, pattern, a, b);
-  return buffer;
-}
 
 eng::Node* BaseCutLayer::foodNode(const std::string& name) const {
   return food_ ? food_->getNodeByName(name) : nullptr;
