@@ -177,7 +177,8 @@ void VexComponent::dispatcherEvent(const std::string& key) {
 void VexComponent::dispatcherEventWithData(const std::string& key, const DynAny& data) {
   if (!isEnabled() || !listeners_) return;
   const ListenerList snapshot = *listeners_;
-  const DynAny payload = data;  // `data` may live in a listener that a callback replaces
+  // A copy on purpose: `data` may live in a listener that a callback replaces.
+  const DynAny payload = data;  // NOLINT(performance-unnecessary-copy-initialization)
   eng::Ptr<eng::Ref> self(this);
   for (const auto& listener : snapshot) {
     if (!listener->getEnable() || listener->getKey() != key) continue;
