@@ -139,9 +139,6 @@ eng::Scene* MainScene::sceneWith(eng::Node* screen) {
 
 eng::Scene* MainScene::physicsSceneWith(eng::Node* screen) {
   if (!screen) return nullptr;
-  // The world factory is installed by a static initialiser only when the physics objects are
-  // linked in for another reason; asking for it here makes sure the scene really has a world.
-  eng::installPhysics();
   eng::Scene* scene = eng::Scene::createWithPhysics();
   if (scene) scene->addChild(screen);
   return scene;
@@ -162,6 +159,13 @@ bool MainScene::replaceScreenByName(const std::string& className) {
   auto* screen = dynamic_cast<BaseStepLayer*>(object);
   if (!screen) return false;  // anything else was autoreleased and goes at the end of the frame
   return replaceScreen(screen, Transition::None, 0);
+}
+
+bool MainScene::turnToScreen(const std::string& className, float seconds) {
+  auto* screen = dynamic_cast<BaseStepLayer*>(DynObject::createDynObject(className));
+  if (replaceScreen(screen, Transition::PageTurn, seconds)) return true;
+  ENG_LOGW("MainScene: no screen %s to go on to", className.c_str());
+  return false;
 }
 
 bool MainScene::turnToPhysicsScreen(const std::string& className, float seconds) {
@@ -197,16 +201,7 @@ bool MainScene::popScreen() {
 
 // --- the developer screen list ----------------------------------------------------------------
 
-MainScene* MainScene::create() {
-  MainScene* layer = new (std::nothrow) MainScene();
-  if (!layer) return nullptr;
-  if (!layer->init()) {
-    delete layer;
-    return nullptr;
-  }
-  layer->autorelease();
-  return layer;
-}
+MainScene* MainScene::create() { return eng::createAutoreleased<MainScene>(); }
 
 bool MainScene::init() {
   if (!eng::Layer::init()) return false;

@@ -377,7 +377,7 @@ void JuiceBlenderLayer::showLid() {
   ActionHelper::show(
       lid, lid->getPosition(), ActionHelper::Right,
       [this, keep] {
-        lidDrag_ = dynCreate<TouchMoveComponent>();
+        lidDrag_ = eng::createAutoreleased<TouchMoveComponent>();
         if (!lidDrag_) return;
         lidDrag_->setMoveType(TouchMoveComponent::kMoveBackToStart);
         lidDrag_->setTarget(VexRect::create(lidTarget()));
@@ -444,7 +444,7 @@ void JuiceBlenderLayer::setUpBlend() {
   if (auto* widget = dynamic_cast<eng::Widget*>(btn)) widget->setEnabled(true);
   showButtonPrompt();
   if (btn) {
-    btnTouch_ = dynCreate<TouchNodeComponent>();
+    btnTouch_ = eng::createAutoreleased<TouchNodeComponent>();
     if (btnTouch_) {
       btnTouch_->setSwallowTouches(false);
       btnTouch_->addListners(ComponentEvents::kTouchBegan,
@@ -589,10 +589,6 @@ void JuiceBlenderLayer::blendAllEnd() {
   }
 }
 
-void JuiceBlenderLayer::openPouring() {
-  auto* screen = dynamic_cast<BaseStepLayer*>(DynObject::createDynObject(kNextScreen));
-  if (!MainScene::replaceScreen(screen, MainScene::Transition::PageTurn, kPageTurnTime))
-    ENG_LOGW("JuiceBlenderLayer: no screen %s", kNextScreen);
-}
+void JuiceBlenderLayer::openPouring() { MainScene::turnToScreen(kNextScreen, kPageTurnTime); }
 
 void JuiceBlenderLayer::touchEnd(eng::Widget*) {}

@@ -77,10 +77,10 @@ class JuiceBlenderLayer : public BaseMakeLayer {
   void moveToTarget(VexComponent* sender, OperateListner* listener) override;
   void startFall(VexComponent* sender, OperateListner* listener) override;
   void fallEnd(VexComponent* sender, OperateListner* listener) override;
-  IdleHint* getTipHint() const { return tipHint_; }
+  IdleHint* getTipHint() const { return tipHint_.get(); }
   // The fruit bowl has no prompt of its own: after a quiet spell this finger shows the way from it
   // to the pouring area, until it is over the jug.
-  IdleHint* getDragHint() const { return dragHint_; }
+  IdleHint* getDragHint() const { return dragHint_.get(); }
   // Everything is in the jug: the lid comes in to be dragged onto it.
   void showLid();
   // The blend button is held / let go.

@@ -18,19 +18,9 @@ namespace {
 uint32_t gArrival = 0;  // global so that re-adding a node moves it behind its equals
 }
 
-void (*Node::physicsBodyChanged)(Node*, PhysicsBody*, PhysicsBody*) = nullptr;
-
 Node::Node() = default;
 
-Node* Node::create() {
-  auto* n = new Node();
-  if (!n->init()) {
-    delete n;
-    return nullptr;
-  }
-  n->autorelease();
-  return n;
-}
+Node* Node::create() { return createAutoreleased<Node>(); }
 
 bool Node::init() { return true; }
 
@@ -317,7 +307,7 @@ void Node::removeChildByName(const std::string& name, bool cleanup) {
 void Node::removeAllChildren(bool cleanup) {
   std::vector<Ptr<Node>> old(children_.begin(), children_.end());
   for (auto& c : old) {
-    if (c->parent_ == this && !c->removing_) exitAndDetach(c, cleanup);
+    if (c->parent_ == this && !c->removing_) exitAndDetach(c.get(), cleanup);
   }
   // One pass over the list (the call-ins may have changed it): removing many children stays linear.
   std::unordered_set<const Node*> leaving;
@@ -563,13 +553,13 @@ void Node::updateWorldTransforms(const Affine& parentToWorld) {
 
 // --- physics ------------------------------------------------------------------------------------
 
-void Node::attachPhysicsBody(PhysicsBody* body, Ref* asRef) {
+void Node::attachPhysicsBody(PhysicsBody* body, NodeBody* asBody) {
   if (body == physicsBody_) return;
-  PhysicsBody* old = physicsBody_;
-  Ptr<Ref> keepOld = physicsBodyRef_;
+  Ptr<NodeBody> old = nodeBody_;  // alive until it has been told
   physicsBody_ = body;
-  physicsBodyRef_ = asRef;
-  if (physicsBodyChanged) physicsBodyChanged(this, old, body);
+  nodeBody_ = asBody;
+  if (old) old->detachedFrom(this);
+  if (asBody) asBody->attachedTo(this);
 }
 
 }  // namespace eng

@@ -10,6 +10,7 @@
 #include "base/math.h"
 #include "base/ptr.h"
 #include "base/ref.h"
+#include "core/node_body.h"
 
 namespace eng {
 
@@ -190,24 +191,25 @@ class Node : public Ref {
   void updateWorldTransforms(const Affine& parentToWorld);
 
   // --- physics -----------------------------------------------------------------
-  // The body is kept alive by the node. B is the physics layer's complete body type (a Ref); the
-  // template lets core hold it without knowing that type.
+  // The body is kept alive by the node, and told when the node takes it on or lets it go
+  // (NodeBody). B is the physics layer's complete body type; the template lets core hold it
+  // without knowing that type.
   template <class B>
   void setPhysicsBody(B* body) {
-    attachPhysicsBody(body, static_cast<Ref*>(body));
+    attachPhysicsBody(body, body);
   }
   void setPhysicsBody(std::nullptr_t) { attachPhysicsBody(nullptr, nullptr); }
   PhysicsBody* getPhysicsBody() const { return physicsBody_; }
-  // Installed by the physics layer: told when a node gains, changes or drops its body.
-  static void (*physicsBodyChanged)(Node* node, PhysicsBody* old, PhysicsBody* now);
 
  protected:
+  template <class T, class... Args>
+  friend T* createAutoreleased(Args&&... args);
   Node();
   void markTransformDirty() { transformDirty_ = true; }
   void insertChild(Node* child, int z);
   void updateCascadeOpacity();
   void updateCascadeColor();
-  void attachPhysicsBody(PhysicsBody* body, Ref* asRef);
+  void attachPhysicsBody(PhysicsBody* body, NodeBody* asBody);
   void exitAndDetach(Node* child, bool cleanup);
   void pauseComponents(bool paused);
 
@@ -242,7 +244,7 @@ class Node : public Ref {
   mutable bool transformDirty_ = true;
   Affine worldCache_;
   PhysicsBody* physicsBody_ = nullptr;
-  Ptr<Ref> physicsBodyRef_;  // the same object, held through its Ref base
+  Ptr<NodeBody> nodeBody_;  // the same object, held through the core's view of it
 };
 
 }  // namespace eng

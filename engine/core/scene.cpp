@@ -4,10 +4,6 @@
 
 namespace eng {
 
-void (*Scene::physicsWorldFactory)(Scene*) = nullptr;
-void (*Scene::physicsWorldDestroy)(PhysicsWorld*) = nullptr;
-void (*Scene::physicsWorldStep)(PhysicsWorld*, float) = nullptr;
-
 namespace {
 // Scenes and layers cover the visible area and are placed by their lower-left corner.
 void fillScreen(Node* n) {
@@ -15,27 +11,9 @@ void fillScreen(Node* n) {
   n->setAnchorPoint({0.5f, 0.5f});
   n->setContentSize(Engine::get().getWinSize());
 }
-
-template <class T>
-T* finish(T* n, bool ok) {
-  if (!ok) {
-    delete n;
-    return nullptr;
-  }
-  n->autorelease();
-  return n;
-}
 }  // namespace
 
-Scene* Scene::create() {
-  auto* s = new Scene();
-  return finish(s, s->init());
-}
-
-Scene* Scene::createWithPhysics() {
-  auto* s = new Scene();
-  return finish(s, s->initWithPhysics());
-}
+Scene* Scene::create() { return createAutoreleased<Scene>(); }
 
 bool Scene::init() {
   if (!Node::init()) return false;
@@ -43,21 +21,13 @@ bool Scene::init() {
   return true;
 }
 
-bool Scene::initWithPhysics() {
-  if (!init()) return false;
-  if (physicsWorldFactory) physicsWorldFactory(this);
-  return true;
+Scene::~Scene() = default;
+
+void Scene::setSimulation(std::unique_ptr<SceneSimulation> simulation) {
+  simulation_ = std::move(simulation);
 }
 
-Scene::~Scene() {
-  if (physicsWorld_ && physicsWorldDestroy) physicsWorldDestroy(physicsWorld_);
-  physicsWorld_ = nullptr;
-}
-
-Layer* Layer::create() {
-  auto* l = new Layer();
-  return finish(l, l->init());
-}
+Layer* Layer::create() { return createAutoreleased<Layer>(); }
 
 bool Layer::init() {
   if (!Node::init()) return false;

@@ -8,16 +8,9 @@
 
 namespace eng {
 
-void (*TransitionScene::drawHook)(TransitionScene*, DrawContext&) = nullptr;
-
 TransitionScene* TransitionScene::create(Kind kind, float duration, Scene* incoming, Color3B color) {
-  auto* t = new TransitionScene();
-  if (!t->initTransition(kind, duration, incoming, color)) {
-    delete t;
-    return nullptr;
-  }
-  t->autorelease();
-  return t;
+  return createAutoreleased<TransitionScene>(&TransitionScene::initTransition, kind, duration, incoming,
+                                             color);
 }
 
 bool TransitionScene::initTransition(Kind kind, float duration, Scene* incoming, Color3B color) {
@@ -94,11 +87,6 @@ void TransitionScene::cleanup() {
 }
 
 void TransitionScene::visit(DrawContext& ctx, const Affine& parentToWorld, bool parentDirty) {
-  if (drawHook) {
-    drawHook(this, ctx);
-    return;
-  }
-  // Without a renderer's hook: the outgoing scene for the first half, then the incoming one.
   Scene* shown = (getProgress() < 0.5f && out_) ? out_ : in_;
   shown->visit(ctx, parentToWorld, parentDirty);
 }

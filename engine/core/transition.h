@@ -30,15 +30,16 @@ class TransitionScene : public Scene {
   void onExit() override;
   void cleanup() override;
   void update(float dt) override;
+  // The outgoing scene for the first half, then the incoming one. The frame shows each kind in its
+  // own look instead: the renderer draws that (render/transition_drawing.h).
   void visit(DrawContext& ctx, const Affine& parentToWorld, bool parentDirty) override;
 
   // The engine tells it, when it starts, which scene it actually leaves.
   void adoptOutScene(Scene* s);
 
-  // The renderer installs how each kind is drawn.
-  static void (*drawHook)(TransitionScene* t, DrawContext& ctx);
-
  protected:
+  template <class T, class... Args>
+  friend T* createAutoreleased(Args&&... args);
   TransitionScene() = default;
   void finish();
 

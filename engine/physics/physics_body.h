@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "base/math.h"
-#include "base/ref.h"
+#include "core/node_body.h"
 #include "physics/physics_material.h"
 
 struct cpBody;
@@ -18,7 +18,7 @@ namespace eng {
 class Node;
 class PhysicsWorld;
 
-class PhysicsBody : public Ref {
+class PhysicsBody : public NodeBody {
  public:
   static constexpr uint32_t kAllBits = 0xffffffffu;
 
@@ -72,7 +72,11 @@ class PhysicsBody : public Ref {
 
   // The node that holds the body (null once it dropped the body).
   Node* getNode() const { return node_; }
-  void setNodeFromWorld(Node* node) { node_ = node; }  // the physics layer's bookkeeping
+  // Keeps getNode() truthful between steps, including when the node dies first.
+  void attachedTo(Node* node) override { node_ = node; }
+  void detachedFrom(Node* node) override {
+    if (node_ == node) node_ = nullptr;
+  }
   PhysicsWorld* getWorld() const { return world_; }
 
   // --- shapes (for the world and its debug drawing) ---------------------------------
@@ -90,6 +94,8 @@ class PhysicsBody : public Ref {
 
  private:
   friend class PhysicsWorld;
+  template <class T, class... Args>
+  friend T* createAutoreleased(Args&&... args);
   PhysicsBody();
   bool init() { return true; }
   void buildShapes(Vec2 scale);

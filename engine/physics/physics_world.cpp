@@ -19,14 +19,6 @@ constexpr float kMaxSubstep = 1.f / 60;
 constexpr int kMaxSubsteps = 8;        // a long hitch slows the world rather than exploding it
 constexpr float kMoveEpsilon = 0.01f;  // points / degrees: below this the node was not moved
 
-void createWorld(Scene* scene) { scene->setPhysicsWorld(new PhysicsWorld(scene)); }
-void destroyWorld(PhysicsWorld* world) { delete world; }
-void stepWorld(PhysicsWorld* world, float dt) { world->step(dt); }
-
-struct AutoInstall {
-  AutoInstall() { installPhysics(); }
-} autoInstall;
-
 float worldAngleCW(const Affine& t) { return -radToDeg(std::atan2(t.b, t.a)); }
 
 float angleDistance(float a, float b) {
@@ -36,18 +28,17 @@ float angleDistance(float a, float b) {
 
 }  // namespace
 
-// Keeps getNode() truthful between steps, including when the node dies first.
-static void bodyChanged(Node* node, PhysicsBody* old, PhysicsBody* now) {
-  if (old && old->getNode() == node) old->setNodeFromWorld(nullptr);
-  if (now) now->setNodeFromWorld(node);
+// --- the scene's side: the physics layer makes the world ----------------------------------------
+
+Scene* Scene::createWithPhysics() { return createAutoreleased<Scene>(&Scene::initWithPhysics); }
+
+bool Scene::initWithPhysics() {
+  if (!init()) return false;
+  setSimulation(std::make_unique<PhysicsWorld>(this));
+  return true;
 }
 
-void installPhysics() {
-  Node::physicsBodyChanged = bodyChanged;
-  Scene::physicsWorldFactory = createWorld;
-  Scene::physicsWorldDestroy = destroyWorld;
-  Scene::physicsWorldStep = stepWorld;
-}
+PhysicsWorld* Scene::getPhysicsWorld() const { return dynamic_cast<PhysicsWorld*>(simulation_.get()); }
 
 PhysicsWorld::PhysicsWorld(Scene* scene) : scene_(scene), space_(cpSpaceNew()) {
   cpSpaceSetUserData(space_, this);

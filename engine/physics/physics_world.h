@@ -9,6 +9,7 @@
 
 #include "base/math.h"
 #include "base/ptr.h"
+#include "core/scene.h"
 
 struct cpSpace;
 
@@ -16,16 +17,13 @@ namespace eng {
 
 class Node;
 class PhysicsBody;
-class Scene;
 
-// Fills Scene::physicsWorldFactory / Destroy / Step. Also done by a static initialiser whenever
-// the physics library is linked in; calling it again is harmless.
-void installPhysics();
-
-class PhysicsWorld {
+// Made by Scene::createWithPhysics and found by Scene::getPhysicsWorld, both defined in
+// physics_world.cpp; owned and deleted by its scene.
+class PhysicsWorld : public SceneSimulation {
  public:
   explicit PhysicsWorld(Scene* scene);
-  ~PhysicsWorld();
+  ~PhysicsWorld() override;
   PhysicsWorld(const PhysicsWorld&) = delete;
   PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
@@ -46,7 +44,7 @@ class PhysicsWorld {
   float getSpinRetention() const { return spinRetention_; }
 
   // One frame of simulation, in sub-steps of at most 1/60 s.
-  void step(float dt);
+  void step(float dt) override;
 
   // Called after the step for each pair that started touching (see PhysicsBody's bitmasks).
   // Removing nodes or bodies from inside the call is safe.

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <pugixml.hpp>
+#include <utility>
 
 #include "base/log.h"
 #include "platform/file_utils.h"
@@ -55,7 +56,7 @@ bool convertDict(const pugi::xml_node& node, PlistValue& out, int depth) {
     if (!haveKey) return false;  // a value without its key
     PlistValue v;
     if (!convert(child, v, depth + 1)) return false;
-    entries.emplace_back(std::move(key), std::move(v));
+    entries.emplace_back(std::exchange(key, {}), std::move(v));
     haveKey = false;
   }
   if (haveKey) return false;

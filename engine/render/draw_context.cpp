@@ -38,9 +38,7 @@ thread_local SpareStencils tSpares;
 }  // namespace
 
 DrawContext::DrawContext(Image& target, const Affine& worldToPixel)
-    : target_(&target), view_(worldToPixel), sx0_(0), sy0_(0), sx1_(target.width()), sy1_(target.height()) {
-  installRenderHooks();
-}
+    : target_(&target), view_(worldToPixel), sx0_(0), sy0_(0), sx1_(target.width()), sy1_(target.height()) {}
 
 DrawContext::DrawContext(Image& target, const Affine& worldToPixel, DrawList& list)
     : DrawContext(target, worldToPixel) {

@@ -124,8 +124,4 @@ class DrawContext {
   uint64_t draws_ = 0;
 };
 
-// Installs the renderer's hooks into the core (transition drawing); done on first use of any
-// DrawContext, callable any time.
-void installRenderHooks();
-
 }  // namespace eng

@@ -5,6 +5,7 @@
 #include "core/engine.h"
 #include "core/scene.h"
 #include "render/draw_context.h"
+#include "render/transition_drawing.h"
 
 namespace eng {
 
@@ -13,7 +14,7 @@ FrameRenderer& FrameRenderer::get() {
   return *r;
 }
 
-FrameRenderer::FrameRenderer() : threads_(defaultDrawThreads()) { installRenderHooks(); }
+FrameRenderer::FrameRenderer() : threads_(defaultDrawThreads()) {}
 
 void FrameRenderer::setThreads(int threads) { threads_ = threads > 0 ? threads : defaultDrawThreads(); }
 
@@ -32,12 +33,13 @@ const Image& FrameRenderer::renderFrame() {
   Vec2 o = e.designToFrame(Vec2(0, 0));
   Vec2 ux = e.designToFrame(Vec2(1000, 0)) - o, uy = e.designToFrame(Vec2(0, 1000)) - o;
   Affine view{ux.x / 1000, ux.y / 1000, uy.x / 1000, uy.y / 1000, o.x, o.y};
+  turnedPage_ = false;
   {
     DrawContext ctx(frame, view, frame_.recording());
     ctx.clear(Color4B(bg_[0], bg_[1], bg_[2], 255));
     // Every world transform is recomputed: render targets and
     // transform queries between frames may have left cached ones stale.
-    if (Scene* scene = e.getRunningScene()) scene->visit(ctx, Affine::identity(), true);
+    drawScene(e.getRunningScene(), ctx);
   }
   ++rendered_;
   rowsDrawn_ = frame_.draw(threads_);

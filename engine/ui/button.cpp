@@ -8,13 +8,7 @@ namespace eng {
 
 Button* Button::create(const std::string& normal, const std::string& pressed, const std::string& disabled,
                        PictureSource source) {
-  auto* b = new Button();
-  if (!b->init(normal, pressed, disabled, source)) {
-    delete b;
-    return nullptr;
-  }
-  b->autorelease();
-  return b;
+  return createAutoreleased<Button>(normal, pressed, disabled, source);
 }
 
 bool Button::init() { return init("", "", "", PictureSource::Auto); }
@@ -116,7 +110,7 @@ void Button::layoutChildren() {
 }
 
 void Button::showState() {
-  if (!states_[0]) return;
+  if (!states_[0] || !states_[1] || !states_[2]) return;  // not initialised
   int shown = 0;
   if (!enabled_ && states_[2]->hasPicture()) {
     shown = 2;

@@ -177,29 +177,25 @@ class NoisyRef : public Ref {
   ~NoisyRef() override { gSteps->push_back("pool drained"); }
 };
 
+// A scene's simulation that only writes down that it was stepped.
+class JournalSimulation : public SceneSimulation {
+ public:
+  void step(float dt) override { gSteps->push_back(dt == kDt ? "physics" : "physics with a wrong dt"); }
+};
+
 TEST_F(SceneTest, OneFrameRunsTimersPhysicsSceneChangeAndDrainInThatOrder) {
-  auto oldStep = Scene::physicsWorldStep;
-  auto oldDestroy = Scene::physicsWorldDestroy;
   gSteps = &journal;
-  Scene::physicsWorldDestroy = nullptr;
-  Scene::physicsWorldStep = [](PhysicsWorld*, float dt) {
-    gSteps->push_back(dt == kDt ? "physics" : "physics with a wrong dt");
-  };
-  Ptr<Scene> a = startWithA();  // held: its fake world is taken off after it has left
-  auto* fakeWorld = reinterpret_cast<PhysicsWorld*>(a.get());  // only passed through, never used
-  a->setPhysicsWorld(fakeWorld);
+  Scene* a = startWithA();
+  a->setSimulation(std::make_unique<JournalSimulation>());
   a->scheduleOnce([this](float) { journal.push_back("timer"); }, 0, "once");
   engine.replaceScene(journalScene(&journal, "B"));
-  (new NoisyRef())->autorelease();
+  createAutoreleased<NoisyRef>();
   frames(1);
   EXPECT_EQ(journal, (Journal{"timer", "physics", "exitStart A", "exit A", "cleanup A", "enter B",
                               "enterDone B", "pool drained"}));
   journal.clear();
   frames(1);
   EXPECT_TRUE(journal.empty()) << "B has no world";
-  a->setPhysicsWorld(nullptr);
-  Scene::physicsWorldStep = oldStep;
-  Scene::physicsWorldDestroy = oldDestroy;
 }
 
 TEST_F(SceneTest, BackgroundStopsTheClockButStillFreesObjects) {

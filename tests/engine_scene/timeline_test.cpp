@@ -45,11 +45,11 @@ class TimelineTest : public world::EngineWorldTest {
 };
 
 TEST_F(TimelineTest, InterpolatesAndHolds) {
-  Node* box = find(file.root, "box");
+  Node* box = find(file.root.get(), "box");
   tl->play("slide", false);
   frames(5);
   EXPECT_TRUE(box->getPosition().fuzzyEquals(Vec2(50, 25), 0.01f));
-  Node* lamp = find(file.root, "lamp");
+  Node* lamp = find(file.root.get(), "lamp");
   tl->play("blink", false);
   EXPECT_FALSE(lamp->isVisible());
   frames(6);
@@ -86,7 +86,7 @@ TEST_F(TimelineTest, LoopingCallsBackEveryPassAndPauseStops) {
   tl->gotoFrameAndPause(0);
   frames(20);
   EXPECT_EQ(ends, 3);
-  EXPECT_EQ(find(file.root, "box")->getPosition(), Vec2(0, 0));
+  EXPECT_EQ(find(file.root.get(), "box")->getPosition(), Vec2(0, 0));
   EXPECT_FALSE(tl->play("nope", false));
 }
 
@@ -95,7 +95,7 @@ TEST_F(TimelineTest, RunsAsAnActionOnTheRoot) {
   file.root->onEnter();  // runs its actions
   tl->play("slide", false);
   for (int i = 0; i < 10; ++i) Engine::get().frame(1.f / 60);
-  EXPECT_TRUE(find(file.root, "box")->getPosition().fuzzyEquals(Vec2(100, 50), 0.01f));
+  EXPECT_TRUE(find(file.root.get(), "box")->getPosition().fuzzyEquals(Vec2(100, 50), 0.01f));
   file.root->onExit();
   file.root->cleanup();
 }
@@ -109,7 +109,7 @@ TEST_F(TimelineTest, KeyFramesByNameAndFrameAndDetaching) {
   EXPECT_TRUE(tl->keyFramesAt("box", 3).empty());
   EXPECT_TRUE(tl->keyFramesAt("ghost", 35).empty());
 
-  Node* box = find(file.root, "box");
+  Node* box = find(file.root.get(), "box");
   pose[2]->applyTo(box);  // rotation 45
   EXPECT_FLOAT_EQ(box->getRotation(), 45);
 
@@ -154,8 +154,8 @@ TEST(TimelineProperties, EveryPropertyInterpolatesWithItsEaseOrHolds) {
   SpriteFrameCache::get().add("t/second.png", SpriteFrame::create(second, Rect(0, 0, 6, 6)));
   SceneFile f = SceneReader::loadFromJsonText(kEveryProperty, "props");
   ASSERT_TRUE(f.root && f.timeline);
-  Node* n = find(f.root, "n");
-  auto* s = dynamic_cast<Sprite*>(find(f.root, "s"));
+  Node* n = find(f.root.get(), "n");
+  auto* s = dynamic_cast<Sprite*>(find(f.root.get(), "s"));
 
   f.timeline->gotoFrameAndPause(5);  // half way: the quadratic ease gives a quarter
   EXPECT_FLOAT_EQ(n->getScaleX(), 2);

@@ -44,15 +44,7 @@ namespace {
 // Stands in for the pouring screen while it is not built: a bare step screen under its name.
 class PouringStandIn : public BaseStepLayer {
  public:
-  static DynObject* make() {
-    auto* screen = new PouringStandIn();
-    if (!screen->init()) {
-      delete screen;
-      return nullptr;
-    }
-    screen->autorelease();
-    return screen;
-  }
+  static DynObject* make() { return eng::createAutoreleased<PouringStandIn>(); }
   DynClassInfo* getClassInfo() const override { return &info; }
   static DynClassInfo info;
 };

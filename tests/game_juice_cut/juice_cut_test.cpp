@@ -38,15 +38,7 @@ namespace {
 // Stands in for the blender screen while it is not built: a bare step screen under its name.
 class BlenderStandIn : public BaseStepLayer {
  public:
-  static DynObject* make() {
-    auto* screen = new BlenderStandIn();
-    if (!screen->init()) {
-      delete screen;
-      return nullptr;
-    }
-    screen->autorelease();
-    return screen;
-  }
+  static DynObject* make() { return eng::createAutoreleased<BlenderStandIn>(); }
   DynClassInfo* getClassInfo() const override { return &info; }
   static DynClassInfo info;
 };

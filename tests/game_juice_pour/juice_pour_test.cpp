@@ -43,15 +43,7 @@ namespace {
 // Stands in for the decoration screen while it is not built: a bare step screen under its name.
 class DecorationStandIn : public BaseStepLayer {
  public:
-  static DynObject* make() {
-    auto* screen = new DecorationStandIn();
-    if (!screen->init()) {
-      delete screen;
-      return nullptr;
-    }
-    screen->autorelease();
-    return screen;
-  }
+  static DynObject* make() { return eng::createAutoreleased<DecorationStandIn>(); }
   DynClassInfo* getClassInfo() const override { return &info; }
   static DynClassInfo info;
 };

@@ -21,15 +21,7 @@ using sandwich_test::SandwichTest;
 // Stands in for the decoration step when it is not built: a bare step screen under its name.
 class DecorationStep : public BaseStepLayer {
  public:
-  static DynObject* make() {
-    auto* screen = new DecorationStep();
-    if (!screen->init()) {
-      delete screen;
-      return nullptr;
-    }
-    screen->autorelease();
-    return screen;
-  }
+  static DynObject* make() { return eng::createAutoreleased<DecorationStep>(); }
   DynClassInfo* getClassInfo() const override { return &info; }
   static DynClassInfo info;
 };

@@ -28,15 +28,7 @@ using sandwich_test::SandwichTest;
 // Stands in for the toasting step when it is not built: a bare step screen under its name.
 class ToastStep : public BaseStepLayer {
  public:
-  static DynObject* make() {
-    auto* screen = new ToastStep();
-    if (!screen->init()) {
-      delete screen;
-      return nullptr;
-    }
-    screen->autorelease();
-    return screen;
-  }
+  static DynObject* make() { return eng::createAutoreleased<ToastStep>(); }
   DynClassInfo* getClassInfo() const override { return &info; }
   static DynClassInfo info;
 };

@@ -42,15 +42,7 @@ namespace {
 // Stands in for the tray eating screen while it is not built: a bare step screen under its name.
 class EatStandIn : public BaseStepLayer {
  public:
-  static DynObject* make() {
-    auto* screen = new EatStandIn();
-    if (!screen->init()) {
-      delete screen;
-      return nullptr;
-    }
-    screen->autorelease();
-    return screen;
-  }
+  static DynObject* make() { return eng::createAutoreleased<EatStandIn>(); }
   DynClassInfo* getClassInfo() const override { return &info; }
   static DynClassInfo info;
 };

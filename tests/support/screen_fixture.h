@@ -31,8 +31,7 @@ namespace screen_test {
 class FolderHost : public eng::HostObject {
  public:
   static eng::Ptr<FolderHost> make() {
-    eng::Ptr<FolderHost> host(new FolderHost());
-    host->release();  // the holder keeps the only reference
+    eng::Ptr<FolderHost> host(eng::createAutoreleased<FolderHost>());
     return host;
   }
   bool hasMethod(const std::string& name, const std::string& signature) const override {
@@ -73,7 +72,6 @@ class SceneWorldTest : public world::GameWorldTest, protected FrameSteps {
   }
   // A new empty scene (with a physics world when asked), running after two frames.
   static eng::Ptr<eng::Scene> runEmptyScene(bool physics = false) {
-    if (physics) eng::installPhysics();
     eng::Ptr<eng::Scene> made(physics ? eng::Scene::createWithPhysics() : eng::Scene::create());
     eng::Engine::get().runWithScene(made.get());
     step(2);

@@ -1,6 +1,7 @@
 // scene_compiler SOURCE.json OUTPUT.csb [--name SHOWN_NAME]
 // Fails (exit 1) with one line "NAME: /where: what" when the source is not a valid scene.
 #include <cstdio>
+#include <exception>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -17,9 +18,7 @@ int fail(const std::string& name, const std::string& what) {
   return 1;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int compile(int argc, char** argv) {
   if (argc != 3 && argc != 5) {
     std::cerr << "usage: scene_compiler SOURCE.json OUTPUT.csb [--name SHOWN_NAME]\n";
     return 2;
@@ -53,4 +52,17 @@ int main(int argc, char** argv) {
   }
   if (std::rename(temporary.c_str(), output.c_str()) != 0) return fail(output, "cannot be written");
   return 0;
+}
+
+}  // namespace
+
+// A failure the compiler did not foresee (out of memory, a JSON value of a type the schema let
+// through) still fails the build with a message, not an abort.
+int main(int argc, char** argv) {
+  try {
+    return compile(argc, argv);
+  } catch (const std::exception& e) {
+    std::cerr << "scene_compiler: " << e.what() << "\n";
+    return 1;
+  }
 }

@@ -28,15 +28,7 @@ eng::Action* floatForever() {
 }
 }  // namespace
 
-Vex_adLoadingLayer* Vex_adLoadingLayer::create() {
-  auto* gate = new (std::nothrow) Vex_adLoadingLayer();
-  if (gate && gate->init()) {
-    gate->autorelease();
-    return gate;
-  }
-  delete gate;
-  return nullptr;
-}
+Vex_adLoadingLayer* Vex_adLoadingLayer::create() { return eng::createAutoreleased<Vex_adLoadingLayer>(); }
 
 bool Vex_adLoadingLayer::init() {
   if (!AdLoadingLayerBase::init()) return false;

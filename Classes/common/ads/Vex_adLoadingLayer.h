@@ -30,6 +30,8 @@ class Vex_adLoadingLayer : public AdLoadingLayerBase {
   StudioLayer* getStudioLayer() const { return studio_.get(); }
 
  private:
+  template <class T, class... Args>
+  friend T* eng::createAutoreleased(Args&&... args);
   Vex_adLoadingLayer() = default;
   void showWholeCard();
   void floatBigFoods();
