@@ -12,6 +12,7 @@
 #include "CMVisibleRect.h"
 #include "Juice/JuiceCutFruitLayer.h"
 #include "Juice/JuiceFoodData.h"
+#include "MainScene.h"
 #include "audio/audio_engine.h"
 #include "base/ptr.h"
 #include "common/component/CutComponent.h"
@@ -297,17 +298,18 @@ TEST_F(JuiceCutTest, TheLastFruitInTheBowlSendsTheBoardAwayAndTheBowlOnToTheBlen
   run(C::kLandTime + C::kBoardLeave + kSlack);
   EXPECT_LT(world(fruitNode("board")).x, 0);
   EXPECT_FALSE(mainNode("bowl_shadow")->isVisible());
-  run(0.95f);
-  EXPECT_NEAR(mainNode("bowl")->getScale(), 1.25f, 0.01f);
+  run(C::kBowlGrow + 0.05f);
+  const float celebrating = now();
+  EXPECT_NEAR(mainNode("bowl")->getScale(), C::kBowlScale, 0.01f);
   EXPECT_TRUE(mainNode("bowl")->getPosition().fuzzyEquals({320, 480}, 1));
   particleLayer* party = nullptr;
   for (eng::Node* child : screen->getChildren())
     if (auto* p = dynamic_cast<particleLayer*>(child)) party = p;
   ASSERT_TRUE(party);
   EXPECT_EQ(party->getLocalZOrder(), 10);
-  run(1.6f);
-  EXPECT_EQ(runningStep(), "JuiceCutFruitLayer");  // the celebration lasts 1.8 s
-  run(0.3f + 1.9f);
+  runTo(celebrating + C::kCelebrateTime - 0.2f);
+  EXPECT_EQ(runningStep(), "JuiceCutFruitLayer");                              // still celebrating
+  runTo(celebrating + C::kCelebrateTime + MainScene::kPageTurnLong + kSlack);  // the page turned
   EXPECT_EQ(runningStep(), "JuiceBlenderLayer");
   ASSERT_TRUE(eng::Engine::get().getRunningScene());
   EXPECT_TRUE(eng::Engine::get().getRunningScene()->getPhysicsWorld());
