@@ -234,6 +234,7 @@ bool zorvikOpenScreen(const std::string& name) { return MainScene::openScreen(na
 
 namespace {
 void fitBackgrounds(eng::Node* node) {
+  if (!node) return;
   if (auto* step = dynamic_cast<BaseStepLayer*>(node); step && step->getStudioLayer()) step->fitBackground();
   for (eng::Node* child : node->getChildren()) fitBackgrounds(child);
 }

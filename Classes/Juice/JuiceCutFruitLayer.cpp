@@ -81,7 +81,7 @@ void JuiceCutFruitLayer::updateHint() {
     if (knife && knife->isVisible() && knife->getNumberOfRunningActions() == 0) {
       on = knife;
       eng::Vec2 grip = NodeTreeHelper::getWorldPosition(knife);
-      to = knife->getParent()->convertToWorldSpace(cutPoints_[2 * size_t(cutsMade_)]) +
+      to = NodeTreeHelper::parentToWorld(knife, cutPoints_[2 * size_t(cutsMade_)]) +
            (NodeTreeHelper::getWorldCentre(knife) - grip);
     }
   }

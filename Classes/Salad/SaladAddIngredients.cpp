@@ -338,7 +338,7 @@ void SaladAddIngredients::showDragHint() {
   Vec2 p = finger->getPosition();
   Vec2 target = limit->getPosition();
   if (finger->getParent() && limit->getParent())
-    target = finger->getParent()->convertToNodeSpace(limit->getParent()->convertToWorldSpace(target));
+    target = finger->getParent()->convertToNodeSpace(NodeTreeHelper::getWorldPosition(limit));
   eng::Ptr<Node> down = node("down");
   auto showDown = [down](bool on) {
     return eng::call([down, on] {
@@ -506,7 +506,7 @@ void SaladAddIngredients::showPepper() {
           finger->stopAllActions();
           Vec2 at = pepper->getPosition();
           if (finger->getParent() && pepper->getParent())
-            at = finger->getParent()->convertToNodeSpace(pepper->getParent()->convertToWorldSpace(at));
+            at = finger->getParent()->convertToNodeSpace(NodeTreeHelper::getWorldPosition(pepper.get()));
           finger->setPosition(at + Vec2(25, 0));
           finger->runAction(
               eng::repeatForever(eng::sequence({eng::moveBy(0.5f, {-50, 0}), eng::moveBy(0.5f, {50, 0})})));

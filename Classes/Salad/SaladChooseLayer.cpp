@@ -229,8 +229,7 @@ void SaladChooseLayer::dragOutside(Orla::EventSprite* icon) {
     resetIcon(icon);
     return;
   }
-  eng::Vec2 start = mover->getOrnPoint();
-  if (eng::Node* parent = mover->getParent()) start = parent->convertToWorldSpace(start);
+  eng::Vec2 start = NodeTreeHelper::parentToWorld(mover, mover->getOrnPoint());
   if (eng::Node* parent = tempSprite_->getParent()) start = parent->convertToNodeSpace(start);
   eng::Ptr<Orla::EventSprite> keep(icon);
   tempSprite_->stopAllActions();

@@ -107,8 +107,8 @@ void SandwichCutLayer::startCut() {
   knife->addComponent(line_.get());
   knife_ = knife;
   if (hint_ && knife->getParent())
-    hint_->waitToDrag(knife->getParent()->convertToWorldSpace(start_),
-                      knife->getParent()->convertToWorldSpace(end_));
+    hint_->waitToDrag(NodeTreeHelper::parentToWorld(knife, start_),
+                      NodeTreeHelper::parentToWorld(knife, end_));
   if (eng::Node* line = breadNode("line")) {
     line->runAction(eng::repeatForever(
         eng::sequence({eng::show(), eng::delay(kBlink), eng::hide(), eng::delay(kBlink)})));

@@ -320,7 +320,7 @@ void SandwichDecorationLayer::moveBreadUp(eng::Vec2 movement) {
   eng::Vec2 next = breadUp_->getPosition() + movement;
   eng::Vec2 corner = next + breadUp_->getContentSize().toVec2() * 0.5f;
   if (breadUp_->getParent() &&
-      breadUp_->getParent()->convertToWorldSpace(corner).y > eng::Engine::get().getWinSize().height)
+      NodeTreeHelper::parentToWorld(breadUp_.get(), corner).y > eng::Engine::get().getWinSize().height)
     return;
   if (next.y < topStop_) {
     topDone_ = true;

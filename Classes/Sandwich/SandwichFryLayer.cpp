@@ -255,13 +255,13 @@ void SandwichFryLayer::showPlate() {
     particles->reset();
     particles->start();
   }
-  ActionHelper::delayFunc(0.5f, this, [this] {
+  ActionHelper::delayFunc(kPlateDelay, this, [this] {
     SoundPlayer::getInstance()->playEffect(kFlyInSound);
     for (int i = 0; i < kSliceCount; ++i) setPicture(node(numbered("plate_bacon%d", i)), fillingPicture(0));
     eng::Node* plate = node("plate");
     if (!plate) return;
     ActionHelper::showBackInOut(
-        plate, plate->getPosition(), ActionHelper::Left, [this] { prepared(); }, 1.1f);
+        plate, plate->getPosition(), ActionHelper::Left, [this] { prepared(); }, kPlateIn);
     plate->setRotation(200);
     plate->runAction(eng::easeBackInOut(eng::rotateTo(0.75f, 360)));
     plate->setVisible(true);
@@ -404,8 +404,8 @@ void SandwichFryLayer::slicePlaced(TouchMoveComponent* drag, eng::Node* place) {
   }
   plate1->setLocalZOrder(1);
   particleLayer::celebrate(
-      this, plate1, 1, 1.25f, 1.8f, [this] { leave(); }, kCelebrateZOrder);
-  plate1->runAction(eng::jumpTo(1, plate1->getParent()->getContentSize().toVec2() * 0.5f, 200, 1));
+      this, plate1, kEndTime, kEndScale, kCelebrateTime, [this] { leave(); }, kCelebrateZOrder);
+  plate1->runAction(eng::jumpTo(kEndTime, plate1->getParent()->getContentSize().toVec2() * 0.5f, 200, 1));
 }
 
 void SandwichFryLayer::leave() {

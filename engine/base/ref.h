@@ -86,7 +86,7 @@ concept HasInitNamed = !std::is_final_v<T> && !requires {
 //   createAutoreleased<T>([&](T* t) { ... })        calls that function on the new object;
 //   otherwise                                       constructs T(a, b), which cannot fail.
 // An init that returns false destroys the object and yields null. A class whose constructor or
-// init is not public makes this template its friend (else init() would be skipped unseen):
+// init is not public makes this template its friend (an init it cannot reach stops the build):
 //   template <class T, class... Args> friend T* eng::createAutoreleased(Args&&... args);
 template <class T, class... Args>
 T* createAutoreleased(Args&&... args) {

@@ -160,7 +160,7 @@ void runSpan(SpanJob& j) {
   uint8_t* s = j.sten ? j.sten + j.x0 : nullptr;
   for (int x = j.x0; x < j.x1; ++x, d += 4) {
     if constexpr (kSt != StencilMode::Off) {
-      if (*s != j.st->ref) {
+      if (*s != j.st->ref) {  // NOLINT(clang-analyzer-core.NullDereference): a stencil mode brings its row
         ++s;
         if constexpr (S != Sampler::Solid) u += j.m.dudx, v += j.m.dvdx;
         continue;

@@ -155,8 +155,6 @@ std::string fill(Step& s, const std::vector<std::string>& a) {
       s.name = a[0], s.target = a[1];
       return margin(2, kOnPixels, "PIXELS");
     case StepKind::ExpectInside:
-      s.name = a[0], s.target = a[1];
-      return fraction(2, 1);
     case StepKind::ExpectOverlap:
       s.name = a[0], s.target = a[1];
       return fraction(2, 1);

@@ -237,7 +237,6 @@ TEST_F(PhysicsTest, EngineStepsTheRunningScenesWorldEachFrame) {
   engine.runWithScene(scene.get());
   for (int i = 0; i < 30; ++i) engine.frame(1.f / 60);
   EXPECT_LT(b->getPositionY(), 900 - 20);
-  engine.reset();
 }
 
 TEST_F(PhysicsTest, MassComesFromDensityUnlessSet) {

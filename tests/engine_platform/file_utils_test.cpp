@@ -261,7 +261,7 @@ TEST_F(FileUtilsTest, WithoutAHomeNothingIsReadFromOrWrittenToASharedFolder) {
   ASSERT_EQ(::lstat(own.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
 
-  const std::string other = res.path() + "other/";
+  std::string other = res.path() + "other/";
   struct Case {
     const char* what;
     std::function<std::string()> make;  // returns where the planted store goes

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/engine.h"
+#include "engine_world.h"
 #include "render/sprite.h"
 #include "render/sprite_frame_cache.h"
 #include "scene_test_util.h"
@@ -29,7 +30,7 @@ const char* kAnimated = R"({
           { "frame": 20, "value": 0, "ease": "step" }, { "frame": 30, "value": 200 } ] } ] }
 })";
 
-class TimelineTest : public ::testing::Test {
+class TimelineTest : public world::EngineWorldTest {
  protected:
   void SetUp() override {
     file = SceneReader::loadFromJsonText(kAnimated, "anim");
@@ -90,7 +91,6 @@ TEST_F(TimelineTest, LoopingCallsBackEveryPassAndPauseStops) {
 }
 
 TEST_F(TimelineTest, RunsAsAnActionOnTheRoot) {
-  Engine::get().reset();
   file.root->runAction(tl);
   file.root->onEnter();  // runs its actions
   tl->play("slide", false);
@@ -98,7 +98,6 @@ TEST_F(TimelineTest, RunsAsAnActionOnTheRoot) {
   EXPECT_TRUE(find(file.root.get(), "box")->getPosition().fuzzyEquals(Vec2(100, 50), 0.01f));
   file.root->onExit();
   file.root->cleanup();
-  Engine::get().reset();
 }
 
 TEST_F(TimelineTest, KeyFramesByNameAndFrameAndDetaching) {

@@ -92,7 +92,7 @@ TEST_F(Scrolling, ScrollAreaClipsTouchesToItsViewAndGlidesAfterAFling) {
     Button* b = Button::create();
     b->setContentSize(Size(80, 80));
     b->setPosition(Vec2(x, 50));
-    b->setTouchHandler([counter](Widget*, TouchPhase p) { *counter += p == TouchPhase::Ended; });
+    b->setTouchHandler([counter = counter](Widget*, TouchPhase p) { *counter += p == TouchPhase::Ended; });
     area->addChild(b);
     EXPECT_EQ(b->getParent(), area->getContainer());
   }

@@ -225,7 +225,8 @@ class ComponentSoundTest : public VexComponentTest {
     soundFile = std::filesystem::path(::testing::TempDir()) / "component_loop.wav";
     std::ofstream(soundFile) << "RIFF";
     eng::AudioEngine::get().setBackend(nullptr);  // a fresh recording back end
-    SceneFixture::SetUp();
+    // Not VexComponentTest::SetUp: the owner gets its sound before the component joins it.
+    SceneFixture::SetUp();  // NOLINT(bugprone-parent-virtual-call)
     owner = addBox({200, 200});
     eng::Node* audioNode = eng::Node::create();
     audioNode->setName("Audio");

@@ -141,9 +141,9 @@ TEST_F(SaladDressTest, TheIdleHintComesBackAfterEveryQuietSpellUntilStopped) {
   ASSERT_TRUE(hint);
   scene->addChild(hint.get());
   hint->wait({300, 600}, IdleHint::Kind::Shake);
-  run(2.9f);
+  run(IdleHint::kQuietSeconds - kSlack);
   EXPECT_FALSE(hint->isShowing());
-  run(0.2f);
+  run(2 * kSlack);
   ASSERT_TRUE(hint->isShowing());
   eng::Node* finger = hint->getHint();
   down({100, 100});
@@ -151,11 +151,11 @@ TEST_F(SaladDressTest, TheIdleHintComesBackAfterEveryQuietSpellUntilStopped) {
   events().holdInput();  // a pour holds the input; the finger is lifted meanwhile
   up({100, 100});
   events().releaseInput();
-  run(3.1f);
+  run(IdleHint::kQuietSeconds + kSlack);
   EXPECT_TRUE(hint->isShowing()) << "a finger lifted while the input was held counts as lifted";
   hint->waitToDrag({100, 700}, {320, 300}, IdleHint::Kind::Stir);
   EXPECT_FALSE(hint->isShowing());
-  run(3.1f);
+  run(IdleHint::kQuietSeconds + kSlack);
   EXPECT_TRUE(hint->isShowing());
   EXPECT_EQ(hint->getHint(), finger) << "the finger stirs";
   hint->waitToTip(nullptr);  // nothing to tip: the wait goes on as it was
@@ -223,7 +223,7 @@ TEST_F(SaladDressTest, EveryPieceLiesStillInTheBowlWhenTheBodiesStop) {
   cases.push_back({3, {"lettuce"}});                         // the biggest pieces, thirty of them
   cases.push_back({4, {"blueberry", "broccoli", "grape"}});  // the whole ones only
   cases.push_back({5, {"banana", "kiwi", "radish"}});
-  const float lastCondimentIn = 5.5f + 3 * 0.45f + 1.25f;
+  const float lastCondimentIn = D::kNextDelay + condimentsIn() - kSlack;
   for (const Case& c : cases) {
     SaladFoodData::setChooseFlavors(c.picks);
     std::srand(c.seed);
@@ -269,9 +269,9 @@ TEST_F(SaladDressTest, OnePickFillsAllPiecesAndUnknownPicksGiveNone) {
 
 TEST_F(SaladDressTest, CondimentsArriveThenTheFingerShowsTheWayAndThePiecesFreeze) {
   ASSERT_TRUE(open());
-  run(5.4f);
+  run(D::kNextDelay - kSlack);
   EXPECT_FALSE(node("btn_next")->isVisible());
-  run(0.2f);
+  run(2 * kSlack);
   EXPECT_TRUE(node("btn_next")->isVisible());
   for (const char* name : {"oil", "salt", "garlic", "basil"}) {
     ASSERT_NE(pourOf(name), nullptr) << name;

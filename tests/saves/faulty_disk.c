@@ -5,7 +5,7 @@
 //   FAULTY_DISK_DIR=/abs/folder   FAULTY_DISK=full|read-only|denied   FAULTY_DISK_FREE=bytes (full)
 // full: files can be made, but writes fail with ENOSPC once FAULTY_DISK_FREE bytes are written.
 // read-only / denied: nothing can be made, changed, renamed or removed there (EROFS / EACCES).
-#define _GNU_SOURCE
+#define _GNU_SOURCE  // NOLINT(bugprone-reserved-identifier): the C library's switch
 #include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -65,6 +65,7 @@ static int openAt(int dirfd, const char* path, int flags, mode_t mode) {
   return fd;
 }
 
+// NOLINTBEGIN(bugprone-macro-parentheses): va_start takes the parameter's bare name
 #define MODE_ARG(flags, mode)            \
   mode_t mode = 0;                       \
   if ((flags) & (O_CREAT | O_TMPFILE)) { \
@@ -73,6 +74,7 @@ static int openAt(int dirfd, const char* path, int flags, mode_t mode) {
     mode = va_arg(args, mode_t);         \
     va_end(args);                        \
   }
+// NOLINTEND(bugprone-macro-parentheses)
 int open(const char* path, int flags, ...) {
   MODE_ARG(flags, mode)
   return openAt(AT_FDCWD, path, flags, mode);

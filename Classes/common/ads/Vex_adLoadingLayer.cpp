@@ -32,7 +32,7 @@ Vex_adLoadingLayer* Vex_adLoadingLayer::create() { return eng::createAutorelease
 
 bool Vex_adLoadingLayer::init() {
   if (!AdLoadingLayerBase::init()) return false;
-  maxWait_ = 3.0f;
+  maxWait_ = kMaxWait;
   minWait_ = 0.0f;
   studio_ = StudioLayer::create(kSceneFile);
   if (studio_) addChild(studio_.get());

@@ -45,8 +45,10 @@ void Register(DynClassInfo* info);
   static DynObject* createObject();             \
   DynClassInfo* getClassInfo() const override { return &ClassName::_classInfo; }
 
+// NOLINTBEGIN(bugprone-macro-parentheses): ClassName names a type, which takes no parentheses
 // The object is made like any other Ref (autoreleased, null when init fails).
 #define DYN_IMPLEMENT_CLASS(ClassName)                                                  \
   DynClassInfo ClassName::_classInfo(#ClassName, &ClassName::createObject);             \
   DynObject* ClassName::createObject() { return eng::createAutoreleased<ClassName>(); } \
   static const bool dynRegistered_##ClassName = (Register(&ClassName::_classInfo), true);
+// NOLINTEND(bugprone-macro-parentheses)

@@ -177,6 +177,7 @@ void VexComponent::dispatcherEvent(const std::string& key) {
 void VexComponent::dispatcherEventWithData(const std::string& key, const DynAny& data) {
   if (!isEnabled() || !listeners_) return;
   const ListenerList snapshot = *listeners_;
+  // NOLINTNEXTLINE(performance-unnecessary-copy-initialization): a copy on purpose
   const DynAny payload = data;  // `data` may live in a listener that a callback replaces
   eng::Ptr<eng::Ref> self(this);
   for (const auto& listener : snapshot) {

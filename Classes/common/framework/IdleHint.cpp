@@ -7,6 +7,7 @@
 #include "common/component/DragFall.h"
 #include "common/component/FrameStatus.h"
 #include "common/framework/ActionHelper.h"
+#include "common/framework/NodeTreeHelper.h"
 #include "core/engine.h"
 #include "render/sprite.h"
 
@@ -104,7 +105,7 @@ void IdleHint::waitToTip(DragFall* pour) {
     eng::Vec2 pose = poses->searchPostion(DragFall::fallingAnimation);
     if (pose != eng::Vec2()) at = pose;  // (0, 0): the pose does not move it
   }
-  wait(thing->getParent()->convertToWorldSpace(at) + eng::Vec2(0, kAbovePose), Kind::Tilt);
+  wait(NodeTreeHelper::parentToWorld(thing, at) + eng::Vec2(0, kAbovePose), Kind::Tilt);
 }
 
 void IdleHint::stop() {
