@@ -64,15 +64,10 @@ AblumLayer* AblumLayer::showSnapshotOf(eng::Node* screen, eng::Node* hidden, int
 }
 
 AblumLayer* AblumLayer::create(const std::string& scenePath) {
-  AblumLayer* layer = new (std::nothrow) AblumLayer();
-  if (!layer) return nullptr;
-  layer->sceneFile_ = scenePath;
-  if (!layer->init()) {
-    delete layer;
-    return nullptr;
-  }
-  layer->autorelease();
-  return layer;
+  return eng::createAutoreleased<AblumLayer>([&](AblumLayer* layer) {
+    layer->sceneFile_ = scenePath;
+    return layer->init();
+  });
 }
 
 AblumLayer::~AblumLayer() { *self_ = nullptr; }

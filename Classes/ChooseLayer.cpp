@@ -164,13 +164,7 @@ void ChooseLayer::afterCelebration(int index) {
 void ChooseLayer::openDish(int index) {
   // The dishes' first screens come with the dishes; until a dish's is registered the player
   // stays here and may choose again.
-  DynObject* object = DynObject::createDynObject(kDishScreens[index]);
-  auto* screen = dynamic_cast<BaseStepLayer*>(object);
-  if (!screen) {
-    stayHere(index);
-    return;
-  }
-  MainScene::replaceScreen(screen, MainScene::Transition::PageTurn, MainScene::kPageTurnShort);
+  if (!MainScene::turnToScreen(kDishScreens[index], MainScene::kPageTurnShort)) stayHere(index);
 }
 
 void ChooseLayer::stayHere(int index) {

@@ -32,15 +32,7 @@ eng::Action* floatForever() {
 }
 }  // namespace
 
-HomeLayer* HomeLayer::create() {
-  auto* layer = new (std::nothrow) HomeLayer();
-  if (layer && layer->init()) {
-    layer->autorelease();
-    return layer;
-  }
-  delete layer;
-  return nullptr;
-}
+HomeLayer* HomeLayer::create() { return eng::createAutoreleased<HomeLayer>(); }
 
 bool HomeLayer::init() {
   if (!BaseHomeLayer::init()) return false;
@@ -146,7 +138,7 @@ void HomeLayer::showPlay() {
   play->setRotation(-600);
   play->setScale(0);
   play->setVisible(true);
-  StudioLayer* studio = studioLayer_;
+  StudioLayer* studio = studioLayer_.get();
   auto settle = [studio, play] {
     if (eng::Node* logo = studio->getNodeByName("logo")) logo->runAction(floatForever());
     play->runAction(eng::repeatForever(eng::sequence({eng::scaleTo(0.9f, 1.1f), eng::scaleTo(0.9f, 0.9f)})));

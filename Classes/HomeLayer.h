@@ -27,6 +27,8 @@ class HomeLayer : public BaseHomeLayer {
   void setMusicOn(bool on);
 
  protected:
+  template <class T, class... Args>
+  friend T* eng::createAutoreleased(Args&&... args);
   HomeLayer() = default;
 
  private:

@@ -41,15 +41,7 @@ eng::Action* floatForever() {
 }
 }  // namespace
 
-LoadingLayer* LoadingLayer::create() {
-  auto* layer = new (std::nothrow) LoadingLayer();
-  if (layer && layer->init()) {
-    layer->autorelease();
-    return layer;
-  }
-  delete layer;
-  return nullptr;
-}
+LoadingLayer* LoadingLayer::create() { return eng::createAutoreleased<LoadingLayer>(); }
 
 bool LoadingLayer::init() {
   if (!BaseStepLayer::init()) return false;
@@ -98,7 +90,7 @@ void LoadingLayer::showGirl() {
 
 void LoadingLayer::showFood(const std::string& /*text*/) {
   if (!studioLayer_) return;
-  StudioLayer* studio = studioLayer_;
+  StudioLayer* studio = studioLayer_.get();
   for (int g = 0; g < 3; ++g) {
     std::string group = kFoodGroups[g];
     auto popGroup = [studio, group] {

@@ -28,6 +28,8 @@ class LoadingLayer : public BaseStepLayer {
   static void goHome();
 
  protected:
+  template <class T, class... Args>
+  friend T* eng::createAutoreleased(Args&&... args);
   LoadingLayer() = default;
 
  private:

@@ -161,6 +161,13 @@ bool MainScene::replaceScreenByName(const std::string& className) {
   return replaceScreen(screen, Transition::None, 0);
 }
 
+bool MainScene::turnToScreen(const std::string& className, float seconds) {
+  auto* screen = dynamic_cast<BaseStepLayer*>(DynObject::createDynObject(className));
+  if (replaceScreen(screen, Transition::PageTurn, seconds)) return true;
+  ENG_LOGW("MainScene: no screen %s to go on to", className.c_str());
+  return false;
+}
+
 bool MainScene::turnToPhysicsScreen(const std::string& className, float seconds) {
   auto* screen = dynamic_cast<BaseStepLayer*>(DynObject::createDynObject(className));
   eng::Scene* scene = physicsSceneWith(screen);
@@ -194,16 +201,7 @@ bool MainScene::popScreen() {
 
 // --- the developer screen list ----------------------------------------------------------------
 
-MainScene* MainScene::create() {
-  MainScene* layer = new (std::nothrow) MainScene();
-  if (!layer) return nullptr;
-  if (!layer->init()) {
-    delete layer;
-    return nullptr;
-  }
-  layer->autorelease();
-  return layer;
-}
+MainScene* MainScene::create() { return eng::createAutoreleased<MainScene>(); }
 
 bool MainScene::init() {
   if (!eng::Layer::init()) return false;

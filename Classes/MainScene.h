@@ -50,9 +50,10 @@ class MainScene : public eng::Layer {
   // Replacement by class name (the dynamic class registry), without a transition; false, and the
   // player stays, when the name gives no step screen.
   static bool replaceScreenByName(const std::string& className);
-  // The named step screen in a new physics scene replaces the running one with a page turn of
-  // `seconds`: the making steps whose food then falls under physics. False, and the player stays,
-  // when the name gives no step screen.
+  // The named step screen replaces the running one with a page turn of `seconds`; the physics
+  // form builds a scene with physics, for the making steps whose food then falls. False, and the
+  // player stays, when the name gives no step screen.
+  static bool turnToScreen(const std::string& className, float seconds);
   static bool turnToPhysicsScreen(const std::string& className, float seconds);
   // Push: pops to the root scene, then pushes `screen` in a new scene fading through white; the
   // pushed screen's popScreen() returns to the scene below as it was left.
@@ -65,6 +66,8 @@ class MainScene : public eng::Layer {
   bool init() override;
 
  protected:
+  template <class T, class... Args>
+  friend T* eng::createAutoreleased(Args&&... args);
   MainScene() = default;
 };
 

@@ -9,15 +9,7 @@
 
 REGIST_SCREEN(particleLayer)
 
-particleLayer* particleLayer::create() {
-  auto* layer = new (std::nothrow) particleLayer();
-  if (layer && layer->init()) {
-    layer->autorelease();
-    return layer;
-  }
-  delete layer;
-  return nullptr;
-}
+particleLayer* particleLayer::create() { return eng::createAutoreleased<particleLayer>(); }
 
 bool particleLayer::init() {
   if (!BaseStepLayer::init()) return false;

@@ -20,5 +20,7 @@ class particleLayer : public BaseStepLayer {
   void touchEnd(eng::Widget* /*widget*/) override {}
 
  protected:
+  template <class T, class... Args>
+  friend T* eng::createAutoreleased(Args&&... args);
   particleLayer() { entryButtons_.clear(); }
 };

@@ -377,7 +377,7 @@ void JuiceBlenderLayer::showLid() {
   ActionHelper::show(
       lid, lid->getPosition(), ActionHelper::Right,
       [this, keep] {
-        lidDrag_ = dynCreate<TouchMoveComponent>();
+        lidDrag_ = eng::createAutoreleased<TouchMoveComponent>();
         if (!lidDrag_) return;
         lidDrag_->setMoveType(TouchMoveComponent::kMoveBackToStart);
         lidDrag_->setTarget(VexRect::create(lidTarget()));
@@ -390,7 +390,7 @@ void JuiceBlenderLayer::showLid() {
             ActionHelper::runBezierMoveHideAction(prompt_.get(), NodeTreeHelper::getWorldPosition(keep.get()),
                                                   NodeTreeHelper::getWorldPosition(limit), kPromptTime);
       },
-      1.0f, 0.8f);
+      kLidInTime, 0.8f);
 }
 
 eng::Rect JuiceBlenderLayer::lidTarget() {
@@ -444,7 +444,7 @@ void JuiceBlenderLayer::setUpBlend() {
   if (auto* widget = dynamic_cast<eng::Widget*>(btn)) widget->setEnabled(true);
   showButtonPrompt();
   if (btn) {
-    btnTouch_ = dynCreate<TouchNodeComponent>();
+    btnTouch_ = eng::createAutoreleased<TouchNodeComponent>();
     if (btnTouch_) {
       btnTouch_->setSwallowTouches(false);
       btnTouch_->addListners(ComponentEvents::kTouchBegan,
@@ -582,17 +582,13 @@ void JuiceBlenderLayer::blendAllEnd() {
   reparent(node("lid"), cup, node("lid") ? node("lid")->getLocalZOrder() : 0);
   reparent(node("cupUp"), cup, 15);
   if (Node* parent = cup->getParent()) parent->reorderChild(cup, 10);
-  particleLayer::celebrate(this, cup, 1, kEndScale, kCelebrateTime, [this] { openPouring(); });
+  particleLayer::celebrate(this, cup, kEndTime, kEndScale, kCelebrateTime, [this] { openPouring(); });
   if (Node* parent = cup->getParent()) {
     Vec2 centre = parent->convertToNodeSpace(NodeTreeHelper::getWorldCentre(this));
-    cup->runAction(eng::jumpTo(1, centre, 200, 1));
+    cup->runAction(eng::jumpTo(kEndTime, centre, 200, 1));
   }
 }
 
-void JuiceBlenderLayer::openPouring() {
-  auto* screen = dynamic_cast<BaseStepLayer*>(DynObject::createDynObject(kNextScreen));
-  if (!MainScene::replaceScreen(screen, MainScene::Transition::PageTurn, kPageTurnTime))
-    ENG_LOGW("JuiceBlenderLayer: no screen %s", kNextScreen);
-}
+void JuiceBlenderLayer::openPouring() { MainScene::turnToScreen(kNextScreen, kPageTurnTime); }
 
 void JuiceBlenderLayer::touchEnd(eng::Widget*) {}

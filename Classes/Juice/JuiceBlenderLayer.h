@@ -56,9 +56,11 @@ class JuiceBlenderLayer : public BaseMakeLayer {
   static constexpr float kRiseWait = 2;
   static constexpr float kRiseTime = 10;
   static constexpr float kIdleDelay = 1;
+  static constexpr float kEndTime = 1;  // the full jug grows and jumps to the middle
   static constexpr float kEndScale = 1.25f;
   static constexpr float kBlendRise = 120;  // how far the blender rises once the lid is on
   static constexpr float kLidReach = 0.4f;  // how far down the jug a dropped lid still goes on
+  static constexpr float kLidInTime = 1.0f;
   static constexpr float kCelebrateTime = 1.8f;
   static constexpr float kPageTurnTime = 1.8f;
 
@@ -75,10 +77,10 @@ class JuiceBlenderLayer : public BaseMakeLayer {
   void moveToTarget(VexComponent* sender, OperateListner* listener) override;
   void startFall(VexComponent* sender, OperateListner* listener) override;
   void fallEnd(VexComponent* sender, OperateListner* listener) override;
-  IdleHint* getTipHint() const { return tipHint_; }
+  IdleHint* getTipHint() const { return tipHint_.get(); }
   // The fruit bowl has no prompt of its own: after a quiet spell this finger shows the way from it
   // to the pouring area, until it is over the jug.
-  IdleHint* getDragHint() const { return dragHint_; }
+  IdleHint* getDragHint() const { return dragHint_.get(); }
   // Everything is in the jug: the lid comes in to be dragged onto it.
   void showLid();
   // The blend button is held / let go.

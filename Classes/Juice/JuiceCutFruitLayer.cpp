@@ -10,6 +10,7 @@
 #include "common/component/VexRect.h"
 #include "common/framework/ActionHelper.h"
 #include "common/framework/NodeTreeHelper.h"
+#include "common/framework/Numbered.h"
 #include "common/framework/SoundPlayer.h"
 #include "core/engine.h"
 #include "particleLayer.h"
@@ -80,7 +81,7 @@ void JuiceCutFruitLayer::updateHint() {
     if (knife && knife->isVisible() && knife->getNumberOfRunningActions() == 0) {
       on = knife;
       eng::Vec2 grip = NodeTreeHelper::getWorldPosition(knife);
-      to = knife->getParent()->convertToWorldSpace(cutPoints_[2 * size_t(cutsMade_)]) +
+      to = NodeTreeHelper::parentToWorld(knife, cutPoints_[2 * size_t(cutsMade_)]) +
            (NodeTreeHelper::getWorldCentre(knife) - grip);
     }
   }
@@ -169,7 +170,7 @@ void JuiceCutFruitLayer::startDrag() {
         space->convertToNodeSpace(NodeTreeHelper::getWorldPosition(bowl)), kPromptTime);
   }
   for (int i = 0; i < int(pieces_.size()); ++i) {
-    auto* move = dynCreate<TouchMoveComponent>();
+    auto* move = eng::createAutoreleased<TouchMoveComponent>();
     if (!move) continue;
     move->setTarget(VexRect::create(NodeTreeHelper::getNodeRectInWorld(bowl)));
     move->setSwallowTouches(false);

@@ -41,7 +41,7 @@ class JuiceEatLayer : public BaseEatLayer {
 
   const std::vector<eng::Ptr<Orla::ShadeSprite>>& getDrinkSprites() const { return drinks_; }
   // The finger on the glass while it waits to be drunk, then on Next once it is empty.
-  IdleHint* getHoldHint() const { return holdHint_; }
+  IdleHint* getHoldHint() const { return holdHint_.get(); }
   EatSprite* getFruitEatSprite() const { return fruit_.get(); }
   TouchNodeComponent* getDrinkTouch() const { return touch_.get(); }
 

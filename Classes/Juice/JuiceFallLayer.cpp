@@ -265,14 +265,7 @@ void JuiceFallLayer::showNext() {
 
 void JuiceFallLayer::openDecoration() {
   if (next_ && !next_->isEnabled()) return;
-  auto next = [] {
-    auto* screen = dynamic_cast<BaseStepLayer*>(DynObject::createDynObject(kNextScreen));
-    if (!screen) {
-      ENG_LOGW("JuiceFallLayer: no screen %s to go on to", kNextScreen);
-      return;
-    }
-    MainScene::replaceScreen(screen, MainScene::Transition::PageTurn, MainScene::kPageTurnLong);
-  };
+  auto next = [] { MainScene::turnToScreen(kNextScreen, MainScene::kPageTurnLong); };
   Vex_adLoadingLayer::moveOnThroughGate(next, Vex_adLoadingLayer::WhenNoGate::Keep);
   if (next_) next_->setEnabled(false);
   if (nextHint_) nextHint_->stop();

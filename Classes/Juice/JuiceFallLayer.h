@@ -55,7 +55,7 @@ class JuiceFallLayer : public BaseMakeLayer {
   void moveToTarget(VexComponent* sender, OperateListner* listener) override;
   void startFall(VexComponent* sender, OperateListner* listener) override;
   void fallEnd(VexComponent* sender, OperateListner* listener) override;
-  IdleHint* getTipHint() const { return tipHint_; }
+  IdleHint* getTipHint() const { return tipHint_.get(); }
   void touchEnd(eng::Widget* widget) override;
 
   eng::Button* getNextButton() const { return next_.get(); }

@@ -1,10 +1,10 @@
 #include "Juice/JuiceFoodData.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <utility>
 
 #include "common/files/FilePathUtil.h"
+#include "common/framework/Numbered.h"
 #include "render/sprite_frame_cache.h"
 
 std::string JuiceFoodData::flavor = "apple";
@@ -37,18 +37,6 @@ int cutCount(const std::string& fruit) {
   return 1;
 }
 
-std::string format(const char* pattern, int a) {
-  char buffer[128];
-  std::snprintf(buffer, sizeof buffer, pattern, a);
-  return buffer;
-}
-
-std::string format(const char* pattern, int a, int b) {
-  char buffer[128];
-  std::snprintf(buffer, sizeof buffer, pattern, a, b);
-  return buffer;
-}
-
 }  // namespace
 
 std::string JuiceFoodData::getChooseNext() {
@@ -79,12 +67,12 @@ std::vector<std::string> JuiceFoodData::getDecorationPath(const std::string& cat
   eng::SpriteFrameCache& frames = eng::SpriteFrameCache::get();
   frames.addSheet(kSprinkleSheet);  // loading it again is harmless
   std::vector<std::string> names;
-  std::string plain = format("Frappa/PNG/6/sprinkle/sprinkle%d.png", index);
+  std::string plain = numbered("Frappa/PNG/6/sprinkle/sprinkle%d.png", index);
   if (frames.find(plain)) names.push_back(plain);
   for (int i = 1; i <= 9; ++i) {
-    std::string numbered = format("Frappa/PNG/6/sprinkle/sprinkle%d_%d.png", index, i);
-    if (!frames.find(numbered)) break;
-    names.push_back(numbered);
+    std::string variant = numbered("Frappa/PNG/6/sprinkle/sprinkle%d_%d.png", index, i);
+    if (!frames.find(variant)) break;
+    names.push_back(variant);
   }
   return names;
 }

@@ -1,7 +1,6 @@
 #include "Juice/JuiceMakeIce.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -18,6 +17,7 @@
 #include "common/framework/ActionHelper.h"
 #include "common/framework/LoadingTo.h"
 #include "common/framework/NodeTreeHelper.h"
+#include "common/framework/Numbered.h"
 #include "common/framework/SoundPlayer.h"
 #include "common/framework/StepEffects.h"
 #include "core/engine.h"
@@ -42,12 +42,6 @@ namespace {
 Vec2 toParent(Node* node, Vec2 world) {
   Node* parent = node->getParent();
   return parent ? parent->convertToNodeSpace(world) : world;
-}
-
-std::string indexed(const char* format, int index) {
-  char buffer[96];
-  std::snprintf(buffer, sizeof buffer, format, index);
-  return buffer;
 }
 
 }  // namespace
@@ -107,7 +101,7 @@ bool JuiceMakeIce::init() {
 // view from below.
 void JuiceMakeIce::makeCavities() {
   for (int i = 0; i < kCavities; ++i) {
-    std::string name = indexed("water%d", i);
+    std::string name = numbered("water%d", i);
     auto* cavity = dynamic_cast<eng::Sprite*>(node(name));
     if (!cavity) {
       ENG_LOGW("JuiceMakeIce: no cavity %s in %s", name.c_str(), kSceneFile);
@@ -178,7 +172,7 @@ void JuiceMakeIce::jugArrived() {
   Node* jug = jug_.get();
   Node* mould = node("mould");
   if (!jug || !mould) return;
-  auto* drag = dynCreate<MoveHideShade>();
+  auto* drag = eng::createAutoreleased<MoveHideShade>();
   if (!drag) return;
   drag->setMoveType(TouchMoveComponent::kMoveBackToStart);
   drag->setTarget(VexRect::create(NodeTreeHelper::getWorldBox(mould)));
@@ -222,7 +216,7 @@ void JuiceMakeIce::setUpTilt() {
   Node* jug = jug_.get();
   if (!jug) return;
   runInclineHint();
-  auto* tilt = dynCreate<TouchAccleRoteComponent>();
+  auto* tilt = eng::createAutoreleased<TouchAccleRoteComponent>();
   if (tilt) {
     tilt->setEndRote(pourAngle_);
     tilt->setBackThreshold(20);
@@ -240,7 +234,7 @@ void JuiceMakeIce::setUpTilt() {
     steps.push_back(eng::call([this, j] { fillCavity(j - 1); }));
     steps.push_back(eng::delay(2.2f));
     if (j < kCavities) {
-      Pose pose = readPose("water", indexed("pouring%d", j));
+      Pose pose = readPose("water", numbered("pouring%d", j));
       std::vector<eng::FiniteAction*> move;
       if (pose.hasPosition) move.push_back(eng::moveTo(0.3f, pose.position));
       if (pose.hasScale) move.push_back(eng::scaleTo(0.3f, pose.scale.x, pose.scale.y));
@@ -253,7 +247,7 @@ void JuiceMakeIce::setUpTilt() {
 }
 
 void JuiceMakeIce::fillCavity(int index) {
-  currentCavity_ = node(indexed("water%d", index));
+  currentCavity_ = node(numbered("water%d", index));
   Node* cavity = currentCavity_.get();
   if (!cavity) {
     ENG_LOGW("JuiceMakeIce: no cavity water%d to fill", index);
@@ -307,7 +301,7 @@ void JuiceMakeIce::pourDone() {
   }
   currentCavity_ = nullptr;
   if (auto* particle = dynamic_cast<eng::ParticleSystem*>(node("particle"))) particle->stop();
-  ActionHelper::delayFunc(0.85f, this, [this] {
+  ActionHelper::delayFunc(kJugLeaveDelay, this, [this] {
     if (Node* pouring = node("pouring")) pouring->setVisible(false);
     if (Node* jug = jug_.get()) {
       jug->runAction(eng::rotateTo(0.4f, 0));
@@ -331,7 +325,7 @@ void JuiceMakeIce::showOven() {
         openDoor();
         ActionHelper::delayFunc(0.5f, this, [this] { mouldDraggable(); });
       },
-      1.2f);
+      kFreezerIn);
   oven->setVisible(true);
 }
 
@@ -349,7 +343,7 @@ void JuiceMakeIce::mouldDraggable() {
   Node* mould = node("mould");
   Node* limit = node("limit");
   if (!mould || !limit) return;
-  auto* drag = dynCreate<TouchMoveComponent>();
+  auto* drag = eng::createAutoreleased<TouchMoveComponent>();
   if (!drag) return;
   drag->setMoveType(TouchMoveComponent::kMoveBackToStart);
   drag->setTarget(VexRect::create(NodeTreeHelper::getWorldBox(limit)));
@@ -371,9 +365,9 @@ void JuiceMakeIce::mouldDropped(VexComponent* component) {
   stopPrompt();
   Pose pose = readPose("mould", "moveEnd");
   std::vector<eng::FiniteAction*> parts;
-  if (pose.hasScale) parts.push_back(eng::scaleTo(1.05f, pose.scale.x, pose.scale.y));
-  if (pose.hasPosition) parts.push_back(eng::jumpTo(1.05f, pose.position, 150, 1));
-  if (parts.empty()) parts.push_back(eng::delay(1.05f));
+  if (pose.hasScale) parts.push_back(eng::scaleTo(kMouldInTime, pose.scale.x, pose.scale.y));
+  if (pose.hasPosition) parts.push_back(eng::jumpTo(kMouldInTime, pose.position, 150, 1));
+  if (parts.empty()) parts.push_back(eng::delay(kMouldInTime));
   mould->runAction(eng::sequence({eng::group(parts), eng::call([this] { closeDoor(); })}));
 }
 
@@ -445,7 +439,7 @@ void JuiceMakeIce::startFreezer() {
   Node* inOven = node("mouldInOven");
   eng::Animation* frames = eng::Animation::create();
   for (int i = 0; i < kMouldFrameCount; ++i) {
-    std::string name = indexed(kMouldFrame, i);
+    std::string name = numbered(kMouldFrame, i);
     if (eng::SpriteFrame* frame = eng::SpriteFrameCache::get().find(name))
       frames->addFrame(frame);
     else
@@ -487,8 +481,4 @@ void JuiceMakeIce::iceDone() {
   });
 }
 
-void JuiceMakeIce::openFruitChoice() {
-  auto* next = dynamic_cast<Node*>(DynObject::createDynObject(kNextScreen));
-  if (!next || !MainScene::replaceScreen(next, MainScene::Transition::PageTurn, MainScene::kPageTurnLong))
-    ENG_LOGW("JuiceMakeIce: no screen %s to go on to", kNextScreen);
-}
+void JuiceMakeIce::openFruitChoice() { MainScene::turnToScreen(kNextScreen, MainScene::kPageTurnLong); }

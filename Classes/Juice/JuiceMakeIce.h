@@ -26,6 +26,9 @@ class JuiceMakeIce : public BaseStepLayer {
   static constexpr int kMouldFrameCount = 3;
   static constexpr float kFreezeTime = 13.5f;
   static constexpr float kFramePerPicture = 4.5f;
+  static constexpr float kJugLeaveDelay = 0.85f;  // after the last cavity is full
+  static constexpr float kFreezerIn = 1.2f;
+  static constexpr float kMouldInTime = 1.05f;  // the mould's jump into the freezer
 
   static JuiceMakeIce* create();
 

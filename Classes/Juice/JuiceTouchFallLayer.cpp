@@ -114,7 +114,7 @@ void JuiceTouchFallLayer::startTapPrompt() {
     tap_->setEnabled(true);
     return;
   }
-  tap_ = dynCreate<TouchNodeComponent>();
+  tap_ = eng::createAutoreleased<TouchNodeComponent>();
   if (!tap_) return;
   tap_->addListners(ComponentEvents::kTouchEnd, [this](VexComponent*, OperateListner*) { onTap(); });
   container->addComponent(tap_.get());

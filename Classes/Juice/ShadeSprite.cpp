@@ -11,23 +11,15 @@ ShadeSprite::~ShadeSprite() = default;
 
 ShadeSprite* ShadeSprite::create(const std::string& sourcePath, const std::string& maskPath,
                                  eng::Vec2 sourcePosition, eng::Vec2 maskPosition, int type) {
-  auto* shade = new ShadeSprite();
-  if (!shade->init() || !shade->initSprite(sourcePath, maskPath, sourcePosition, maskPosition, type)) {
-    delete shade;
-    return nullptr;
-  }
-  shade->autorelease();
-  return shade;
+  return eng::createAutoreleased<ShadeSprite>([&](ShadeSprite* shade) {
+    return shade->init() && shade->initSprite(sourcePath, maskPath, sourcePosition, maskPosition, type);
+  });
 }
 
 ShadeSprite* ShadeSprite::create(eng::Sprite* source, eng::Sprite* mask, int type) {
-  auto* shade = new ShadeSprite();
-  if (!shade->init() || !shade->build(source, mask, eng::Vec2(), eng::Vec2(), type)) {
-    delete shade;
-    return nullptr;
-  }
-  shade->autorelease();
-  return shade;
+  return eng::createAutoreleased<ShadeSprite>([&](ShadeSprite* shade) {
+    return shade->init() && shade->build(source, mask, eng::Vec2(), eng::Vec2(), type);
+  });
 }
 
 bool ShadeSprite::initSprite(const std::string& sourcePath, const std::string& maskPath,

@@ -311,7 +311,7 @@ void SaladAddIngredients::showFallThing() {
     eng::Ptr<DragFall> keepPour = pour;
     bool last = k + 1 == kCondiments.size();
     int direction = k % 2 == 0 ? ActionHelper::Left : ActionHelper::Right;
-    ActionHelper::delayFunc(k * 0.45f, this, [this, thing, keepPour, last, direction] {
+    ActionHelper::delayFunc(k * kCondimentGap, this, [this, thing, keepPour, last, direction] {
       if (skipped_) return;  // Next came first: the condiment stays away
       SoundPlayer::getInstance()->playEffect(kCondimentSound);
       if (Node* parent = thing->getParent()) parent->reorderChild(thing.get(), kCondimentZOrder);
@@ -324,7 +324,7 @@ void SaladAddIngredients::showFallThing() {
             AdvertFreeze::setBodiesEnabled(this, false);  // the pieces stay where they lie
             showDragHint();
           },
-          1.25f);
+          kCondimentIn);
       thing->setVisible(true);
       SoundPlayer::getInstance()->playEffect(kFlyInSound);
     });
@@ -338,7 +338,7 @@ void SaladAddIngredients::showDragHint() {
   Vec2 p = finger->getPosition();
   Vec2 target = limit->getPosition();
   if (finger->getParent() && limit->getParent())
-    target = finger->getParent()->convertToNodeSpace(limit->getParent()->convertToWorldSpace(target));
+    target = finger->getParent()->convertToNodeSpace(NodeTreeHelper::getWorldPosition(limit));
   eng::Ptr<Node> down = node("down");
   auto showDown = [down](bool on) {
     return eng::call([down, on] {
@@ -459,7 +459,7 @@ void SaladAddIngredients::showLemon() {
               eng::repeatForever(eng::sequence({eng::scaleTo(0.5f, 1.05f), eng::scaleTo(0.5f, 0.95f)})));
           finger->setVisible(true);
         }
-        TouchNodeComponent* tap = dynCreate<TouchNodeComponent>();
+        TouchNodeComponent* tap = eng::createAutoreleased<TouchNodeComponent>();
         if (!tap) return;
         lemonTap_ = tap;
         tap->addListners(ComponentEvents::kTouchEnd,
@@ -480,7 +480,7 @@ void SaladAddIngredients::onLemonTap() {
   eng::Ptr<Node> lemon = node("lenmon");
   if (eng::ParticleSystem* juice = particlesOf(lemon.get())) juice->reset();
   if (studioLayer_) studioLayer_->changeNode("lenmon", kSqueezedLemon);
-  ActionHelper::delayFunc(1.5f, this, [this, lemon] {
+  ActionHelper::delayFunc(kLemonTime, this, [this, lemon] {
     holdInput(false);
     if (finishing_ || spoonShown_ || skipped_) return;
     if (lemon) hideThing(lemon.get(), 0);
@@ -506,13 +506,13 @@ void SaladAddIngredients::showPepper() {
           finger->stopAllActions();
           Vec2 at = pepper->getPosition();
           if (finger->getParent() && pepper->getParent())
-            at = finger->getParent()->convertToNodeSpace(pepper->getParent()->convertToWorldSpace(at));
+            at = finger->getParent()->convertToNodeSpace(NodeTreeHelper::getWorldPosition(pepper.get()));
           finger->setPosition(at + Vec2(25, 0));
           finger->runAction(
               eng::repeatForever(eng::sequence({eng::moveBy(0.5f, {-50, 0}), eng::moveBy(0.5f, {50, 0})})));
           finger->setVisible(true);
         }
-        TouchMoveComponent* drag = dynCreate<TouchMoveComponent>();
+        TouchMoveComponent* drag = eng::createAutoreleased<TouchMoveComponent>();
         if (!drag) return;
         pepperDrag_ = drag;
         drag->setMoveType(TouchMoveComponent::kMoveRestricted);
@@ -646,7 +646,7 @@ void SaladAddIngredients::armStirring() {
   Node* spoon = node("spoon1");
   Node* mixLayer = node("mixLayer");
   if (!spoon || !mixLayer || finishing_) return;
-  TouchMoveComponent* move = dynCreate<TouchMoveComponent>();
+  TouchMoveComponent* move = eng::createAutoreleased<TouchMoveComponent>();
   if (!move) return;
   spoonMove_ = move;
   move->setMoveType(TouchMoveComponent::kMoveFree);

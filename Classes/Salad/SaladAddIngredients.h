@@ -42,6 +42,9 @@ class SaladAddIngredients : public BaseMakeLayer {
   static constexpr int kMaxVariants = 8;
   static constexpr float kFillDelay = 1.25f;
   static constexpr float kNextDelay = 5.5f;
+  static constexpr float kCondimentGap = 0.45f;  // between the condiments flying in
+  static constexpr float kCondimentIn = 1.25f;
+  static constexpr float kLemonTime = 1.5f;  // the squeeze, before the pepper
   static constexpr float kPepperSeconds = 5.f;
   static constexpr float kStirSeconds = 7.f;
   static const std::vector<std::string> kCondiments;  // "oil", "salt", "garlic", "basil"

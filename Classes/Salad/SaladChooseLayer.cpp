@@ -26,9 +26,8 @@ DYN_IMPLEMENT_CLASS(SaladChooseLayer)
 REGIST_SCREEN(SaladChooseLayer)
 
 SaladAdapter* SaladAdapter::create(const std::vector<std::string>& paths) {
-  auto* adapter = new SaladAdapter();
+  auto* adapter = eng::createAutoreleased<SaladAdapter>();
   adapter->filePaths = paths;
-  adapter->autorelease();
   return adapter;
 }
 
@@ -230,8 +229,7 @@ void SaladChooseLayer::dragOutside(Orla::EventSprite* icon) {
     resetIcon(icon);
     return;
   }
-  eng::Vec2 start = mover->getOrnPoint();
-  if (eng::Node* parent = mover->getParent()) start = parent->convertToWorldSpace(start);
+  eng::Vec2 start = NodeTreeHelper::parentToWorld(mover, mover->getOrnPoint());
   if (eng::Node* parent = tempSprite_->getParent()) start = parent->convertToNodeSpace(start);
   eng::Ptr<Orla::EventSprite> keep(icon);
   tempSprite_->stopAllActions();

@@ -34,6 +34,8 @@ class SaladAdapter : public Orla::MyBaseAdapter {
   const eng::Rect& getRect() const { return rect_; }
 
  protected:
+  template <class T, class... Args>
+  friend T* eng::createAutoreleased(Args&&... args);
   SaladAdapter() = default;
 
  private:

@@ -184,15 +184,11 @@ void SaladCutFruitLayer::cutAllEnd() {
     showNext();
     return;
   }
-  auto* screen = dynamic_cast<BaseStepLayer*>(DynObject::createDynObject(kFallScreen));
-  eng::Scene* scene = screen ? MainScene::sceneWith(screen) : nullptr;
-  if (!scene) {
+  if (!MainScene::replaceScreenByName(kFallScreen)) {
     // Stuck without a way on is worse than skipping the bowl: offer the Next button.
     ENG_LOGW("SaladCutFruitLayer: no screen %s", kFallScreen);
     showNext();
-    return;
   }
-  eng::Engine::get().replaceScene(scene);
 }
 
 void SaladCutFruitLayer::openDressing() {

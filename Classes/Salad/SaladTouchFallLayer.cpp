@@ -1,8 +1,6 @@
 #include "Salad/SaladTouchFallLayer.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <functional>
 
 #include "MainScene.h"
 #include "RegistHelp.h"
@@ -13,6 +11,7 @@
 #include "common/component/TouchNodeComponent.h"
 #include "common/framework/ActionHelper.h"
 #include "common/framework/NodeTreeHelper.h"
+#include "common/framework/Numbered.h"
 #include "common/framework/SoundPlayer.h"
 #include "common/framework/StepEffects.h"
 #include "core/engine.h"
@@ -21,23 +20,6 @@
 
 DYN_IMPLEMENT_CLASS(SaladTouchFallLayer)
 REGIST_SCREEN(SaladTouchFallLayer)
-
-namespace {
-
-std::string numbered(const char* pattern, int a) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, pattern, a);
-  return buffer;
-}
-
-void forSubtree(eng::Node* node, const std::function<void(eng::Node*)>& f) {
-  for (eng::Node* child : node->getChildren()) {
-    f(child);
-    forSubtree(child, f);
-  }
-}
-
-}  // namespace
 
 SaladTouchFallLayer* SaladTouchFallLayer::create() {
   return dynamic_cast<SaladTouchFallLayer*>(createObject());
@@ -83,7 +65,9 @@ void SaladTouchFallLayer::createFood(const std::string& sceneFile) {
   StepEffects::takeFingerAsPrompt(this, prompt_, foodNode("finger"));
   if (eng::Node* container = foodNode("foodContainer")) container->setVisible(false);
   if (eng::Node* bowl = foodNode("bowl"))
-    forSubtree(bowl, [](eng::Node* node) { node->setVisible(node->getName() == "bowlUp"); });
+    NodeTreeHelper::visitAllNode(bowl, [bowl](eng::Node* node) {
+      if (node != bowl) node->setVisible(node->getName() == "bowlUp");
+    });
   if (auto* particle = dynamic_cast<eng::ParticleSystem*>(foodNode("particle"))) particle->stop();
   if (eng::Node* shadow = foodNode("bowl_shadow")) shadow->setOpacity(0);
 }
@@ -125,7 +109,7 @@ void SaladTouchFallLayer::show() {
           portions_ = 0;
           for (eng::Node* child : container->getChildren())
             if (child->getName().find("food") != std::string::npos) ++portions_;
-          tap_ = dynCreate<TouchNodeComponent>();
+          tap_ = eng::createAutoreleased<TouchNodeComponent>();
           if (!tap_) return;
           tap_->addListners(ComponentEvents::kTouchEnd, [this](VexComponent*, OperateListner*) { onTap(); });
           container->addComponent(tap_.get());

@@ -109,7 +109,7 @@ void SandwichBakeLayer::bringPlate() {
       lifted->setVisible(false);
       slice->addChild(lifted);
     }
-    eng::Ptr<TouchMoveComponent> drag = dynCreate<TouchMoveComponent>();
+    eng::Ptr<TouchMoveComponent> drag = eng::createAutoreleased<TouchMoveComponent>();
     if (!drag) continue;
     drag->setTarget(VexRect::create(dropRect_));
     drag->setMoveType(TouchMoveComponent::kMoveBackToStart);
@@ -231,7 +231,7 @@ void SandwichBakeLayer::startLever() {
         prompt_->getParent()->convertToNodeSpace(NodeTreeHelper::getWorldPosition(node("machinebtn")));
     ActionHelper::runMoveHideAction(prompt_.get(), from, from - eng::Vec2(0, kLeverTravel), 0.8f);
   }
-  leverDrag_ = dynCreate<TouchLineComonent>();
+  leverDrag_ = eng::createAutoreleased<TouchLineComonent>();
   if (!leverDrag_) return;
   leverDrag_->setDirection({0, 1});
   leverDrag_->addListners(ComponentEvents::kTouchMove, [this](VexComponent*, OperateListner* l) {
@@ -341,13 +341,6 @@ void SandwichBakeLayer::toasted() {
 void SandwichBakeLayer::leave() {
   if (left_) return;
   left_ = true;
-  auto next = [] {
-    auto* screen = dynamic_cast<BaseStepLayer*>(DynObject::createDynObject(kNextScreen));
-    if (!screen) {
-      ENG_LOGW("SandwichBakeLayer: no screen %s", kNextScreen);
-      return;
-    }
-    MainScene::replaceScreen(screen, MainScene::Transition::PageTurn, MainScene::kPageTurnLong);
-  };
+  auto next = [] { MainScene::turnToScreen(kNextScreen, MainScene::kPageTurnLong); };
   Vex_adLoadingLayer::moveOnThroughGate(next, Vex_adLoadingLayer::WhenNoGate::Keep);
 }

@@ -99,7 +99,7 @@ void SandwichCutLayer::startCut() {
     ENG_LOGW("SandwichCutLayer: the knife has no stroke in %s", kBreadFile);
     return;
   }
-  line_ = dynCreate<TouchLineComonent>();
+  line_ = eng::createAutoreleased<TouchLineComonent>();
   if (!line_) return;
   line_->setDirection(end_ - start_);
   line_->addListners(ComponentEvents::kTouchMove,
@@ -107,8 +107,8 @@ void SandwichCutLayer::startCut() {
   knife->addComponent(line_.get());
   knife_ = knife;
   if (hint_ && knife->getParent())
-    hint_->waitToDrag(knife->getParent()->convertToWorldSpace(start_),
-                      knife->getParent()->convertToWorldSpace(end_));
+    hint_->waitToDrag(NodeTreeHelper::parentToWorld(knife, start_),
+                      NodeTreeHelper::parentToWorld(knife, end_));
   if (eng::Node* line = breadNode("line")) {
     line->runAction(eng::repeatForever(
         eng::sequence({eng::show(), eng::delay(kBlink), eng::hide(), eng::delay(kBlink)})));
@@ -172,12 +172,7 @@ void SandwichCutLayer::finish() {
 void SandwichCutLayer::leave() {
   if (left_) return;
   left_ = true;
-  auto* next = dynamic_cast<BaseStepLayer*>(DynObject::createDynObject(kNextScreen));
-  if (!next) {
-    ENG_LOGW("SandwichCutLayer: no screen %s", kNextScreen);
-    return;
-  }
-  MainScene::replaceScreen(next, MainScene::Transition::PageTurn, MainScene::kPageTurnLong);
+  MainScene::turnToScreen(kNextScreen, MainScene::kPageTurnLong);
 }
 
 void SandwichCutLayer::touchEnd(eng::Widget*) {}

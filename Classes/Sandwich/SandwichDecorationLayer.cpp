@@ -303,7 +303,7 @@ void SandwichDecorationLayer::showbreadUp() {
                  ya->setVisible(true);
                  ya->runAction(ActionHelper::createUpDownPrompt());
                }
-               TouchLineComonent* drag = dynCreate<TouchLineComonent>();
+               TouchLineComonent* drag = eng::createAutoreleased<TouchLineComonent>();
                if (!drag) return;
                drag->setDirection({0, 1});
                drag->addListners(ComponentEvents::kTouchMove, [this](VexComponent*, OperateListner* l) {
@@ -320,7 +320,7 @@ void SandwichDecorationLayer::moveBreadUp(eng::Vec2 movement) {
   eng::Vec2 next = breadUp_->getPosition() + movement;
   eng::Vec2 corner = next + breadUp_->getContentSize().toVec2() * 0.5f;
   if (breadUp_->getParent() &&
-      breadUp_->getParent()->convertToWorldSpace(corner).y > eng::Engine::get().getWinSize().height)
+      NodeTreeHelper::parentToWorld(breadUp_.get(), corner).y > eng::Engine::get().getWinSize().height)
     return;
   if (next.y < topStop_) {
     topDone_ = true;
@@ -417,7 +417,7 @@ void SandwichDecorationLayer::stickArrived() {
   moveInto(stick_.get(), breadUp_.get());
   stickRest_ = stick_->getPosition();
   stickDone_ = false;
-  TouchLineComonent* drag = dynCreate<TouchLineComonent>();
+  TouchLineComonent* drag = eng::createAutoreleased<TouchLineComonent>();
   if (drag) {
     drag->setDirection({0, 1});
     drag->addListners(ComponentEvents::kTouchMove,

@@ -1,7 +1,6 @@
 #include "Sandwich/SandwichFryLayer.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "MainScene.h"
 #include "RegistHelp.h"
@@ -17,6 +16,7 @@
 #include "common/framework/ActionHelper.h"
 #include "common/framework/IdleHint.h"
 #include "common/framework/NodeTreeHelper.h"
+#include "common/framework/Numbered.h"
 #include "common/framework/SoundPlayer.h"
 #include "common/framework/StepEffects.h"
 #include "core/engine.h"
@@ -29,11 +29,6 @@ DYN_IMPLEMENT_CLASS(SandwichFryLayer)
 REGIST_SCREEN(SandwichFryLayer)
 
 namespace {
-std::string numbered(const char* pattern, int i) {
-  char name[32];
-  std::snprintf(name, sizeof name, pattern, i);
-  return name;
-}
 
 void setPicture(eng::Node* node, const std::string& path) {
   if (auto* sprite = dynamic_cast<eng::Sprite*>(node)) {
@@ -134,7 +129,7 @@ void SandwichFryLayer::bringBottle() {
       [this] {
         eng::Node* bottle = node("oil");
         if (!bottle || oilFall_) return;
-        oilFall_ = dynCreate<DragFall>();
+        oilFall_ = eng::createAutoreleased<DragFall>();
         if (!oilFall_) return;
         oilFall_->setNeedGravity(true);
         oilFall_->setTargetRect(NodeTreeHelper::getParentBoxInWorld(node("fire")));
@@ -260,13 +255,13 @@ void SandwichFryLayer::showPlate() {
     particles->reset();
     particles->start();
   }
-  ActionHelper::delayFunc(0.5f, this, [this] {
+  ActionHelper::delayFunc(kPlateDelay, this, [this] {
     SoundPlayer::getInstance()->playEffect(kFlyInSound);
     for (int i = 0; i < kSliceCount; ++i) setPicture(node(numbered("plate_bacon%d", i)), fillingPicture(0));
     eng::Node* plate = node("plate");
     if (!plate) return;
     ActionHelper::showBackInOut(
-        plate, plate->getPosition(), ActionHelper::Left, [this] { prepared(); }, 1.1f);
+        plate, plate->getPosition(), ActionHelper::Left, [this] { prepared(); }, kPlateIn);
     plate->setRotation(200);
     plate->runAction(eng::easeBackInOut(eng::rotateTo(0.75f, 360)));
     plate->setVisible(true);
@@ -281,7 +276,7 @@ void SandwichFryLayer::prepared() {
     eng::Node* slice = node(numbered("plate_bacon%d", i));
     if (!slice) continue;
     setPicture(slice, fillingPicture(0));
-    eng::Ptr<TouchMoveComponent> drag = dynCreate<TouchMoveComponent>();
+    eng::Ptr<TouchMoveComponent> drag = eng::createAutoreleased<TouchMoveComponent>();
     if (!drag) continue;
     drag->setTarget(VexRect::create(NodeTreeHelper::getParentBoxInWorld(node("oilInPot"))));
     drag->setMoveType(TouchMoveComponent::kMoveBackToStart);
@@ -409,17 +404,11 @@ void SandwichFryLayer::slicePlaced(TouchMoveComponent* drag, eng::Node* place) {
   }
   plate1->setLocalZOrder(1);
   particleLayer::celebrate(
-      this, plate1, 1, 1.25f, 1.8f, [this] { leave(); }, kCelebrateZOrder);
-  plate1->runAction(eng::jumpTo(1, plate1->getParent()->getContentSize().toVec2() * 0.5f, 200, 1));
+      this, plate1, kEndTime, kEndScale, kCelebrateTime, [this] { leave(); }, kCelebrateZOrder);
+  plate1->runAction(eng::jumpTo(kEndTime, plate1->getParent()->getContentSize().toVec2() * 0.5f, 200, 1));
 }
 
 void SandwichFryLayer::leave() {
   if (left_) return;
-  auto* next = dynamic_cast<BaseStepLayer*>(DynObject::createDynObject(kNextScreen));
-  if (!next) {
-    ENG_LOGW("SandwichFryLayer: no screen %s", kNextScreen);
-    return;
-  }
-  left_ = true;
-  MainScene::replaceScreen(next, MainScene::Transition::PageTurn, MainScene::kPageTurnLong);
+  left_ = MainScene::turnToScreen(kNextScreen, MainScene::kPageTurnLong);
 }

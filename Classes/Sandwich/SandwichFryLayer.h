@@ -44,6 +44,11 @@ class SandwichFryLayer : public BaseStepLayer {
   static constexpr float kFingerBelowArrow = 55;
   static constexpr float kFryStepTime = 2.0f;  // per picture: raw, half fried, fried
   static constexpr float kSliceMoveTime = 0.4f;
+  static constexpr float kPlateDelay = 0.5f;  // the raw plate, after both preparations
+  static constexpr float kPlateIn = 1.1f;
+  static constexpr float kEndTime = 1;  // the full plate grows and jumps to the middle
+  static constexpr float kEndScale = 1.25f;
+  static constexpr float kCelebrateTime = 1.8f;
 
   static SandwichFryLayer* create();
   static eng::Scene* createScene();

@@ -58,7 +58,7 @@ void updateTenThousandActions(benchmark::State& state) {
   for (int i = 0; i < kCount; ++i) {
     nodes.emplace_back(eng::Node::create());
     eng::FiniteAction* step = (i % 2) ? eng::moveBy(1.0f, {10, 0}) : eng::rotateBy(0.5f, 90);
-    am.addAction(eng::repeatForever(step), nodes.back(), false);
+    am.addAction(eng::repeatForever(step), nodes.back().get(), false);
   }
   eng::AutoreleasePool::current().drain();
   for (auto _ : state) am.update(1.f / 60);
@@ -74,7 +74,7 @@ void removeNodesWithListeners(benchmark::State& state) {
   eng::Engine& engine = eng::Engine::get();
   engine.reset();
   eng::Ptr<eng::Scene> scene = eng::Scene::create();
-  engine.runWithScene(scene);
+  engine.runWithScene(scene.get());
   engine.frame(1.f / 60);
   for (auto _ : state) {
     state.PauseTiming();

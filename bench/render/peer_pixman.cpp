@@ -11,10 +11,6 @@ namespace bench {
 
 namespace {
 
-// Our pixels are r, g, b, a bytes; pixman's fast paths want b, g, r, a (a8r8g8b8). The maths is
-// the same for every channel, so swapping red and blue on the way in and out changes nothing.
-inline uint32_t swapRB(uint32_t p) { return (p & 0xff00ff00u) | (p >> 16 & 0xff) | (p & 0xff) << 16; }
-
 std::vector<uint32_t> swizzled(const eng::Image& img) {
   std::vector<uint32_t> out(size_t(img.width()) * img.height());
   for (int y = 0; y < img.height(); ++y)

@@ -42,6 +42,20 @@ void forEachDrawnCall(
     const eng::DrawList& list,
     const std::function<void(const eng::DrawCommand&, const std::vector<uint8_t>&, int)>& call);
 
+// Our pixels are r, g, b, a bytes; the peers' premultiplied 32-bit pixels hold b, g, r, a on this
+// machine. Swapping red and blue on the way in and out changes no result.
+inline uint32_t swapRB(uint32_t p) { return (p & 0xff00ff00u) | (p >> 16 & 0xff) | (p & 0xff) << 16; }
+
+// One of our pixels in a peer's layout, with a coloured tint laid on it (peers without one).
+inline uint32_t peerPixel(uint32_t p, const eng::Paint* tint) {
+  if (tint) {
+    auto mul = [](uint32_t c, uint8_t t) { return (c * t + 127) / 255; };
+    p = mul(p & 0xff, tint->tintR) | mul(p >> 8 & 0xff, tint->tintG) << 8 |
+        mul(p >> 16 & 0xff, tint->tintB) << 16 | mul(p >> 24, tint->tintA) << 24;
+  }
+  return swapRB(p);
+}
+
 // Largest per-channel difference between two pictures of the same size (256 if sizes differ),
 // and how many channels differ by more than `tolerance`.
 int pictureDifference(const eng::Image& a, const eng::Image& b, int tolerance, size_t* over);

@@ -16,22 +16,12 @@ namespace bench {
 
 namespace {
 
-// Our pixels are r, g, b, a bytes; a premultiplied ARGB32 QImage holds b, g, r, a on this
-// machine. Swapping red and blue on the way in and out changes no result.
-inline uint32_t swapRB(uint32_t p) { return (p & 0xff00ff00u) | (p >> 16 & 0xff) | (p & 0xff) << 16; }
-
 QImage toQt(const eng::Image& img, const eng::Paint* tint = nullptr) {
   QImage out(img.width(), img.height(), QImage::Format_ARGB32_Premultiplied);
   for (int y = 0; y < img.height(); ++y) {
     auto* row = reinterpret_cast<uint32_t*>(out.scanLine(y));
     for (int x = 0; x < img.width(); ++x) {
-      uint32_t p = img.pixel(x, y);
-      if (tint) {
-        auto mul = [](uint32_t c, uint8_t t) { return (c * t + 127) / 255; };
-        p = mul(p & 0xff, tint->tintR) | mul(p >> 8 & 0xff, tint->tintG) << 8 |
-            mul(p >> 16 & 0xff, tint->tintB) << 16 | mul(p >> 24, tint->tintA) << 24;
-      }
-      row[x] = swapRB(p);
+      row[x] = peerPixel(img.pixel(x, y), tint);
     }
   }
   return out;

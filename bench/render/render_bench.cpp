@@ -149,7 +149,7 @@ void clipMasks1440x3120(benchmark::State& state) {
   eng::Ptr<eng::Node> root = eng::Node::create();
   eng::Ptr<eng::Texture> shape = eng::Texture::create(bench::foodPicture(512, 255, 255, 255));
   for (int k = 0; k < 4; ++k) {
-    eng::Sprite* stencil = eng::Sprite::createWithTexture(shape);
+    eng::Sprite* stencil = eng::Sprite::createWithTexture(shape.get());
     stencil->setScale(2.4f + 0.3f * float(k));
     stencil->setRotation(k % 2 ? 0.f : 20.f * float(k + 1));
     eng::ClippingNode* clip = eng::ClippingNode::create(stencil);
@@ -192,7 +192,7 @@ void eatMeasure600(benchmark::State& state) {
   eng::Ptr<eng::Texture> bite = eng::Texture::create(bench::foodPicture(90, 255, 255, 255));
   eng::Node* bites = eng::Node::create();
   for (int i = 0; i < 12; ++i) {
-    eng::Sprite* b = eng::Sprite::createWithTexture(bite);
+    eng::Sprite* b = eng::Sprite::createWithTexture(bite.get());
     b->setPosition(float(120 + (i * 97) % 360), float(140 + (i * 61) % 320));
     bites->addChild(b);
   }
@@ -210,7 +210,7 @@ void eatMeasure600(benchmark::State& state) {
   unsigned count = 0;
   for (auto _ : state) {
     target->beginWithClear(0, 0, 0, 0);
-    target->drawNode(eat);
+    target->drawNode(eat.get());
     target->end();
     eng::Image img = target->newImage();
     count = 0;

@@ -56,7 +56,7 @@ eng::Ptr<eng::Node> heavyScene(int w, int h) {
   eng::Ptr<eng::Texture> food = eng::Texture::create(foodPicture(256, 230, 120, 40));
   std::srand(7);
   for (int i = 0; i < 60; ++i) {
-    eng::Sprite* s = eng::Sprite::createWithTexture(food);
+    eng::Sprite* s = eng::Sprite::createWithTexture(food.get());
     s->setPosition(float(std::rand() % w), float(std::rand() % h));
     s->setRotation(float(std::rand() % 360));
     s->setScale(0.45f + float(std::rand() % 40) / 100.f);
@@ -64,7 +64,7 @@ eng::Ptr<eng::Node> heavyScene(int w, int h) {
     root->addChild(s);
   }
   for (int k = 0; k < 2; ++k) {
-    eng::Sprite* stencil = eng::Sprite::createWithTexture(food);
+    eng::Sprite* stencil = eng::Sprite::createWithTexture(food.get());
     eng::ClippingNode* clip = eng::ClippingNode::create(stencil);
     clip->setAlphaThreshold(0.05f);
     clip->setInverted(k == 1);

@@ -17,6 +17,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// prefix, number, suffix: appended in turn (GCC 12 at -O3 warns, wrongly, of an overlapping copy
+// for a literal + std::string).
+std::string numbered(const char* prefix, int n, const char* suffix) {
+  std::string s(prefix);
+  s += std::to_string(n);
+  s += suffix;
+  return s;
+}
+
 // Twelve pictures of phone-screen sizes, and a scene that uses each several times.
 std::vector<uint8_t> makeFixture(const fs::path& dir) {
   fs::create_directories(dir / "pics");
@@ -24,14 +33,14 @@ std::vector<uint8_t> makeFixture(const fs::path& dir) {
                           {256, 64},  {400, 200}, {64, 64},   {150, 220}, {320, 80},  {90, 140}};
   for (int i = 0; i < 12; ++i) {
     eng::Image img(sizes[i][0], sizes[i][1]);
-    img.save((dir / "pics" / ("p" + std::to_string(i) + ".png")).string());
+    img.save((dir / "pics" / numbered("p", i, ".png")).string());
   }
   using nlohmann::json;
   json children = json::array();
   children.push_back(
       {{"type", "sprite"}, {"name", "bg"}, {"picture", "pics/p0.png"}, {"position", {320, 480}}});
   for (int i = 0; i < 59; ++i) {
-    std::string pic = "pics/p" + std::to_string(1 + i % 11) + ".png";
+    std::string pic = numbered("pics/p", 1 + i % 11, ".png");
     json n;
     switch (i % 4) {
       case 0:
@@ -46,7 +55,7 @@ std::vector<uint8_t> makeFixture(const fs::path& dir) {
       default:
         n = {{"type", "node"}, {"children", {{{"type", "sprite"}, {"picture", pic}}}}};
     }
-    n["name"] = "n" + std::to_string(i);
+    n["name"] = numbered("n", i, "");
     n["position"] = {10 * i, 15 * i};
     children.push_back(n);
   }

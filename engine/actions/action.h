@@ -31,13 +31,6 @@ class Action : public Ref {
   int tag_ = kInvalidTag;
 };
 
-// Every concrete action implements clone(); this spares each one the allocation boilerplate.
-template <class T>
-T* autoreleased(T* action) {
-  action->autorelease();
-  return action;
-}
-
 // An action with a duration (instant actions have 0).
 class FiniteAction : public Action {
  public:

@@ -22,8 +22,8 @@ class MoveByAction : public IntervalAction {
     previous_ = start_ + offsetAt(t);
     target_->setPosition(previous_);
   }
-  Action* clone() const override { return autoreleased(new MoveByAction(duration_, delta_)); }
-  FiniteAction* reverse() const override { return autoreleased(new MoveByAction(duration_, -delta_)); }
+  Action* clone() const override { return createAutoreleased<MoveByAction>(duration_, delta_); }
+  FiniteAction* reverse() const override { return createAutoreleased<MoveByAction>(duration_, -delta_); }
 
  protected:
   virtual Vec2 offsetAt(float t) const { return delta_ * t; }
@@ -37,7 +37,7 @@ class MoveToAction : public MoveByAction {
     MoveByAction::startWithTarget(t);
     delta_ = end_ - t->getPosition();
   }
-  Action* clone() const override { return autoreleased(new MoveToAction(duration_, end_)); }
+  Action* clone() const override { return createAutoreleased<MoveToAction>(duration_, end_); }
   FiniteAction* reverse() const override { return nullptr; }
 
  private:
@@ -50,10 +50,10 @@ class JumpByAction : public MoveByAction {
   JumpByAction(float d, Vec2 delta, float height, int jumps)
       : MoveByAction(d, delta), height_(height), jumps_(std::max(1, jumps)) {}
   Action* clone() const override {
-    return autoreleased(new JumpByAction(duration_, delta_, height_, jumps_));
+    return createAutoreleased<JumpByAction>(duration_, delta_, height_, jumps_);
   }
   FiniteAction* reverse() const override {
-    return autoreleased(new JumpByAction(duration_, -delta_, height_, jumps_));
+    return createAutoreleased<JumpByAction>(duration_, -delta_, height_, jumps_);
   }
 
  protected:
@@ -73,7 +73,9 @@ class JumpToAction : public JumpByAction {
     JumpByAction::startWithTarget(t);
     delta_ = end_ - t->getPosition();
   }
-  Action* clone() const override { return autoreleased(new JumpToAction(duration_, end_, height_, jumps_)); }
+  Action* clone() const override {
+    return createAutoreleased<JumpToAction>(duration_, end_, height_, jumps_);
+  }
   FiniteAction* reverse() const override { return nullptr; }
 
  private:
@@ -98,7 +100,7 @@ class CurveByAction : public MoveByAction {
       rel_ = {curve_.control1 - s, curve_.control2 - s, curve_.end - s};
     }
   }
-  Action* clone() const override { return autoreleased(new CurveByAction(duration_, curve_, absolute_)); }
+  Action* clone() const override { return createAutoreleased<CurveByAction>(duration_, curve_, absolute_); }
   FiniteAction* reverse() const override { return nullptr; }
 
  protected:
@@ -126,10 +128,10 @@ class ScaleAction : public IntervalAction {
     target_->setScaleX(s.x);
     target_->setScaleY(s.y);
   }
-  Action* clone() const override { return autoreleased(new ScaleAction(duration_, sx_, sy_, relative_)); }
+  Action* clone() const override { return createAutoreleased<ScaleAction>(duration_, sx_, sy_, relative_); }
   FiniteAction* reverse() const override {
     if (!relative_ || sx_ == 0 || sy_ == 0) return nullptr;
-    return autoreleased(new ScaleAction(duration_, 1 / sx_, 1 / sy_, true));
+    return createAutoreleased<ScaleAction>(duration_, 1 / sx_, 1 / sy_, true);
   }
 
  private:
@@ -157,9 +159,9 @@ class RotateAction : public IntervalAction {
   void update(float t) override {
     if (target_) target_->setRotation(from_ + diff_ * t);
   }
-  Action* clone() const override { return autoreleased(new RotateAction(duration_, deg_, relative_)); }
+  Action* clone() const override { return createAutoreleased<RotateAction>(duration_, deg_, relative_); }
   FiniteAction* reverse() const override {
-    return relative_ ? autoreleased(new RotateAction(duration_, -deg_, true)) : nullptr;
+    return relative_ ? createAutoreleased<RotateAction>(duration_, -deg_, true) : nullptr;
   }
 
  private:
@@ -183,9 +185,9 @@ class SkewAction : public IntervalAction {
     target_->setSkewX(k.x);
     target_->setSkewY(k.y);
   }
-  Action* clone() const override { return autoreleased(new SkewAction(duration_, k_.x, k_.y, relative_)); }
+  Action* clone() const override { return createAutoreleased<SkewAction>(duration_, k_.x, k_.y, relative_); }
   FiniteAction* reverse() const override {
-    return relative_ ? autoreleased(new SkewAction(duration_, -k_.x, -k_.y, true)) : nullptr;
+    return relative_ ? createAutoreleased<SkewAction>(duration_, -k_.x, -k_.y, true) : nullptr;
   }
 
  private:
@@ -204,10 +206,10 @@ class FadeToAction : public IntervalAction {
     if (target_)
       target_->setOpacity(uint8_t(std::lround(from_ + (float(to_) - from_) * std::clamp(t, 0.f, 1.f))));
   }
-  Action* clone() const override { return autoreleased(new FadeToAction(duration_, to_)); }
+  Action* clone() const override { return createAutoreleased<FadeToAction>(duration_, to_); }
   FiniteAction* reverse() const override {
-    if (to_ == 255) return autoreleased(new FadeToAction(duration_, 0));
-    if (to_ == 0) return autoreleased(new FadeToAction(duration_, 255));
+    if (to_ == 255) return createAutoreleased<FadeToAction>(duration_, 0);
+    if (to_ == 0) return createAutoreleased<FadeToAction>(duration_, 255);
     return nullptr;
   }
 
@@ -229,7 +231,7 @@ class TintToAction : public IntervalAction {
     auto mix = [t](uint8_t a, uint8_t b) { return uint8_t(std::lround(a + (float(b) - a) * t)); };
     target_->setColor({mix(from_.r, to_.r), mix(from_.g, to_.g), mix(from_.b, to_.b)});
   }
-  Action* clone() const override { return autoreleased(new TintToAction(duration_, to_)); }
+  Action* clone() const override { return createAutoreleased<TintToAction>(duration_, to_); }
 
  private:
   Color3B to_, from_;
@@ -238,8 +240,8 @@ class TintToAction : public IntervalAction {
 class DelayAction : public IntervalAction {
  public:
   explicit DelayAction(float d) { initWithDuration(d); }
-  Action* clone() const override { return autoreleased(new DelayAction(duration_)); }
-  FiniteAction* reverse() const override { return autoreleased(new DelayAction(duration_)); }
+  Action* clone() const override { return createAutoreleased<DelayAction>(duration_); }
+  FiniteAction* reverse() const override { return createAutoreleased<DelayAction>(duration_); }
 };
 
 class CallAction : public InstantAction {
@@ -250,8 +252,8 @@ class CallAction : public InstantAction {
     auto f = f_;  // the call may stop and free this action
     f();
   }
-  Action* clone() const override { return autoreleased(new CallAction(f_)); }
-  FiniteAction* reverse() const override { return autoreleased(new CallAction(f_)); }
+  Action* clone() const override { return createAutoreleased<CallAction>(f_); }
+  FiniteAction* reverse() const override { return createAutoreleased<CallAction>(f_); }
 
  private:
   std::function<void()> f_;
@@ -263,8 +265,8 @@ class VisibilityAction : public InstantAction {
   void update(float) override {
     if (target_) target_->setVisible(show_);
   }
-  Action* clone() const override { return autoreleased(new VisibilityAction(show_)); }
-  FiniteAction* reverse() const override { return autoreleased(new VisibilityAction(!show_)); }
+  Action* clone() const override { return createAutoreleased<VisibilityAction>(show_); }
+  FiniteAction* reverse() const override { return createAutoreleased<VisibilityAction>(!show_); }
 
  private:
   bool show_;
@@ -276,7 +278,7 @@ class PlaceAction : public InstantAction {
   void update(float) override {
     if (target_) target_->setPosition(p_);
   }
-  Action* clone() const override { return autoreleased(new PlaceAction(p_)); }
+  Action* clone() const override { return createAutoreleased<PlaceAction>(p_); }
 
  private:
   Vec2 p_;
@@ -288,7 +290,7 @@ class RemoveSelfAction : public InstantAction {
   void update(float) override {
     if (target_) target_->removeFromParent(cleanup_);
   }
-  Action* clone() const override { return autoreleased(new RemoveSelfAction(cleanup_)); }
+  Action* clone() const override { return createAutoreleased<RemoveSelfAction>(cleanup_); }
 
  private:
   bool cleanup_;
@@ -296,34 +298,38 @@ class RemoveSelfAction : public InstantAction {
 
 }  // namespace
 
-FiniteAction* moveTo(float d, Vec2 p) { return autoreleased(new MoveToAction(d, p)); }
-FiniteAction* moveBy(float d, Vec2 delta) { return autoreleased(new MoveByAction(d, delta)); }
+FiniteAction* moveTo(float d, Vec2 p) { return createAutoreleased<MoveToAction>(d, p); }
+FiniteAction* moveBy(float d, Vec2 delta) { return createAutoreleased<MoveByAction>(d, delta); }
 FiniteAction* jumpTo(float d, Vec2 p, float height, int jumps) {
-  return autoreleased(new JumpToAction(d, p, height, jumps));
+  return createAutoreleased<JumpToAction>(d, p, height, jumps);
 }
 FiniteAction* jumpBy(float d, Vec2 delta, float height, int jumps) {
-  return autoreleased(new JumpByAction(d, delta, height, jumps));
+  return createAutoreleased<JumpByAction>(d, delta, height, jumps);
 }
-FiniteAction* curveTo(float d, const CubicCurve& c) { return autoreleased(new CurveByAction(d, c, true)); }
-FiniteAction* curveBy(float d, const CubicCurve& c) { return autoreleased(new CurveByAction(d, c, false)); }
-FiniteAction* scaleTo(float d, float s) { return autoreleased(new ScaleAction(d, s, s, false)); }
-FiniteAction* scaleTo(float d, float sx, float sy) { return autoreleased(new ScaleAction(d, sx, sy, false)); }
-FiniteAction* scaleBy(float d, float s) { return autoreleased(new ScaleAction(d, s, s, true)); }
-FiniteAction* scaleBy(float d, float sx, float sy) { return autoreleased(new ScaleAction(d, sx, sy, true)); }
-FiniteAction* rotateTo(float d, float degrees) { return autoreleased(new RotateAction(d, degrees, false)); }
-FiniteAction* rotateBy(float d, float degrees) { return autoreleased(new RotateAction(d, degrees, true)); }
-FiniteAction* skewTo(float d, float sx, float sy) { return autoreleased(new SkewAction(d, sx, sy, false)); }
-FiniteAction* skewBy(float d, float sx, float sy) { return autoreleased(new SkewAction(d, sx, sy, true)); }
-FiniteAction* fadeIn(float d) { return autoreleased(new FadeToAction(d, 255)); }
-FiniteAction* fadeOut(float d) { return autoreleased(new FadeToAction(d, 0)); }
-FiniteAction* fadeTo(float d, uint8_t opacity) { return autoreleased(new FadeToAction(d, opacity)); }
-FiniteAction* tintTo(float d, Color3B c) { return autoreleased(new TintToAction(d, c)); }
+FiniteAction* curveTo(float d, const CubicCurve& c) { return createAutoreleased<CurveByAction>(d, c, true); }
+FiniteAction* curveBy(float d, const CubicCurve& c) { return createAutoreleased<CurveByAction>(d, c, false); }
+FiniteAction* scaleTo(float d, float s) { return createAutoreleased<ScaleAction>(d, s, s, false); }
+FiniteAction* scaleTo(float d, float sx, float sy) {
+  return createAutoreleased<ScaleAction>(d, sx, sy, false);
+}
+FiniteAction* scaleBy(float d, float s) { return createAutoreleased<ScaleAction>(d, s, s, true); }
+FiniteAction* scaleBy(float d, float sx, float sy) {
+  return createAutoreleased<ScaleAction>(d, sx, sy, true);
+}
+FiniteAction* rotateTo(float d, float degrees) { return createAutoreleased<RotateAction>(d, degrees, false); }
+FiniteAction* rotateBy(float d, float degrees) { return createAutoreleased<RotateAction>(d, degrees, true); }
+FiniteAction* skewTo(float d, float sx, float sy) { return createAutoreleased<SkewAction>(d, sx, sy, false); }
+FiniteAction* skewBy(float d, float sx, float sy) { return createAutoreleased<SkewAction>(d, sx, sy, true); }
+FiniteAction* fadeIn(float d) { return createAutoreleased<FadeToAction>(d, 255); }
+FiniteAction* fadeOut(float d) { return createAutoreleased<FadeToAction>(d, 0); }
+FiniteAction* fadeTo(float d, uint8_t opacity) { return createAutoreleased<FadeToAction>(d, opacity); }
+FiniteAction* tintTo(float d, Color3B c) { return createAutoreleased<TintToAction>(d, c); }
 
-FiniteAction* delay(float d) { return autoreleased(new DelayAction(d)); }
-FiniteAction* call(std::function<void()> f) { return autoreleased(new CallAction(std::move(f))); }
-FiniteAction* show() { return autoreleased(new VisibilityAction(true)); }
-FiniteAction* hide() { return autoreleased(new VisibilityAction(false)); }
-FiniteAction* place(Vec2 p) { return autoreleased(new PlaceAction(p)); }
-FiniteAction* removeSelf(bool cleanup) { return autoreleased(new RemoveSelfAction(cleanup)); }
+FiniteAction* delay(float d) { return createAutoreleased<DelayAction>(d); }
+FiniteAction* call(std::function<void()> f) { return createAutoreleased<CallAction>(std::move(f)); }
+FiniteAction* show() { return createAutoreleased<VisibilityAction>(true); }
+FiniteAction* hide() { return createAutoreleased<VisibilityAction>(false); }
+FiniteAction* place(Vec2 p) { return createAutoreleased<PlaceAction>(p); }
+FiniteAction* removeSelf(bool cleanup) { return createAutoreleased<RemoveSelfAction>(cleanup); }
 
 }  // namespace eng

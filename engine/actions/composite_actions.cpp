@@ -66,7 +66,7 @@ class SequenceAction : public IntervalAction {
   Action* clone() const override {
     std::vector<Ptr<FiniteAction>> copy;
     for (auto& p : parts_) copy.emplace_back(static_cast<FiniteAction*>(p->clone()));
-    return autoreleased(new SequenceAction(std::move(copy)));
+    return createAutoreleased<SequenceAction>(std::move(copy));
   }
   FiniteAction* reverse() const override {
     std::vector<Ptr<FiniteAction>> rev;
@@ -75,7 +75,7 @@ class SequenceAction : public IntervalAction {
       if (!r) return nullptr;
       rev.emplace_back(r);
     }
-    return autoreleased(new SequenceAction(std::move(rev)));
+    return createAutoreleased<SequenceAction>(std::move(rev));
   }
 
  private:
@@ -123,7 +123,7 @@ class GroupAction : public IntervalAction {
   Action* clone() const override {
     std::vector<Ptr<FiniteAction>> copy;
     for (auto& p : parts_) copy.emplace_back(static_cast<FiniteAction*>(p->clone()));
-    return autoreleased(new GroupAction(std::move(copy)));
+    return createAutoreleased<GroupAction>(std::move(copy));
   }
 
  private:
@@ -161,11 +161,11 @@ class RepeatAction : public IntervalAction {
     IntervalAction::stop();
   }
   Action* clone() const override {
-    return autoreleased(new RepeatAction(static_cast<FiniteAction*>(inner_->clone()), times_));
+    return createAutoreleased<RepeatAction>(static_cast<FiniteAction*>(inner_->clone()), times_);
   }
   FiniteAction* reverse() const override {
     FiniteAction* r = inner_->reverse();
-    return r ? autoreleased(new RepeatAction(r, times_)) : nullptr;
+    return r ? createAutoreleased<RepeatAction>(r, times_) : nullptr;
   }
 
  private:
@@ -203,7 +203,7 @@ class RepeatForeverAction : public Action {
   }
   bool isDone() const override { return false; }
   Action* clone() const override {
-    return autoreleased(new RepeatForeverAction(static_cast<FiniteAction*>(inner_->clone())));
+    return createAutoreleased<RepeatForeverAction>(static_cast<FiniteAction*>(inner_->clone()));
   }
 
  private:
@@ -214,16 +214,16 @@ class RepeatForeverAction : public Action {
 }  // namespace
 
 FiniteAction* sequence(std::vector<FiniteAction*> parts) {
-  return autoreleased(new SequenceAction(keep(parts)));
+  return createAutoreleased<SequenceAction>(keep(parts));
 }
-FiniteAction* group(std::vector<FiniteAction*> parts) { return autoreleased(new GroupAction(keep(parts))); }
+FiniteAction* group(std::vector<FiniteAction*> parts) { return createAutoreleased<GroupAction>(keep(parts)); }
 
 FiniteAction* repeat(FiniteAction* a, unsigned times) {
   if (!a) {
     ENG_LOGW("repeat: null action");
     return nullptr;
   }
-  return autoreleased(new RepeatAction(a, times));
+  return createAutoreleased<RepeatAction>(a, times);
 }
 
 Action* repeatForever(FiniteAction* a) {
@@ -231,7 +231,7 @@ Action* repeatForever(FiniteAction* a) {
     ENG_LOGW("repeatForever: null action");
     return nullptr;
   }
-  return autoreleased(new RepeatForeverAction(a));
+  return createAutoreleased<RepeatForeverAction>(a);
 }
 
 bool SpeedAction::init(Action* inner, float factor) {
@@ -263,20 +263,14 @@ void SpeedAction::step(float dt) {
 
 bool SpeedAction::isDone() const { return inner_->isDone(); }
 
-Action* SpeedAction::clone() const {
-  auto* s = new SpeedAction();
-  s->init(inner_->clone(), speed_);
-  return autoreleased(s);
-}
+Action* SpeedAction::clone() const { return createAutoreleased<SpeedAction>(inner_->clone(), speed_); }
 
 SpeedAction* speed(Action* inner, float factor) {
   if (!inner) {
     ENG_LOGW("speed: null action");
     return nullptr;
   }
-  auto* s = new SpeedAction();
-  s->init(inner, factor);
-  return autoreleased(s);
+  return createAutoreleased<SpeedAction>(inner, factor);
 }
 
 }  // namespace eng

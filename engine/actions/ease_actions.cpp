@@ -92,7 +92,7 @@ class EaseAction : public IntervalAction {
     inner_->update(t >= 1 ? 1 : curve_(t));
   }
   Action* clone() const override {
-    return autoreleased(new EaseAction(static_cast<FiniteAction*>(inner_->clone()), curve_));
+    return createAutoreleased<EaseAction>(static_cast<FiniteAction*>(inner_->clone()), curve_);
   }
 
  private:
@@ -105,7 +105,7 @@ FiniteAction* wrap(FiniteAction* a, std::function<float(float)> curve) {
     ENG_LOGW("ease: null action");
     return nullptr;
   }
-  return autoreleased(new EaseAction(a, std::move(curve)));
+  return createAutoreleased<EaseAction>(a, std::move(curve));
 }
 
 }  // namespace

@@ -1,5 +1,9 @@
 #pragma once
-// Owning holder for a Ref: retains on acquire, releases on drop.
+// Owning holder for a Ref: retains on acquire, releases on drop. The one way to hold a Ref beyond
+// the frame it was made in (see createAutoreleased in base/ref.h: the pool owns a new object until
+// a parent or a Ptr retains it). It never turns into a raw pointer by itself: get() lends one,
+// which stays valid only while some holder keeps the object. Comparisons with raw pointers,
+// nullptr and other Ptrs compare the objects held.
 #include <cstddef>
 #include <utility>
 
@@ -41,7 +45,15 @@ class Ptr {
   T* operator->() const { return p_; }
   T& operator*() const { return *p_; }
   explicit operator bool() const { return p_ != nullptr; }
-  operator T*() const { return p_; }
+
+  bool operator==(std::nullptr_t) const { return p_ == nullptr; }
+  template <class U>
+  requires requires(const T* a, const U* b) { a == b; }
+  bool operator==(const U* p) const { return p_ == p; }
+  template <class U>
+  bool operator==(const Ptr<U>& o) const {
+    return p_ == o.get();
+  }
 
  private:
   T* p_ = nullptr;

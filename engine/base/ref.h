@@ -5,6 +5,7 @@
 // node or a Ptr<T> retains it. Holders keep it in a Ptr<T>; raw pointers only borrow.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <type_traits>
 #include <vector>
 
@@ -44,51 +45,67 @@ class AutoreleasePool {
 };
 
 namespace detail {
-// True when the first argument is a pointer to an init member: createAutoreleased<T>(&T::initX, ...).
-template <class... Args>
-struct NamesInit : std::false_type {};
-template <class M, class... Rest>
-struct NamesInit<M, Rest...> : std::is_member_function_pointer<std::decay_t<M>> {};
+// True when the first argument initialises a T: an init member (&T::initWithFile) or a function
+// of the T, given the remaining arguments.
+template <class T, class... Args>
+struct Initialiser : std::false_type {};
+template <class T, class F, class... Rest>
+struct Initialiser<T, F, Rest...> : std::is_invocable<F, T*, Rest...> {};
 
-// Runs an init; one that returns nothing cannot fail.
-template <class F>
-bool succeeded(F&& init) {
-  if constexpr (std::is_void_v<decltype(init())>) {
-    init();
+// Runs an initialiser; one that returns nothing cannot fail.
+template <class T, class F, class... Rest>
+bool initialise(T* object, F&& init, Rest&&... rest) {
+  if constexpr (std::is_void_v<std::invoke_result_t<F, T*, Rest...>>) {
+    std::invoke(static_cast<F&&>(init), object, static_cast<Rest&&>(rest)...);
     return true;
   } else {
-    return static_cast<bool>(init());
+    return static_cast<bool>(std::invoke(static_cast<F&&>(init), object, static_cast<Rest&&>(rest)...));
   }
 }
 
-template <class T, class M, class... Rest>
-bool initWith(T* object, M init, Rest&&... rest) {
-  return succeeded([&] { return (object->*init)(static_cast<Rest&&>(rest)...); });
-}
+// True when T declares or inherits a member named init, whatever its access: the name is then
+// ambiguous beside InitProbe::init.
+struct InitProbe {
+  int init;
+};
+template <class T>
+struct InitLookup : T, InitProbe {};
+template <class T>
+concept HasInitNamed = !std::is_final_v<T> && !requires {
+  &InitLookup<T>::init;
+};
 }  // namespace detail
 
 // The one way to make a Ref. The new object belongs to the autorelease pool until a parent node or
 // a Ptr retains it, and the pool drops it at the end of the frame: keep what must outlive the frame
 // in a Ptr<T> or as a child. Never delete it, and release only what you retained.
 //
-// The arguments say how the object is initialised:
-//   createAutoreleased<T>(&T::initWithFile, path)  calls that init member with the rest;
-//   createAutoreleased<T>(a, b)                    calls T::init(a, b) where T has one (init() too);
-//   otherwise                                      constructs T(a, b), which cannot fail.
+// The arguments say how the object is initialised, first match wins:
+//   createAutoreleased<T>(a, b)                     calls T::init(a, b) where T has one (or init());
+//   createAutoreleased<T>(&T::initWithFile, path)   calls that init member with the rest;
+//   createAutoreleased<T>([&](T* t) { ... })        calls that function on the new object;
+//   otherwise                                       constructs T(a, b), which cannot fail.
 // An init that returns false destroys the object and yields null. A class whose constructor or
-// init is not public makes this template its friend (else init() would be skipped unseen):
+// init is not public makes this template its friend (an init it cannot reach stops the build):
 //   template <class T, class... Args> friend T* eng::createAutoreleased(Args&&... args);
 template <class T, class... Args>
 T* createAutoreleased(Args&&... args) {
   T* object = nullptr;
   bool ok = true;
-  if constexpr (detail::NamesInit<Args...>::value) {
+  if constexpr (requires(T * t) { t->init(static_cast<Args&&>(args)...); }) {
     object = new T();
-    ok = detail::initWith(object, static_cast<Args&&>(args)...);
-  } else if constexpr (requires(T * t) { t->init(static_cast<Args&&>(args)...); }) {
+    if constexpr (std::is_void_v<decltype(object->init(static_cast<Args&&>(args)...))>) {
+      object->init(static_cast<Args&&>(args)...);
+    } else {
+      ok = object->init(static_cast<Args&&>(args)...);
+    }
+  } else if constexpr (detail::Initialiser<T, Args...>::value) {
     object = new T();
-    ok = detail::succeeded([&] { return object->init(static_cast<Args&&>(args)...); });
+    ok = detail::initialise(object, static_cast<Args&&>(args)...);
   } else {
+    static_assert(!detail::HasInitNamed<T>,
+                  "T has an init that createAutoreleased cannot call: pass its arguments, or make "
+                  "createAutoreleased a friend of T");
     object = new T(static_cast<Args&&>(args)...);
   }
   if (!ok) {

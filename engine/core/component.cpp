@@ -12,14 +12,6 @@ Component::~Component() {
   s.unscheduleAllForTarget(updateTarget());
 }
 
-Component* Component::create() {
-  auto* c = new Component();
-  if (!c->init()) {
-    delete c;
-    return nullptr;
-  }
-  c->autorelease();
-  return c;
-}
+Component* Component::create() { return createAutoreleased<Component>(); }
 
 }  // namespace eng

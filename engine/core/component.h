@@ -32,6 +32,8 @@ class Component : public Ref {
   void* updateTarget() { return &updateSlot_; }
 
  protected:
+  template <class T, class... Args>
+  friend T* createAutoreleased(Args&&... args);
   Component() = default;
   std::string name_;
   Node* owner_ = nullptr;

@@ -31,12 +31,9 @@ Engine& Engine::get() {
 }
 
 Engine::Engine() {
-  scheduler_ = new Scheduler();
-  scheduler_->release();  // the Ptr holds the only reference
-  actions_ = new ActionManager();
-  actions_->release();
-  events_ = new EventDispatcher();
-  events_->release();
+  scheduler_ = createAutoreleased<Scheduler>();
+  actions_ = createAutoreleased<ActionManager>();
+  events_ = createAutoreleased<EventDispatcher>();
   ActionManager* am = actions_.get();
   scheduler_->setSystemUpdate([am](float dt) { am->update(dt); });
 }
@@ -87,7 +84,7 @@ void Engine::replaceScene(Scene* scene) {
   Ptr<Scene> old = stack_.back();
   stack_.back() = scene;
   // A scene below the running one (left by popToRootScene) is dropped here; the running one at the boundary.
-  if (old != running_ && old.get() != scene) retire(old);
+  if (old != running_ && old.get() != scene) retire(old.get());
   sendCleanupToOld_ = true;
   next_ = scene;
 }
@@ -116,7 +113,7 @@ void Engine::popScene() {
   }
   Ptr<Scene> top = stack_.back();
   stack_.pop_back();
-  if (top != running_) retire(top);  // pushed but never shown
+  if (top != running_) retire(top.get());  // pushed but never shown
   sendCleanupToOld_ = true;
   next_ = stack_.back();
 }
@@ -126,7 +123,7 @@ void Engine::popToRootScene() {
   while (stack_.size() > 1) {
     Ptr<Scene> top = stack_.back();
     stack_.pop_back();
-    if (top != running_) retire(top);
+    if (top != running_) retire(top.get());
   }
   sendCleanupToOld_ = true;
   next_ = stack_.back();
@@ -139,14 +136,14 @@ void Engine::reset() {
   auto add = [&all](Scene* s) {
     if (s && std::find(all.begin(), all.end(), Ptr<Scene>(s)) == all.end()) all.emplace_back(s);
   };
-  if (TransitionScene* t = asTransition(running_)) add(t), add(t->getInScene()), add(t->getOutScene());
-  add(running_);
-  for (auto it = stack_.rbegin(); it != stack_.rend(); ++it) add(*it);
-  add(next_);
+  if (TransitionScene* t = asTransition(running_.get())) add(t), add(t->getInScene()), add(t->getOutScene());
+  add(running_.get());
+  for (auto it = stack_.rbegin(); it != stack_.rend(); ++it) add(it->get());
+  add(next_.get());
   running_ = nullptr;
   next_ = nullptr;
   stack_.clear();
-  for (auto& s : all) retire(s);
+  for (auto& s : all) retire(s.get());
   all.clear();
   events_->cancelAllTouches();
   events_->removeAllListeners();
@@ -167,7 +164,7 @@ void Engine::reset() {
 
 // A scene change other than the hand-over arrived while a transition plays: end it at once.
 void Engine::finishTransitionEarly() {
-  Ptr<TransitionScene> t(asTransition(running_));
+  Ptr<TransitionScene> t(asTransition(running_.get()));
   Ptr<Scene> in(t->getInScene());
   ENG_LOGW("Engine: scene change during a transition; the transition ends early");
   for (auto& s : stack_) {
@@ -183,11 +180,11 @@ void Engine::setNextScene() {
   Ptr<Scene> next = next_;
   next_ = nullptr;
   if (next == running_) return;
-  if (TransitionScene* t = asTransition(running_)) {
+  if (TransitionScene* t = asTransition(running_.get())) {
     if (next.get() != t->getInScene()) finishTransitionEarly();
   }
-  bool runningIsTransition = asTransition(running_) != nullptr;
-  bool nextIsTransition = asTransition(next) != nullptr;
+  bool runningIsTransition = asTransition(running_.get()) != nullptr;
+  bool nextIsTransition = asTransition(next.get()) != nullptr;
   Ptr<Scene> old = running_;
   // Several requests may have come in this frame (push, then replace): what counts is whether the
   // outgoing scene is still on the stack, waiting for a pop.
@@ -198,7 +195,7 @@ void Engine::setNextScene() {
     old->onExit();
     if (sendCleanupToOld_) old->cleanup();
   }
-  if (TransitionScene* t = asTransition(next)) t->adoptOutScene(old);
+  if (TransitionScene* t = asTransition(next.get())) t->adoptOutScene(old.get());
   running_ = next;
   if (running_ && !runningIsTransition) {
     running_->onEnter();
@@ -222,11 +219,11 @@ void Engine::frame(float dt) {
   totalTime_ += dt;
   ++frames_;
   scheduler_->update(dt);
-  if (TransitionScene* t = asTransition(running_)) {
+  if (TransitionScene* t = asTransition(running_.get())) {
     stepPhysics(t->getOutScene(), dt);
     stepPhysics(t->getInScene(), dt);
   } else {
-    stepPhysics(running_, dt);
+    stepPhysics(running_.get(), dt);
   }
   if (next_) setNextScene();
   AutoreleasePool::current().drain();

@@ -20,15 +20,7 @@ uint32_t gArrival = 0;  // global so that re-adding a node moves it behind its e
 
 Node::Node() = default;
 
-Node* Node::create() {
-  auto* n = new Node();
-  if (!n->init()) {
-    delete n;
-    return nullptr;
-  }
-  n->autorelease();
-  return n;
-}
+Node* Node::create() { return createAutoreleased<Node>(); }
 
 bool Node::init() { return true; }
 
@@ -315,7 +307,7 @@ void Node::removeChildByName(const std::string& name, bool cleanup) {
 void Node::removeAllChildren(bool cleanup) {
   std::vector<Ptr<Node>> old(children_.begin(), children_.end());
   for (auto& c : old) {
-    if (c->parent_ == this && !c->removing_) exitAndDetach(c, cleanup);
+    if (c->parent_ == this && !c->removing_) exitAndDetach(c.get(), cleanup);
   }
   // One pass over the list (the call-ins may have changed it): removing many children stays linear.
   std::unordered_set<const Node*> leaving;

@@ -202,6 +202,8 @@ class Node : public Ref {
   PhysicsBody* getPhysicsBody() const { return physicsBody_; }
 
  protected:
+  template <class T, class... Args>
+  friend T* createAutoreleased(Args&&... args);
   Node();
   void markTransformDirty() { transformDirty_ = true; }
   void insertChild(Node* child, int z);

@@ -11,22 +11,9 @@ void fillScreen(Node* n) {
   n->setAnchorPoint({0.5f, 0.5f});
   n->setContentSize(Engine::get().getWinSize());
 }
-
-template <class T>
-T* finish(T* n, bool ok) {
-  if (!ok) {
-    delete n;
-    return nullptr;
-  }
-  n->autorelease();
-  return n;
-}
 }  // namespace
 
-Scene* Scene::create() {
-  auto* s = new Scene();
-  return finish(s, s->init());
-}
+Scene* Scene::create() { return createAutoreleased<Scene>(); }
 
 bool Scene::init() {
   if (!Node::init()) return false;
@@ -40,10 +27,7 @@ void Scene::setSimulation(std::unique_ptr<SceneSimulation> simulation) {
   simulation_ = std::move(simulation);
 }
 
-Layer* Layer::create() {
-  auto* l = new Layer();
-  return finish(l, l->init());
-}
+Layer* Layer::create() { return createAutoreleased<Layer>(); }
 
 bool Layer::init() {
   if (!Node::init()) return false;

@@ -34,6 +34,8 @@ class Scene : public Node {
   SceneSimulation* getSimulation() const { return simulation_.get(); }
 
  protected:
+  template <class T, class... Args>
+  friend T* createAutoreleased(Args&&... args);
   Scene() = default;
   std::unique_ptr<SceneSimulation> simulation_;
 };
@@ -45,6 +47,8 @@ class Layer : public Node {
   bool init() override;
 
  protected:
+  template <class T, class... Args>
+  friend T* createAutoreleased(Args&&... args);
   Layer() = default;
 };
 

@@ -9,13 +9,8 @@
 namespace eng {
 
 TransitionScene* TransitionScene::create(Kind kind, float duration, Scene* incoming, Color3B color) {
-  auto* t = new TransitionScene();
-  if (!t->initTransition(kind, duration, incoming, color)) {
-    delete t;
-    return nullptr;
-  }
-  t->autorelease();
-  return t;
+  return createAutoreleased<TransitionScene>(&TransitionScene::initTransition, kind, duration, incoming,
+                                             color);
 }
 
 bool TransitionScene::initTransition(Kind kind, float duration, Scene* incoming, Color3B color) {

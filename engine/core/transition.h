@@ -38,6 +38,8 @@ class TransitionScene : public Scene {
   void adoptOutScene(Scene* s);
 
  protected:
+  template <class T, class... Args>
+  friend T* createAutoreleased(Args&&... args);
   TransitionScene() = default;
   void finish();
 

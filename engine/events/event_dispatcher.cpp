@@ -232,7 +232,7 @@ void EventDispatcher::touchBegan(int id, Vec2 p) {
     auto* tl = static_cast<TouchListener*>(l.get());
     if (!deliverable(tl) || !tl->onBegan) continue;
     auto began = tl->onBegan;  // the callback may replace itself
-    if (!began(touch)) continue;
+    if (!began(touch.get())) continue;
     if (tl->registered_) claims_[id].emplace_back(tl);
     if (tl->swallow_) break;
   }
@@ -255,7 +255,7 @@ void EventDispatcher::touchPhase(int phase, int id, Vec2 p) {
   for (auto& tl : claimers) {
     if (!isEnabled() || !deliverable(tl.get())) continue;  // also one removed by an earlier callback
     auto f = phase == kMoved ? tl->onMoved : phase == kEnded ? tl->onEnded : tl->onCancelled;
-    if (f) f(touch);
+    if (f) f(touch.get());
   }
   --dispatching_;
   purge();

@@ -62,6 +62,8 @@ class TouchListener : public Listener {
   bool init() { return true; }
 
  protected:
+  template <class T, class... Args>
+  friend T* createAutoreleased(Args&&... args);
   TouchListener() : Listener(Type::Touch) {}
   friend class EventDispatcher;
   bool swallow_ = false;
@@ -74,6 +76,8 @@ class KeyboardListener : public Listener {
   bool init() { return true; }
 
  protected:
+  template <class T, class... Args>
+  friend T* createAutoreleased(Args&&... args);
   KeyboardListener() : Listener(Type::Keyboard) {}
 };
 
@@ -87,6 +91,8 @@ class AccelerationListener : public Listener {
   }
 
  protected:
+  template <class T, class... Args>
+  friend T* createAutoreleased(Args&&... args);
   AccelerationListener() : Listener(Type::Acceleration) {}
 };
 
@@ -101,6 +107,8 @@ class CustomListener : public Listener {
   }
 
  protected:
+  template <class T, class... Args>
+  friend T* createAutoreleased(Args&&... args);
   CustomListener() : Listener(Type::Custom) {}
   std::string name_;
 };

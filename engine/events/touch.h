@@ -20,6 +20,8 @@ class Touch : public Ref {
   }
 
  protected:
+  template <class T, class... Args>
+  friend T* createAutoreleased(Args&&... args);
   Touch() = default;
   int id_ = 0;
   Vec2 location_, previous_, start_;

@@ -79,23 +79,11 @@ Color4F clamp01(Color4F c) {
 }  // namespace
 
 ParticleSystem* ParticleSystem::create(const std::string& plistPath) {
-  ParticleSystem* p = new ParticleSystem();
-  if (p->initWithFile(plistPath)) {
-    p->autorelease();
-    return p;
-  }
-  delete p;
-  return nullptr;
+  return createAutoreleased<ParticleSystem>(&ParticleSystem::initWithFile, plistPath);
 }
 
 ParticleSystem* ParticleSystem::createWithCapacity(int maxParticles) {
-  ParticleSystem* p = new ParticleSystem();
-  if (p->initWithCapacity(maxParticles)) {
-    p->autorelease();
-    return p;
-  }
-  delete p;
-  return nullptr;
+  return createAutoreleased<ParticleSystem>(&ParticleSystem::initWithCapacity, maxParticles);
 }
 
 ParticleSystem::~ParticleSystem() = default;

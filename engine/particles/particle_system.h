@@ -76,6 +76,8 @@ class ParticleSystem : public Node {
   void draw(DrawContext& ctx, const Affine& nodeToWorld) override;
 
  protected:
+  template <class T, class... Args>
+  friend T* createAutoreleased(Args&&... args);
   ParticleSystem() = default;
   struct Particle {
     Vec2 pos, start;  // pos relative to `start` (the emitter's position at birth, in the chosen space)

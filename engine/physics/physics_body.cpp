@@ -41,7 +41,7 @@ PhysicsBody::~PhysicsBody() {
 }
 
 PhysicsBody* PhysicsBody::createBox(Size size, PhysicsMaterial material, Vec2 offset) {
-  auto* b = new PhysicsBody();
+  auto* b = createAutoreleased<PhysicsBody>();
   ShapeDef d{};
   d.kind = ShapeKind::Box;
   d.a = {std::fabs(size.width) * 0.5f, std::fabs(size.height) * 0.5f};
@@ -49,12 +49,11 @@ PhysicsBody* PhysicsBody::createBox(Size size, PhysicsMaterial material, Vec2 of
   d.material = material;
   b->defs_.push_back(d);
   b->updateMass();
-  b->autorelease();
   return b;
 }
 
 PhysicsBody* PhysicsBody::createCircle(float radius, PhysicsMaterial material, Vec2 offset) {
-  auto* b = new PhysicsBody();
+  auto* b = createAutoreleased<PhysicsBody>();
   ShapeDef d{};
   d.kind = ShapeKind::Circle;
   d.a = offset;
@@ -62,13 +61,12 @@ PhysicsBody* PhysicsBody::createCircle(float radius, PhysicsMaterial material, V
   d.material = material;
   b->defs_.push_back(d);
   b->updateMass();
-  b->autorelease();
   return b;
 }
 
 PhysicsBody* PhysicsBody::createEdgeChain(const Vec2* points, int count, PhysicsMaterial material,
                                           float borderWidth) {
-  auto* b = new PhysicsBody();
+  auto* b = createAutoreleased<PhysicsBody>();
   for (int i = 0; points && i + 1 < count; ++i) {
     ShapeDef d{};
     d.kind = ShapeKind::Segment;
@@ -80,7 +78,6 @@ PhysicsBody* PhysicsBody::createEdgeChain(const Vec2* points, int count, Physics
   }
   b->setDynamic(false);
   b->updateMass();
-  b->autorelease();
   return b;
 }
 

@@ -94,6 +94,8 @@ class PhysicsBody : public NodeBody {
 
  private:
   friend class PhysicsWorld;
+  template <class T, class... Args>
+  friend T* createAutoreleased(Args&&... args);
   PhysicsBody();
   bool init() { return true; }
   void buildShapes(Vec2 scale);

@@ -50,11 +50,9 @@ void drawShape(DrawContext& ctx, const Affine& t, PhysicsBody::ShapeKind kind, c
 }  // namespace
 
 PhysicsDebugNode* PhysicsDebugNode::create(PhysicsWorld* world) {
-  auto* node = new PhysicsDebugNode();
-  node->init();
+  auto* node = createAutoreleased<PhysicsDebugNode>();
   node->world_ = world;
   node->setName("physicsDebug");
-  node->autorelease();
   return node;
 }
 

@@ -14,6 +14,8 @@ class PhysicsDebugNode : public Node {
   void draw(DrawContext& ctx, const Affine& nodeToWorld) override;
 
  private:
+  template <class T, class... Args>
+  friend T* createAutoreleased(Args&&... args);
   PhysicsDebugNode() = default;
   PhysicsWorld* world_ = nullptr;
 };

@@ -30,15 +30,7 @@ float angleDistance(float a, float b) {
 
 // --- the scene's side: the physics layer makes the world ----------------------------------------
 
-Scene* Scene::createWithPhysics() {
-  auto* s = new Scene();
-  if (!s->initWithPhysics()) {
-    delete s;
-    return nullptr;
-  }
-  s->autorelease();
-  return s;
-}
+Scene* Scene::createWithPhysics() { return createAutoreleased<Scene>(&Scene::initWithPhysics); }
 
 bool Scene::initWithPhysics() {
   if (!init()) return false;

@@ -403,33 +403,101 @@ bool paintsOpaque(const DrawCommand& c) {
   return all;
 }
 
-// The rows [r0, r1) whose every pixel the convex polygon covers (each row's whole rectangle
-// inside it, so every pixel centre is well inside, however the rasterizer rounds).
-bool coveredRows(const PixelPoint* pts, int n, int width, int& r0, int& r1) {
-  // The polygon's extent along the frame's left and right edges.
-  auto along = [&](float x, float& lo, float& hi) {
-    lo = 1e30f, hi = -1e30f;
-    for (int i = 0; i < n; ++i) {
-      const PixelPoint &a = pts[i], &b = pts[(i + 1) % n];
-      if ((a.x - x) * (b.x - x) > 0) continue;  // the edge does not reach the line
-      if (a.x == b.x) {
-        lo = std::min({lo, a.y, b.y}), hi = std::max({hi, a.y, b.y});
-        continue;
-      }
-      float y = a.y + (b.y - a.y) * ((x - a.x) / (b.x - a.x));
-      lo = std::min(lo, y), hi = std::max(hi, y);
+// Where a convex polygon crosses a line: along x = at (`vertical`), its y extent there, else
+// along y = at its x extent. False when it does not reach the line.
+bool extentAlong(const PixelPoint* pts, int n, float at, bool vertical, float& lo, float& hi) {
+  auto across = [vertical](const PixelPoint& p) { return vertical ? p.x : p.y; };
+  auto along = [vertical](const PixelPoint& p) { return vertical ? p.y : p.x; };
+  lo = 1e30f, hi = -1e30f;
+  for (int i = 0; i < n; ++i) {
+    const PixelPoint &a = pts[i], &b = pts[(i + 1) % n];
+    float ca = across(a), cb = across(b);
+    if ((ca - at) * (cb - at) > 0) continue;  // the edge does not reach the line
+    if (ca == cb) {
+      lo = std::min({lo, along(a), along(b)}), hi = std::max({hi, along(a), along(b)});
+      continue;
     }
-    return lo <= hi;
-  };
+    float v = along(a) + (along(b) - along(a)) * ((at - ca) / (cb - ca));
+    lo = std::min(lo, v), hi = std::max(hi, v);
+  }
+  return lo <= hi;
+}
+
+// The rows [r0, r1) whose every pixel the convex polygon covers (each row's whole rectangle
+// inside it, so every pixel centre is well inside, however the rasterizer rounds): its extent
+// along the frame's left and right edges.
+bool coveredRows(const PixelPoint* pts, int n, int width, int& r0, int& r1) {
   float lo0, hi0, lo1, hi1;
-  if (!along(0.f, lo0, hi0) || !along(float(width), lo1, hi1)) return false;
+  if (!extentAlong(pts, n, 0.f, true, lo0, hi0) || !extentAlong(pts, n, float(width), true, lo1, hi1))
+    return false;
   float lo = std::max(lo0, lo1), hi = std::min(hi0, hi1);
   if (!(hi - lo >= 1.f) || lo < -1e6f || hi > 1e6f) return false;
   r0 = int(std::ceil(lo)), r1 = int(std::floor(hi));
   return r0 < r1;
 }
 
+// The columns [c0, c1) of rows [y0, y1) that a convex polygon covers whole (a pixel of margin):
+// where its edges cross the first and the last row's outer lines, since a convex shape's left
+// edge lies furthest right, and its right edge furthest left, at one end of the rows.
+bool coveredColumns(const PixelPoint* pts, int n, int y0, int y1, int& c0, int& c1) {
+  float lo0, hi0, lo1, hi1;
+  if (!extentAlong(pts, n, float(y0), false, lo0, hi0) || !extentAlong(pts, n, float(y1), false, lo1, hi1))
+    return false;
+  float lo = std::max(lo0, lo1), hi = std::min(hi0, hi1);
+  if (!(hi - lo >= 3.f) || lo < -1e6f || hi > 1e6f) return false;
+  c0 = int(std::ceil(lo)) + 1, c1 = int(std::floor(hi)) - 1;
+  return c0 < c1;
+}
+
 }  // namespace
+
+void DrawList::splitUnderOpaque(size_t first, std::vector<int>& runs) const {
+  // Opaque calls outside every clip: where one covers part of a block, that part starts at it
+  // (as whole rows do, see firstCalls), so what lies beneath the folded page is not drawn.
+  // Whether a picture is opaque is worked out on the main loop: larger ones would cost more there
+  // than they save (the turning page's own picture is the frame's size).
+  constexpr int kMaxLookedAt = 1 << 20;
+  std::vector<uint32_t> opaque;
+  bool open[256] = {};
+  int depth = 0;
+  for (size_t i = first; i < commands_.size(); ++i) {
+    const DrawCommand& c = commands_[i];
+    if (c.kind == DrawCommand::Kind::Unmark) {
+      depth -= open[c.slot], open[c.slot] = false;
+    } else if (c.kind == DrawCommand::Kind::Fill && c.mode == StencilMode::Write) {
+      depth += !open[c.slot], open[c.slot] = true;
+    } else if (depth == 0 && c.kind == DrawCommand::Kind::Fill && c.mode == StencilMode::Off &&
+               c.paint.blend.isNormal() && c.paint.tintA == 255 &&
+               (!c.paint.texture || c.paint.texture->width() * c.paint.texture->height() <= kMaxLookedAt)) {
+      opaque.push_back(uint32_t(i));
+    }
+  }
+  if (opaque.empty()) return;
+  constexpr int kMinColumns = 64;  // narrower parts gain less than a block costs
+  std::vector<int> out;
+  out.reserve(runs.size());
+  for (size_t r = 0; r < runs.size(); r += 5) {
+    int y0 = runs[r], y1 = runs[r + 1], start = runs[r + 2], x0 = runs[r + 3], x1 = runs[r + 4];
+    int c0 = 0, c1 = 0, at = -1;
+    for (size_t k = opaque.size(); k-- > 0 && int(opaque[k]) > start;) {
+      const DrawCommand& c = commands_[opaque[k]];
+      if (c.rowStart > y0 || c.rowEnd < y1 || c.colEnd <= x0 || c.colStart >= x1) continue;
+      if (!coveredColumns(c.points, c.count, y0, y1, c0, c1)) continue;
+      c0 = std::max({c0, x0, c.clipX0}), c1 = std::min({c1, x1, c.clipX1});
+      if (c.clipY0 > y0 || c.clipY1 < y1 || c1 - c0 < kMinColumns || !paintsOpaque(c)) continue;
+      at = int(opaque[k]);
+      break;
+    }
+    if (at < 0) {
+      out.insert(out.end(), runs.begin() + ptrdiff_t(r), runs.begin() + ptrdiff_t(r + 5));
+      continue;
+    }
+    if (x0 < c0) out.insert(out.end(), {y0, y1, start, x0, c0});
+    out.insert(out.end(), {y0, y1, at, c0, c1});
+    if (c1 < x1) out.insert(out.end(), {y0, y1, start, c1, x1});
+  }
+  runs = std::move(out);
+}
 
 bool DrawList::firstCalls(size_t first, std::vector<uint32_t>& out) const {
   out.clear();
@@ -709,7 +777,7 @@ void DrawList::draw(Image& target, uint8_t* stencil, int threads, MarkCache* cac
   std::vector<uint32_t> from;
   bool hides = firstCalls(first, from);
   const bool spans = rows && int(rows->size()) == h;
-  constexpr int kBlockRows = 32;
+  constexpr int kBlockRows = 16;
   std::vector<int> runs;  // (y0, y1, first call, x0, x1) each
   int64_t area = 0;       // pixels to draw
   for (int y = 0; y < h;) {
@@ -729,6 +797,7 @@ void DrawList::draw(Image& target, uint8_t* stencil, int threads, MarkCache* cac
     area += int64_t(b - y) * (x1 - x0);
     y = b;
   }
+  if (spans) splitUnderOpaque(first, runs);
   if (threads <= 1 || area < int64_t(64) * width_) {
     for (size_t r = 0; r < runs.size(); r += 5)
       replayFrom(size_t(runs[r + 2]), target, stencil, runs[r], runs[r + 1], markTable, pictureTable,

@@ -124,6 +124,8 @@ class DrawList {
     bool cacheable = true;                             // only Write fills of one level
   };
   // Rows [y0, y1), columns [x0, x1) (a negative x1: the whole width).
+  // Cuts each block (y0, y1, first call, x0, x1) where an opaque call covers part of it.
+  void splitUnderOpaque(size_t first, std::vector<int>& runs) const;
   void replayFrom(size_t first, Image& target, uint8_t* stencil, int y0, int y1,
                   MarkCache::Coverage* const* marks = nullptr, PictureCache::Entry* const* pictures = nullptr,
                   int x0 = 0, int x1 = -1) const;

@@ -191,6 +191,46 @@ LANE_FN void tapPairs(const uint8_t* row, I off, I& left, I& right) {
 }
 
 #include "raster/raster_lanes.inc"
+
+#if defined(__wasm_simd128__)
+// The browser's copies of upright pictures (no tint, no stencil, drawn over), 16 pixels a step:
+// with only 128-bit lanes, testing and branching every 4 pixels is what a copy costs there. A step
+// of opaque texels is stored as it is, one of clear texels (every byte zero, which the blend leaves
+// as it was) is skipped, and any other goes through the shared kernel's 4-pixel steps.
+LANE_KERNEL int copyOverWide(SpanJob& j) {
+  const Mapping& m = j.m;
+  int64_t iu = (m.u0 + m.dudx * j.x0 + m.dudy * j.y) >> 16;
+  int64_t iv = (m.v0 + m.dvdx * j.x0 + m.dvdy * j.y) >> 16;
+  if (iu < m.cx0 || iu > m.cx1) return j.x0;  // the scalar loop clamps
+  int end = int(std::min<int64_t>(j.x1, j.x0 + (m.cx1 - iu + 1)));
+  SpanWalk<kCopy, false, kOff, kNormalBlend> w(j);
+  w.copyAt = m.base + size_t(std::clamp<int64_t>(iv, m.cy0, m.cy1)) * size_t(m.stride) + size_t(iu) * 4;
+  const v128_t alpha = wasm_i32x4_splat(int32_t(0xff000000));
+  int x = j.x0;
+  for (; x + 4 * N <= end; x += 4 * N) {
+    const uint8_t* s = w.copyAt + size_t(x - j.x0) * 4;
+    v128_t p[4];
+    for (int k = 0; k < 4; ++k) p[k] = wasm_v128_load(s + 16 * k);
+    v128_t all = wasm_v128_and(wasm_v128_and(p[0], p[1]), wasm_v128_and(p[2], p[3]));
+    if (wasm_i32x4_all_true(wasm_i32x4_eq(wasm_v128_and(all, alpha), alpha))) {
+      uint8_t* o = j.dst + size_t(x) * 4;
+      for (int k = 0; k < 4; ++k) wasm_v128_store(o + 16 * k, p[k]);
+      continue;
+    }
+    if (!wasm_v128_any_true(wasm_v128_or(wasm_v128_or(p[0], p[1]), wasm_v128_or(p[2], p[3])))) continue;
+    for (int k = 0; k < 4; ++k) w.template step<false>(x + k * N, N);
+  }
+  for (; x + N <= end; x += N) w.template step<false>(x, N);
+  if (x < end) w.template step<true>(x, end - x);
+  return end;
+}
+
+VectorKernels browserTable() {
+  VectorKernels k = makeTable();
+  k.spans[kNormalBlend][kCopy][0][kOff] = copyOverWide;
+  return k;
+}
+#endif
 #undef LANE_FN
 #undef LANE_KERNEL
 }  // namespace v128
@@ -198,7 +238,11 @@ LANE_FN void tapPairs(const uint8_t* row, I off, I& left, I& right) {
 }  // namespace
 
 const VectorKernels* portableKernels() {
+#if defined(__wasm_simd128__)
+  static const VectorKernels table = v128::browserTable();
+#else
   static const VectorKernels table = v128::makeTable();
+#endif
   return &table;
 }
 

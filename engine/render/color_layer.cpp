@@ -11,13 +11,7 @@ ColorLayer* ColorLayer::create(Color4B color) {
 }
 
 ColorLayer* ColorLayer::create(Color4B color, float width, float height) {
-  ColorLayer* l = new ColorLayer();
-  if (l->initWithColor(color, width, height)) {
-    l->autorelease();
-    return l;
-  }
-  delete l;
-  return nullptr;
+  return createAutoreleased<ColorLayer>(&ColorLayer::initWithColor, color, width, height);
 }
 
 bool ColorLayer::initWithColor(Color4B color, float width, float height) {

@@ -16,6 +16,8 @@ class ColorLayer : public Layer {
   void draw(DrawContext& ctx, const Affine& nodeToWorld) override;
 
  protected:
+  template <class T, class... Args>
+  friend T* createAutoreleased(Args&&... args);
   ColorLayer() = default;
   BlendFunc blend_ = BlendFunc::normal();
 };

@@ -33,6 +33,7 @@ const Image& FrameRenderer::renderFrame() {
   Vec2 o = e.designToFrame(Vec2(0, 0));
   Vec2 ux = e.designToFrame(Vec2(1000, 0)) - o, uy = e.designToFrame(Vec2(0, 1000)) - o;
   Affine view{ux.x / 1000, ux.y / 1000, uy.x / 1000, uy.y / 1000, o.x, o.y};
+  turnedPage_ = false;
   {
     DrawContext ctx(frame, view, frame_.recording());
     ctx.clear(Color4B(bg_[0], bg_[1], bg_[2], 255));

@@ -33,6 +33,9 @@ class FrameRenderer {
   bool lastFrameChanged() const { return changed_; }
   // Rows the last renderFrame() drew (0 when the frame was unchanged).
   int lastRowsDrawn() const { return rowsDrawn_; }
+  // Whether the last renderFrame() drew a page turn (the page turn's drawing says so).
+  bool lastFrameTurnedPage() const { return turnedPage_; }
+  void notePageTurn() { turnedPage_ = true; }
   // The next renderFrame() draws even if nothing changed (benchmarks measure the drawing).
   void redrawNext() { frame_.redrawNext(); }
   // Every changed frame drawn whole instead of its changed rows alone (tests, benchmarks).
@@ -53,7 +56,7 @@ class FrameRenderer {
   RecordedPicture frame_;
   uint8_t bg_[3] = {0, 0, 0};
   uint64_t rendered_ = 0, drawn_ = 0;
-  bool changed_ = false;
+  bool changed_ = false, turnedPage_ = false;
   int rowsDrawn_ = 0;
   int threads_ = 1;
 };

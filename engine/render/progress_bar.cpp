@@ -8,13 +8,7 @@
 namespace eng {
 
 ProgressBar* ProgressBar::create(Sprite* sprite) {
-  ProgressBar* p = new ProgressBar();
-  if (p->initWithSprite(sprite)) {
-    p->autorelease();
-    return p;
-  }
-  delete p;
-  return nullptr;
+  return createAutoreleased<ProgressBar>(&ProgressBar::initWithSprite, sprite);
 }
 
 bool ProgressBar::initWithSprite(Sprite* sprite) {

@@ -34,6 +34,8 @@ class ProgressBar : public Node {
   void draw(DrawContext& ctx, const Affine& nodeToWorld) override;
 
  protected:
+  template <class T, class... Args>
+  friend T* createAutoreleased(Args&&... args);
   ProgressBar() = default;
   void drawBar(DrawContext& ctx, const Affine& nodeToWorld);
   void drawRadial(DrawContext& ctx, const Affine& nodeToWorld);

@@ -9,13 +9,7 @@
 namespace eng {
 
 RenderTarget* RenderTarget::create(int width, int height) {
-  RenderTarget* r = new RenderTarget();
-  if (r->initWithSize(width, height)) {
-    r->autorelease();
-    return r;
-  }
-  delete r;
-  return nullptr;
+  return createAutoreleased<RenderTarget>(&RenderTarget::initWithSize, width, height);
 }
 
 bool RenderTarget::initWithSize(int width, int height) {

@@ -49,6 +49,8 @@ class RenderTarget : public Node {
   Sprite* getSprite() const { return sprite_.get(); }
 
  protected:
+  template <class T, class... Args>
+  friend T* createAutoreleased(Args&&... args);
   RenderTarget() = default;
   Ptr<Texture> texture_;
   Ptr<Sprite> sprite_;

@@ -9,13 +9,7 @@ namespace eng {
 Sprite* Sprite::create() { return createAutoreleased<Sprite>(); }
 
 Sprite* Sprite::create(const std::string& path) {
-  Sprite* s = new Sprite();
-  if (s->initWithFile(path)) {
-    s->autorelease();
-    return s;
-  }
-  delete s;
-  return nullptr;
+  return createAutoreleased<Sprite>(&Sprite::initWithFile, path);
 }
 
 Sprite* Sprite::createWithTexture(Texture* texture) {
@@ -24,23 +18,11 @@ Sprite* Sprite::createWithTexture(Texture* texture) {
 }
 
 Sprite* Sprite::createWithTexture(Texture* texture, const Rect& rect) {
-  Sprite* s = new Sprite();
-  if (s->initWithTexture(texture, rect)) {
-    s->autorelease();
-    return s;
-  }
-  delete s;
-  return nullptr;
+  return createAutoreleased<Sprite>(&Sprite::initWithTexture, texture, rect);
 }
 
 Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
-  Sprite* s = new Sprite();
-  if (s->initWithSpriteFrame(frame)) {
-    s->autorelease();
-    return s;
-  }
-  delete s;
-  return nullptr;
+  return createAutoreleased<Sprite>(&Sprite::initWithSpriteFrame, frame);
 }
 
 Sprite* Sprite::createWithSpriteFrameName(const std::string& name) {

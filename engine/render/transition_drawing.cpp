@@ -72,14 +72,73 @@ int clipStrip(const Vec2* in, int n, Vec2 lo, Vec2 hi, Vec2 dir, Vec2* out) {
   return k;
 }
 
+// The back of the page: paper with the picture faintly showing through, so the folded part is
+// one opaque picture drawn over its paper. It is laid as the fold uncovers it (each row from the
+// right edge to a little past the fold), a narrow run of each row a frame, on the drawing threads.
+const Color4B kPaper(246, 244, 238, 255);
+constexpr uint8_t kShowThrough = 70;
+
+struct PageBack {
+  Image image;
+  std::vector<int> laidFrom;  // per row: the first column laid (the width: none yet)
+  std::vector<int> want;      // per row: the first column this frame needs
+};
+
+struct BackRows {
+  const Image* page;
+  PageBack* back;
+  static constexpr int kRows = 64;
+  static void run(void* context, int band) {
+    auto& j = *static_cast<BackRows*>(context);
+    Image& img = j.back->image;
+    uint32_t paper = kPaper.r | kPaper.g << 8 | kPaper.b << 16 | uint32_t(kPaper.a) << 24;
+    int y0 = band * kRows, y1 = std::min(img.height(), y0 + kRows);
+    for (int y = y0; y < y1; ++y) {
+      int from = j.back->want[size_t(y)], to = j.back->laidFrom[size_t(y)];
+      if (from >= to) continue;
+      uint32_t* row = reinterpret_cast<uint32_t*>(img.row(y));
+      std::fill(row + from, row + to, paper);
+      Surface s{&img, nullptr, from, y, to, y + 1};
+      compositeImage(s, *j.page, 0, 0, kShowThrough);
+      j.back->laidFrom[size_t(y)] = from;
+    }
+  }
+};
+
+// Lays the back where the fold has uncovered the page: right of the line through `m` across the
+// corner's path `d` (a few pixels more, for the sampling's neighbours).
+void layBack(const Image& page, PageBack& back, Vec2 m, Vec2 d) {
+  int w = page.width(), h = page.height();
+  // Along the fold (x - m.x) d.x + (y - m.y) d.y = 0; d.x < 0, so the uncovered side is right.
+  // Rows a little above and below are sampled too.
+  auto needFrom = [&](int y) {
+    float x = m.x - (float(y) - 2.f - m.y) * d.y / d.x, x2 = m.x - (float(y) + 3.f - m.y) * d.y / d.x;
+    return int(std::clamp(std::floor(std::min(x, x2) - 3.f), 0.f, float(w)));
+  };
+  bool any = false;
+  for (int y = 0; y < h && !any; ++y) any = needFrom(y) < back.laidFrom[size_t(y)];
+  if (!any) return;
+  // Laid a stretch ahead of the fold, so most frames lay nothing.
+  constexpr int kAhead = 96;
+  back.want.resize(size_t(h));
+  for (int y = 0; y < h; ++y) back.want[size_t(y)] = std::max(0, needFrom(y) - kAhead);
+  BackRows job{&page, &back};
+  runBands(FrameRenderer::get().threads(), (h + BackRows::kRows - 1) / BackRows::kRows, BackRows::run, &job);
+}
+
 // The outgoing page's picture: what the frame showed last when the turn began (the frame's
 // picture and calls traded to it, drawn again only where the outgoing scene moved since), held
 // still for the rest of the turn. A picture that changes under the page would change every
 // pixel of the page the frame shows; held still, a turn's frame draws only where the fold moved.
-const Image& drawPage(Scene* out, int width, int height, const Affine& view, bool firstOfTurn) {
+// Its back starts unlaid.
+const Image& drawPage(Scene* out, int width, int height, const Affine& view, bool firstOfTurn,
+                      PageBack*& back) {
   static RecordedPicture* page = new RecordedPicture();  // kept from one frame to the next
+  static PageBack* backs = new PageBack();
+  back = backs;
   bool sized = page->image().width() == width && page->image().height() == height;
-  if (!firstOfTurn && sized) return page->image();
+  if (!firstOfTurn && sized && backs->image.width() == width && backs->image.height() == height)
+    return page->image();
   // Not cleared: a new size is drawn whole, and drawing whole writes every pixel.
   if (!sized) page->image().allocate(width, height);
   RecordedPicture& frame = FrameRenderer::get().recordedFrame();
@@ -91,17 +150,21 @@ const Image& drawPage(Scene* out, int width, int height, const Affine& view, boo
     visitScene(out, rec);
   }
   page->draw(FrameRenderer::get().threads());
+  if (backs->image.width() != width || backs->image.height() != height) backs->image.allocate(width, height);
+  backs->laidFrom.assign(size_t(height), width);
   return image;
 }
 
 void drawPageTurn(TransitionScene* t, DrawContext& ctx) {
+  FrameRenderer::get().notePageTurn();
   float p = std::clamp(t->getProgress(), 0.f, 1.f);
   visitScene(t->getInScene(), ctx);
   static const TransitionScene* lastTurn = nullptr;
   bool first = t != lastTurn;
   lastTurn = t;
   // Kept past this call: a frame that records draws the page after the visit.
-  const Image& page = drawPage(t->getOutScene(), ctx.width(), ctx.height(), ctx.worldToPixel(), first);
+  PageBack* back = nullptr;
+  const Image& page = drawPage(t->getOutScene(), ctx.width(), ctx.height(), ctx.worldToPixel(), first, back);
   float w = float(ctx.width()), h = float(ctx.height());
   // In pixels (y down) the corner (w, h) travels up and left; the fold is the perpendicular
   // bisector between the corner and where it has got to.
@@ -113,6 +176,7 @@ void drawPageTurn(TransitionScene* t, DrawContext& ctx) {
   Vec2 rect[4] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
   Vec2 flipped[8];
   int nf = clipHalfPlane(rect, 4, m, -n, flipped);
+  layBack(page, *back, m, d);
   Affine toWorld = ctx.worldToPixel().inverse();
   DrawStyle style;
   auto drawPart = [&](Vec2* pts, int count, bool mirror) {
@@ -123,13 +187,11 @@ void drawPageTurn(TransitionScene* t, DrawContext& ctx) {
       v[i] = {toWorld.apply(shown), pts[i]};
     }
     if (mirror) {
-      // The back of the page: paper with the picture faintly showing through.
+      // The back of the page over its paper: the paper alone, opaque, hides what lies beneath.
       Vec2 poly[8];
       for (int i = 0; i < count; ++i) poly[i] = toWorld.apply(reflect(pts[i], m, n));
-      ctx.drawPolygon(Affine::identity(), poly, count, Color4B(246, 244, 238, 255));
-      DrawStyle faint;
-      faint.opacity = 70;
-      ctx.drawMeshPolygon(page, v, count, Affine::identity(), faint);
+      ctx.drawPolygon(Affine::identity(), poly, count, kPaper);
+      ctx.drawMeshPolygon(back->image, v, count, Affine::identity(), style);
     } else {
       ctx.drawMeshPolygon(page, v, count, Affine::identity(), style);
     }

@@ -5,10 +5,7 @@
 namespace eng {
 
 AudioComponent* AudioComponent::create(const std::string& file, bool loop, float volume) {
-  auto* c = new AudioComponent();
-  c->init(file, loop, volume);
-  c->autorelease();
-  return c;
+  return createAutoreleased<AudioComponent>(file, loop, volume);
 }
 
 bool AudioComponent::init() { return init("", false, 1); }

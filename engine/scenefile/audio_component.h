@@ -32,6 +32,8 @@ class AudioComponent : public Component {
   void onEnter() override;
 
  private:
+  template <class T, class... Args>
+  friend T* createAutoreleased(Args&&... args);
   AudioComponent() = default;
   std::string file_;
   bool loop_ = false, autoPlay_ = false;

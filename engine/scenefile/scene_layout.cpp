@@ -4,12 +4,7 @@
 
 namespace eng {
 
-LayoutRule* LayoutRule::create() {
-  auto* r = new LayoutRule();
-  r->init();
-  r->autorelease();
-  return r;
-}
+LayoutRule* LayoutRule::create() { return createAutoreleased<LayoutRule>(); }
 
 bool LayoutRule::init() {
   setName(kName);

@@ -21,6 +21,8 @@ class LayoutRule : public Component {
   void applyTo(Node* node, const Size& parentSize) const;
 
  private:
+  template <class T, class... Args>
+  friend T* createAutoreleased(Args&&... args);
   LayoutRule() = default;
 };
 

@@ -147,10 +147,7 @@ float applyEase(EaseKind kind, float t) {
 // --- KeyFrame ------------------------------------------------------------------------
 
 KeyFrame* KeyFrame::create(TrackProperty property, int frame) {
-  auto* k = new KeyFrame();
-  k->init(property, frame);
-  k->autorelease();
-  return k;
+  return createAutoreleased<KeyFrame>(property, frame);
 }
 
 bool KeyFrame::init(TrackProperty property, int frame) {
@@ -203,10 +200,7 @@ void KeyFrame::applyTo(Node* node) const {
 // --- TimelineTrack ---------------------------------------------------------------------
 
 TimelineTrack* TimelineTrack::create(Node* node, TrackProperty property) {
-  auto* t = new TimelineTrack();
-  t->init(node, property);
-  t->autorelease();
-  return t;
+  return createAutoreleased<TimelineTrack>(node, property);
 }
 
 bool TimelineTrack::init(Node* node, TrackProperty property) {
@@ -247,12 +241,7 @@ void TimelineTrack::apply(float frame) const {
 
 // --- Timeline --------------------------------------------------------------------------
 
-Timeline* Timeline::create(int duration, float fps) {
-  auto* t = new Timeline();
-  t->init(duration, fps);
-  t->autorelease();
-  return t;
-}
+Timeline* Timeline::create(int duration, float fps) { return createAutoreleased<Timeline>(duration, fps); }
 
 bool Timeline::init(int duration, float fps) {
   duration_ = std::max(0, duration);

@@ -66,6 +66,8 @@ class KeyFrame : public Ref {
 
  private:
   friend class TimelineTrack;
+  template <class T, class... Args>
+  friend T* createAutoreleased(Args&&... args);
   KeyFrame() = default;
   TrackProperty property_ = TrackProperty::Position;
   int frame_ = 0;
@@ -90,6 +92,8 @@ class TimelineTrack : public Ref {
   void apply(float frame) const;
 
  private:
+  template <class T, class... Args>
+  friend T* createAutoreleased(Args&&... args);
   TimelineTrack() = default;
   Ptr<Node> node_;
   std::string nodeName_;
@@ -150,6 +154,8 @@ class Timeline : public Action {
   Action* clone() const override;
 
  private:
+  template <class T, class... Args>
+  friend T* createAutoreleased(Args&&... args);
   Timeline() = default;
   int duration_ = 0;
   float fps_ = 60;

@@ -9,13 +9,7 @@
 namespace eng {
 
 Label* Label::create(const std::string& text, const std::string& fontFile, float fontSize) {
-  Label* l = new Label();
-  if (l->initWithFont(text, fontFile, fontSize)) {
-    l->autorelease();
-    return l;
-  }
-  delete l;
-  return nullptr;
+  return createAutoreleased<Label>(&Label::initWithFont, text, fontFile, fontSize);
 }
 
 Label* Label::create(const std::string& text, const std::string& fontFile, float fontSize, Size dimensions,

@@ -50,6 +50,8 @@ class Label : public Node {
   void draw(DrawContext& ctx, const Affine& nodeToWorld) override;
 
  protected:
+  template <class T, class... Args>
+  friend T* createAutoreleased(Args&&... args);
   Label() = default;
   void layout();
   struct Placed {

@@ -8,13 +8,7 @@ namespace eng {
 
 Button* Button::create(const std::string& normal, const std::string& pressed, const std::string& disabled,
                        PictureSource source) {
-  auto* b = new Button();
-  if (!b->init(normal, pressed, disabled, source)) {
-    delete b;
-    return nullptr;
-  }
-  b->autorelease();
-  return b;
+  return createAutoreleased<Button>(normal, pressed, disabled, source);
 }
 
 bool Button::init() { return init("", "", "", PictureSource::Auto); }

@@ -89,7 +89,7 @@ void NineSlice::rebuild() {
   Size pic = frame_->getOriginalSize();
   if (!sliced_ || frame_->getRect().size != pic) {
     // One stretched picture (trimmed frames are never sliced).
-    Sprite* s = Sprite::createWithSpriteFrame(frame_);
+    Sprite* s = Sprite::createWithSpriteFrame(frame_.get());
     s->setPosition(size_.width / 2, size_.height / 2);
     s->setScale(pic.width > 0 ? size_.width / pic.width : 0, pic.height > 0 ? size_.height / pic.height : 0);
     s->setFlippedX(flipX_), s->setFlippedY(flipY_);

@@ -20,13 +20,7 @@ constexpr float kRelocateTime = 0.2f;
 }  // namespace
 
 ScrollArea* ScrollArea::create(Size viewSize, Node* container) {
-  auto* s = new ScrollArea();
-  if (!s->init(viewSize, container)) {
-    delete s;
-    return nullptr;
-  }
-  s->autorelease();
-  return s;
+  return createAutoreleased<ScrollArea>(viewSize, container);
 }
 
 bool ScrollArea::init() { return init(Size(200, 200), nullptr); }
@@ -46,7 +40,7 @@ bool ScrollArea::init(Size viewSize, Node* container) {
 }
 
 ScrollArea::~ScrollArea() {
-  if (listener_ && listener_->isRegistered()) Engine::get().eventDispatcher().removeListener(listener_);
+  if (listener_ && listener_->isRegistered()) Engine::get().eventDispatcher().removeListener(listener_.get());
   if (listener_)
     listener_->onBegan = nullptr, listener_->onMoved = listener_->onEnded = listener_->onCancelled = nullptr;
 }
@@ -225,13 +219,13 @@ void ScrollArea::addOwnChild(Node* child, int z) { Node::addChild(child, z); }
 void ScrollArea::onEnter() {
   Node::onEnter();
   if (listener_ && !listener_->isRegistered()) {
-    Engine::get().eventDispatcher().addListenerWithSceneGraphPriority(listener_, this);
+    Engine::get().eventDispatcher().addListenerWithSceneGraphPriority(listener_.get(), this);
   }
   schedule([this](float dt) { glide(dt); }, "eng.scrollarea");
 }
 
 void ScrollArea::onExit() {
-  if (listener_ && listener_->isRegistered()) Engine::get().eventDispatcher().removeListener(listener_);
+  if (listener_ && listener_->isRegistered()) Engine::get().eventDispatcher().removeListener(listener_.get());
   finger_ = -1, dragging_ = false;
   Node::onExit();
 }

@@ -24,7 +24,7 @@ bool Widget::init() {
 }
 
 Widget::~Widget() {
-  if (listener_ && listener_->isRegistered()) Engine::get().eventDispatcher().removeListener(listener_);
+  if (listener_ && listener_->isRegistered()) Engine::get().eventDispatcher().removeListener(listener_.get());
   if (listener_)
     listener_->onBegan = nullptr, listener_->onMoved = listener_->onEnded = listener_->onCancelled = nullptr;
 }
@@ -152,7 +152,7 @@ void Widget::cancelPress() {
 
 void Widget::registerListener() {
   if (listener_ && !listener_->isRegistered()) {
-    Engine::get().eventDispatcher().addListenerWithSceneGraphPriority(listener_, this);
+    Engine::get().eventDispatcher().addListenerWithSceneGraphPriority(listener_.get(), this);
   }
 }
 
@@ -162,7 +162,7 @@ void Widget::onEnter() {
 }
 
 void Widget::onExit() {
-  if (listener_ && listener_->isRegistered()) Engine::get().eventDispatcher().removeListener(listener_);
+  if (listener_ && listener_->isRegistered()) Engine::get().eventDispatcher().removeListener(listener_.get());
   pressed_ = highlighted_ = false;
   Node::onExit();
 }

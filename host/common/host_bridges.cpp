@@ -142,15 +142,9 @@ eng::HostValue TableHostObject::call(const std::string& name, const std::string&
 // --- HostBridges ----------------------------------------------------------------------------------
 
 HostBridges::HostBridges(BridgeSettings settings) : settings_(std::move(settings)) {
-  ads_ = new TableHostObject();
-  ads_->init(settings_.trace);
-  ads_->release();  // the Ptr holds the one reference
-  system_ = new TableHostObject();
-  system_->init(settings_.trace);
-  system_->release();
-  permission_ = new TableHostObject();
-  permission_->init(settings_.trace);
-  permission_->release();
+  ads_ = eng::createAutoreleased<TableHostObject>(settings_.trace);
+  system_ = eng::createAutoreleased<TableHostObject>(settings_.trace);
+  permission_ = eng::createAutoreleased<TableHostObject>(settings_.trace);
   buildAds();
   buildSystem();
   buildPermission();

@@ -33,7 +33,7 @@ std::string spread(const char* what, const std::vector<double>& v) {
 
 std::vector<std::string> FrameStats::report(int frameRows) const {
   std::vector<std::string> out;
-  std::vector<double> update, draw, total, turnDraw, settledDraw;
+  std::vector<double> update, draw, total, turnDraw, fadeDraw, settledDraw;
   double rows = 0;
   size_t changed = 0;
   for (size_t i = 0; i < samples_.size(); ++i) {
@@ -43,18 +43,20 @@ std::vector<std::string> FrameStats::report(int frameRows) const {
     update.push_back(s.updateMs), draw.push_back(s.drawMs), total.push_back(s.updateMs + s.drawMs);
     if (s.rowsDrawn > 0) {
       ++changed, rows += s.rowsDrawn;
-      (s.turning ? turnDraw : settledDraw).push_back(s.drawMs);
+      (!s.turning ? settledDraw : s.pageTurn ? turnDraw : fadeDraw).push_back(s.drawMs);
     }
   }
   out.push_back(format("frame-stats: %zu frames, %zu changed", samples_.size(), changed));
   out.push_back(spread("update", update));
   out.push_back(spread("draw", draw));
   out.push_back(spread("frame (update + draw)", total));
+  // A fade changes every pixel of every frame; a page turn only where its fold moved.
   double turn = percentile(turnDraw, 0.5), settled = percentile(settledDraw, 0.5);
   out.push_back(
-      format("frame-stats: changed frames' draw p50: turning %.2f ms (%zu), settled %.2f ms (%zu), "
-             "ratio %.2f",
-             turn, turnDraw.size(), settled, settledDraw.size(), settled > 0 ? turn / settled : 0.0));
+      format("frame-stats: changed frames' draw p50: page turns %.2f ms (%zu), fades %.2f ms (%zu), "
+             "settled %.2f ms (%zu), page turn / settled %.2f",
+             turn, turnDraw.size(), percentile(fadeDraw, 0.5), fadeDraw.size(), settled, settledDraw.size(),
+             settled > 0 ? turn / settled : 0.0));
   double mean = changed ? rows / double(changed) : 0;
   out.push_back(format("frame-stats: rows drawn per changed frame: %.0f of %d (%.0f %%)", mean, frameRows,
                        frameRows > 0 ? 100 * mean / frameRows : 0.0));

@@ -9,9 +9,10 @@ namespace host {
 
 struct FrameSample {
   double updateMs = 0, drawMs = 0;
-  int rowsDrawn = 0;     // 0: the frame equalled the one before
-  bool turning = false;  // a screen transition was drawn
-  std::string screen;    // the screen on show (the one being left while turning)
+  int rowsDrawn = 0;      // 0: the frame equalled the one before
+  bool turning = false;   // a screen transition was drawn
+  std::string screen;     // the screen on show (the one being left while turning)
+  bool pageTurn = false;  // the transition was a page turn (else a fade)
 };
 
 class FrameStats {

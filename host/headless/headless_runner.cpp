@@ -64,7 +64,8 @@ bool HeadlessRunner::advance() {
     renderer.renderFrame();
     auto t2 = Clock::now();
     auto ms = [](auto d) { return std::chrono::duration<double, std::milli>(d).count(); };
-    stats_.add({ms(t1 - t0), ms(t2 - t1), renderer.lastRowsDrawn(), turning, screen_});
+    stats_.add({ms(t1 - t0), ms(t2 - t1), renderer.lastRowsDrawn(), turning, screen_,
+                renderer.lastFrameTurnedPage()});
   }
   watchScreen();
   if (shotCountdown_ > 0 && --shotCountdown_ == 0) takePendingShot();

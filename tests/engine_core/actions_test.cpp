@@ -417,14 +417,14 @@ TEST_F(ActionsTest, AnActionRunningOnOneNodeIsNotStolenByAnother) {
   Node* other = Node::create();
   scene->addChild(other);
   Ptr<FiniteAction> move = moveBy(0.5f, {30, 0});
-  node->runAction(move);
-  other->runAction(move);  // refused: a clone is the way to share it
+  node->runAction(move.get());
+  other->runAction(move.get());  // refused: a clone is the way to share it
   EXPECT_FALSE(warnings.empty());
   EXPECT_EQ(other->getNumberOfRunningActions(), 0u);
   frames(30);
   EXPECT_EQ(node->getPositionX(), 30);
   EXPECT_EQ(other->getPositionX(), 0);
-  other->runAction(move);  // finished, so it may run again elsewhere
+  other->runAction(move.get());  // finished, so it may run again elsewhere
   frames(30);
   EXPECT_EQ(other->getPositionX(), 30);
 }
@@ -471,12 +471,7 @@ TEST_F(ActionsTest, AnActionStartedDuringAnUpdateFirstStepsNextFrame) {
 // once more after its end (a retain and a release) would destroy it a second time.
 class KeptNode : public Node {
  public:
-  static KeptNode* create() {
-    auto* n = new KeptNode();
-    n->init();
-    n->autorelease();
-    return n;
-  }
+  static KeptNode* create() { return createAutoreleased<KeptNode>(); }
   static void operator delete(void* p) {
     ++destroyed;
     kept = p;  // given back by the test once it has looked

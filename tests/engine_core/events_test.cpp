@@ -302,7 +302,7 @@ TEST_F(EventsTest, NodeTakenOffWithoutCleanupMidTouchHearsNothingUntilItReturns)
   d.touchEnded(0, {2, 2});
   EXPECT_EQ(log, (Log{"moving began", "under began", "under moved", "under ended"}));
   log.clear();
-  scene->addChild(moving, 1);
+  scene->addChild(moving.get(), 1);
   d.touchMoved(0, {3, 3});  // the old finger is over: nobody hears it
   tap();
   EXPECT_EQ(log, (Log{"moving began", "under began", "moving moved", "under moved", "moving ended",

@@ -43,10 +43,9 @@ class EngineTest : public world::EngineWorldTest {
 class JournalNode : public Node {
  public:
   static JournalNode* create(std::vector<std::string>* journal, const std::string& name) {
-    auto* n = new JournalNode();
+    auto* n = createAutoreleased<JournalNode>();
     n->journal_ = journal;
     n->setName(name);
-    n->autorelease();
     return n;
   }
   void onEnter() override {

@@ -215,9 +215,8 @@ TEST_F(NodeTest, RunningAnActionOnANodeBeingRemovedIsDropped) {
 class CountingComponent : public Component {
  public:
   static CountingComponent* create(const std::string& name) {
-    auto* c = new CountingComponent();
+    auto* c = createAutoreleased<CountingComponent>();
     c->setName(name);
-    c->autorelease();
     return c;
   }
   void update(float) override { ++updates; }
@@ -241,7 +240,7 @@ TEST_F(NodeTest, ComponentsUpdateWhileTheirOwnerRuns) {
   EXPECT_EQ(c->getOwner(), n);
   frames(2);
   EXPECT_EQ(c->updates, 0);
-  s->addChild(n);
+  s->addChild(n.get());
   frames(2);
   EXPECT_EQ(c->updates, 2);
   c->setEnabled(false);
@@ -265,7 +264,7 @@ TEST_F(NodeTest, AComponentsOwnTimersIgnoreItsOwnersEntry) {
   int fired = 0;
   // The component holds its timers until it decides to run (as the game's components do).
   Engine::get().scheduler().schedule([&](float) { ++fired; }, c, 0, 0, 0, true, "own");
-  s->addChild(n);
+  s->addChild(n.get());
   frames(3);
   EXPECT_EQ(fired, 0);
   EXPECT_EQ(c->updates, 3) << "its per-frame update follows the owner";
@@ -305,7 +304,7 @@ TEST_F(NodeTest, RemoveAllChildrenWithAndWithoutCleanup) {
     frames(2);
     EXPECT_EQ(ticks, 0);
     if (!cleanup) {
-      p->addChild(kept[0]);
+      p->addChild(kept[0].get());
       frames(1);
       EXPECT_EQ(ticks, 1) << "a child removed without cleanup picks up again";
     }
@@ -320,11 +319,11 @@ TEST_F(NodeTest, ADestroyedNodeTakesItsTimersActionsAndListenersAlong) {
   int ticks = 0;
   {
     Ptr<Node> n = Node::create();
-    s->addChild(n);
+    s->addChild(n.get());
     n->schedule([&ticks](float) { ++ticks; }, "tick");
     n->scheduleUpdate();
     n->runAction(repeatForever(rotateBy(1, 90)));
-    d.addListenerWithSceneGraphPriority(TouchListener::create(), n);
+    d.addListenerWithSceneGraphPriority(TouchListener::create(), n.get());
     frames(1);
     EXPECT_EQ(ticks, 1);
     n->removeFromParent(false);  // no cleanup: only the destructor can drop them now
@@ -345,7 +344,7 @@ TEST_F(NodeTest, RemoveAllComponentsDetachesEachOnce) {
   std::vector<Ptr<CountingComponent>> parts;
   for (const char* name : {"a", "b", "c"}) {
     parts.emplace_back(CountingComponent::create(name));
-    EXPECT_TRUE(n->addComponent(parts.back()));
+    EXPECT_TRUE(n->addComponent(parts.back().get()));
   }
   frames(1);
   n->removeAllComponents();
@@ -356,7 +355,7 @@ TEST_F(NodeTest, RemoveAllComponentsDetachesEachOnce) {
     EXPECT_EQ(c->updates, 1) << c->getName();
     EXPECT_EQ(c->log, (std::vector<std::string>{"add", "enter", "exit", "remove"})) << c->getName();
   }
-  EXPECT_TRUE(n->addComponent(parts[0])) << "a detached component can be attached again";
+  EXPECT_TRUE(n->addComponent(parts[0].get())) << "a detached component can be attached again";
 }
 
 TEST_F(NodeTest, AComponentsOwnTimersDieWithIt) {
@@ -366,12 +365,12 @@ TEST_F(NodeTest, AComponentsOwnTimersDieWithIt) {
   int fired = 0;
   {
     Ptr<Component> c = Component::create();
-    n->addComponent(c);
+    n->addComponent(c.get());
     Engine::get().scheduler().schedule([&fired](float) { ++fired; }, c.get(), 0, Scheduler::kRepeatForever, 0,
                                        false, "own");
     frames(1);
     EXPECT_EQ(fired, 1);
-    n->removeComponent(c);
+    n->removeComponent(c.get());
   }
   frames(3);  // the component is gone; its timer must not call into it
   EXPECT_EQ(fired, 1);
@@ -409,7 +408,7 @@ TEST_F(NodeTest, IdentityAndVisibilityAreKept) {
   n->setUserData(&payload);
   Ptr<Node> extra = Node::create();
   unsigned before = extra->referenceCount();
-  n->setUserObject(extra);
+  n->setUserObject(extra.get());
   EXPECT_EQ(extra->referenceCount(), before + 1) << "the user object is held";
   EXPECT_EQ(n->getUserObject(), extra.get());
   n->setUserObject(nullptr);

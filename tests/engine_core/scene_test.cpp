@@ -189,7 +189,7 @@ TEST_F(SceneTest, OneFrameRunsTimersPhysicsSceneChangeAndDrainInThatOrder) {
   a->setSimulation(std::make_unique<JournalSimulation>());
   a->scheduleOnce([this](float) { journal.push_back("timer"); }, 0, "once");
   engine.replaceScene(journalScene(&journal, "B"));
-  (new NoisyRef())->autorelease();
+  createAutoreleased<NoisyRef>();
   frames(1);
   EXPECT_EQ(journal, (Journal{"timer", "physics", "exitStart A", "exit A", "cleanup A", "enter B",
                               "enterDone B", "pool drained"}));

@@ -51,9 +51,11 @@ class PhysicsTest : public world::EngineWorldTest {
     body->setCategoryBitmask(category);
     body->setCollisionBitmask(collision);
     body->setGroup(group);
-    return withBody(scene, body, {320, y});
+    return withBody(scene.get(), body, {320, y});
   }
-  Node* ball(Vec2 pos, float radius = 25) { return withBody(scene, PhysicsBody::createCircle(radius), pos); }
+  Node* ball(Vec2 pos, float radius = 25) {
+    return withBody(scene.get(), PhysicsBody::createCircle(radius), pos);
+  }
 
   Ptr<Scene> scene;
 };
@@ -73,7 +75,7 @@ TEST_F(PhysicsTest, CircleDroppedIntoAnEdgeChainBowlComesToRestInside) {
   body->setCategoryBitmask(2);
   body->setCollisionBitmask(56);
   body->setMass(1);
-  Node* piece = withBody(scene, body, {460, 700});  // off centre: it hits the slope and rolls
+  Node* piece = withBody(scene.get(), body, {460, 700});  // off centre: it hits the slope and rolls
   run(15);
 
   Vec2 p = piece->getPosition();
@@ -195,7 +197,7 @@ TEST_F(PhysicsTest, RemovingTheNodeRemovesItsBody) {
   EXPECT_EQ(body->getWorld(), nullptr);
   // Put back (a reparenting): simulated again from where the node is.
   keep->setPosition({100, 500});
-  scene->addChild(keep);
+  scene->addChild(keep.get());
   world()->step(1.f / 60);
   EXPECT_EQ(world()->getBodies().size(), 2u);
   EXPECT_NEAR(body->getPosition().x, 100, 0.01f);
@@ -232,10 +234,9 @@ TEST_F(PhysicsTest, ContactBeginIsReportedAfterTheStepAndMayRemoveNodes) {
 TEST_F(PhysicsTest, EngineStepsTheRunningScenesWorldEachFrame) {
   Node* b = ball({320, 900});
   eng::Engine& engine = eng::Engine::get();
-  engine.runWithScene(scene);
+  engine.runWithScene(scene.get());
   for (int i = 0; i < 30; ++i) engine.frame(1.f / 60);
   EXPECT_LT(b->getPositionY(), 900 - 20);
-  engine.reset();
 }
 
 TEST_F(PhysicsTest, MassComesFromDensityUnlessSet) {
@@ -255,8 +256,8 @@ TEST_F(PhysicsTest, RestitutionDecidesHowHighABallBouncesBack) {
     SetUp();
     auto* floorBody =
         PhysicsBody::createEdgeChain(std::vector<Vec2>{{-400, 0}, {400, 0}}, {0.1f, restitution, 0.5f});
-    withBody(scene, floorBody, {320, 100});
-    Node* b = withBody(scene, PhysicsBody::createCircle(25, {0.1f, restitution, 0.5f}), {320, 325});
+    withBody(scene.get(), floorBody, {320, 100});
+    Node* b = withBody(scene.get(), PhysicsBody::createCircle(25, {0.1f, restitution, 0.5f}), {320, 325});
     bool bounced = false;
     float peak = 0;
     for (int i = 0; i < 240; ++i) {
@@ -281,7 +282,7 @@ TEST_F(PhysicsTest, FrictionHoldsABoxOnASlopeThatASlipperyOneSlidesDown) {
     // A 20 degree slope through the origin of its node.
     auto* slope =
         PhysicsBody::createEdgeChain(std::vector<Vec2>{{-300, -109.2f}, {300, 109.2f}}, {0.1f, 0, friction});
-    withBody(scene, slope, {320, 400});
+    withBody(scene.get(), slope, {320, 400});
     auto* box = PhysicsBody::createBox(Size(40, 40), {0.1f, 0, friction});
     Node* n = Node::create();
     n->setRotation(-20);  // lying flat on the slope
@@ -302,10 +303,10 @@ TEST_F(PhysicsTest, FrictionHoldsABoxOnASlopeThatASlipperyOneSlidesDown) {
 TEST_F(PhysicsTest, EdgeChainBorderWidthThickensTheWall) {
   for (float width : {1.f, 20.f}) {
     SetUp();
-    withBody(scene,
+    withBody(scene.get(),
              PhysicsBody::createEdgeChain(std::vector<Vec2>{{-400, 0}, {400, 0}}, {0.1f, 0, 0.5f}, width),
              {320, 100});
-    Node* b = withBody(scene, PhysicsBody::createCircle(25, {0.1f, 0, 0.5f}), {320, 300});
+    Node* b = withBody(scene.get(), PhysicsBody::createCircle(25, {0.1f, 0, 0.5f}), {320, 300});
     run(3);
     EXPECT_NEAR(b->getPositionY(), 100 + width / 2 + 25, 1.5f) << width;
   }

@@ -100,10 +100,10 @@ TEST(DrawList, BandsOnAnyThreadsGiveTheBytesOfDrawingAtOnce) {
     ctx.composite(over, 90);
     ctx.endClip(scope);
   };
-  const eng::Image expected = drawnAtOnce(scene, extra);
+  const eng::Image expected = drawnAtOnce(scene.get(), extra);
   eng::DrawList list;
   eng::Image target(kW, kH);
-  record(list, target, scene, extra);
+  record(list, target, scene.get(), extra);
   ASSERT_TRUE(list.usesStencil());
   for (int threads : {1, 2, 3, 4, 7}) {
     SCOPED_TRACE(threads);
@@ -173,12 +173,12 @@ TEST(DrawList, UnchangedClipsLayTheirKeptMarks) {
   for (const Step& st : steps) {
     SCOPED_TRACE(st.name);
     st.change();
-    record(list, target, root);
+    record(list, target, root.get());
     uint64_t before = cache.reused();
     list.draw(target, stencil.data(), threads, &cache);
     threads = threads == 1 ? 3 : 1;  // bands and one thread share the kept marks
     EXPECT_EQ(int(cache.reused() - before), st.reused);
-    EXPECT_TRUE(sameBytes(target, drawnAtOnce(root)));
+    EXPECT_TRUE(sameBytes(target, drawnAtOnce(root.get())));
     EXPECT_EQ(stencil, std::vector<uint8_t>(stencil.size(), 0));
   }
 }
@@ -241,12 +241,12 @@ TEST(DrawList, UnchangedPicturesAreKeptSampled) {
   for (const Step& st : steps) {
     SCOPED_TRACE(st.name);
     st.change();
-    record(list, target, root);
+    record(list, target, root.get());
     uint64_t before = cache.reused();
     list.draw(target, stencil.data(), threads, nullptr, &cache);
     threads = threads == 1 ? 4 : 1;
     EXPECT_EQ(int(cache.reused() - before), st.reused);
-    EXPECT_TRUE(sameBytes(target, drawnAtOnce(root)));
+    EXPECT_TRUE(sameBytes(target, drawnAtOnce(root.get())));
   }
 }
 
@@ -255,7 +255,7 @@ TEST(DrawList, UnchangedPicturesAreKeptSampled) {
 // bytes of drawing at once, and no pixel outside what was asked for is touched.
 TEST(DrawList, KeptMarksAndPicturesMadeInStripesGiveTheBytesOfDrawingAtOnce) {
   eng::Ptr<eng::Node> scene = busyScene();
-  const eng::Image expected = drawnAtOnce(scene);
+  const eng::Image expected = drawnAtOnce(scene.get());
   eng::MarkCache marks;
   eng::PictureCache pictures;
   eng::DrawList list;
@@ -273,7 +273,7 @@ TEST(DrawList, KeptMarksAndPicturesMadeInStripesGiveTheBytesOfDrawingAtOnce) {
     target.clear(1, 2, 3, 4);
     uint8_t untouched[4];
     std::memcpy(untouched, target.row(0), 4);
-    record(list, target, scene);
+    record(list, target, scene.get());
     list.draw(target, stencil.data(), 1 + step % 3, &marks, &pictures, &rows);
     // Asked-for pixels are drawn; others nearby may be (blocks of rows share their columns), but
     // only with the right bytes; rows not asked for are left alone.
@@ -310,10 +310,10 @@ TEST(DrawList, OpaqueRowsHideWhatLiesBeneath) {
   later->setPosition(75, 150);
   later->addChild(sprite(rt::gradient(60, 60)));
   scene->addChild(later);
-  const eng::Image expected = drawnAtOnce(scene);
+  const eng::Image expected = drawnAtOnce(scene.get());
   eng::DrawList list;
   eng::Image target(kW, kH);
-  record(list, target, scene);
+  record(list, target, scene.get());
   std::vector<uint32_t> from;
   ASSERT_TRUE(list.firstCalls(1, from));
   EXPECT_GT(std::count_if(from.begin(), from.end(), [](uint32_t f) { return f > 1; }), 40);
@@ -399,11 +399,11 @@ TEST(DrawList, AnOpaqueFullFramePictureHidesTheClear) {
     root->addChild(top);
     eng::DrawList list;
     eng::Image target(kW, kH);
-    record(list, target, root);
+    record(list, target, root.get());
     EXPECT_EQ(list.clearIsHidden(), c.hidden);
     target.clear(1, 2, 3, 4);  // what a hidden clear would leave showing
     list.draw(target, nullptr, 2);
-    EXPECT_TRUE(sameBytes(target, drawnAtOnce(root)));
+    EXPECT_TRUE(sameBytes(target, drawnAtOnce(root.get())));
   }
 }
 
@@ -543,6 +543,48 @@ TEST_F(FrameRendererTest, APageTurnDrawnWhereItChangedIsTheTurnDrawnAtOnce) {
     ASSERT_TRUE(sameBytes(frame, drawnNow(e.getRunningScene())));
   }
   EXPECT_GT(frames, 20);
+}
+
+// Over a whole turn every pixel is the page, the incoming scene or the page's back (paper with
+// the page showing through): the back is there wherever the fold has uncovered it, however far
+// the fold moved since the last frame.
+TEST_F(FrameRendererTest, EveryPixelOfATurnIsThePageTheBackOrTheIncomingScene) {
+  const eng::Color4B outColour(150, 60, 120, 255), inColour(20, 90, 200, 255);
+  scene->addChild(eng::ColorLayer::create(outColour, float(kW), float(kH)));
+  eng::Scene* incoming = eng::Scene::create();
+  incoming->addChild(eng::ColorLayer::create(inColour, float(kW), float(kH)));
+  // The back's colour as the page's own composite lays it.
+  eng::Image page(1, 1), back(1, 1);
+  page.clear(outColour.r, outColour.g, outColour.b, 255);
+  back.clear(246, 244, 238, 255);
+  eng::Surface s{&back, nullptr, 0, 0, 1, 1};
+  eng::compositeImage(s, page, 0, 0, 70);
+  const uint32_t allowed[3] = {page.pixel(0, 0), back.pixel(0, 0), [&] {
+                                 eng::Image in(1, 1);
+                                 in.clear(inColour.r, inColour.g, inColour.b, 255);
+                                 return in.pixel(0, 0);
+                               }()};
+  eng::Engine& e = eng::Engine::get();
+  renderer.renderFrame();
+  e.replaceScene(eng::TransitionScene::create(eng::TransitionScene::Kind::PageTurnForward, 0.6f, incoming));
+  struct Step {
+    float seconds;  // frames of very different lengths: the fold jumps or creeps
+  } steps[] = {{1 / 60.f}, {0.2f}, {1 / 120.f}, {0.15f}, {1 / 60.f}, {0.1f}};
+  bool backSeen = false;
+  for (const Step& st : steps) {
+    SCOPED_TRACE(st.seconds);
+    e.frame(st.seconds);
+    if (!e.isInTransition()) break;
+    const eng::Image& frame = renderer.renderFrame();
+    for (int y = 0; y < frame.height(); ++y)
+      for (int x = 0; x < frame.width(); ++x) {
+        uint32_t p = frame.pixel(x, y);
+        backSeen = backSeen || p == allowed[1];
+        ASSERT_TRUE(p == allowed[0] || p == allowed[1] || p == allowed[2])
+            << x << ", " << y << ": " << std::hex << p;
+      }
+  }
+  EXPECT_TRUE(backSeen);
 }
 
 // Where a frame changed is worked out row by row from each moved polygon's own edges: turned

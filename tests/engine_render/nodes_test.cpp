@@ -41,7 +41,7 @@ eng::ClippingNode* clipped(bool inverted, float threshold, eng::Node* stencil) {
 
 TEST(Clipping, PlainShowsContentOnlyInsideTheStencil) {
   eng::Ptr<eng::ClippingNode> c = clipped(false, 0.05f, discAt(40, 32, 32));
-  eng::Image img = rt::render(c, 64, 64);
+  eng::Image img = rt::render(c.get(), 64, 64);
   EXPECT_TRUE(rt::matchesGolden(img, "clip_plain"));
   EXPECT_EQ(img.pixel(32, 32) >> 24, 255u);
   EXPECT_EQ(img.pixel(2, 2), 0u);
@@ -50,7 +50,7 @@ TEST(Clipping, PlainShowsContentOnlyInsideTheStencil) {
 
 TEST(Clipping, InvertedShowsContentOnlyOutside) {
   eng::Ptr<eng::ClippingNode> c = clipped(true, 0.05f, discAt(40, 32, 32));
-  eng::Image img = rt::render(c, 64, 64);
+  eng::Image img = rt::render(c.get(), 64, 64);
   EXPECT_TRUE(rt::matchesGolden(img, "clip_inverted"));
   EXPECT_EQ(img.pixel(32, 32), 0u);
   EXPECT_EQ(img.pixel(2, 2) >> 24, 255u);
@@ -63,7 +63,7 @@ TEST(Clipping, NestedClipsIntersectAndInvertedInnerCutsHoles) {
   eng::Ptr<eng::ClippingNode> outer = eng::ClippingNode::create(outerStencil);
   eng::ClippingNode* inner = clipped(true, 0.05f, discAt(24, 32, 32));
   outer->addChild(inner);
-  eng::Image img = rt::render(outer, 64, 64);
+  eng::Image img = rt::render(outer.get(), 64, 64);
   EXPECT_TRUE(rt::matchesGolden(img, "clip_nested"));
   EXPECT_EQ(img.pixel(5, 5) >> 24, 255u);  // inside outer, outside the hole
   EXPECT_EQ(img.pixel(32, 32), 0u);        // in the hole
@@ -72,8 +72,8 @@ TEST(Clipping, NestedClipsIntersectAndInvertedInnerCutsHoles) {
   eng::Ptr<eng::Sprite> after = square(64, 64, eng::Color4B(0, 0, 255, 255), 32, 32);
   eng::Ptr<eng::RenderTarget> target = eng::RenderTarget::create(64, 64);
   target->begin();
-  target->drawNode(outer);
-  target->drawNode(after);
+  target->drawNode(outer.get());
+  target->drawNode(after.get());
   target->end();
   EXPECT_EQ(rt::countOpaque(target->image()), 64 * 64);
   EXPECT_EQ(target->image().pixel(32, 32), eng::premultiply(0, 0, 255, 255));
@@ -88,8 +88,8 @@ TEST(Clipping, EachContextStartsWithACleanStencil) {
   nested->addChild(clipped(true, 0.05f, discAt(24, 32, 32)));
   eng::Ptr<eng::Sprite> mark = discAt(50, 20, 20);
   for (int round = 0; round < 3; ++round) {
-    rt::render(nested, 64, 64);
-    EXPECT_TRUE(rt::matchesGolden(rt::render(inverted, 64, 64), "clip_inverted"))
+    rt::render(nested.get(), 64, 64);
+    EXPECT_TRUE(rt::matchesGolden(rt::render(inverted.get(), 64, 64), "clip_inverted"))
         << "after nested, round " << round;
     {
       eng::Image scratch(64, 64);
@@ -98,7 +98,7 @@ TEST(Clipping, EachContextStartsWithACleanStencil) {
       ctx.beginClip(scope, 0.05f);
       mark->visit(ctx, eng::Affine::identity(), true);  // marks, never undone
     }
-    EXPECT_TRUE(rt::matchesGolden(rt::render(inverted, 64, 64), "clip_inverted"))
+    EXPECT_TRUE(rt::matchesGolden(rt::render(inverted.get(), 64, 64), "clip_inverted"))
         << "after open clip, round " << round;
   }
 }
@@ -116,7 +116,7 @@ TEST(Clipping, AlphaThresholdDecidesWhichStencilPixelsCount) {
     eng::Sprite* st = eng::Sprite::createWithTexture(rt::texture(ramp));
     st->setPosition(32, 32);
     eng::Ptr<eng::ClippingNode> c = clipped(false, k.threshold, st);
-    eng::Image img = rt::render(c, 64, 64);
+    eng::Image img = rt::render(c.get(), 64, 64);
     int first = -1;
     for (int x = 0; x < 64 && first < 0; ++x)
       if (img.pixel(x, 10) != 0) first = x;
@@ -131,7 +131,7 @@ TEST(RenderTarget, ReadsBackUprightAndSavesWhatWasDrawn) {
   eng::Ptr<eng::RenderTarget> target = eng::RenderTarget::create(32, 16);
   target->beginWithClear(0, 0, 1, 1);                                               // blue
   eng::Ptr<eng::Sprite> top = square(32, 4, eng::Color4B(255, 0, 0, 255), 16, 14);  // y 12..16: the top
-  target->drawNode(top);
+  target->drawNode(top.get());
   target->end();
   eng::Image img = target->newImage();
   EXPECT_EQ(img.pixel(0, 0), eng::premultiply(255, 0, 0, 255));  // first row is the top
@@ -154,10 +154,10 @@ TEST(RenderTarget, BeginWithoutClearKeepsEarlierDrawing) {
   eng::Ptr<eng::Sprite> left = square(8, 16, eng::Color4B(255, 0, 0, 255), 4, 8);
   eng::Ptr<eng::Sprite> right = square(8, 16, eng::Color4B(0, 255, 0, 255), 12, 8);
   target->beginWithClear(0, 0, 0, 0);
-  target->drawNode(left);
+  target->drawNode(left.get());
   target->end();
   target->begin();
-  target->drawNode(right);
+  target->drawNode(right.get());
   target->end();
   EXPECT_EQ(rt::countOpaque(target->image()), 256);
 }
@@ -176,7 +176,7 @@ TEST_P(Progress, BarAndRadialShowTheirShare) {
     bar->setBarChangeRate(eng::Vec2(1, 0));
     bar->setPercentage(pct);
     bar->setPosition(20, 20);
-    eng::Image img = rt::render(bar, 40, 40);
+    eng::Image img = rt::render(bar.get(), 40, 40);
     bool isBar = type == eng::ProgressBar::Type::Bar;
     EXPECT_NEAR(rt::countOpaque(img, 127), 1600 * pct / 100, 1600 * 0.02)
         << (isBar ? "bar " : "radial ") << pct;
@@ -220,7 +220,7 @@ TEST(SpriteFrames, SheetFramesShowTheirRectangle) {
   ASSERT_TRUE(s);
   EXPECT_EQ(s->getContentSize(), eng::Size(16, 16));
   s->setAnchorPoint(eng::Vec2(0, 0));
-  eng::Image img = rt::render(s, 16, 16);
+  eng::Image img = rt::render(s.get(), 16, 16);
   for (int x = 0; x < 16; ++x)
     ASSERT_EQ(img.pixel(x, 8), eng::premultiply(0, 0, 255, 255));  // no red bleeds in
   EXPECT_EQ(eng::Sprite::createWithSpriteFrameName("missing.png"), nullptr);
@@ -231,7 +231,7 @@ TEST(SpriteFrames, SheetFramesShowTheirRectangle) {
 TEST(Sprite, WithoutTextureDrawsNothing) {
   eng::Ptr<eng::Sprite> s = eng::Sprite::create();
   s->setContentSize(eng::Size(10, 10));
-  EXPECT_EQ(rt::countOpaque(rt::render(s, 16, 16)), 0);
+  EXPECT_EQ(rt::countOpaque(rt::render(s.get(), 16, 16)), 0);
 }
 
 TEST(GridNode, FlatLooksLikeItsChildrenAndRippleMovesThem) {
@@ -239,14 +239,14 @@ TEST(GridNode, FlatLooksLikeItsChildrenAndRippleMovesThem) {
   eng::Ptr<eng::GridNode> grid = eng::GridNode::create();
   grid->addChild(eng::Sprite::createWithTexture(rt::texture(rt::checker(48, 48))));
   grid->getChildren()[0]->setPosition(32, 32);
-  eng::Image flat = rt::render(grid, 64, 64);
+  eng::Image flat = rt::render(grid.get(), 64, 64);
   eng::Image plain = rt::render(grid->getChildren()[0], 64, 64);
   EXPECT_EQ(0, std::memcmp(flat.data(), plain.data(), flat.byteSize()));
   eng::Ptr<eng::FiniteAction> ripple = eng::liquidRipple(4, 4, 4, 8, 7);
-  ripple->startWithTarget(grid);
+  ripple->startWithTarget(grid.get());
   ripple->update(0.13f);
   EXPECT_FALSE(grid->isFlat());
-  eng::Image moved = rt::render(grid, 64, 64);
+  eng::Image moved = rt::render(grid.get(), 64, 64);
   EXPECT_NE(0, std::memcmp(moved.data(), flat.data(), flat.byteSize()));
   EXPECT_NEAR(rt::countOpaque(moved), 48 * 48, 48 * 48 * 0.1);
   ripple->stop();

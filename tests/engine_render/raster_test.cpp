@@ -31,7 +31,7 @@ TEST_P(Blending, MatchesGolden) {
       bg.setPixel(x, y, eng::premultiply(uint8_t(x * 5), 40, 200, uint8_t(y * 16)));
   eng::Ptr<eng::Sprite> s = discSprite(40, eng::Color4B(250, 120, 30, 160), 24, 24);
   s->setBlendFunc(GetParam().func);
-  EXPECT_TRUE(rt::matchesGolden(rt::render(s, 48, 48, &bg), std::string("blend_") + GetParam().name));
+  EXPECT_TRUE(rt::matchesGolden(rt::render(s.get(), 48, 48, &bg), std::string("blend_") + GetParam().name));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -48,10 +48,10 @@ TEST(Blending, FactorsMeanWhatTheySay) {
   eng::Image bg = rt::gradient(48, 48);
   eng::Ptr<eng::Sprite> s = discSprite(40, eng::Color4B(250, 120, 30, 160), 24, 24);
   s->setBlendFunc({BlendFactor::Zero, BlendFactor::One});
-  eng::Image kept = rt::render(s, 48, 48, &bg);
+  eng::Image kept = rt::render(s.get(), 48, 48, &bg);
   EXPECT_EQ(0, std::memcmp(kept.data(), bg.data(), bg.byteSize()));  // nothing changes
   s->setBlendFunc({BlendFactor::One, BlendFactor::Zero});
-  eng::Image replaced = rt::render(s, 48, 48, &bg);
+  eng::Image replaced = rt::render(s.get(), 48, 48, &bg);
   EXPECT_EQ(replaced.pixel(24, 24), eng::premultiply(250, 120, 30, 160));  // the texel itself
   EXPECT_EQ(replaced.pixel(5, 5), 0u);                                     // transparent texels replace too
 }
@@ -61,7 +61,7 @@ TEST(Transform, RotatedScaledSpriteMatchesGolden) {
   s->setPosition(32, 32);
   s->setRotation(30);
   s->setScale(1.5f, 1.25f);
-  eng::Image img = rt::render(s, 64, 64);
+  eng::Image img = rt::render(s.get(), 64, 64);
   EXPECT_TRUE(rt::matchesGolden(img, "rotate_scale"));
   // Bilinear: along the checker's cell borders colours mix; edges clamp (no see-through rim).
   uint32_t a = eng::premultiply(250, 200, 40, 255), b = eng::premultiply(40, 60, 200, 255);
@@ -82,7 +82,7 @@ TEST(Transform, UnscaledSpriteAtWholePixelsCopiesTexelsExactly) {
   eng::Ptr<eng::Sprite> s = eng::Sprite::createWithTexture(rt::texture(pic));
   s->setAnchorPoint(eng::Vec2(0, 0));
   s->setPosition(5, 7);  // bottom-left at x 5, y 7 (up): rows 32-7-10 = 15 .. 24 from the top
-  eng::Image img = rt::render(s, 32, 32);
+  eng::Image img = rt::render(s.get(), 32, 32);
   for (int y = 0; y < 10; ++y)
     for (int x = 0; x < 20; ++x) ASSERT_EQ(img.pixel(x + 5, y + 15), pic.pixel(x, y)) << x << "," << y;
   EXPECT_EQ(rt::countOpaque(img), 200);
@@ -94,7 +94,7 @@ TEST(Transform, FlipsMirrorThePicture) {
   s->setAnchorPoint(eng::Vec2(0, 0));
   s->setFlippedX(true);
   s->setFlippedY(true);
-  eng::Image img = rt::render(s, 16, 8);
+  eng::Image img = rt::render(s.get(), 16, 8);
   for (int y = 0; y < 8; ++y)
     for (int x = 0; x < 16; ++x) ASSERT_EQ(img.pixel(x, y), pic.pixel(15 - x, 7 - y));
 }
@@ -131,15 +131,15 @@ TEST(Opacity, CascadesToChildrenWhenAsked) {
   parent->addChild(child);
   parent->setOpacity(128);
   eng::Image bg = rt::gradient(32, 32);
-  eng::Image cascaded = rt::render(parent, 32, 32, &bg);
+  eng::Image cascaded = rt::render(parent.get(), 32, 32, &bg);
   EXPECT_TRUE(rt::matchesGolden(cascaded, "opacity_cascade"));
   // Same as the child drawn alone at half opacity.
   eng::Ptr<eng::Sprite> alone = discSprite(24, eng::Color4B(20, 200, 90, 255), 16, 16);
   alone->setOpacity(128);
-  eng::Image direct = rt::render(alone, 32, 32, &bg);
+  eng::Image direct = rt::render(alone.get(), 32, 32, &bg);
   EXPECT_EQ(0, std::memcmp(cascaded.data(), direct.data(), direct.byteSize()));
   parent->setCascadeOpacityEnabled(false);
-  eng::Image full = rt::render(parent, 32, 32, &bg);
+  eng::Image full = rt::render(parent.get(), 32, 32, &bg);
   EXPECT_EQ(full.pixel(16, 16), eng::premultiply(20, 200, 90, 255));
 }
 
@@ -149,7 +149,7 @@ TEST(Tint, ColourMultipliesTheTexels) {
   eng::Ptr<eng::Sprite> s = eng::Sprite::createWithTexture(rt::texture(white));
   s->setAnchorPoint(eng::Vec2(0, 0));
   s->setColor(eng::Color3B(255, 128, 0));
-  EXPECT_EQ(rt::render(s, 8, 8).pixel(3, 3), eng::premultiply(255, 128, 0, 255));
+  EXPECT_EQ(rt::render(s.get(), 8, 8).pixel(3, 3), eng::premultiply(255, 128, 0, 255));
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ TEST_F(LabelTest, TextLandsInsideItsBoxAndWraps) {
   l->setTextColor(eng::Color4B(20, 20, 20, 255));
   l->setAnchorPoint(eng::Vec2(0, 0));
   l->setPosition(24, 34);  // box: x 24..104, y (from the top) 128-34-60 = 34 .. 94
-  eng::Image img = rt::render(l, 128, 128);
+  eng::Image img = rt::render(l.get(), 128, 128);
   Box b = inkBox(img);
   EXPECT_GE(b.x0, 24);
   EXPECT_LE(b.x1, 104);
@@ -56,7 +56,7 @@ TEST_F(LabelTest, AlignmentMovesTheText) {
   for (int i = 0; i < 3; ++i) {
     eng::Ptr<eng::Label> l = eng::Label::create("ab", ZORVIK_TEST_FONT, 20, eng::Size(100, 30), aligns[i]);
     l->setAnchorPoint(eng::Vec2(0, 0));
-    lefts[i] = inkBox(rt::render(l, 100, 30)).x0;
+    lefts[i] = inkBox(rt::render(l.get(), 100, 30)).x0;
   }
   EXPECT_LT(lefts[0], lefts[1]);
   EXPECT_LT(lefts[1], lefts[2]);
@@ -67,7 +67,7 @@ TEST(Label, MissingFontGivesAnEmptyLabel) {
   eng::Ptr<eng::Label> l = eng::Label::create("hello", "no/such/font.ttf", 20);
   ASSERT_TRUE(l);
   EXPECT_FALSE(l->hasFont());
-  EXPECT_EQ(rt::countOpaque(rt::render(l, 32, 32)), 0);
+  EXPECT_EQ(rt::countOpaque(rt::render(l.get(), 32, 32)), 0);
 }
 
 std::string writeParticles(const std::string& body) {
@@ -89,7 +89,7 @@ TEST(Particles, EmitLiveAndStopFromAFile) {
   EXPECT_NEAR(double(p->getParticleCount()), 10, 2);
   EXPECT_TRUE(p->isActive());
   p->setPosition(32, 32);
-  EXPECT_GT(rt::countOpaque(rt::render(p, 64, 64)), 20);
+  EXPECT_GT(rt::countOpaque(rt::render(p.get(), 64, 64)), 20);
   for (int i = 0; i < 12; ++i) p->update(1.f / 60);  // past the 0.2 s duration
   EXPECT_FALSE(p->isActive());
   size_t n = p->getParticleCount();

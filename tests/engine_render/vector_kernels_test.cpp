@@ -34,6 +34,22 @@ eng::Image noisyTexture(std::mt19937& rng, int w, int h) {
   return img;
 }
 
+// Runs of 16 to 31 texels that are all opaque, all clear or noisy, as pictures have: the kernels'
+// whole-run shortcuts must give the per-pixel bytes too.
+eng::Image patchyTexture(std::mt19937& rng, int w, int h) {
+  eng::Image img = noisyTexture(rng, w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w;) {
+      int run = 16 + int(rng() % 16), kind = int(rng() % 3);
+      for (int end = std::min(w, x + run); x < end; ++x)
+        if (kind == 0)
+          img.setPixel(x, y, 0);
+        else if (kind == 1)
+          img.setPixel(x, y, img.pixel(x, y) | 0xff000000u);
+    }
+  return img;
+}
+
 struct Draw {
   std::vector<eng::PixelPoint> pts;
   eng::Paint paint;
@@ -122,7 +138,7 @@ TEST(VectorKernels, DrawTheScalarBytes) {
       const int size = 77;  // odd, so spans end inside a group
       Scene vec = startScene(size), scalar = startScene(size);
       std::vector<eng::Image> textures = {noisyTexture(rng, 40, 33), noisyTexture(rng, 9, 64),
-                                          noisyTexture(rng, 128, 20)};
+                                          noisyTexture(rng, 128, 20), patchyTexture(rng, 96, 24)};
       for (int i = 0; i < 3000; ++i) {
         const eng::Image* tex = rng() % 5 == 0 ? nullptr : &textures[rng() % textures.size()];
         Draw d = randomDraw(rng, tex, size);

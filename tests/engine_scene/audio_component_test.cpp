@@ -34,7 +34,7 @@ TEST_F(AudioComponentTest, PlaysItsSoundWithItsLoopAndVolumeAndStopsIt) {
         {"type": "Audio", "file": "sound/pour.mp3", "loop": true, "volume": 0.4}]}]}})",
                                               "audio");
   ASSERT_TRUE(f.root);
-  auto* audio = dynamic_cast<AudioComponent*>(scenetest::find(f.root, "Audio")->getComponent("Audio"));
+  auto* audio = dynamic_cast<AudioComponent*>(scenetest::find(f.root.get(), "Audio")->getComponent("Audio"));
   ASSERT_NE(audio, nullptr);
   EXPECT_FALSE(audio->isAutoPlay());
   int id = audio->play();
@@ -61,7 +61,7 @@ TEST_F(AudioComponentTest, AutoPlayStartsWhenTheNodeEntersARunningScene) {
   EXPECT_TRUE(rec->callsOf("playEffect").empty());  // loading alone plays nothing
   Engine::get().reset();
   Scene* scene = Scene::create();
-  scene->addChild(f.root);
+  scene->addChild(f.root.get());
   Engine::get().runWithScene(scene);
   Engine::get().frame(1.f / 60);
   EXPECT_EQ(rec->callsOf("playEffect").size(), 1u);

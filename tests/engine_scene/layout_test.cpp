@@ -34,9 +34,9 @@ void checkAt(float width, const std::vector<Expect>& expected) {
   SceneFile f = SceneReader::loadFromJsonText(kLayout, "layout");
   ASSERT_TRUE(f.root);
   f.root->setContentSize(Size(width, 960));
-  SceneLayout::apply(f.root);
+  SceneLayout::apply(f.root.get());
   for (auto& e : expected) {
-    Node* n = find(f.root, e.name);
+    Node* n = find(f.root.get(), e.name);
     ASSERT_NE(n, nullptr) << e.name;
     EXPECT_TRUE(n->getPosition().fuzzyEquals(e.position, 0.01f))
         << e.name << " at " << width << ": " << n->getPosition().x << "," << n->getPosition().y;
@@ -91,18 +91,18 @@ TEST(SceneLayout, DesignAreaHoldsThePropsCentredOnEveryShape) {
     SceneFile f = SceneReader::loadFromJsonText(kDesignArea, "design area");
     ASSERT_TRUE(f.root);
     f.root->setContentSize(shape.visible);
-    SceneLayout::apply(f.root);
-    Node* area = find(f.root, SceneReader::kDesignAreaName);
+    SceneLayout::apply(f.root.get());
+    Node* area = find(f.root.get(), SceneReader::kDesignAreaName);
     ASSERT_NE(area, nullptr);
-    auto world = [&](const char* name) { return find(f.root, name)->convertToWorldSpace(Vec2()); };
+    auto world = [&](const char* name) { return find(f.root.get(), name)->convertToWorldSpace(Vec2()); };
     std::string at =
         std::to_string(int(shape.visible.width)) + "x" + std::to_string(int(shape.visible.height));
     EXPECT_TRUE(world("glass").fuzzyEquals(Vec2(240, 300) + shape.offset, 0.01f)) << at;
     EXPECT_TRUE(world("straw").fuzzyEquals(Vec2(245, 306) + shape.offset, 0.01f)) << at;
     EXPECT_TRUE(world("jug").fuzzyEquals(Vec2(480, 330) + shape.offset, 0.01f)) << at;
-    EXPECT_EQ(find(f.root, "bg")->getParent(), f.root.get()) << at;
-    EXPECT_EQ(find(f.root, "corner")->getParent(), f.root.get()) << at;
-    EXPECT_TRUE(find(f.root, "corner")
+    EXPECT_EQ(find(f.root.get(), "bg")->getParent(), f.root.get()) << at;
+    EXPECT_EQ(find(f.root.get(), "corner")->getParent(), f.root.get()) << at;
+    EXPECT_TRUE(find(f.root.get(), "corner")
                     ->getPosition()
                     .fuzzyEquals(Vec2(shape.visible.width - 40, shape.visible.height - 30), 0.01f))
         << at;
@@ -110,7 +110,7 @@ TEST(SceneLayout, DesignAreaHoldsThePropsCentredOnEveryShape) {
     for (Node* child : f.root->getChildren()) order.push_back(child->getName());
     EXPECT_EQ(order, (std::vector<std::string>{"bg", "designArea", "corner"})) << at;
     ASSERT_TRUE(f.timeline);
-    f.root->runAction(f.timeline);
+    f.root->runAction(f.timeline.get());
     f.timeline->gotoFrameAndPause(0);
     EXPECT_TRUE(world("jug").fuzzyEquals(Vec2(400, 200) + shape.offset, 0.01f)) << at;
   }
@@ -121,8 +121,8 @@ TEST(SceneLayout, WithoutTheDesignAreaKeyThePropsStayOnTheRoot) {
   text.replace(text.find("\"designArea\": true,"), 20, "");
   SceneFile f = SceneReader::loadFromJsonText(text, "no design area");
   ASSERT_TRUE(f.root);
-  EXPECT_EQ(find(f.root, SceneReader::kDesignAreaName), nullptr);
-  EXPECT_EQ(find(f.root, "glass")->getParent(), f.root.get());
+  EXPECT_EQ(find(f.root.get(), SceneReader::kDesignAreaName), nullptr);
+  EXPECT_EQ(find(f.root.get(), "glass")->getParent(), f.root.get());
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ const char* kScene = R"({
 TEST(SceneReader, BuildsTheTreeWithEveryCommonProperty) {
   SceneFile f = SceneReader::loadFromJsonText(kScene, "inline");
   ASSERT_TRUE(f.root);
-  Node* g = find(f.root, "group");
+  Node* g = find(f.root.get(), "group");
   ASSERT_NE(g, nullptr);
   EXPECT_EQ(g->getPosition(), Vec2(10, 20));
   EXPECT_FLOAT_EQ(g->getRotation(), 30);
@@ -56,13 +56,13 @@ TEST(SceneReader, BuildsTheTreeWithEveryCommonProperty) {
   EXPECT_FLOAT_EQ(g->getSkewY(), 6);
   EXPECT_EQ(g->getAnchorPoint(), Vec2(0.25f, 0.75f));
   // Depth first: the twin inside "group" comes before the later sibling.
-  EXPECT_EQ(find(f.root, "twin")->getTag(), 1);
+  EXPECT_EQ(find(f.root.get(), "twin")->getTag(), 1);
 }
 
 TEST(SceneReader, MakesWidgetsAndAudioComponents) {
   SceneFile f = SceneReader::loadFromJsonText(kScene, "inline");
   ASSERT_TRUE(f.root);
-  auto* button = dynamic_cast<Button*>(find(f.root, "btn_play"));
+  auto* button = dynamic_cast<Button*>(find(f.root.get(), "btn_play"));
   ASSERT_NE(button, nullptr);
   EXPECT_EQ(button->kind(), WidgetKind::Button);
   EXPECT_EQ(button->getTitleText(), "Play");
@@ -72,14 +72,14 @@ TEST(SceneReader, MakesWidgetsAndAudioComponents) {
   EXPECT_EQ(audio->getFile(), "sound/play.mp3");
   EXPECT_TRUE(audio->isLoop());
   EXPECT_FLOAT_EQ(audio->getVolume(), 0.5f);
-  auto* box = dynamic_cast<CheckBox*>(find(f.root, "music"));
+  auto* box = dynamic_cast<CheckBox*>(find(f.root.get(), "music"));
   ASSERT_NE(box, nullptr);
   EXPECT_TRUE(box->isSelected());
-  auto* pages = dynamic_cast<PagePanel*>(find(f.root, "PageView"));
+  auto* pages = dynamic_cast<PagePanel*>(find(f.root.get(), "PageView"));
   ASSERT_NE(pages, nullptr);
   EXPECT_EQ(pages->getPageCount(), 2u);
   EXPECT_FLOAT_EQ(pages->getCustomScrollThreshold(), 75);
-  EXPECT_EQ(dynamic_cast<TextWidget*>(find(f.root, "title"))->getText(), "Hello");
+  EXPECT_EQ(dynamic_cast<TextWidget*>(find(f.root.get(), "title"))->getText(), "Hello");
   ASSERT_TRUE(f.timeline);
   EXPECT_EQ(f.timeline->getTracks().size(), 2u);  // the shared name binds both twins
 }
@@ -88,7 +88,7 @@ TEST(SceneReader, CborAndJsonGiveTheSameTree) {
   std::vector<uint8_t> cbor = nlohmann::json::to_cbor(nlohmann::json::parse(kScene));
   SceneFile f = SceneReader::loadFromBytes(cbor, "packed.csb");
   ASSERT_TRUE(f.root);
-  EXPECT_EQ(find(f.root, "group")->getTag(), 7);
+  EXPECT_EQ(find(f.root.get(), "group")->getTag(), 7);
   EXPECT_TRUE(f.timeline->hasAnimation("a"));
 }
 
@@ -230,7 +230,7 @@ TEST(SceneReader, LoadsPackedAndTextFilesByResourcePath) {
   for (const char* path : {"ui/packed.csb", "ui/text.csb"}) {
     SceneFile f = SceneReader::load(path);
     ASSERT_TRUE(f.root) << path << ": " << f.error;
-    EXPECT_EQ(find(f.root, "group")->getTag(), 7) << path;
+    EXPECT_EQ(find(f.root.get(), "group")->getTag(), 7) << path;
     ASSERT_TRUE(f.timeline) << path;
     EXPECT_TRUE(f.timeline->hasAnimation("a")) << path;
   }

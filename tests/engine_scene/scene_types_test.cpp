@@ -67,7 +67,7 @@ class SceneTypes : public world::EngineWorldTest {
   }
   template <class T>
   T* get(const char* name) {
-    auto* t = dynamic_cast<T*>(find(file.root, name));
+    auto* t = dynamic_cast<T*>(find(file.root.get(), name));
     EXPECT_NE(t, nullptr) << name;
     return t;
   }
@@ -93,9 +93,9 @@ TEST_F(SceneTypes, WidgetsReportTheirKind) {
 
 TEST_F(SceneTypes, DefaultAnchorsDependOnTheType) {
   for (const char* name : {"root", "pnl", "scr", "pgv", "lst"})
-    EXPECT_EQ(find(file.root, name)->getAnchorPoint(), Vec2(0, 0)) << name;
+    EXPECT_EQ(find(file.root.get(), name)->getAnchorPoint(), Vec2(0, 0)) << name;
   for (const char* name : {"spr", "img", "btn", "chk", "txt", "bmf", "bar"})
-    EXPECT_EQ(find(file.root, name)->getAnchorPoint(), Vec2(0.5f, 0.5f)) << name;
+    EXPECT_EQ(find(file.root.get(), name)->getAnchorPoint(), Vec2(0.5f, 0.5f)) << name;
 }
 
 TEST_F(SceneTypes, PicturesAndFlips) {
@@ -164,7 +164,7 @@ TEST_F(SceneTypes, PanelAndViewKeys) {
   EXPECT_EQ(scr->getInnerSize(), Size(600, 100));
   EXPECT_TRUE(scr->isBounce());
   EXPECT_FALSE(scr->isScrollBarShown());
-  EXPECT_EQ(find(file.root, "inScroll")->getParent(), scr->getInner());  // children go inside
+  EXPECT_EQ(find(file.root.get(), "inScroll")->getParent(), scr->getInner());  // children go inside
 
   auto* pgv = get<PagePanel>("pgv");
   EXPECT_EQ(pgv->getPageCount(), 2u);
@@ -189,7 +189,7 @@ TEST_F(SceneTypes, BarsAndParticles) {
   EXPECT_FLOAT_EQ(prg->getPercentage(), 30);
   EXPECT_TRUE(prg->isReverseDirection());
   // A particle file that cannot be read leaves a plain node, so the screen still finds the name.
-  Node* fx = find(file.root, "fx");
+  Node* fx = find(file.root.get(), "fx");
   ASSERT_NE(fx, nullptr);
   EXPECT_EQ(dynamic_cast<ParticleSystem*>(fx), nullptr);
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/engine.h"
+#include "engine_world.h"
 #include "render/sprite.h"
 #include "render/sprite_frame_cache.h"
 #include "scene_test_util.h"
@@ -29,7 +30,7 @@ const char* kAnimated = R"({
           { "frame": 20, "value": 0, "ease": "step" }, { "frame": 30, "value": 200 } ] } ] }
 })";
 
-class TimelineTest : public ::testing::Test {
+class TimelineTest : public world::EngineWorldTest {
  protected:
   void SetUp() override {
     file = SceneReader::loadFromJsonText(kAnimated, "anim");
@@ -44,11 +45,11 @@ class TimelineTest : public ::testing::Test {
 };
 
 TEST_F(TimelineTest, InterpolatesAndHolds) {
-  Node* box = find(file.root, "box");
+  Node* box = find(file.root.get(), "box");
   tl->play("slide", false);
   frames(5);
   EXPECT_TRUE(box->getPosition().fuzzyEquals(Vec2(50, 25), 0.01f));
-  Node* lamp = find(file.root, "lamp");
+  Node* lamp = find(file.root.get(), "lamp");
   tl->play("blink", false);
   EXPECT_FALSE(lamp->isVisible());
   frames(6);
@@ -85,20 +86,18 @@ TEST_F(TimelineTest, LoopingCallsBackEveryPassAndPauseStops) {
   tl->gotoFrameAndPause(0);
   frames(20);
   EXPECT_EQ(ends, 3);
-  EXPECT_EQ(find(file.root, "box")->getPosition(), Vec2(0, 0));
+  EXPECT_EQ(find(file.root.get(), "box")->getPosition(), Vec2(0, 0));
   EXPECT_FALSE(tl->play("nope", false));
 }
 
 TEST_F(TimelineTest, RunsAsAnActionOnTheRoot) {
-  Engine::get().reset();
   file.root->runAction(tl);
   file.root->onEnter();  // runs its actions
   tl->play("slide", false);
   for (int i = 0; i < 10; ++i) Engine::get().frame(1.f / 60);
-  EXPECT_TRUE(find(file.root, "box")->getPosition().fuzzyEquals(Vec2(100, 50), 0.01f));
+  EXPECT_TRUE(find(file.root.get(), "box")->getPosition().fuzzyEquals(Vec2(100, 50), 0.01f));
   file.root->onExit();
   file.root->cleanup();
-  Engine::get().reset();
 }
 
 TEST_F(TimelineTest, KeyFramesByNameAndFrameAndDetaching) {
@@ -110,7 +109,7 @@ TEST_F(TimelineTest, KeyFramesByNameAndFrameAndDetaching) {
   EXPECT_TRUE(tl->keyFramesAt("box", 3).empty());
   EXPECT_TRUE(tl->keyFramesAt("ghost", 35).empty());
 
-  Node* box = find(file.root, "box");
+  Node* box = find(file.root.get(), "box");
   pose[2]->applyTo(box);  // rotation 45
   EXPECT_FLOAT_EQ(box->getRotation(), 45);
 
@@ -155,8 +154,8 @@ TEST(TimelineProperties, EveryPropertyInterpolatesWithItsEaseOrHolds) {
   SpriteFrameCache::get().add("t/second.png", SpriteFrame::create(second, Rect(0, 0, 6, 6)));
   SceneFile f = SceneReader::loadFromJsonText(kEveryProperty, "props");
   ASSERT_TRUE(f.root && f.timeline);
-  Node* n = find(f.root, "n");
-  auto* s = dynamic_cast<Sprite*>(find(f.root, "s"));
+  Node* n = find(f.root.get(), "n");
+  auto* s = dynamic_cast<Sprite*>(find(f.root.get(), "s"));
 
   f.timeline->gotoFrameAndPause(5);  // half way: the quadratic ease gives a quarter
   EXPECT_FLOAT_EQ(n->getScaleX(), 2);

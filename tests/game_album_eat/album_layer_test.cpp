@@ -34,8 +34,7 @@ using eat_test::EatTest;
 class FakeHost : public eng::HostObject {
  public:
   static eng::Ptr<FakeHost> make(std::vector<std::pair<std::string, std::string>> methods) {
-    eng::Ptr<FakeHost> host(new FakeHost());
-    host->release();  // the holder keeps the only reference
+    eng::Ptr<FakeHost> host(eng::createAutoreleased<FakeHost>());
     host->methods = std::move(methods);
     return host;
   }
@@ -494,9 +493,8 @@ TEST_F(AlbumTest, TheGamesOverlaySceneKeepsFingersOffTheFoodBelow) {
   writeResource("studio/test/game_album.csb", text.str());
   writePicture("android/test/food.png", 600, 900);
   writePicture("android/test/bite.png", 20, 20);
-  EatSprite* eat = new EatSprite();
-  ASSERT_TRUE(eat->init());
-  eat->autorelease();
+  EatSprite* eat = eng::createAutoreleased<EatSprite>();
+  ASSERT_TRUE(eat);
   eat->setCheckEnable(false);
   eat->bitePicture = "test/bite.png";
   eng::Sprite* food = eng::Sprite::create("test/food.png");

@@ -31,9 +31,8 @@ class EatSpriteTest : public EatTest {
     holder = eng::Node::create();
     holder->setPosition(100, 200);
     scene->addChild(holder);
-    eat = new EatSprite();
-    EXPECT_TRUE(eat->init());
-    eat->autorelease();
+    eat = eng::createAutoreleased<EatSprite>();
+    EXPECT_TRUE(eat);
     eat->bitePicture = "test/bite.png";
     eat->biteSound = "test/bite.mp3";
     eat->setCheckEnable(checkEnabled);
@@ -336,9 +335,8 @@ TEST_F(EatSpriteTest, WithCheckingOnItMeasuresItselfEveryTwoSecondsOnceEntered) 
 
 TEST_F(EatSpriteTest, NothingColouredAtTheReferenceCountsAsOnePixel) {
   eng::Scene* scene = eng::Scene::create();
-  eat = new EatSprite();
-  ASSERT_TRUE(eat->init());
-  eat->autorelease();
+  eat = eng::createAutoreleased<EatSprite>();
+  ASSERT_TRUE(eat);
   eat->setCheckEnable(false);
   scene->addChild(eat);
   runScene(scene);

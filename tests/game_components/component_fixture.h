@@ -55,7 +55,7 @@ class SceneFixture : public screen_test::SceneWorldTest {
  protected:
   void SetUp() override {
     scene = eng::Scene::create();
-    eng::Engine::get().runWithScene(scene);
+    eng::Engine::get().runWithScene(scene.get());
     step(1);
   }
   // A 100 x 100 node, anchor at its centre, in the scene.

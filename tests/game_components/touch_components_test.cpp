@@ -20,7 +20,7 @@ class DragTest : public SceneFixture {
     addBox({100, 800}, 1);  // siblings, so z-order changes are visible
     box = addBox(kStart, 3);
     addBox({500, 800}, 7);
-    drag = dynCreate<TouchMoveComponent>();
+    drag = eng::createAutoreleased<TouchMoveComponent>();
     box->addComponent(drag);
     log.listen(drag);
   }
@@ -221,7 +221,7 @@ INSTANTIATE_TEST_SUITE_P(Components, CrawlTest,
 
 TEST_F(SceneFixture, TapEndsInsideAndCancelsOutside) {
   eng::Node* box = addBox(kStart);
-  auto* tap = dynCreate<TouchNodeComponent>();
+  auto* tap = eng::createAutoreleased<TouchNodeComponent>();
   box->addComponent(tap);
   EventLog log;
   log.listen(tap);
@@ -245,8 +245,8 @@ TEST_F(SceneFixture, TapEndsInsideAndCancelsOutside) {
 TEST_F(SceneFixture, TheTopmostComponentSwallowsUnlessToldNotTo) {
   eng::Node* below = addBox(kStart, 1);
   eng::Node* above = addBox(kStart, 2);
-  auto* low = dynCreate<TouchNodeComponent>();
-  auto* high = dynCreate<TouchNodeComponent>();
+  auto* low = eng::createAutoreleased<TouchNodeComponent>();
+  auto* high = eng::createAutoreleased<TouchNodeComponent>();
   below->addComponent(low);
   above->addComponent(high);
   EventLog lowLog, highLog;
@@ -268,8 +268,8 @@ TEST_F(SceneFixture, TheTopmostComponentSwallowsUnlessToldNotTo) {
 TEST_F(SceneFixture, AFixedPriorityComesBeforeTheSceneGraph) {
   eng::Node* below = addBox(kStart, 1);
   eng::Node* above = addBox(kStart, 2);
-  auto* low = dynCreate<TouchNodeComponent>();
-  auto* high = dynCreate<TouchNodeComponent>();
+  auto* low = eng::createAutoreleased<TouchNodeComponent>();
+  auto* high = eng::createAutoreleased<TouchNodeComponent>();
   below->addComponent(low);
   above->addComponent(high);
   low->setTouchPorit(-5);
@@ -289,7 +289,7 @@ TEST_F(SceneFixture, AFixedPriorityComesBeforeTheSceneGraph) {
 
 TEST_F(SceneFixture, LineComponentReportsMovementAlongItsLine) {
   eng::Node* box = addBox(kStart);
-  auto* line = dynCreate<TouchLineComonent>();
+  auto* line = eng::createAutoreleased<TouchLineComonent>();
   line->setDirection({2, 0});
   box->addComponent(line);
   EventLog log;
@@ -315,7 +315,7 @@ TEST_F(SceneFixture, MoveHideShadeShowsItsMovingPictureWhileDragged) {
   moving->setName("moving");
   moving->setOpacity(0);
   box->addChild(moving);
-  auto* shade = dynCreate<MoveHideShade>();
+  auto* shade = eng::createAutoreleased<MoveHideShade>();
   shade->setMoveType(TouchMoveComponent::kMoveBackToStart);
   box->addComponent(shade);
 

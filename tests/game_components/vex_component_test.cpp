@@ -16,7 +16,7 @@ class VexComponentTest : public SceneFixture {
  protected:
   void SetUp() override {
     SceneFixture::SetUp();
-    component = dynCreate<VexComponent>();
+    component = eng::createAutoreleased<VexComponent>();
     owner = addBox({200, 200});
     owner->addComponent(component);
   }
@@ -116,10 +116,10 @@ TEST_F(VexComponentTest, RemovingByKeyOneOrAll) {
 }
 
 TEST_F(VexComponentTest, DisablingReachesSubComponentsAndTheTouchListener) {
-  auto* tap = dynCreate<TouchNodeComponent>();
+  auto* tap = eng::createAutoreleased<TouchNodeComponent>();
   component->addComponent(tap);
-  component->addComponent(dynCreate<TouchNodeComponent>());  // same name: ignored
-  component->addComponent(eng::Component::create());         // not a component of ours: ignored
+  component->addComponent(eng::createAutoreleased<TouchNodeComponent>());  // same name: ignored
+  component->addComponent(eng::Component::create());                       // not a component of ours: ignored
   EXPECT_EQ(component->getComponent("TouchNodeComponent"), tap);
   EXPECT_EQ(owner->getComponent("TouchNodeComponent"), tap);  // attached to the same owner
   ASSERT_NE(tap->getTouchListener(), nullptr);
@@ -140,7 +140,7 @@ TEST_F(VexComponentTest, DisablingReachesSubComponentsAndTheTouchListener) {
 }
 
 TEST_F(VexComponentTest, RemovedSubComponentLeavesTheOwner) {
-  auto* tap = dynCreate<TouchNodeComponent>();
+  auto* tap = eng::createAutoreleased<TouchNodeComponent>();
   component->addComponent(tap);
   eng::Ptr<TouchNodeComponent> keep(tap);
   component->removeComponent(tap);
@@ -148,8 +148,8 @@ TEST_F(VexComponentTest, RemovedSubComponentLeavesTheOwner) {
   EXPECT_EQ(owner->getComponent("TouchNodeComponent"), nullptr);
   EXPECT_EQ(tap->getOwner(), nullptr);
   // Attached later, a sub-component follows its parent onto the owner.
-  auto* late = dynCreate<VexComponent>();
-  auto* sub = dynCreate<TouchNodeComponent>();
+  auto* late = eng::createAutoreleased<VexComponent>();
+  auto* sub = eng::createAutoreleased<TouchNodeComponent>();
   late->addComponent(sub);
   EXPECT_EQ(sub->getOwner(), nullptr);
   eng::Node* other = addBox({400, 400});
@@ -160,12 +160,11 @@ TEST_F(VexComponentTest, RemovedSubComponentLeavesTheOwner) {
 }
 
 TEST_F(SceneFixture, AComponentTakesTouchesFromItsOwnDispatcherAndLeavesItWhenDestroyed) {
-  eng::Ptr<eng::EventDispatcher> own(new eng::EventDispatcher());
-  own->release();  // the holder keeps the only reference
+  eng::Ptr<eng::EventDispatcher> own(eng::createAutoreleased<eng::EventDispatcher>());
   const size_t globalBefore = events().listenerCount();
   eng::Node* box = addBox({300, 300});
-  auto* tap = dynCreate<TouchNodeComponent>();
-  tap->setDispatche(own);
+  auto* tap = eng::createAutoreleased<TouchNodeComponent>();
+  tap->setDispatche(own.get());
   box->addComponent(tap);
   EventLog log;
   log.listen(tap);
@@ -180,11 +179,11 @@ TEST_F(SceneFixture, AComponentTakesTouchesFromItsOwnDispatcherAndLeavesItWhenDe
   // Registered with the engine's dispatcher, then switched: destroying it still takes the listener
   // out of the dispatcher that holds it, so no touch can reach a dead component.
   eng::Node* other = addBox({100, 100});
-  auto* late = dynCreate<TouchNodeComponent>();
+  auto* late = eng::createAutoreleased<TouchNodeComponent>();
   ASSERT_TRUE(other->addComponent(late));
   late->setTouchPorit(-3);
   EXPECT_EQ(events().listenerCount(), globalBefore + 1);
-  late->setDispatche(own);
+  late->setDispatche(own.get());
   other->removeComponent(late);
   step(1);  // the autorelease pool lets it go
   EXPECT_EQ(events().listenerCount(), globalBefore);
@@ -195,15 +194,16 @@ TEST_F(SceneFixture, AComponentTakesTouchesFromItsOwnDispatcherAndLeavesItWhenDe
 // A screen builds its nodes and components while the transition to it is still playing.
 TEST_F(SceneFixture, TimersWaitForTheEntryTransition) {
   eng::Ptr<eng::Scene> next = eng::Scene::create();
-  eng::Node* node = addBox({100, 100}, 0, next);
-  auto* component = dynCreate<VexComponent>();
+  eng::Node* node = addBox({100, 100}, 0, next.get());
+  auto* component = eng::createAutoreleased<VexComponent>();
   node->addComponent(component);
   int fired = 0;
   component->scheduleOnce([&](float) { ++fired; }, 0.1f, "once");
   run(0.5f);  // not yet on any running scene
   EXPECT_EQ(fired, 0);
 
-  eng::Engine::get().replaceScene(eng::TransitionScene::create(eng::TransitionScene::Kind::Fade, 1.f, next));
+  eng::Engine::get().replaceScene(
+      eng::TransitionScene::create(eng::TransitionScene::Kind::Fade, 1.f, next.get()));
   step(1);
   ASSERT_TRUE(eng::Engine::get().isInTransition());
   run(0.8f);
@@ -234,7 +234,7 @@ class ComponentSoundTest : public VexComponentTest {
     holder->addChild(audioNode);
     owner->addChild(holder);
     audioNode->addComponent(eng::AudioComponent::create(soundFile.string(), true, 1));
-    component = dynCreate<VexComponent>();
+    component = eng::createAutoreleased<VexComponent>();
     owner->addComponent(component);
   }
   std::vector<eng::RecordingAudioBackend::Call> calls(const std::string& op) {

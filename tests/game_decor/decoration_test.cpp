@@ -34,15 +34,11 @@ const char* kDecorScene = R"({
 class DecorScreen : public BaseDecorationLayer {
  public:
   static DecorScreen* create(bool vertical, bool withList = true) {
-    auto* screen = new DecorScreen();
-    screen->vertical_ = vertical;
-    screen->withList_ = withList;
-    if (!screen->init()) {
-      delete screen;
-      return nullptr;
-    }
-    screen->autorelease();
-    return screen;
+    return eng::createAutoreleased<DecorScreen>([&](DecorScreen* screen) {
+      screen->vertical_ = vertical;
+      screen->withList_ = withList;
+      return screen->init();
+    });
   }
   bool init() override {
     if (!BaseStepLayer::init()) return false;

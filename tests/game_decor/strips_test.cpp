@@ -25,11 +25,10 @@ class DragAdapter : public MyBaseAdapter {
  public:
   static DragAdapter* create(const std::vector<std::string>& paths, VexPolygon* area,
                              Orla::MoveSpriteType type = Orla::kMoveBackOutside) {
-    auto* adapter = new DragAdapter();
+    auto* adapter = eng::createAutoreleased<DragAdapter>();
     adapter->filePaths = paths;
     adapter->area_ = area;
     adapter->type_ = type;
-    adapter->autorelease();
     return adapter;
   }
   EventSprite* getItem(unsigned index) override {

@@ -19,7 +19,7 @@ class ActionHelperTest : public FrameworkTest {
   void SetUp() override {
     FrameworkTest::SetUp();
     scene = eng::Scene::create();
-    runScene(scene);
+    runScene(scene.get());
   }
   // A w x h node, anchor (0.5, 0.5), at `p` in `parent` (the scene by default).
   eng::Node* box(float w, float h, eng::Vec2 p, eng::Node* parent = nullptr) {
@@ -286,6 +286,59 @@ TEST_F(ActionHelperTest, ReAddNodeKeepsTheOnScreenPositionInAScaledParent) {
   EXPECT_EQ(n->getParent(), to);
 }
 
+// Where a 40 x 20 node (anchor in the middle) at (10, 10) is on screen under a moved, scaled or
+// mirrored parent: its position, its centre, and its box by both measures.
+TEST_F(ActionHelperTest, WorldPlacesOfANodeFollowItsParent) {
+  struct Case {
+    const char* name;
+    eng::Vec2 parentAt, parentScale;
+    eng::Vec2 position;
+    eng::Rect box;
+  };
+  const Case cases[] = {
+      {"moved", {100, 50}, {1, 1}, {110, 60}, {90, 50, 40, 20}},
+      {"scaled", {100, 50}, {2, 2}, {120, 70}, {80, 50, 80, 40}},
+      {"mirrored", {300, 100}, {-1, 1}, {290, 110}, {270, 100, 40, 20}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    eng::Node* parent = eng::Node::create();
+    parent->setPosition(c.parentAt);
+    parent->setScaleX(c.parentScale.x);
+    parent->setScaleY(c.parentScale.y);
+    scene->addChild(parent);
+    eng::Node* n = box(40, 20, {10, 10}, parent);
+    EXPECT_VEC(NodeTreeHelper::getWorldPosition(n), c.position.x, c.position.y);
+    EXPECT_VEC(NodeTreeHelper::getWorldCentre(n), c.position.x, c.position.y);
+    for (eng::Rect r : {NodeTreeHelper::getParentBoxInWorld(n), NodeTreeHelper::getWorldBox(n)}) {
+      EXPECT_VEC(r.origin, c.box.origin.x, c.box.origin.y);
+      EXPECT_VEC(r.size.toVec2(), c.box.size.width, c.box.size.height);
+    }
+  }
+}
+
+// Under a turned parent the two boxes part: the parent box spans two corners only.
+TEST_F(ActionHelperTest, UnderATurnedParentOnlyTheWorldBoxHoldsTheWholeNode) {
+  eng::Node* parent = eng::Node::create();
+  parent->setRotation(45);
+  scene->addChild(parent);
+  eng::Node* n = box(40, 20, {0, 0}, parent);
+  const float side = 60 * 0.70711f;  // (40 + 20) cos 45
+  EXPECT_VEC(NodeTreeHelper::getWorldBox(n).size.toVec2(), side, side);
+  EXPECT_VEC(NodeTreeHelper::getParentBoxInWorld(n).size.toVec2(), side, 20 * 0.70711f);
+}
+
+TEST_F(ActionHelperTest, ANodeWithoutAParentStandsWhereItsPositionSays) {
+  eng::Ptr<eng::Node> loose(eng::Node::create());
+  loose->setContentSize({40, 20});
+  loose->setPosition(30, 40);
+  EXPECT_VEC(NodeTreeHelper::getWorldPosition(loose.get()), 30, 40);
+  eng::Rect r = NodeTreeHelper::getParentBoxInWorld(loose.get());
+  EXPECT_VEC(r.origin, 30, 40);
+  EXPECT_VEC(NodeTreeHelper::getWorldPosition(nullptr), 0, 0);
+  EXPECT_VEC(NodeTreeHelper::getWorldCentre(nullptr), 0, 0);
+}
+
 TEST_F(ActionHelperTest, TreeVisitsAllowChangesAndFindInDepthFirstOrder) {
   eng::Node* root = eng::Node::create();
   scene->addChild(root);
@@ -307,8 +360,9 @@ TEST_F(ActionHelperTest, TreeVisitsAllowChangesAndFindInDepthFirstOrder) {
 
   eng::Node* c = box(100, 50, {300, 300}, root);
   c->setName("c");
-  EXPECT_EQ(NodeTreeHelper::findNode_if(scene, [](eng::Node* node) { return node->getName() == "c"; }), c);
-  EXPECT_EQ(NodeTreeHelper::findNode_if(scene, [](eng::Node*) { return false; }), nullptr);
+  EXPECT_EQ(NodeTreeHelper::findNode_if(scene.get(), [](eng::Node* node) { return node->getName() == "c"; }),
+            c);
+  EXPECT_EQ(NodeTreeHelper::findNode_if(scene.get(), [](eng::Node*) { return false; }), nullptr);
   eng::Rect r = NodeTreeHelper::getNodeRectInWorld(c);
   EXPECT_VEC(r.origin, 250, 275);
   EXPECT_FLOAT_EQ(r.size.width, 100);

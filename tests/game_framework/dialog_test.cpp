@@ -24,7 +24,7 @@ class DialogTest : public FrameworkTest {
     if (!gameResources()) GTEST_SKIP() << "needs the built game resources (ZORVIK_RESOURCES)";
     screen = TestScreen::create();
     eng::Scene* scene = eng::Scene::create();
-    scene->addChild(screen);
+    scene->addChild(screen.get());
     runScene(scene);
   }
 
@@ -140,7 +140,7 @@ TEST_F(DialogTest, EachButtonAndTheBackKeyGiveTheirResultOnceTheDialogHasLeft) {
     if (c.button == "back key") {
       backKey();
     } else {
-      press(dialog, c.button);
+      press(dialog.get(), c.button);
     }
     EXPECT_EQ(dialog->getResult(), c.result);
     EXPECT_TRUE(answers.empty()) << "no answer while \"out\" plays";
@@ -181,12 +181,12 @@ TEST_F(DialogTest, BackKeyDuringInIsConsumedAndDoesNothing) {
 
 TEST_F(DialogTest, ButtonsAreDeadDuringInAndOut) {
   eng::Ptr<MyDialog> dialog(open(MyDialog::twoBtnPath));
-  press(dialog, MyDialog::yesName);  // during "in"
+  press(dialog.get(), MyDialog::yesName);  // during "in"
   EXPECT_EQ(dialog->getResult(), MyDialog::kNoAnswer);
   run(0.5f);
-  press(dialog, MyDialog::noName);
-  press(dialog, MyDialog::yesName);  // during "out"
-  press(dialog, MyDialog::closeName);
+  press(dialog.get(), MyDialog::noName);
+  press(dialog.get(), MyDialog::yesName);  // during "out"
+  press(dialog.get(), MyDialog::closeName);
   run(0.5f);
   EXPECT_EQ(answers, std::vector<int>{1});
 }

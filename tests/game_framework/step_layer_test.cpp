@@ -237,9 +237,9 @@ TEST_F(StepLayerTest, AScreenNeverShownStaysDead) {
   runScene(eng::Scene::create());
   run(3.0f);
   EXPECT_TRUE(screen->getStudioLayer()->getIsChange());
-  EXPECT_TRUE(node(screen, "btn_home")->isVisible()) << "nothing was hidden";
-  EXPECT_EQ(node(screen, "btn_home")->getNumberOfRunningActions(), 0u);
-  EXPECT_EQ(node(screen, "btn_next")->getNumberOfRunningActions(), 0u);
+  EXPECT_TRUE(node(screen.get(), "btn_home")->isVisible()) << "nothing was hidden";
+  EXPECT_EQ(node(screen.get(), "btn_home")->getNumberOfRunningActions(), 0u);
+  EXPECT_EQ(node(screen.get(), "btn_next")->getNumberOfRunningActions(), 0u);
   EXPECT_FALSE(screen->getStudioLayer()->btnCallback);
 }
 

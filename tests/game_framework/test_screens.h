@@ -15,16 +15,11 @@ class TestScreen : public BaseStepLayer {
  public:
   // `path` empty: no studio layer. `beforeInit`: the scene is loaded before BaseStepLayer::init.
   static TestScreen* create(const std::string& path = "", bool beforeInit = false) {
-    TestScreen* screen = new (std::nothrow) TestScreen();
-    if (!screen) return nullptr;
-    screen->path_ = path;
-    screen->beforeInit_ = beforeInit;
-    if (!screen->init()) {
-      delete screen;
-      return nullptr;
-    }
-    screen->autorelease();
-    return screen;
+    return eng::createAutoreleased<TestScreen>([&](TestScreen* screen) {
+      screen->path_ = path;
+      screen->beforeInit_ = beforeInit;
+      return screen->init();
+    });
   }
   bool init() override {
     if (!path_.empty() && beforeInit_) {
@@ -53,6 +48,8 @@ class TestScreen : public BaseStepLayer {
   bool* destroyed = nullptr;  // set when the screen is destroyed
 
  protected:
+  template <class T, class... Args>
+  friend T* eng::createAutoreleased(Args&&... args);
   TestScreen() = default;
   std::string path_;
   bool beforeInit_ = false;

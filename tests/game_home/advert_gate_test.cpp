@@ -245,7 +245,7 @@ TEST_F(AdvertGateTest, AMissingCrossPromotionFallsBackToAPreloadedInterstitialOn
   AdLoadingLayerBase::showLoading<Vex_adLoadingLayer>(true, nullptr, 9999)();
   step(1);
   untilAsked("showAds 2");
-  run(3.1f);
+  run(Vex_adLoadingLayer::kMaxWait + kSlack);
   EXPECT_EQ(ads->count("showAds 4"), 1) << "after the maximum wait, one interstitial";
   EXPECT_TRUE(doneFrames.empty());
   float seconds = secondsUntilDone(6);

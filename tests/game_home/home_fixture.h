@@ -24,8 +24,7 @@ namespace home_test {
 class FakeHost : public eng::HostObject {
  public:
   static eng::Ptr<FakeHost> make(std::vector<std::pair<std::string, std::string>> methods) {
-    eng::Ptr<FakeHost> host(new FakeHost());
-    host->release();  // the holder keeps the only reference
+    eng::Ptr<FakeHost> host(eng::createAutoreleased<FakeHost>());
     for (auto& m : methods) host->answers[m.first] = eng::HostValue();
     host->signatures = std::move(methods);
     return host;

@@ -18,6 +18,7 @@
 #include "MainScene.h"
 #include "audio/audio_engine.h"
 #include "built_game_files.h"
+#include "common/ads/Vex_adLoadingLayer.h"
 #include "common/component/DynObject.h"
 #include "common/framework/MyDialog.h"
 #include "common/framework/SoundPlayer.h"
@@ -300,7 +301,7 @@ TEST_F(ScreensTest, ChoosingADishCelebratesWithItsMusicAndOnlyTheSaladGoesThroug
     }
     EXPECT_EQ(gateSeen, throughGate[i]);
     EXPECT_EQ(SoundPlayer::getInstance()->getCurrentMusic(), ChooseLayer::kMusic[i]);
-    run(4);  // a gate without adverts gives up after 3 s
+    run(Vex_adLoadingLayer::kMaxWait + 1);  // a gate without adverts gives up, then goes
     if (DynObject::findClassInfo(ChooseLayer::kDishScreens[i])) {
       // The dish has its own first screen: the chooser gave way to it.
       EXPECT_NE(runningScreen(), chooser);

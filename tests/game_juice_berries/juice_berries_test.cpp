@@ -10,6 +10,7 @@
 #include "CMVisibleRect.h"
 #include "Juice/JuiceFoodData.h"
 #include "Juice/JuiceTouchFallLayer.h"
+#include "MainScene.h"
 #include "audio/audio_engine.h"
 #include "base/ptr.h"
 #include "built_game_files.h"
@@ -33,15 +34,7 @@ namespace {
 // Stands in for the blender screen while it is not built: a bare step screen under its name.
 class BlenderStandIn : public BaseStepLayer {
  public:
-  static DynObject* make() {
-    auto* screen = new BlenderStandIn();
-    if (!screen->init()) {
-      delete screen;
-      return nullptr;
-    }
-    screen->autorelease();
-    return screen;
-  }
+  static DynObject* make() { return eng::createAutoreleased<BlenderStandIn>(); }
   DynClassInfo* getClassInfo() const override { return &info; }
   static DynClassInfo info;
 };
@@ -259,8 +252,9 @@ TEST_F(JuiceBerriesTest, TheLastPortionSendsTheBasketAwayAndTheBowlOnToTheBlende
   tap(basketCentre());
   EXPECT_EQ(effects("sound/add.mp3"), 4);  // the empty basket takes no tap
 
-  run(0.9f);
-  EXPECT_NEAR(node("bowl")->getScale(), 1.25f, 0.01f);
+  run(JuiceTouchFallLayer::kFlyInTime);
+  const float celebrating = now();
+  EXPECT_NEAR(node("bowl")->getScale(), JuiceTouchFallLayer::kBowlScale, 0.01f);
   eng::Node* parent = node("bowl")->getParent();
   EXPECT_NEAR(node("bowl")->getPositionX(), parent->getContentSize().width / 2, 1);
   EXPECT_NEAR(node("bowl")->getPositionY(), parent->getContentSize().height / 2, 1);
@@ -271,9 +265,10 @@ TEST_F(JuiceBerriesTest, TheLastPortionSendsTheBasketAwayAndTheBowlOnToTheBlende
   ASSERT_TRUE(party);
   EXPECT_EQ(party->getLocalZOrder(), 10);
 
-  run(1.6f);
-  EXPECT_EQ(runningStep(), "");  // the celebration lasts 1.8 s
-  run(0.3f + 1.9f);              // then the page turns for 1.8 s
+  runTo(celebrating + JuiceTouchFallLayer::kCelebrateTime - 0.2f);
+  EXPECT_EQ(runningStep(), "");  // still celebrating
+  runTo(celebrating + JuiceTouchFallLayer::kCelebrateTime + MainScene::kPageTurnLong +
+        kSlack);  // the page turned
   EXPECT_EQ(runningStep(), "JuiceBlenderLayer");
   ASSERT_TRUE(eng::Engine::get().getRunningScene());
   EXPECT_TRUE(eng::Engine::get().getRunningScene()->getPhysicsWorld());
@@ -323,7 +318,7 @@ TEST_F(JuiceBerriesTest, WithoutABlenderScreenTheBowlStaysInTheMiddle) {
     tap(basketCentre());
     run(1.2f);
   }
-  run(0.9f + 1.8f + 1.0f);
+  run(JuiceTouchFallLayer::kFlyInTime + JuiceTouchFallLayer::kCelebrateTime + 1.0f);  // the page is turning
   EXPECT_EQ(runningStep(), "JuiceTouchFallLayer");
   EXPECT_NEAR(node("bowl")->getScale(), 1.25f, 0.01f);
 }

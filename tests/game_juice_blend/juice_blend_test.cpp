@@ -4,6 +4,7 @@
 // melts on its own time), adverts freezing the physics, and the end into the pouring screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -43,22 +44,19 @@ namespace {
 // Stands in for the pouring screen while it is not built: a bare step screen under its name.
 class PouringStandIn : public BaseStepLayer {
  public:
-  static DynObject* make() {
-    auto* screen = new PouringStandIn();
-    if (!screen->init()) {
-      delete screen;
-      return nullptr;
-    }
-    screen->autorelease();
-    return screen;
-  }
+  static DynObject* make() { return eng::createAutoreleased<PouringStandIn>(); }
   DynClassInfo* getClassInfo() const override { return &info; }
   static DynClassInfo info;
 };
 DynClassInfo PouringStandIn::info("JuiceFallLayer", &PouringStandIn::make);
 
+using B = JuiceBlenderLayer;
+
 class JuiceBlendTest : public screen_test::SceneWorldTest {
  protected:
+  // After a pour: the pause, then the emptied thing leaves.
+  static constexpr float kLeaving = B::kNextThingDelay + B::kLeaveTime;
+
   void SetUp() override {
     const char* game = std::getenv("ZORVIK_RESOURCES");
     if (!game || !*game) GTEST_SKIP() << "needs the built scenes (ZORVIK_RESOURCES)";
@@ -75,7 +73,7 @@ class JuiceBlendTest : public screen_test::SceneWorldTest {
     screen = JuiceBlenderLayer::create();
     if (!screen) return nullptr;
     scene_->addChild(screen.get());
-    if (arrive) run(2.3f);  // the blender, then the ice (0.9 s + 1.25 s)
+    if (arrive) run(B::kNextThingDelay + B::kFlyInTime + kSlack);  // the blender, then the ice
     return screen.get();
   }
   eng::Node* node(const std::string& name) const { return screen->getStudioLayer()->getNodeByName(name); }
@@ -93,11 +91,11 @@ class JuiceBlendTest : public screen_test::SceneWorldTest {
   // Both pours, up to the lid waiting to be dragged.
   void pourBoth() {
     tip("ice");
-    run(1.8f + 0.9f + 0.8f + 0.1f);  // the pour, the pause, leaving
-    run(1.4f);                       // the fruit flies in
+    run(B::kIcePourTime + kLeaving + kSlack);
+    run(B::kFlyInTime + kSlack);  // the fruit
     tip("fruit");
-    run(2.7f + 0.9f + 0.8f + 0.1f);
-    run(1.2f);  // the lid comes in
+    run(B::kFruitPourTime + kLeaving + kSlack);
+    run(B::kLidInTime + kSlack);
   }
   void dropLid() {
     eng::Node* lid = node("lid");
@@ -151,12 +149,12 @@ TEST_F(JuiceBlendTest, AtCreationTheThingsWaitHiddenAndTheButtonIsOff) {
 
 TEST_F(JuiceBlendTest, OnEntryTheBlenderArrivesWithItsWallsAndTheIceBecomesPourable) {
   ASSERT_TRUE(open(false));
-  run(1.0f);
+  run(B::kNextThingDelay + kSlack);
   EXPECT_TRUE(node("blender")->isVisible());
-  EXPECT_TRUE(node("ice")->isVisible());  // sent at 0.9 s
+  EXPECT_TRUE(node("ice")->isVisible());  // sent after the pause
   EXPECT_EQ(screen->getFallThings(), std::vector<std::string>{"fruit"});
   EXPECT_EQ(pourOf("ice"), nullptr);  // not before it arrives
-  run(1.3f);
+  run(B::kFlyInTime + kSlack);
   EXPECT_EQ(node("container")->getParent(), node("blender")->getParent());
   EXPECT_EQ(node("container")->getLocalZOrder(), 4);
   EXPECT_EQ(node("cupUp")->getLocalZOrder(), 5);
@@ -178,18 +176,20 @@ TEST_F(JuiceBlendTest, OnEntryTheBlenderArrivesWithItsWallsAndTheIceBecomesPoura
 TEST_F(JuiceBlendTest, TheIceFallsCubeByCubeAndItsPourEndsOnceThoughReportedTwice) {
   ASSERT_TRUE(open());
   tip("ice");
-  run(0.1f);
-  EXPECT_EQ(node("ice0"), nullptr);  // the first cube goes at once, the others 0.3 s apart
+  const float tipped = now();
+  run(kSlack);
+  EXPECT_EQ(node("ice0"), nullptr);  // the first cube goes at once, the others one gap apart
   EXPECT_NE(node("ice3"), nullptr);
-  run(1.0f);
+  runTo(tipped + B::kIceGap * (B::kIceCount - 1) + kSlack);
   for (const char* cube : {"ice0", "ice1", "ice2", "ice3"}) EXPECT_EQ(node(cube), nullptr) << cube;
   int falling = 0;
   for (eng::Node* child : node("container")->getChildren())
     falling += dynamic_cast<eng::Sprite*>(child) != nullptr;
   EXPECT_EQ(falling, 4);
-  run(0.7f);  // both reports are in: the last cube down (1.6 s) and the fixed 1.7 s
+  // Both reports are in: the last cube down, and the fixed pour time.
+  runTo(tipped + std::max(B::kIceGap * (B::kIceCount - 1) + B::kIceFallTime, B::kIcePourTime) + kSlack);
   EXPECT_EQ(screen->getFallCount(), 1);
-  run(0.9f + 0.8f + 0.1f);
+  run(kLeaving);
   EXPECT_EQ(node("ice"), nullptr);
   EXPECT_TRUE(node("fruit")->isVisible());
   EXPECT_TRUE(screen->getFallThings().empty());
@@ -201,7 +201,7 @@ TEST_F(JuiceBlendTest, TheIceFallsCubeByCubeAndItsPourEndsOnceThoughReportedTwic
 TEST_F(JuiceBlendTest, TheFruitPiecesGetBodiesAndMoveIntoTheJugWhenTipped) {
   ASSERT_TRUE(open());
   tip("ice");
-  run(3.6f);
+  run(B::kIcePourTime + kLeaving + kSlack);
   eng::Node* bowl = node("fruit");
   std::vector<eng::Node*> pieces;
   for (eng::Node* child : bowl->getChildren())
@@ -215,8 +215,9 @@ TEST_F(JuiceBlendTest, TheFruitPiecesGetBodiesAndMoveIntoTheJugWhenTipped) {
     EXPECT_LE(piece->getLocalZOrder(), 5);
   }
   EXPECT_EQ(node("fruitBowlUp")->getLocalZOrder(), 6);
-  run(1.4f);
+  run(B::kFlyInTime + kSlack);
   tip("fruit");
+  const float tipped = now();
   EXPECT_EQ(bowl->getParent(), node("cup"));
   EXPECT_EQ(node("fruitBowlUp")->getParent(), node("cupUp"));
   for (eng::Node* piece : pieces) {
@@ -224,12 +225,12 @@ TEST_F(JuiceBlendTest, TheFruitPiecesGetBodiesAndMoveIntoTheJugWhenTipped) {
     EXPECT_EQ(piece->getPhysicsBody()->getCategoryBitmask(), 8u);
     EXPECT_EQ(piece->getPhysicsBody()->getCollisionBitmask(), 8u);
   }
-  run(0.9f);
-  EXPECT_NEAR(bowl->getRotation(), -100, 0.5f);
-  run(1.9f);  // 2.7 s: the pour ends and the front goes back into the bowl
+  runTo(tipped + B::kBowlTipTime + kSlack);
+  EXPECT_NEAR(bowl->getRotation(), B::kBowlTipAngle, 0.5f);
+  runTo(tipped + B::kFruitPourTime + kSlack);  // the pour ends and the front goes back into the bowl
   EXPECT_EQ(screen->getFallCount(), 2);
   EXPECT_EQ(node("fruitBowlUp")->getParent(), bowl);
-  run(0.9f + 0.8f + 0.1f);
+  run(kLeaving);
   EXPECT_EQ(node("fruit"), nullptr);
   EXPECT_TRUE(node("lid")->isVisible());
 }
@@ -253,7 +254,7 @@ TEST_F(JuiceBlendTest, EachPourLoopsThePourSoundFromTheTipToItsEnd) {
   const struct {
     const char* thing;
     float pour;  // until its end
-  } pours[] = {{"ice", 1.8f}, {"fruit", 2.8f}};
+  } pours[] = {{"ice", B::kIcePourTime + kSlack}, {"fruit", B::kFruitPourTime + kSlack}};
   for (const auto& p : pours) {
     SCOPED_TRACE(p.thing);
     ASSERT_TRUE(pourOf(p.thing));
@@ -261,11 +262,12 @@ TEST_F(JuiceBlendTest, EachPourLoopsThePourSoundFromTheTipToItsEnd) {
     auto started = pourSounds("playEffect");
     ASSERT_FALSE(started.empty());
     EXPECT_TRUE(started.back().loop);
+    const float tipped = now();
     run(0.5f);
     EXPECT_FALSE(stopped(started.back().id));  // still pouring
-    run(p.pour);
+    runTo(tipped + p.pour);
     EXPECT_TRUE(stopped(started.back().id));
-    run(0.9f + 0.8f + 1.4f);  // leaving, and the next one flies in
+    run(kLeaving + B::kFlyInTime + kSlack);  // and the next one flies in
   }
   EXPECT_EQ(pourSounds("playEffect").size(), 2u);
 }
@@ -305,7 +307,7 @@ TEST_F(JuiceBlendTest, EveryPieceOfEveryFruitStaysInItsBowlThenRestsInsideTheDra
       std::srand(unsigned(seed));
       ASSERT_TRUE(open());
       tip("ice");
-      run(1.8f + 0.9f + 0.8f + 0.1f);
+      run(B::kIcePourTime + kLeaving + kSlack);
       eng::Node* bowl = node("fruit");
       ASSERT_TRUE(bowl);
       std::vector<eng::Ptr<eng::Sprite>> pieces;
@@ -428,7 +430,7 @@ TEST_F(JuiceBlendTest, BlendingAdvancesOnlyWhileHeldAndEndsInThePouringScreen) {
     EXPECT_EQ(screen->getBlenderSound(), -1);
     EXPECT_EQ(node("container")->getParent(), node("cup"));
     EXPECT_EQ(node("cup")->getLocalZOrder(), 10);
-    run(1 + 1.8f + 1.9f);
+    run(B::kEndTime + B::kCelebrateTime + B::kPageTurnTime + kSlack);
     EXPECT_EQ(runningStep(), "JuiceFallLayer");
   }
 }
@@ -471,8 +473,8 @@ TEST_F(JuiceBlendTest, TheIceMeltsOnItsOwnClockWhetherHeldOrNot) {
 TEST_F(JuiceBlendTest, AnAdvertFreezesTheFallingPiecesUntilItCloses) {
   ASSERT_TRUE(open());
   tip("ice");
-  run(3.6f);
-  run(1.4f);
+  run(B::kIcePourTime + kLeaving + kSlack);
+  run(B::kFlyInTime + kSlack);
   tip("fruit");
   run(0.2f);
   eng::Node* piece = node("fruit0");

@@ -35,14 +35,10 @@ class NextStep : public BaseStepLayer {
 
  private:
   static DynObject* make(DynClassInfo& info) {
-    auto* screen = new NextStep();
-    screen->info_ = &info;
-    if (!screen->init()) {
-      delete screen;
-      return nullptr;
-    }
-    screen->autorelease();
-    return screen;
+    return eng::createAutoreleased<NextStep>([&](NextStep* screen) {
+      screen->info_ = &info;
+      return screen->init();
+    });
   }
   DynClassInfo* info_ = nullptr;
 };

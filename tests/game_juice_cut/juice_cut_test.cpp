@@ -37,15 +37,7 @@ namespace {
 // Stands in for the blender screen while it is not built: a bare step screen under its name.
 class BlenderStandIn : public BaseStepLayer {
  public:
-  static DynObject* make() {
-    auto* screen = new BlenderStandIn();
-    if (!screen->init()) {
-      delete screen;
-      return nullptr;
-    }
-    screen->autorelease();
-    return screen;
-  }
+  static DynObject* make() { return eng::createAutoreleased<BlenderStandIn>(); }
   DynClassInfo* getClassInfo() const override { return &info; }
   static DynClassInfo info;
 };
@@ -74,6 +66,8 @@ using cut_test::cutScene;
 using cut_test::cutX;
 using cut_test::kLineTop;
 
+using C = JuiceCutFruitLayer;
+
 class JuiceCutTest : public cut_test::CutScreenTest {
  protected:
   void SetUp() override {
@@ -99,7 +93,7 @@ class JuiceCutTest : public cut_test::CutScreenTest {
   JuiceCutFruitLayer* open(const std::string& flavor, bool arrive = true) {
     if (!make(flavor)) return nullptr;
     enter();
-    if (arrive) run(1.2f + 0.5f + 1.3f);  // board, pause, knife
+    if (arrive) run(kKnifeArmed + kSlack);
     return screen.get();
   }
   eng::Node* mainNode(const std::string& name) const { return screen->getStudioLayer()->getNodeByName(name); }
@@ -245,8 +239,8 @@ TEST_F(JuiceCutTest, ASliceDroppedBesideTheBowlGoesBackAndOneInsideJumpsOntoItsP
   eng::Ptr<eng::Node> keep(piece);
   drag(piece, world(mainNode("bowl")));
   EXPECT_FALSE(screen->getPrompt()->isVisible());
-  run(0.13f + 0.3f);
-  EXPECT_EQ(effects("sound/general/ingredients_fly_in.mp3"), 4);  // after its delay of 0.13 s
+  run(C::kLandGap + 0.3f);
+  EXPECT_EQ(effects("sound/general/ingredients_fly_in.mp3"), 4);  // after its delay
   EXPECT_TRUE(piece->getParent());
   run(0.35f);
   EXPECT_FALSE(piece->getParent());
@@ -272,20 +266,20 @@ TEST_F(JuiceCutTest, FourFruitsInARowEachFinishedByItsLastSliceInAndTheKnifeWait
     eng::Ptr<StudioLayer> before = screen->getFoodScene();
     // The highest slice first: the fruit waits for the other, which the child has not dragged yet.
     drag(screen->getPieces()[1].get(), world(mainNode("bowl")));
-    run(0.13f + 0.6f + 0.05f);
+    run(C::kLandGap + C::kLandTime + kSlack);
     EXPECT_TRUE(mainNode("food" + std::to_string(m) + "1")->isVisible());
     EXPECT_FALSE(mainNode("food" + std::to_string(m) + "0")->isVisible());
     EXPECT_EQ(screen->getFoodScene(), before.get());
     EXPECT_EQ(screen->getFruitNumber(), m);
     drag(screen->getPieces()[0].get(), world(mainNode("bowl")));
-    run(0.6f + 0.05f);
+    run(C::kLandTime + kSlack);
     EXPECT_TRUE(mainNode("food" + std::to_string(m) + "0")->isVisible());
     if (m == 3) break;
     EXPECT_NE(screen->getFoodScene(), before.get());
     EXPECT_FALSE(before->getParent());
     EXPECT_TRUE(knife()->isVisible());
     EXPECT_TRUE(knife()->getPosition().fuzzyEquals(knifeAt, 0.01f));  // off the right edge, where it went
-    run(0.5f + 0.25f);
+    run(kKnifeRearmed + kSlack);
     EXPECT_TRUE(knife()->getPosition().fuzzyEquals({400, 700}, 0.5f));  // straight to the first cut
     run(0.1f);
   }
@@ -300,7 +294,7 @@ TEST_F(JuiceCutTest, TheLastFruitInTheBowlSendsTheBoardAwayAndTheBowlOnToTheBlen
   run(0.6f);
   drag(screen->getPieces()[1].get(), world(mainNode("bowl")));
   drag(screen->getPieces()[0].get(), world(mainNode("bowl")));
-  run(0.6f + 0.05f + 0.8f);
+  run(C::kLandTime + C::kBoardLeave + kSlack);
   EXPECT_LT(world(fruitNode("board")).x, 0);
   EXPECT_FALSE(mainNode("bowl_shadow")->isVisible());
   run(0.95f);

@@ -58,6 +58,10 @@ const char* kScene =
 
 class JuiceEatTest : public screen_test::SceneWorldTest {
  protected:
+  // The pause, then the glass's jump in.
+  static constexpr float kGlassIn = JuiceEatLayer::kFoodDelay + JuiceEatLayer::kCupIn + kSlack;
+  // A glass drunk from full to empty, held all the way.
+  static constexpr float kDrinkTime = JuiceEatLayer::kDrinkDistance / JuiceEatLayer::kDrinkSpeed;
   void SetUp() override {
     eng::FileUtils& files = eng::FileUtils::get();
     files.setResourceRoot(dir_.path());
@@ -98,7 +102,7 @@ class JuiceEatTest : public screen_test::SceneWorldTest {
     scene->addChild(screen.get());
     eng::Engine::get().pushScene(scene);
     step(2);
-    if (arrive) run(0.5f + 1.5f);  // the pause, the glass's jump
+    if (arrive) run(kGlassIn);
     return screen.get();
   }
   eng::Node* node(const std::string& name) const { return screen->node(name); }
@@ -286,7 +290,7 @@ TEST_F(JuiceEatTest, HoldingDrinksReleasingOrLeavingPausesAndTheEmptyGlassShowsI
   EXPECT_FALSE(node("btn_next")->isVisible());
 
   press(glass);
-  run(235.f / 30 - 5 + 0.2f);
+  run(kDrinkTime - 5 + 0.2f);
   EXPECT_TRUE(drink()->isEnded());
   EXPECT_FALSE(drink()->getSrcSprite()->isVisible());
   EXPECT_FALSE(screen->getDrinkTouch()->isEnabled());
@@ -316,7 +320,7 @@ TEST_F(JuiceEatTest, EatAgainWaitsForTheAdvertGateThenOpensAFullGlassFromTheSame
   JuiceFoodData::addDecoration("cup", decoration("PNG/dec.png", {111, 150}, 0.8f));
   ASSERT_TRUE(open());
   press(world(node("toucNode")));
-  run(235.f / 30 + 0.3f);
+  run(kDrinkTime + 0.3f);
   lift();
   ASSERT_TRUE(drink()->isEnded());
   screen->touchEnd(dynamic_cast<eng::Widget*>(node("eat_again")));
@@ -334,7 +338,7 @@ TEST_F(JuiceEatTest, EatAgainWaitsForTheAdvertGateThenOpensAFullGlassFromTheSame
   ASSERT_TRUE(fresh);
   EXPECT_NE(fresh, old.get());
   screen = fresh;
-  run(0.5f + 1.5f);
+  run(kGlassIn);
   ASSERT_TRUE(drink());
   EXPECT_FALSE(drink()->isEnded());
   EXPECT_EQ(drink()->getSrcSprite()->getPositionY(), drink()->getStartY());

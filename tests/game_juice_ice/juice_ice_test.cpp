@@ -73,11 +73,11 @@ class IceScreenTest : public IceTest {
     jugOntoMould();
     tipJug();
     run(13);
-    run(0.85f + 1.2f + 0.6f);
+    run(JuiceMakeIce::kJugLeaveDelay + JuiceMakeIce::kFreezerIn + 0.6f);  // and the door opens
   }
   void mouldIntoFreezer() {
     drag(centreOf(n("mould")), centreOf(n("limit")));
-    run(1.05f + 0.5f + 1.2f + 0.1f);
+    run(JuiceMakeIce::kMouldInTime + 0.5f + 1.2f + kSlack);  // the door shuts, the freezer turns
   }
 
   eng::Ptr<JuiceMakeIce> screen;
@@ -256,11 +256,11 @@ TEST_F(IceScreenTest, AFullPourFillsFourCavitiesThenTheFreezerOpens) {
   EXPECT_TRUE(pourStopped);
   EXPECT_FALSE(dynamic_cast<eng::ParticleSystem*>(n("particle"))->isActive());
 
-  run(0.85f);
+  run(JuiceMakeIce::kJugLeaveDelay);
   EXPECT_EQ(screen->getJug(), nullptr);
   EXPECT_EQ(effects(JuiceMakeIce::kFlyInSound), 3);
   EXPECT_TRUE(n("oven")->isVisible());
-  run(1.2f + 0.6f);
+  run(JuiceMakeIce::kFreezerIn + 0.6f);
   EXPECT_EQ(effects(JuiceMakeIce::kDoorOpenSound), 1);
   EXPECT_FALSE(n("oven_close")->isVisible());
   EXPECT_TRUE(n("oven_open")->isVisible());
@@ -310,11 +310,11 @@ TEST_F(IceScreenTest, TheButtonFreezesForThirteenAndAHalfSecondsThenTheFruitChoi
   auto* bar = dynamic_cast<eng::LoadingBar*>(n("LoadingBar"));
   ASSERT_TRUE(bar);
   const auto& crystals = n("iceDoor")->getChildren();
-  run(13.5f / 2);
+  run(JuiceMakeIce::kFreezeTime / 2);
   EXPECT_NEAR(bar->getPercent(), 50, 1.5f);
   EXPECT_EQ(crystals.front()->getOpacity(), 255);
   EXPECT_EQ(crystals.back()->getOpacity(), 0);
-  run(13.5f / 2 + 0.1f);
+  run(JuiceMakeIce::kFreezeTime / 2 + kSlack);
   EXPECT_FLOAT_EQ(bar->getPercent(), 100);
   EXPECT_GT(crystals.back()->getOpacity(), 0);
   EXPECT_EQ(screen->getFreezerSound(), -1);

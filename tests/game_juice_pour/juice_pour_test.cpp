@@ -43,15 +43,7 @@ namespace {
 // Stands in for the decoration screen while it is not built: a bare step screen under its name.
 class DecorationStandIn : public BaseStepLayer {
  public:
-  static DynObject* make() {
-    auto* screen = new DecorationStandIn();
-    if (!screen->init()) {
-      delete screen;
-      return nullptr;
-    }
-    screen->autorelease();
-    return screen;
-  }
+  static DynObject* make() { return eng::createAutoreleased<DecorationStandIn>(); }
   DynClassInfo* getClassInfo() const override { return &info; }
   static DynClassInfo info;
 };
@@ -110,7 +102,7 @@ class JuicePourTest : public screen_test::SceneWorldTest {
     screen = JuiceFallLayer::create();
     if (!screen) return nullptr;
     scene_->addChild(screen.get());
-    if (arrive) run(0.3f + 1.25f + 0.1f);
+    if (arrive) run(JuiceFallLayer::kCupDelay + JuiceFallLayer::kCupIn + kSlack);
     return screen.get();
   }
   eng::Node* node(const std::string& name) const { return screen->getStudioLayer()->getNodeByName(name); }

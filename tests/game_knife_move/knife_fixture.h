@@ -47,7 +47,7 @@ class SceneTest : public screen_test::SceneWorldTest {
     files.setSearchPaths({"studio/", "android/"});
     eng::AudioEngine::get().onEffectStarted = [this](const std::string& path) { sounds.push_back(path); };
     scene = eng::Scene::create();
-    eng::Engine::get().runWithScene(scene);
+    eng::Engine::get().runWithScene(scene.get());
     step(1);
   }
   TempDir res;

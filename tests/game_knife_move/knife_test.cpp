@@ -31,7 +31,7 @@ class KnifeTest : public SceneTest {
     blade->setPosition({50, 30});
     blade->setVisible(false);
     knife->addChild(blade);
-    cut = dynCreate<CutComponent>();
+    cut = eng::createAutoreleased<CutComponent>();
     ASSERT_NE(cut, nullptr);
     cut->setTarget(VexRect::create({300, 300, 200, 200}));
     knife->addComponent(cut);
@@ -261,7 +261,7 @@ TEST_F(SceneTest, ABladelessKnifeInAnOffsetLayerCutsInItsParentsSpace) {
   knife->setAnchorPoint({0.5f, 0.5f});
   knife->setPosition({0, 50});  // (100, 100) on screen
   layer->addChild(knife);
-  auto* cut = dynCreate<CutComponent>();
+  auto* cut = eng::createAutoreleased<CutComponent>();
   cut->setTarget(VexRect::create({300, 300, 200, 200}));
   cut->setCutPoints({{250, 350}, {250, 250}});  // vertical, downwards: (350, 400) to (350, 300) on screen
   knife->addComponent(cut);

@@ -86,7 +86,7 @@ TEST_F(BridgesTest, AMissingMethodLeavesTheBridgeUnregistered) {
   host->answers[{"showAds", "(II)Z"}] = true;  // right name, wrong signature
   {
     LogCapture log;
-    Java_com_common_ads_AdsManager_init(host);
+    Java_com_common_ads_AdsManager_init(host.get());
     EXPECT_EQ(log.lines, std::vector<std::string>{"error get MethodShowAds class Failed!"});
   }
   LogCapture log;
@@ -96,7 +96,7 @@ TEST_F(BridgesTest, AMissingMethodLeavesTheBridgeUnregistered) {
 
   // A complete host registers; null unregisters again.
   auto system = FakeHost::systemHost();
-  Java_com_common_android_jni_ToviSystemFunction_nativeInit(system);
+  Java_com_common_android_jni_ToviSystemFunction_nativeInit(system.get());
   ToviSystemFunction().showMoreGame();
   Java_com_common_android_jni_ToviSystemFunction_nativeInit(nullptr);
   ToviSystemFunction().showMoreGame();
@@ -105,7 +105,7 @@ TEST_F(BridgesTest, AMissingMethodLeavesTheBridgeUnregistered) {
 
 TEST_F(BridgesTest, PreloadAllAsksForTheBannerWithoutAutoShowThenTheFullScreenKinds) {
   auto host = FakeHost::adsHost();
-  Java_com_common_ads_AdsManager_init(host);
+  Java_com_common_ads_AdsManager_init(host.get());
   AdsManager::getInstance()->preloadAllAds();
   EXPECT_EQ(host->calls, (std::vector<std::string>{"host preLoadAds 8", "host setAutoShow 8 false",
                                                    "host preLoadAds 4", "host preLoadAds 2"}));
@@ -116,7 +116,7 @@ TEST_F(BridgesTest, ShowAdsGivesTrueForBannersAndTheHostsAnswerForFullScreen) {
   host->answers[{"showAds", "(I)Z"}] = false;
   host->answers[{"isPreloaded", "(I)Z"}] = true;
   host->answers[{"isFullScreenShowing", "()Z"}] = true;
-  Java_com_common_ads_AdsManager_init(host);
+  Java_com_common_ads_AdsManager_init(host.get());
   AdsManager* ads = AdsManager::getInstance();
   EXPECT_TRUE(ads->showAds(kTypeBannerAds));
   EXPECT_TRUE(ads->isBannerVisible());
@@ -161,7 +161,7 @@ TEST_F(BridgesTest, HostNotificationsReachTheListenerAndCountOpenFullScreenAdver
 
 TEST_F(BridgesTest, PermissionRequestsAndAnswers) {
   auto host = FakeHost::permissionHost();
-  Java_com_common_android_permission_PermissionJNI_nativeInit(host);
+  Java_com_common_android_permission_PermissionJNI_nativeInit(host.get());
   RuntimePermissionManager* perms = RuntimePermissionManager::getInstance();
   perms->requestRuntimePermissions(2, int64_t(1) << 23);
   ASSERT_EQ(host->rawArgs.size(), 1u);
@@ -181,7 +181,7 @@ TEST_F(BridgesTest, SystemFunctionsPassTheHostsAnswers) {
   auto host = FakeHost::systemHost();
   host->answers[{"getSdCardPath", "()Ljava/lang/String;"}] = std::string("/sdcard");
   host->answers[{"listAssetFiles", "(Ljava/lang/String;)I"}] = int32_t(7);
-  Java_com_common_android_jni_ToviSystemFunction_nativeInit(host);
+  Java_com_common_android_jni_ToviSystemFunction_nativeInit(host.get());
   ToviSystemFunction system;
   EXPECT_EQ(system.getSDCardPath(), "/sdcard");
   EXPECT_EQ(system.listAssetFiles("PNG/icons"), 7);
@@ -194,7 +194,7 @@ TEST_F(BridgesTest, SaveToAlbumWritesAJpegUnderTheStoragePathAndAsksTheHostToInd
   launch_test::ScratchDir dir;
   auto host = FakeHost::systemHost();
   host->answers[{"getSdCardPath", "()Ljava/lang/String;"}] = dir.str();
-  Java_com_common_android_jni_ToviSystemFunction_nativeInit(host);
+  Java_com_common_android_jni_ToviSystemFunction_nativeInit(host.get());
   eng::Image picture(8, 6);
   picture.clear(255, 128, 0, 255);
 

@@ -33,8 +33,8 @@ TEST_F(LaunchTest, PrimesTheBridgesInOrderAndRunsAFirstScene) {
   auto ads = FakeHost::adsHost();
   auto system = FakeHost::systemHost();
   ads->sharedLog = system->sharedLog = &hostCalls;
-  Java_com_common_ads_AdsManager_init(ads);
-  Java_com_common_android_jni_ToviSystemFunction_nativeInit(system);
+  Java_com_common_ads_AdsManager_init(ads.get());
+  Java_com_common_android_jni_ToviSystemFunction_nativeInit(system.get());
 
   ASSERT_TRUE(app->applicationDidFinishLaunching());
   EXPECT_EQ(hostCalls,

@@ -23,8 +23,7 @@ class FakeHost : public eng::HostObject {
   using Key = std::pair<std::string, std::string>;
 
   static eng::Ptr<FakeHost> make(const std::vector<Key>& methods) {
-    eng::Ptr<FakeHost> host(new FakeHost());
-    host->release();  // the holder keeps the only reference
+    eng::Ptr<FakeHost> host(eng::createAutoreleased<FakeHost>());
     for (const Key& m : methods) host->answers[m] = eng::HostValue();
     return host;
   }

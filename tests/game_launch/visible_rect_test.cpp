@@ -57,19 +57,19 @@ TEST(VisibleRect, PlacesNodesByTheirEdgesFromTheScreenEdges) {
   button->setContentSize(eng::Size(100, 60));
   button->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
 
-  CMVisibleRect::setPosition(button, 10, 10, BorderType::Right, BorderType::Top);
+  CMVisibleRect::setPosition(button.get(), 10, 10, BorderType::Right, BorderType::Top);
   expectNear(button->getPosition(), {660, 920});
-  CMVisibleRect::setPosition(button, eng::Vec2(10, 10), BorderType::Left, BorderType::Bottom);
+  CMVisibleRect::setPosition(button.get(), eng::Vec2(10, 10), BorderType::Left, BorderType::Bottom);
   expectNear(button->getPosition(), {60, 40});
-  CMVisibleRect::setPosition(button, 320, 480, BorderType::None, BorderType::None);
+  CMVisibleRect::setPosition(button.get(), 320, 480, BorderType::None, BorderType::None);
   expectNear(button->getPosition(), {360, 480});
   // Flags are tested None, Left, Right: the first present wins; 0 leaves the value.
-  CMVisibleRect::setPosition(button, 10, 10, BorderType::Left | BorderType::Right, BorderType(0));
+  CMVisibleRect::setPosition(button.get(), 10, 10, BorderType::Left | BorderType::Right, BorderType(0));
   expectNear(button->getPosition(), {60, 10});
 
-  expectNear(CMVisibleRect::getMoveRect(button).origin, {50, 30});
-  EXPECT_NEAR(CMVisibleRect::getMoveRect(button).size.width, 670, 1e-3f);
-  EXPECT_NEAR(CMVisibleRect::getMoveRect(button).size.height, 930, 1e-3f);
+  expectNear(CMVisibleRect::getMoveRect(button.get()).origin, {50, 30});
+  EXPECT_NEAR(CMVisibleRect::getMoveRect(button.get()).size.width, 670, 1e-3f);
+  EXPECT_NEAR(CMVisibleRect::getMoveRect(button.get()).size.height, 930, 1e-3f);
 }
 
 TEST(VisibleRect, ConvertsPointsAndRects) {

@@ -47,18 +47,18 @@ class DragFallTest : public MakingTest {
     file = eng::SceneReader::loadFromJsonText(kitchen(tracks), "kitchen");
     EXPECT_TRUE(file.root) << file.error;
     if (!file.root) return nullptr;
-    scene->addChild(file.root);
+    scene->addChild(file.root.get());
     jug = file.root->getChildByName("jug");
     stream = eng::ParticleSystem::createWithCapacity(10);
     stream->setName("particle");
     stream->stop();
     jug->addChild(stream);
-    DragFall* pour = dynCreate<DragFall>();
+    DragFall* pour = eng::createAutoreleased<DragFall>();
     pour->setNeedGravity(gravity);
     pour->setTargetRect(eng::Rect(300, 300, 200, 200));
     pour->addListners(ComponentEvents::kFallStart, [this](VexComponent*, OperateListner*) { ++starts; });
     jug->addComponent(pour);
-    pour->getFrameStatus()->setSearchAction(file.timeline);
+    pour->getFrameStatus()->setSearchAction(file.timeline.get());
     step(2);
     return pour;
   }

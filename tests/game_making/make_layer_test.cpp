@@ -67,15 +67,7 @@ const char* kSpoonPoseTrack =
 
 class MakeScreen : public BaseMakeLayer {
  public:
-  static MakeScreen* create() {
-    auto* screen = new MakeScreen();
-    if (!screen->init()) {
-      delete screen;
-      return nullptr;
-    }
-    screen->autorelease();
-    return screen;
-  }
+  static MakeScreen* create() { return eng::createAutoreleased<MakeScreen>(); }
   bool init() override {
     if (!BaseStepLayer::init()) return false;
     if (!loadStudioLayer("test/make.csb")) return false;
@@ -492,7 +484,7 @@ class TimerChangeTest : public MakingTest {
     topping->setName("topping");
     owner->addChild(topping);
     scene->addChild(owner);
-    timer = dynCreate<TimerChangeComponent>();
+    timer = eng::createAutoreleased<TimerChangeComponent>();
     timer->addListners(ComponentEvents::kFrameChange,
                        [this](VexComponent*, OperateListner* l) { shown.push_back(l->data.value<int>(-9)); });
     timer->addListners(ComponentEvents::kFrameChangeEnd, [this](VexComponent*, OperateListner*) { ++ended; });

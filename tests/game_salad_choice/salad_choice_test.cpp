@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "CMVisibleRect.h"
+#include "MainScene.h"
 #include "Salad/SaladChooseLayer.h"
 #include "Salad/SaladFoodData.h"
 #include "audio/audio_engine.h"
@@ -33,6 +34,9 @@ namespace {
 
 class SaladChooseTest : public screen_test::SceneWorldTest {
  protected:
+  // From the leave until the next screen runs: the basket grows, the celebration, the fade.
+  static constexpr float kLeaving =
+      SaladChooseLayer::kLeaveTime + SaladChooseLayer::kCelebrateTime + MainScene::kFadeLong + 0.2f;
   void SetUp() override {
     audio_ = recordAudio();
     phoneFrame();
@@ -54,7 +58,7 @@ class SaladChooseTest : public screen_test::SceneWorldTest {
     screen = SaladChooseLayer::create();
     if (!screen) return nullptr;
     scene_->addChild(screen.get());
-    if (arrive) run(2.5f + 1.25f + 0.2f);
+    if (arrive) run(SaladChooseLayer::kBasketDelay + SaladChooseLayer::kBasketIn + 0.2f);
     return screen.get();
   }
   eng::Node* node(const std::string& name) const { return screen->getStudioLayer()->getNodeByName(name); }
@@ -168,7 +172,7 @@ TEST_F(SaladChooseTest, NextButtonComesWithTheThirdPickOnlyAndLeavesOnce) {
   screen->gotoNext();
   EXPECT_TRUE(screen->isLeaving());
   EXPECT_EQ(SaladFoodData::getChooseFlavors(), screen->getPicked());
-  run(1.0f + 1.8f + 1.3f + 0.2f);
+  run(kLeaving);
   EXPECT_EQ(runningStep(), "SaladCutFruitLayer");
 }
 
@@ -179,7 +183,7 @@ TEST_F(SaladChooseTest, OnlyWholeIngredientsGoStraightToTheBowl) {
   screen->touchEnd(nullptr);  // no widget: ignored
   EXPECT_FALSE(screen->isLeaving());
   screen->gotoNext();
-  run(1.0f + 1.8f + 1.3f + 0.2f);
+  run(kLeaving);
   EXPECT_EQ(SaladFoodData::getChooseFlavors(), (std::vector<std::string>{"blueberry", "broccoli", "grape"}));
   EXPECT_EQ(runningStep(), "SaladTouchFallLayer");
 }
@@ -194,7 +198,7 @@ TEST_F(SaladChooseTest, AllFourteenLeaveByThemselvesOnce) {
   EXPECT_TRUE(screen->isLeaving());
   screen->gotoNext();  // Next in the same moment
   EXPECT_EQ(SaladFoodData::getChooseFlavors().size(), 14u);
-  run(1.0f + 1.8f + 1.3f + 0.2f);
+  run(kLeaving);
   EXPECT_EQ(runningStep(), "SaladCutFruitLayer");
 }
 

@@ -60,8 +60,18 @@ std::string fallScene(int inBowl, int portions) {
 
 using cut_test::cutScene;
 
+using F = SaladTouchFallLayer;
+
 class SaladCutTest : public cut_test::CutScreenTest {
  protected:
+  // The last cut made until the screen moves on: the pause, then the board leaves.
+  static constexpr float kCutToNext =
+      SaladCutFruitLayer::kNextDelay + SaladCutFruitLayer::kLeaveTime + kSlack;
+  // The bowl-drop screen's entry until its bowl takes taps: the container follows the bowl in.
+  static constexpr float kBowlReady = F::kContainerDelay + F::kBowlIn + kSlack;
+  // A tap until its share of `pieces` has poured, one piece a step apart.
+  static constexpr float pourOf(int pieces) { return F::kPourStart + F::kPourStep * (pieces - 1) + kSlack; }
+
   void SetUp() override {
     CutScreenTest::SetUp();
     write("studio/Salad/CutFruitLayer.csb", kMainScene);
@@ -83,7 +93,7 @@ class SaladCutTest : public cut_test::CutScreenTest {
   SaladCutFruitLayer* openCut(const std::vector<std::string>& choice) {
     if (!makeCut(choice)) return nullptr;
     scene->addChild(cut.get());
-    run(1.2f + 0.5f + 1.3f);  // board, pause, knife
+    run(kKnifeArmed + kSlack);
     return cut.get();
   }
   SaladTouchFallLayer* openFall(const std::vector<std::string>& choice) {
@@ -194,7 +204,7 @@ TEST_F(SaladCutTest, CutsSpreadThePiecesAndTheNextVegetableFindsTheKnifeWhereItS
   ASSERT_EQ(cut->getCutPaths().size(), 1u);  // the kiwi is on the board now
   EXPECT_TRUE(knife()->isVisible());
   EXPECT_TRUE(knife()->getPosition().fuzzyEquals(knifeAt, 0.5f));
-  run(0.5f + 0.2f + 0.5f + 0.1f);
+  run(kKnifeRearmed + SaladCutFruitLayer::kArmDelay + kSlack);
   // Only the pieces flew in; the knife moved to the first cut point instead.
   EXPECT_EQ(effects("sound/general/ingredients_fly_in.mp3"), flyIns + 1);
   EXPECT_TRUE(knife()->getPosition().fuzzyEquals({400, 700}, 0.5f));
@@ -207,7 +217,7 @@ TEST_F(SaladCutTest, OnlyCutIngredientsEndOnTheNextButtonWhichLeadsOnOnce) {
   cutFile("cucumber", cutScene(2));
   ASSERT_TRUE(openCut({"cucumber"}));
   cutSome(1);
-  run(1.8f + 0.9f);
+  run(kCutToNext);
   eng::Button* next = cut->getNextButton();
   ASSERT_TRUE(next);
   EXPECT_TRUE(next->isVisible());
@@ -229,7 +239,7 @@ TEST_F(SaladCutTest, WithWholeIngredientsTheBowlDropScreenFollowsAtOnce) {
   fallFile("grape", fallScene(4, 2));
   ASSERT_TRUE(openCut({"cucumber", "grape"}));
   cutSome(1);
-  run(1.8f + 0.9f);
+  run(kCutToNext);
   EXPECT_FALSE(cut->getNextButton()->isVisible());
   EXPECT_EQ(runningStep(), "SaladTouchFallLayer");
 }
@@ -312,7 +322,7 @@ TEST_F(SaladCutTest, EachTapPoursOneShareAndTapsDuringAPourDoNothing) {
   // 8 children of the bowl (7 pieces and its front wall), 3 portions: shares of 2; piece 6 stays hidden.
   fallFile("grape", fallScene(7, 3));
   ASSERT_TRUE(openFall({"grape"}));
-  run(0.3f + 0.9f + 0.1f);
+  run(kBowlReady);
   ASSERT_TRUE(fall->getTapComponent());
   EXPECT_EQ(fall->getPortionCount(), 3);
   EXPECT_TRUE(fallNode("finger")->isVisible());
@@ -331,7 +341,7 @@ TEST_F(SaladCutTest, EachTapPoursOneShareAndTapsDuringAPourDoNothing) {
     EXPECT_FALSE(fallNode("chick_2")->isVisible());
     tap(at);  // mid-pour
     EXPECT_EQ(effects("sound/add.mp3"), t + 1);
-    run(0.9f + 0.2f + 0.05f);
+    run(pourOf(2));
     EXPECT_EQ(shown(), 2 * (t + 1));
     EXPECT_FALSE(fallNode("food" + std::to_string(t))->isVisible());
     EXPECT_EQ(fall->getTapCount(), t + 1);
@@ -351,12 +361,12 @@ TEST_F(SaladCutTest, TwoWholeIngredientsRunInTurnAndOnlyTheLastLeadsOn) {
   ASSERT_TRUE(openFall({"grape", "broccoli"}));
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round);
-    run(0.3f + 0.9f + 0.1f);
+    run(kBowlReady);
     ASSERT_TRUE(fall->getTapComponent());
     tap(world(fallNode("foodContainer")));
-    run(0.9f + 0.4f + 0.05f);  // one share: both pieces and the front wall
+    run(pourOf(3));  // one share: both pieces and the front wall
     EXPECT_EQ(fall->getTapCount(), 1);
-    run(0.9f + 1.0f + 0.1f);
+    run(F::kBowlGrow + F::kCelebrateTime + kSlack);
     if (round == 0) {
       EXPECT_EQ(runningStep(), "SaladTouchFallLayer");
       EXPECT_EQ(fall->getFallPaths(), std::vector<std::string>{"Salad/cutLayer/broccoli.csb"});

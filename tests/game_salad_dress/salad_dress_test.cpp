@@ -66,8 +66,14 @@ TEST(SaladPieces, BodyRadiusIsAFifthOfTheDiagonalButAtLeast25) {
 
 // --- the screen -------------------------------------------------------------------------------
 
+using D = SaladAddIngredients;
+
 class SaladDressTest : public screen_test::SceneWorldTest {
  protected:
+  // The condiments fly in one after another, the last one arriving after all the gaps.
+  static float condimentsIn() {
+    return float(D::kCondiments.size() - 1) * D::kCondimentGap + D::kCondimentIn + kSlack;
+  }
   void SetUp() override {
     const char* game = std::getenv("ZORVIK_RESOURCES");
     if (!game || !*game) GTEST_SKIP() << "needs the built scene (ZORVIK_RESOURCES)";
@@ -102,7 +108,7 @@ class SaladDressTest : public screen_test::SceneWorldTest {
   // Opens the screen and waits until the condiments have arrived (and the pieces lie still).
   SaladAddIngredients* openDressing() {
     if (!open()) return nullptr;
-    run(5.5f + 3 * 0.45f + 1.4f);
+    run(D::kNextDelay + condimentsIn());
     return screen.get();
   }
   void pourAll() {
@@ -135,9 +141,9 @@ TEST_F(SaladDressTest, TheIdleHintComesBackAfterEveryQuietSpellUntilStopped) {
   ASSERT_TRUE(hint);
   scene->addChild(hint.get());
   hint->wait({300, 600}, IdleHint::Kind::Shake);
-  run(2.9f);
+  run(IdleHint::kQuietSeconds - kSlack);
   EXPECT_FALSE(hint->isShowing());
-  run(0.2f);
+  run(2 * kSlack);
   ASSERT_TRUE(hint->isShowing());
   eng::Node* finger = hint->getHint();
   down({100, 100});
@@ -145,11 +151,11 @@ TEST_F(SaladDressTest, TheIdleHintComesBackAfterEveryQuietSpellUntilStopped) {
   events().holdInput();  // a pour holds the input; the finger is lifted meanwhile
   up({100, 100});
   events().releaseInput();
-  run(3.1f);
+  run(IdleHint::kQuietSeconds + kSlack);
   EXPECT_TRUE(hint->isShowing()) << "a finger lifted while the input was held counts as lifted";
   hint->waitToDrag({100, 700}, {320, 300}, IdleHint::Kind::Stir);
   EXPECT_FALSE(hint->isShowing());
-  run(3.1f);
+  run(IdleHint::kQuietSeconds + kSlack);
   EXPECT_TRUE(hint->isShowing());
   EXPECT_EQ(hint->getHint(), finger) << "the finger stirs";
   hint->waitToTip(nullptr);  // nothing to tip: the wait goes on as it was
@@ -217,7 +223,7 @@ TEST_F(SaladDressTest, EveryPieceLiesStillInTheBowlWhenTheBodiesStop) {
   cases.push_back({3, {"lettuce"}});                         // the biggest pieces, thirty of them
   cases.push_back({4, {"blueberry", "broccoli", "grape"}});  // the whole ones only
   cases.push_back({5, {"banana", "kiwi", "radish"}});
-  const float lastCondimentIn = 5.5f + 3 * 0.45f + 1.25f;
+  const float lastCondimentIn = D::kNextDelay + condimentsIn() - kSlack;
   for (const Case& c : cases) {
     SaladFoodData::setChooseFlavors(c.picks);
     std::srand(c.seed);
@@ -263,16 +269,16 @@ TEST_F(SaladDressTest, OnePickFillsAllPiecesAndUnknownPicksGiveNone) {
 
 TEST_F(SaladDressTest, CondimentsArriveThenTheFingerShowsTheWayAndThePiecesFreeze) {
   ASSERT_TRUE(open());
-  run(5.4f);
+  run(D::kNextDelay - kSlack);
   EXPECT_FALSE(node("btn_next")->isVisible());
-  run(0.2f);
+  run(2 * kSlack);
   EXPECT_TRUE(node("btn_next")->isVisible());
   for (const char* name : {"oil", "salt", "garlic", "basil"}) {
     ASSERT_NE(pourOf(name), nullptr) << name;
     EXPECT_FALSE(pourOf(name)->isEnabled()) << name;
     EXPECT_TRUE(pourOf(name)->getNeedGravity()) << name;
   }
-  run(3 * 0.45f + 1.4f);
+  run(condimentsIn());
   for (const char* name : {"oil", "salt", "garlic", "basil"}) EXPECT_TRUE(pourOf(name)->isEnabled()) << name;
   EXPECT_TRUE(screen->getPrompt()->isVisible());
   for (auto& piece : screen->getPieces()) EXPECT_FALSE(piece->getPhysicsBody()->isEnabled());
@@ -347,7 +353,7 @@ TEST_F(SaladDressTest, ThePepperCountsOnlyShakingTimeThenTheSpoonComes) {
   pourAll();
   run(1.3f);
   tap(centreOf(node("lenmon")));
-  run(1.5f + 1.2f);
+  run(D::kLemonTime + 1.2f);
   TouchMoveComponent* drag = screen->getPepperDrag();
   ASSERT_NE(drag, nullptr);
   eng::Node* pepper = node("papper");

@@ -26,15 +26,7 @@ using sandwich_test::SandwichTest;
 // Stands in for the cutting step when it is not built: a bare step screen under its name.
 class CutStep : public BaseStepLayer {
  public:
-  static DynObject* make() {
-    auto* screen = new CutStep();
-    if (!screen->init()) {
-      delete screen;
-      return nullptr;
-    }
-    screen->autorelease();
-    return screen;
-  }
+  static DynObject* make() { return eng::createAutoreleased<CutStep>(); }
   DynClassInfo* getClassInfo() const override { return &info; }
   static DynClassInfo info;
 };

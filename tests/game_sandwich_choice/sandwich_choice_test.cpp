@@ -5,6 +5,7 @@
 #include <string>
 
 #include "../game_sandwich_fry/sandwich_fixture.h"
+#include "MainScene.h"
 #include "Sandwich/SandwichChooseLayer.h"
 #include "Sandwich/SandwichFoodData.h"
 #include "common/component/DynClassInfo.h"
@@ -96,7 +97,8 @@ TEST_F(SandwichChooseTest, PickGrowsJumpsToTheMiddleCelebratesAndOpensFrying) {
     party |= dynamic_cast<particleLayer*>(child) && child->getLocalZOrder() == 10;
   EXPECT_TRUE(party);
   EXPECT_EQ(runningStep(), "SandwichChooseLayer");
-  run(1.55f + 1.5f);  // the celebration, the page turn
+  run(SandwichChooseLayer::kCelebrateTime + MainScene::kPageTurnShort +
+      kSlack);  // the celebration, the page turn
   EXPECT_EQ(runningStep(), "SandwichFryLayer");
   EXPECT_TRUE(events().isEnabled());
 }

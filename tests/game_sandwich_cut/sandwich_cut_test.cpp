@@ -21,15 +21,7 @@ using sandwich_test::SandwichTest;
 // Stands in for the decoration step when it is not built: a bare step screen under its name.
 class DecorationStep : public BaseStepLayer {
  public:
-  static DynObject* make() {
-    auto* screen = new DecorationStep();
-    if (!screen->init()) {
-      delete screen;
-      return nullptr;
-    }
-    screen->autorelease();
-    return screen;
-  }
+  static DynObject* make() { return eng::createAutoreleased<DecorationStep>(); }
   DynClassInfo* getClassInfo() const override { return &info; }
   static DynClassInfo info;
 };
@@ -43,12 +35,12 @@ class SandwichCutTest : public SandwichTest {
     DynObject::Register(&DecorationStep::info);  // the real step wins when it is built
   }
 
-  // Entered until the knife is ready to cut (plate 1.25 s, then knife 1.1 s).
+  // Entered until the knife is ready to cut: the plate, then the knife.
   SandwichCutLayer* open() {
     screen = SandwichCutLayer::create();
     if (!screen) return nullptr;
     scene->addChild(screen.get());
-    run(1.25f + 1.1f + 0.2f);
+    run(SandwichCutLayer::kPlateIn + SandwichCutLayer::kKnifeIn + 0.2f);
     return screen.get();
   }
   eng::Node* node(const std::string& name) const { return screen->getStudioLayer()->getNodeByName(name); }
@@ -101,12 +93,13 @@ TEST_F(SandwichCutTest, PlateThenKnifeArriveAndTheLineBlinks) {
   EXPECT_FALSE(bread("knife")->isVisible());
   EXPECT_FALSE(bread("line")->isVisible());
 
-  run(1.25f + 0.1f);  // the plate is in: the knife comes, above the bread
+  run(SandwichCutLayer::kPlateIn + kSlack);  // the plate is in: the knife comes, above the bread
   EXPECT_TRUE(bread("knife")->isVisible());
   EXPECT_EQ(bread("knife")->getLocalZOrder(), 3);
   EXPECT_FALSE(screen->getKnifeComponent());
 
-  run(1.1f + 0.1f);  // the knife is in: it goes under the bread's half and can be pushed
+  run(SandwichCutLayer::kKnifeIn +
+      kSlack);  // the knife is in: it goes under the bread's half and can be pushed
   EXPECT_EQ(bread("knife")->getLocalZOrder(), 0);
   ASSERT_TRUE(screen->getKnifeComponent());
   EXPECT_NE(screen->getStartPoint(), screen->getEndPoint());

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "MainScene.h"
 #include "Sandwich/SandwichFoodData.h"
 #include "Sandwich/SandwichFryLayer.h"
 #include "common/component/DragFall.h"
@@ -27,15 +28,7 @@ using sandwich_test::SandwichTest;
 // Stands in for the toasting step when it is not built: a bare step screen under its name.
 class ToastStep : public BaseStepLayer {
  public:
-  static DynObject* make() {
-    auto* screen = new ToastStep();
-    if (!screen->init()) {
-      delete screen;
-      return nullptr;
-    }
-    screen->autorelease();
-    return screen;
-  }
+  static DynObject* make() { return eng::createAutoreleased<ToastStep>(); }
   DynClassInfo* getClassInfo() const override { return &info; }
   static DynClassInfo info;
 };
@@ -83,7 +76,7 @@ class SandwichFryTest : public SandwichTest {
     pressSwitch();
     startPour();
     run(2.5f);
-    run(0.5f + 1.2f);
+    run(SandwichFryLayer::kPlateDelay + SandwichFryLayer::kPlateIn + kSlack);
   }
   void intoPan(int i) { drag(centreOf(node(slice(i))), centreOf(node("oilInPot"))); }
   void ontoPlate(int i) { drag(centreOf(node(slice(i))), centreOf(node("plate1"))); }
@@ -259,10 +252,10 @@ TEST_F(SandwichFryTest, PlacesFillInOrderAndTheLastSliceLeadsToToasting) {
     }
   }
   EXPECT_TRUE(screen->getSliceDrags().empty());
-  run(1);
-  EXPECT_NEAR(node("plate1")->getScale(), 1.25f, 0.01f);
+  run(SandwichFryLayer::kEndTime);
+  EXPECT_NEAR(node("plate1")->getScale(), SandwichFryLayer::kEndScale, 0.01f);
   EXPECT_EQ(runningStep(), "SandwichFryLayer");
-  run(1.8f + 2.0f);
+  run(SandwichFryLayer::kCelebrateTime + MainScene::kPageTurnLong + 0.2f);
   EXPECT_EQ(runningStep(), "SandwichBakeLayer");
 }
 

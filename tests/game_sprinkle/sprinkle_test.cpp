@@ -61,9 +61,8 @@ class SprinkleTest : public screen_test::SceneWorldTest {
 
   // The tool set up as the screens do it.
   AddSprinkle* addTool(eng::Node* food, std::vector<std::string> pictures = {kFrameName}) {
-    auto* tool = new AddSprinkle();
-    EXPECT_TRUE(tool->init());
-    tool->autorelease();
+    auto* tool = eng::createAutoreleased<AddSprinkle>();
+    EXPECT_TRUE(tool);
     tool->tapCallback = [this](eng::Touch*) { ++taps; };
     tool->setSwallowTouches(true);
     tool->setName("sprinkledec");
@@ -345,9 +344,8 @@ TEST_F(SprinkleTest, FlagsReachTheListenerAndSwallowingKeepsTouchesFromBelow) {
   };
   events().addListenerWithSceneGraphPriority(under, below);
 
-  auto* tool = new AddSprinkle();
-  ASSERT_TRUE(tool->init());
-  tool->autorelease();
+  auto* tool = eng::createAutoreleased<AddSprinkle>();
+  ASSERT_TRUE(tool);
   EXPECT_TRUE(tool->isEnable());
   EXPECT_FALSE(tool->isSwallowTouches());
   tool->setEnable(false);

@@ -38,12 +38,12 @@ class FrameStatusTest : public RunningScene {
     RunningScene::SetUp();
     file = eng::SceneReader::loadFromJsonText(kKitchen, "kitchen");
     ASSERT_TRUE(file.root && file.timeline) << file.error;
-    scene->addChild(file.root);
-    file.root->runAction(file.timeline);
+    scene->addChild(file.root.get());
+    file.root->runAction(file.timeline.get());
   }
   FrameStatus* reader(const std::string& name) {
     FrameStatus* status = FrameStatus::create(name);
-    status->setSearchAction(file.timeline);
+    status->setSearchAction(file.timeline.get());
     return status;
   }
   eng::Node* node(const std::string& name, int nth = 0) {
@@ -171,7 +171,7 @@ TEST_F(FrameStatusTest, RemovedNodesNoLongerFollowTheTimelineButKeepTheirPoses) 
 
   // The pose can still be read and run, as pouring does once the container is detached.
   EXPECT_EQ(jug->searchPostion("pouring"), eng::Vec2(400, 600));
-  runTo(node("jug"), jug, "pouring", 0.2f);
+  runTo(node("jug"), jug.get(), "pouring", 0.2f);
   EXPECT_TRUE(node("jug")->getPosition().fuzzyEquals({400, 600}, 1e-3f));
 }
 

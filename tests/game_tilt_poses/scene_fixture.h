@@ -34,7 +34,7 @@ class RunningScene : public screen_test::SceneWorldTest {
   void SetUp() override {
     events().setAccelerometerEnabled(true);
     scene = eng::Scene::create();
-    eng::Engine::get().runWithScene(scene);
+    eng::Engine::get().runWithScene(scene.get());
     step(1);
   }
   // One sample through the engine, as a phone would send it.

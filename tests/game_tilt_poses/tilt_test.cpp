@@ -18,12 +18,7 @@ const std::string kNull = ComponentEvents::kAccleRoteNull;
 // Records the samples the filter lets through.
 class SampleProbe : public AccleComponent {
  public:
-  static SampleProbe* create() {
-    auto* probe = new SampleProbe();
-    probe->init();
-    probe->autorelease();
-    return probe;
-  }
+  static SampleProbe* create() { return eng::createAutoreleased<SampleProbe>(); }
   void dispatcherAccelEvent(const eng::Acceleration& sample, eng::Listener*) override {
     accepted.push_back({sample.x, sample.y, sample.z});
   }
@@ -52,7 +47,7 @@ TEST(TiltRegistry, AllThreeAreMadeByNameWithTheirDefaults) {
     EXPECT_EQ(rote->getBackThreshold(), 5.f);
     EXPECT_EQ(rote->getLastKey(), kBack);
   }
-  auto* touch = dynCreate<TouchAccleRoteComponent>();
+  auto* touch = eng::createAutoreleased<TouchAccleRoteComponent>();
   ASSERT_NE(touch->getTapComponent(), nullptr);
   EXPECT_EQ(touch->getComponent("TouchNodeComponent"), touch->getTapComponent());
   EXPECT_FALSE(touch->getTapComponent()->isSwallowTouches());
@@ -100,7 +95,7 @@ TEST(AccleFilter, DistanceIsFromTheLastAcceptedSampleNotTheLastSent) {
 TEST_F(RunningScene, SamplesArriveOnlyWhileTheOwnerIsOnTheRunningScene) {
   eng::Node* box = addBox({320, 480});
   eng::Ptr<SampleProbe> probe = SampleProbe::create();
-  box->addComponent(probe);
+  box->addComponent(probe.get());
   tilt(0.2);
   EXPECT_EQ(probe->accepted.size(), 1u);
 
@@ -154,7 +149,7 @@ TEST_F(RunningScene, TiltTurnsTheOwnerBetweenStartAndEndBothWays) {
   };
   for (float end : {-55.f, 30.f}) {
     eng::Node* box = addBox({320, 480});
-    auto* rote = dynCreate<AccleRoteComponent>();
+    auto* rote = eng::createAutoreleased<AccleRoteComponent>();
     rote->setEndRote(end);
     box->addComponent(rote);
     TiltLog log;
@@ -172,7 +167,7 @@ TEST_F(RunningScene, TiltTurnsTheOwnerBetweenStartAndEndBothWays) {
 TEST_F(RunningScene, TheStartIsTheOwnersRotationWhenTheFirstSampleArrives) {
   eng::Node* box = addBox({320, 480});
   box->setRotation(10);
-  auto* rote = dynCreate<AccleRoteComponent>();
+  auto* rote = eng::createAutoreleased<AccleRoteComponent>();
   rote->setMagnification(120);
   box->addComponent(rote);
   TiltLog log;
@@ -192,7 +187,7 @@ TEST_F(RunningScene, TheStartIsTheOwnersRotationWhenTheFirstSampleArrives) {
 
 TEST_F(RunningScene, ADisabledComponentNeitherTurnsNorSends) {
   eng::Node* box = addBox({320, 480});
-  auto* rote = dynCreate<AccleRoteComponent>();
+  auto* rote = eng::createAutoreleased<AccleRoteComponent>();
   box->addComponent(rote);
   TiltLog log;
   log.listen(rote);
@@ -209,11 +204,11 @@ TEST_F(RunningScene, ADisabledComponentNeitherTurnsNorSends) {
 TEST_F(RunningScene, ATapSnapsToTheEndWithoutAnyTiltAndSwitchesOff) {
   eng::Node* below = addBox({320, 480}, 1);
   eng::Node* box = addBox({320, 480}, 2);
-  auto* under = dynCreate<TouchNodeComponent>();
+  auto* under = eng::createAutoreleased<TouchNodeComponent>();
   below->addComponent(under);
   int underEnds = 0;
   under->addListners(ComponentEvents::kTouchEnd, [&](VexComponent*, OperateListner*) { ++underEnds; });
-  auto* rote = dynCreate<TouchAccleRoteComponent>();
+  auto* rote = eng::createAutoreleased<TouchAccleRoteComponent>();
   rote->setEndRote(-40);
   box->addComponent(rote);
   TiltLog log;
@@ -241,7 +236,7 @@ TEST_F(RunningScene, ATapSnapsToTheEndWithoutAnyTiltAndSwitchesOff) {
 
 TEST_F(RunningScene, ATiltToTheEndStillWorksOnTheTouchVariant) {
   eng::Node* box = addBox({320, 480});
-  auto* rote = dynCreate<TouchAccleRoteComponent>();
+  auto* rote = eng::createAutoreleased<TouchAccleRoteComponent>();
   box->addComponent(rote);
   TiltLog log;
   log.listen(rote);

@@ -42,15 +42,7 @@ namespace {
 // Stands in for the tray eating screen while it is not built: a bare step screen under its name.
 class EatStandIn : public BaseStepLayer {
  public:
-  static DynObject* make() {
-    auto* screen = new EatStandIn();
-    if (!screen->init()) {
-      delete screen;
-      return nullptr;
-    }
-    screen->autorelease();
-    return screen;
-  }
+  static DynObject* make() { return eng::createAutoreleased<EatStandIn>(); }
   DynClassInfo* getClassInfo() const override { return &info; }
   static DynClassInfo info;
 };
@@ -58,6 +50,8 @@ DynClassInfo EatStandIn::info("EatLayer", &EatStandIn::make);
 
 class TrayTest : public screen_test::SceneWorldTest {
  protected:
+  // A chosen thing flies onto the tray and input comes back.
+  static constexpr float kFlown = DecorationLayer::kFlyTime + 0.2f;
   void SetUp() override {
     const char* game = std::getenv("ZORVIK_RESOURCES");
     if (!game || !*game) GTEST_SKIP() << "needs the built resources";
@@ -169,7 +163,7 @@ TEST_F(TrayTest, PlateWithAndWithoutFrontPartAndTheNoneItem) {
   choose("plate", 1);  // plate 0: no front part
   step(2);
   EXPECT_FALSE(inputOn());
-  run(1.2f);
+  run(kFlown);
   EXPECT_TRUE(inputOn());
   ASSERT_EQ(FoodData::getDecoration("plate").size(), 1u);
   EXPECT_EQ(FoodData::getDecoration("plate")[0].get(), node("plateDec"));
@@ -177,7 +171,7 @@ TEST_F(TrayTest, PlateWithAndWithoutFrontPartAndTheNoneItem) {
   EXPECT_TRUE(FoodData::getDecoration("plateUp").empty());
 
   choose("plate", 3);  // plate 2 has a front part
-  run(1.2f);
+  run(kFlown);
   EXPECT_TRUE(node("plateUp")->isVisible());
   ASSERT_EQ(FoodData::getDecoration("plateUp").size(), 1u);
   EXPECT_EQ(FoodData::getDecoration("plate").size(), 1u);
@@ -192,7 +186,7 @@ TEST_F(TrayTest, PlateWithAndWithoutFrontPartAndTheNoneItem) {
 TEST_F(TrayTest, ExtrasLandInTheBoxAreKeptAndRemoved) {
   ASSERT_TRUE(open());
   choose("extras", 2);
-  run(1.2f);
+  run(kFlown);
   EXPECT_TRUE(inputOn());
   EXPECT_TRUE(node("box")->isVisible());
   EXPECT_TRUE(node("extrasDec")->isVisible());
@@ -207,7 +201,7 @@ TEST_F(TrayTest, FruitPiecesAccumulateApartAndNoneRemovesThemAll) {
   std::srand(7);
   for (int i = 0; i < 3; ++i) {
     choose("fruit", 1 + i % 2);
-    run(1.2f);
+    run(kFlown);
   }
   EXPECT_TRUE(inputOn());
   EXPECT_EQ(namedOnTray("fruitdec"), 3);
@@ -249,9 +243,9 @@ TEST_F(TrayTest, DishesRideOnThePlateAndTheTrayPictureHoldsOnlyWhatWasPutOnIt) {
   }
   run(4);
   choose("plate", 1);
-  run(1.2f);
+  run(kFlown);
   choose("extras", 1);
-  run(1.2f);
+  run(kFlown);
   auto opaque = [&] {
     EXPECT_TRUE(screen->saveTrayPicture());
     eng::Image picture;
@@ -301,7 +295,7 @@ TEST_F(TrayTest, ComingBackShowsOnlyNextAgain) {
 TEST_F(TrayTest, ResetStartsAFreshUndecoratedTray) {
   ASSERT_TRUE(open());
   choose("extras", 1);
-  run(1.2f);
+  run(kFlown);
   ASSERT_EQ(FoodData::getDecoration("extras").size(), 1u);
   screen->reset();
   step(2);

@@ -6,6 +6,7 @@
 
 #include "core/engine.h"
 #include "core/scene.h"
+#include "engine_world.h"
 #include "render/frame_renderer.h"
 #include "scenefile/scene_layout.h"
 
@@ -19,7 +20,9 @@ struct Placed {
   float expectedWidth;
 };
 
-TEST(FrameResize, NodesKeepTheirPlaceToTheirEdgeTheirShareOrTheCentre) {
+using FrameResize = world::EngineWorldTest;
+
+TEST_F(FrameResize, NodesKeepTheirPlaceToTheirEdgeTheirShareOrTheCentre) {
   const eng::Size from(640, 960), to(1000, 1200);
   const Placed cases[] = {
       // No rule: the centred design area moves by half the growth, and so does the node.
@@ -89,10 +92,9 @@ TEST(FrameResize, NodesKeepTheirPlaceToTheirEdgeTheirShareOrTheCentre) {
   }
 }
 
-TEST(FrameResize, ANewSizeTakesEffectOnTheRunningSceneAtOnce) {
+TEST_F(FrameResize, ANewSizeTakesEffectOnTheRunningSceneAtOnce) {
   auto& engine = eng::Engine::get();
   auto& renderer = eng::FrameRenderer::get();
-  engine.reset();
   renderer.setFrameSize(640, 960);
   engine.setDesignResolution({640, 960}, eng::ResolutionPolicy::NoBorder);
   eng::Scene* scene = eng::Scene::create();
@@ -108,8 +110,6 @@ TEST(FrameResize, ANewSizeTakesEffectOnTheRunningSceneAtOnce) {
   EXPECT_EQ(renderer.frameHeight(), 640);
   EXPECT_EQ(renderer.renderFrame().width(), 960);
   EXPECT_EQ(layer->getContentSize(), engine.getVisibleSize());
-  engine.reset();
-  renderer.setFrameSize(720, 1280);
 }
 
 }  // namespace

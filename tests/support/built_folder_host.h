@@ -15,8 +15,7 @@ class BuiltFolderHost : public eng::HostObject {
  public:
   // `game` is the built resources folder ($ZORVIK_RESOURCES).
   static eng::Ptr<BuiltFolderHost> make(const std::string& game) {
-    eng::Ptr<BuiltFolderHost> host(new BuiltFolderHost(game));
-    host->release();  // the holder keeps the only reference
+    eng::Ptr<BuiltFolderHost> host(eng::createAutoreleased<BuiltFolderHost>(game));
     return host;
   }
   bool hasMethod(const std::string&, const std::string&) const override { return true; }
@@ -36,6 +35,8 @@ class BuiltFolderHost : public eng::HostObject {
   }
 
  private:
+  template <class T, class... Args>
+  friend T* eng::createAutoreleased(Args&&... args);
   explicit BuiltFolderHost(std::string game) : game_(std::move(game)) {}
   std::string game_;
 };

@@ -7,6 +7,7 @@
 
 #include "common/component/DynClassInfo.h"
 #include "common/framework/BaseStepLayer.h"
+#include "common/toolkit/BaseCutLayer.h"
 #include "screen_fixture.h"
 
 namespace cut_test {
@@ -48,6 +49,12 @@ inline std::string cutScene(int pieces, int knifeScale = 1, int cuts = -1, std::
 
 class CutScreenTest : public screen_test::ScreenTest {
  protected:
+  // From a cutting screen's entry until its first knife is armed: the board, the pause, the knife.
+  static constexpr float kKnifeArmed =
+      BaseCutLayer::kBoardIn + BaseCutLayer::kKnifeDelay + BaseCutLayer::kPiecesIn;
+  // From the next food's entry until the knife, already on the screen, is armed at the first cut.
+  static constexpr float kKnifeRearmed = BaseCutLayer::kKnifeDelay + BaseCutLayer::kKnifeStep;
+
   // The knife of the screen under test.
   virtual eng::Node* knife() const = 0;
 

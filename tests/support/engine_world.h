@@ -2,9 +2,10 @@
 // One reset of everything the engine keeps between tests, and the fixture that applies it before
 // and after each test. The engine's singletons outlive a test: scenes, listeners and actions, the
 // frame and design sizes, the frame renderer's size and threads, the picture caches, the audio
-// back end and its observers, the file lookup folders, the settings store, the log sink and the
-// translations. A test that leaves any of them changed would change the next one, so a fixture
-// states what it needs on top of a clean world instead of undoing its own changes by hand.
+// back end and its observers, the file lookup folders, the settings store, the log sink, the
+// translations and the random sequence. A test that leaves any of them changed would change the
+// next one, so a fixture states what it needs on top of a clean world instead of undoing its own
+// changes by hand.
 //
 // The reset runs in the fixture's constructor, before the derived fixture's members are made (so
 // a member that points the file lookup somewhere keeps its say), and in TearDown, while the test's
@@ -12,7 +13,10 @@
 // its own calls this one last.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "audio/audio_engine.h"
@@ -58,15 +62,23 @@ struct EngineStart {
   }
 };
 
-// Takes the starting values once main has begun (every static is made by then) and before the
-// first test.
-class EngineStartEnvironment : public testing::Environment {
-  void SetUp() override { EngineStart::get().take(); }
+// Runs `take` once main has begun (every static is made by then), before the first test and only
+// then (a repeated run sets its environments up again).
+class TakeAtStart : public testing::Environment {
+ public:
+  explicit TakeAtStart(std::function<void()> take) : take_(std::move(take)) {}
+  void SetUp() override {
+    if (take_) std::exchange(take_, nullptr)();
+  }
+
+ private:
+  std::function<void()> take_;
 };
-inline const bool kEngineStartTaken = [] {
-  testing::AddGlobalTestEnvironment(new EngineStartEnvironment);
+inline bool takeAtStart(std::function<void()> take) {
+  testing::AddGlobalTestEnvironment(new TakeAtStart(std::move(take)));
   return true;
-}();
+}
+inline const bool kEngineStartTaken = takeAtStart([] { EngineStart::get().take(); });
 
 // The engine as a fresh program has it: no scene, nothing scheduled, no listener, empty caches,
 // a fresh recording audio back end, the starting sizes and folders, the settings read anew.
@@ -108,6 +120,7 @@ inline void resetEngine() {
   eng::Storage::get().reload();  // read again on first use, from wherever the test points
 
   eng::Translator::get().clear();
+  std::srand(1);  // the sequence a program starts with: what a test shuffles is dealt the same way
   eng::setLogSink({});
   eng::setLogMinLevel(eng::LogLevel::Debug);
 }

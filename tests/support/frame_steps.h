@@ -12,8 +12,15 @@ struct FrameSteps {
   static void step(int frames = 1) {
     for (int i = 0; i < frames; ++i) eng::Engine::get().frame(kFrame);
   }
+  // A few frames past an end, so that an end falling between two frames has come.
+  static constexpr float kSlack = 0.1f;
+
   // The nearest whole number of frames.
   static void run(float seconds) { step(int(seconds * 60 + 0.5f)); }
+  // Game time since the engine's reset, in seconds: a test marks when something started...
+  static float now() { return float(eng::Engine::get().getTotalTime()); }
+  // ...and runs to a moment on that timeline (one already past runs nothing).
+  static void runTo(float time) { run(time - now()); }
 
   static eng::EventDispatcher& events() { return eng::Engine::get().eventDispatcher(); }
   static bool inputOn() { return events().isEnabled(); }

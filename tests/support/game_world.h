@@ -29,48 +29,42 @@
 
 namespace world {
 
-// The game's statics as the program started with them.
+// The game's texts and lists that a test may change, and what they held when the program started.
 struct GameStart {
-  std::vector<std::string> modules;
-  std::string module, juice, sandwich;
-  std::vector<std::string> juices, sandwiches, salads, saladChoice;
-  std::string mailTitle, mailBody, privacyPage, gateScene, buttonSound;
-  std::vector<std::string> dialog;
+  static std::vector<std::string*> texts() {
+    return {&FoodData::moduleName,     &JuiceFoodData::flavor,
+            &SandwichFoodData::flavor, &AblumLayer::mailTitle,
+            &AblumLayer::mailcontent,  &BaseHomeLayer::privacyPageSetting,
+            &ParentalGate::scenePath,  &StudioLayer::generalBtnSound,
+            &MyDialog::oneBtnPath,     &MyDialog::twoBtnPath,
+            &MyDialog::okName,         &MyDialog::yesName,
+            &MyDialog::noName,         &MyDialog::closeName,
+            &MyDialog::lableName,      &MyDialog::bgName};
+  }
+  static std::vector<std::vector<std::string>*> lists() {
+    return {&FoodData::ModuleNames, &JuiceFoodData::flavorNames, &SandwichFoodData::flavorNames,
+            &SaladFoodData::flavorNames, &SaladFoodData::chooseFlavors};
+  }
+
+  std::vector<std::string> textsAtStart;
+  std::vector<std::vector<std::string>> listsAtStart;
 
   static GameStart& get() {
     static GameStart start;
     return start;
   }
-  static std::vector<std::string*> dialogTexts() {
-    return {&MyDialog::oneBtnPath, &MyDialog::twoBtnPath, &MyDialog::okName,    &MyDialog::yesName,
-            &MyDialog::noName,     &MyDialog::closeName,  &MyDialog::lableName, &MyDialog::bgName};
-  }
   void take() {
-    modules = FoodData::ModuleNames;
-    module = FoodData::moduleName;
-    juice = JuiceFoodData::flavor;
-    juices = JuiceFoodData::flavorNames;
-    sandwich = SandwichFoodData::flavor;
-    sandwiches = SandwichFoodData::flavorNames;
-    salads = SaladFoodData::flavorNames;
-    saladChoice = SaladFoodData::chooseFlavors;
-    mailTitle = AblumLayer::mailTitle;
-    mailBody = AblumLayer::mailcontent;
-    privacyPage = BaseHomeLayer::privacyPageSetting;
-    gateScene = ParentalGate::scenePath;
-    buttonSound = StudioLayer::generalBtnSound;
-    dialog.clear();
-    for (std::string* text : dialogTexts()) dialog.push_back(*text);
+    for (std::string* text : texts()) textsAtStart.push_back(*text);
+    for (std::vector<std::string>* list : lists()) listsAtStart.push_back(*list);
+  }
+  void putBack() const {
+    std::vector<std::string*> now = texts();
+    for (size_t i = 0; i < now.size(); ++i) *now[i] = textsAtStart[i];
+    std::vector<std::vector<std::string>*> nowLists = lists();
+    for (size_t i = 0; i < nowLists.size(); ++i) *nowLists[i] = listsAtStart[i];
   }
 };
-
-class GameStartEnvironment : public testing::Environment {
-  void SetUp() override { GameStart::get().take(); }
-};
-inline const bool kGameStartTaken = [] {
-  testing::AddGlobalTestEnvironment(new GameStartEnvironment);
-  return true;
-}();
+inline const bool kGameStartTaken = takeAtStart([] { GameStart::get().take(); });
 
 // No host behind any bridge, no hook left from a screen, no dish made.
 inline void resetGame() {
@@ -95,27 +89,11 @@ inline void resetGame() {
     SoundPlayer::instance = nullptr;
   }
 
-  const GameStart& start = GameStart::get();
-  FoodData::ModuleNames = start.modules;
-  FoodData::moduleName = start.module;
+  GameStart::get().putBack();  // the dish, the flavours, the texts and paths
   FoodData::madeModules.clear();
   FoodData::clearDecoration();
-  JuiceFoodData::flavorNames = start.juices;
-  JuiceFoodData::flavor = start.juice;
   JuiceFoodData::clearDecoration();
-  SandwichFoodData::flavorNames = start.sandwiches;
-  SandwichFoodData::flavor = start.sandwich;
   SandwichFoodData::clearDecoration();
-  SaladFoodData::flavorNames = start.salads;
-  SaladFoodData::chooseFlavors = start.saladChoice;
-
-  AblumLayer::mailTitle = start.mailTitle;
-  AblumLayer::mailcontent = start.mailBody;
-  BaseHomeLayer::privacyPageSetting = start.privacyPage;
-  ParentalGate::scenePath = start.gateScene;
-  StudioLayer::generalBtnSound = start.buttonSound;
-  std::vector<std::string*> dialog = GameStart::dialogTexts();
-  for (size_t i = 0; i < dialog.size(); ++i) *dialog[i] = start.dialog[i];
 
   eng::AutoreleasePool::current().drain();  // the decorations just let go
 }

@@ -31,8 +31,7 @@ namespace screen_test {
 class FolderHost : public eng::HostObject {
  public:
   static eng::Ptr<FolderHost> make() {
-    eng::Ptr<FolderHost> host(new FolderHost());
-    host->release();  // the holder keeps the only reference
+    eng::Ptr<FolderHost> host(eng::createAutoreleased<FolderHost>());
     return host;
   }
   bool hasMethod(const std::string& name, const std::string& signature) const override {

@@ -2,8 +2,10 @@
 // screen where the row times each screen ("ms:NAME" counters):
 //   node bench_report.js ROW LIMIT NATIVE.json BROWSER.json [ROW LIMIT NATIVE.json BROWSER.json]...
 // ROW: the start of the row's name (with repetitions, the median row is taken); LIMIT: how many
-// times native each time may take in the browser (0: shown, not held). Exits 1 when a screen, or a
-// row without screens, is over its limit or missing in the browser.
+// times native each time may take in the browser (0: shown, not held); NATIVE.json and
+// BROWSER.json may each be several files joined by commas (runs taken in turn with the other
+// side's, so both see the same machine load): each time is then the median over them. Exits 1 when
+// a screen, or a row without screens, is over its limit or missing in the browser.
 "use strict";
 const fs = require("fs");
 
@@ -23,8 +25,21 @@ function times(r) {
   return new Map([["(the frame)", r.real_time * toMs[r.time_unit || "ns"]]]);
 }
 
-function compare(name, limit, nativeFile, browserFile) {
-  const native = times(row(nativeFile, name)), browser = times(row(browserFile, name));
+function median(values) {
+  const v = values.slice().sort((a, b) => a - b), m = v.length >> 1;
+  return v.length % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
+}
+
+// Each time's median over the files of a comma-separated list (a time missing from one run is
+// left out of that run only).
+function medianTimes(files, name) {
+  const runs = files.split(",").map((f) => times(row(f, name)));
+  const keys = [...new Set(runs.flatMap((r) => [...r.keys()]))];
+  return new Map(keys.map((k) => [k, median(runs.filter((r) => r.has(k)).map((r) => r.get(k)))]));
+}
+
+function compare(name, limit, nativeFiles, browserFiles) {
+  const native = medianTimes(nativeFiles, name), browser = medianTimes(browserFiles, name);
   const failures = [];
   console.log(`${name}  browser / native${limit > 0 ? ` (each within ${limit})` : ""}`);
   console.log(`  ${"screen".padEnd(26)} ${"native ms".padStart(10)} ${"browser ms".padStart(10)} ${"ratio".padStart(6)}`);

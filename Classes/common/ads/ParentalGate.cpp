@@ -46,16 +46,11 @@ void ParentalGate::ask(std::function<void()> onPass) {
 }
 
 ParentalGate* ParentalGate::create() {
-  ParentalGate* gate = new (std::nothrow) ParentalGate();
-  if (!gate) return nullptr;
-  gate->drawQuestion();
-  gate->setFileName(scenePath);
-  if (!gate->init()) {
-    delete gate;
-    return nullptr;
-  }
-  gate->autorelease();
-  return gate;
+  return eng::createAutoreleased<ParentalGate>([](ParentalGate* gate) {
+    gate->drawQuestion();
+    gate->setFileName(scenePath);
+    return gate->init();
+  });
 }
 
 std::string ParentalGate::questionText(int left, int right) {

@@ -38,6 +38,8 @@ class ParentalGate : public MyDialog {
   static std::string questionText(int left, int right);
 
  protected:
+  template <class T, class... Args>
+  friend T* eng::createAutoreleased(Args&&... args);
   ParentalGate() = default;
 
  private:

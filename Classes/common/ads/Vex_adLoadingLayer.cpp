@@ -28,19 +28,11 @@ eng::Action* floatForever() {
 }
 }  // namespace
 
-Vex_adLoadingLayer* Vex_adLoadingLayer::create() {
-  auto* gate = new (std::nothrow) Vex_adLoadingLayer();
-  if (gate && gate->init()) {
-    gate->autorelease();
-    return gate;
-  }
-  delete gate;
-  return nullptr;
-}
+Vex_adLoadingLayer* Vex_adLoadingLayer::create() { return eng::createAutoreleased<Vex_adLoadingLayer>(); }
 
 bool Vex_adLoadingLayer::init() {
   if (!AdLoadingLayerBase::init()) return false;
-  maxWait_ = 3.0f;
+  maxWait_ = kMaxWait;
   minWait_ = 0.0f;
   studio_ = StudioLayer::create(kSceneFile);
   if (studio_) addChild(studio_.get());

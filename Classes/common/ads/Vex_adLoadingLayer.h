@@ -25,9 +25,13 @@ class Vex_adLoadingLayer : public AdLoadingLayerBase {
   // Stores `next` as the gate's continuation and opens a gate. Returns openGate().
   static bool moveOnThroughGate(std::function<void()> next, WhenNoGate whenNoGate = WhenNoGate::Drop);
 
+  static constexpr float kMaxWait = 3.0f;  // seconds before the game goes on without an advert
+
   StudioLayer* getStudioLayer() const { return studio_.get(); }
 
  private:
+  template <class T, class... Args>
+  friend T* eng::createAutoreleased(Args&&... args);
   Vex_adLoadingLayer() = default;
   void showWholeCard();
   void floatBigFoods();

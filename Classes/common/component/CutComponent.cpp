@@ -34,7 +34,7 @@ bool CutComponent::init() {
   if (!VexComponent::init()) return false;
   cutCount_ = 0;
   lineComponent_ = makeLineComponent();
-  moveComponent_ = dynCreate<TouchMoveComponent>();
+  moveComponent_ = eng::createAutoreleased<TouchMoveComponent>();
   if (!lineComponent_ || !moveComponent_) return false;
   addComponent(lineComponent_.get());
   moveComponent_->setSwallowTouches(false);
@@ -47,7 +47,7 @@ bool CutComponent::init() {
 }
 
 eng::Ptr<TouchLineComonent> CutComponent::makeLineComponent() {
-  eng::Ptr<TouchLineComonent> line = dynCreate<TouchLineComonent>();
+  eng::Ptr<TouchLineComonent> line = eng::createAutoreleased<TouchLineComonent>();
   if (line) line->setSwallowTouches(false);
   return line;
 }

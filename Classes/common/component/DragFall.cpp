@@ -16,7 +16,7 @@ const std::string DragFall::fallingAnimation = "pouring";
 
 bool DragFall::init() {
   if (!VexComponent::init()) return false;
-  drag_ = dynCreate<MoveHideShade>();
+  drag_ = eng::createAutoreleased<MoveHideShade>();
   if (!drag_) return false;
   drag_->setMoveType(TouchMoveComponent::kMoveBackToStart);
   addComponent(drag_);
@@ -114,7 +114,7 @@ void DragFall::moveToGravityPose() {
   pourAngle_ = normaliseAngle(angle);
 
   if (!tilt_) {
-    tilt_ = dynCreate<TouchAccleRoteComponent>();
+    tilt_ = eng::createAutoreleased<TouchAccleRoteComponent>();
     if (!tilt_) return;
     addComponent(tilt_);
   }

@@ -5,12 +5,13 @@
 // A registrable class (a screen or a component) inherits DynObject beside its engine base and
 //   - puts DYN_DECLARE_CLASS(ClassName) in its class body (public section follows it), and
 //   - puts DYN_IMPLEMENT_CLASS(ClassName) in its .cpp (registers it under "ClassName").
-// Its createObject() builds the object, calls its virtual init() and autoreleases it; a failed
-// init deletes it and yields null. Callers dynamic_cast the result to the base they expect.
+// Its createObject() is eng::createAutoreleased<ClassName>() (init() run, null when it fails), for
+// making by name; code that knows the class calls eng::createAutoreleased<ClassName>() itself.
+// Callers of createDynObject dynamic_cast the result to the base they expect.
 #include <map>
-#include <new>
 #include <string>
 
+#include "base/ref.h"
 #include "common/component/DynClassInfo.h"
 
 class DynObject {
@@ -36,31 +37,18 @@ class DynObject {
 // Free-function form used by the registration blocks.
 void Register(DynClassInfo* info);
 
-// A new autoreleased T through its own createObject(), already cast: dynCreate<TouchMoveComponent>().
-template <class T>
-T* dynCreate() {
-  return dynamic_cast<T*>(T::createObject());
-}
-
-#define DYN_DECLARE_CLASS(ClassName) \
- public:                             \
-  static DynClassInfo _classInfo;    \
-  static DynObject* createObject();  \
+#define DYN_DECLARE_CLASS(ClassName)            \
+ public:                                        \
+  template <class T, class... Args>             \
+  friend T* eng::createAutoreleased(Args&&...); \
+  static DynClassInfo _classInfo;               \
+  static DynObject* createObject();             \
   DynClassInfo* getClassInfo() const override { return &ClassName::_classInfo; }
 
-// The object is handed to the engine's reference counting (autoreleased) on success.
 // NOLINTBEGIN(bugprone-macro-parentheses): ClassName names a type, which takes no parentheses
-#define DYN_IMPLEMENT_CLASS(ClassName)                                      \
-  DynClassInfo ClassName::_classInfo(#ClassName, &ClassName::createObject); \
-  DynObject* ClassName::createObject() {                                    \
-    ClassName* object = new (std::nothrow) ClassName();                     \
-    if (!object) return nullptr;                                            \
-    if (!object->init()) {                                                  \
-      delete object;                                                        \
-      return nullptr;                                                       \
-    }                                                                       \
-    object->autorelease();                                                  \
-    return object;                                                          \
-  }                                                                         \
+// The object is made like any other Ref (autoreleased, null when init fails).
+#define DYN_IMPLEMENT_CLASS(ClassName)                                                  \
+  DynClassInfo ClassName::_classInfo(#ClassName, &ClassName::createObject);             \
+  DynObject* ClassName::createObject() { return eng::createAutoreleased<ClassName>(); } \
   static const bool dynRegistered_##ClassName = (Register(&ClassName::_classInfo), true);
 // NOLINTEND(bugprone-macro-parentheses)

@@ -2,13 +2,4 @@
 
 #include <new>
 
-OperateListner* OperateListner::create() {
-  auto* listener = new (std::nothrow) OperateListner();
-  if (!listener) return nullptr;
-  if (!listener->init()) {
-    delete listener;
-    return nullptr;
-  }
-  listener->autorelease();
-  return listener;
-}
+OperateListner* OperateListner::create() { return eng::createAutoreleased<OperateListner>(); }

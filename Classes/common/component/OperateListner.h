@@ -27,6 +27,8 @@ class OperateListner : public eng::Ref {
   DynAny data;
 
  protected:
+  template <class T, class... Args>
+  friend T* eng::createAutoreleased(Args&&... args);
   OperateListner() = default;
 
  private:

@@ -7,7 +7,7 @@ DYN_IMPLEMENT_CLASS(TouchAccleRoteComponent)
 
 bool TouchAccleRoteComponent::init() {
   if (!AccleRoteComponent::init()) return false;
-  tap_ = dynCreate<TouchNodeComponent>();
+  tap_ = eng::createAutoreleased<TouchNodeComponent>();
   if (!tap_) return false;
   tap_->setSwallowTouches(false);
   addComponent(tap_);

@@ -11,6 +11,8 @@ class VexCircle : public VexPolygon {
   float getRadius() const { return radius_; }
 
  protected:
+  template <class T, class... Args>
+  friend T* eng::createAutoreleased(Args&&... args);
   VexCircle() = default;
 
  private:

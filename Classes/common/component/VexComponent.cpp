@@ -30,7 +30,7 @@ VexComponent::~VexComponent() {
   // The dispatcher holds the listener, whose callbacks point at us: take it out whatever its
   // priority kind, so no touch reaches a dead component.
   if (touchListener_ && listenerHome_ && touchListener_->isRegistered())
-    listenerHome_->removeListener(touchListener_);
+    listenerHome_->removeListener(touchListener_.get());
   if (lifeNode_) {
     lifeNode_->setOnEnterTransitionDidFinishCallback(nullptr);
     lifeNode_->setOnExitTransitionDidStartCallback(nullptr);
@@ -61,7 +61,7 @@ void VexComponent::onAdd() {
   eng::Node* owner = getOwner();
   if (!owner) return;
   findSound();
-  if (lifeNode_ && !lifeNode_->getParent()) owner->addChild(lifeNode_);
+  if (lifeNode_ && !lifeNode_->getParent()) owner->addChild(lifeNode_.get());
   if (!touchListener_) {
     if (eng::Listener* listener = createLis()) {
       listener->setEnabled(isEnabled());
@@ -71,7 +71,7 @@ void VexComponent::onAdd() {
   }
   if (subComponents_) {
     for (auto& [name, sub] : *subComponents_) {
-      if (!sub->getOwner()) owner->addComponent(sub);
+      if (!sub->getOwner()) owner->addComponent(sub.get());
     }
   }
 }
@@ -80,7 +80,7 @@ void VexComponent::onRemove() {
   listeners_.reset();
   stopSound();
   if (lifeNode_) {
-    if (listenerHome_) listenerHome_->pauseListenersForNode(lifeNode_);
+    if (listenerHome_) listenerHome_->pauseListenersForNode(lifeNode_.get());
     if (lifeNode_->getParent()) lifeNode_->removeFromParent(false);
   }
   if (subComponents_) {
@@ -104,8 +104,8 @@ void VexComponent::setTouchPorit(int priority) {
   if (!touchListener_ || !dispatcher_) return;
   fixedPriority_ = true;
   eng::Ptr<eng::Listener> keep = touchListener_;  // the dispatcher drops its reference on removal
-  if (keep->isRegistered() && listenerHome_) listenerHome_->removeListener(keep);
-  dispatcher_->addListenerWithFixedPriority(keep, priority);
+  if (keep->isRegistered() && listenerHome_) listenerHome_->removeListener(keep.get());
+  dispatcher_->addListenerWithFixedPriority(keep.get(), priority);
   listenerHome_ = dispatcher_;
 }
 

@@ -45,9 +45,9 @@ class VexComponent : public eng::Component, public DynObject {
   // Re-registers the touch listener with a fixed priority instead of the scene-graph order.
   virtual void setTouchPorit(int priority);
   void setDispatche(eng::EventDispatcher* dispatcher);
-  eng::EventDispatcher* getDispatche() const { return dispatcher_; }
+  eng::EventDispatcher* getDispatche() const { return dispatcher_.get(); }
   void setScheduler(eng::Scheduler* scheduler);
-  eng::Scheduler* getScheduler() const { return scheduler_; }
+  eng::Scheduler* getScheduler() const { return scheduler_.get(); }
   eng::Listener* getTouchListener() const { return touchListener_.get(); }
 
   // --- events ---------------------------------------------------------------------------

@@ -12,6 +12,8 @@ class VexEllipse : public VexPolygon {
   float getB() const { return b_; }
 
  protected:
+  template <class T, class... Args>
+  friend T* eng::createAutoreleased(Args&&... args);
   VexEllipse() = default;
 
  private:

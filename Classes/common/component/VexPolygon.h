@@ -16,5 +16,7 @@ class VexPolygon : public eng::Ref {
   std::vector<eng::Vec2> points;
 
  protected:
+  template <class T, class... Args>
+  friend T* eng::createAutoreleased(Args&&... args);
   VexPolygon() = default;
 };

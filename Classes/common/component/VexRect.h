@@ -10,6 +10,8 @@ class VexRect : public VexPolygon {
   const eng::Rect& getRect() const { return rect_; }
 
  protected:
+  template <class T, class... Args>
+  friend T* eng::createAutoreleased(Args&&... args);
   VexRect() = default;
 
  private:

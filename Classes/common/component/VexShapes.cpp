@@ -9,26 +9,11 @@
 #include "common/component/VexRect.h"
 #include "core/node.h"
 
-namespace {
-
-// Autoreleases a freshly made shape whose initialisation succeeded; deletes it otherwise.
-template <class T>
-T* adopt(T* shape, bool ok) {
-  if (!shape) return nullptr;
-  if (!ok) {
-    delete shape;
-    return nullptr;
-  }
-  shape->autorelease();
-  return shape;
-}
-
-}  // namespace
-
 VexPolygon* VexPolygon::create(const std::vector<eng::Vec2>& points) {
-  auto* shape = new (std::nothrow) VexPolygon();
-  if (shape) shape->points = points;
-  return adopt(shape, shape && shape->init());
+  return eng::createAutoreleased<VexPolygon>([&](VexPolygon* shape) {
+    shape->points = points;
+    return shape->init();
+  });
 }
 
 bool VexPolygon::containsPoint(eng::Vec2 p) const {
@@ -36,8 +21,7 @@ bool VexPolygon::containsPoint(eng::Vec2 p) const {
 }
 
 VexRect* VexRect::create(const eng::Rect& rect) {
-  auto* shape = new (std::nothrow) VexRect();
-  return adopt(shape, shape && shape->initData(rect));
+  return eng::createAutoreleased<VexRect>(&VexRect::initData, rect);
 }
 
 bool VexRect::initData(const eng::Rect& rect) {
@@ -49,8 +33,7 @@ bool VexRect::initData(const eng::Rect& rect) {
 }
 
 VexCircle* VexCircle::create(eng::Vec2 centre, float radius) {
-  auto* shape = new (std::nothrow) VexCircle();
-  return adopt(shape, shape && shape->initData(centre, radius));
+  return eng::createAutoreleased<VexCircle>(&VexCircle::initData, centre, radius);
 }
 
 bool VexCircle::initData(eng::Vec2 centre, float radius) {
@@ -65,8 +48,7 @@ bool VexCircle::containsPoint(eng::Vec2 p) const {
 }
 
 VexEllipse* VexEllipse::create(eng::Vec2 centre, float a, float b) {
-  auto* shape = new (std::nothrow) VexEllipse();
-  return adopt(shape, shape && shape->initData(centre, a, b));
+  return eng::createAutoreleased<VexEllipse>(&VexEllipse::initData, centre, a, b);
 }
 
 bool VexEllipse::initData(eng::Vec2 centre, float a, float b) {

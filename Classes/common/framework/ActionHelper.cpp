@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "actions/actions.h"
+#include "common/framework/NodeTreeHelper.h"
 #include "core/engine.h"
 #include "core/node.h"
 #include "events/event_dispatcher.h"
@@ -17,7 +18,6 @@ Vec2 effectiveAnchor(Node* node) {
   return node->isIgnoreAnchorPointForPosition() ? Vec2() : node->getAnchorPoint();
 }
 
-Vec2 toWorld(Node* node, Vec2 p) { return node->getParent() ? node->getParent()->convertToWorldSpace(p) : p; }
 Vec2 toParent(Node* node, Vec2 p) { return node->getParent() ? node->getParent()->convertToNodeSpace(p) : p; }
 
 FiniteAction* thenCall(FiniteAction* first, ActionHelper::Callback cb) {
@@ -33,7 +33,7 @@ Vec2 ActionHelper::outsidePoint(Node* node, Vec2 reference, int direction) {
   Size v = engine.getVisibleSize();
   Size s = node->getContentSize();
   Vec2 a = effectiveAnchor(node);
-  Vec2 w = toWorld(node, reference);
+  Vec2 w = NodeTreeHelper::parentToWorld(node, reference);
   switch (direction) {
     case Top:
       w.y = o.y + v.height + a.y * s.height;

@@ -5,6 +5,7 @@
 #include "actions/actions.h"
 #include "common/framework/ActionHelper.h"
 #include "common/framework/KeyBackEvent.h"
+#include "common/framework/NodeTreeHelper.h"
 #include "common/framework/SoundPlayer.h"
 #include "core/engine.h"
 #include "platform/file_utils.h"
@@ -174,8 +175,7 @@ void BaseStepLayer::slideInEntryButtons() {
     eng::Node* button = studioLayer_->getNodeByName(name);
     if (!button) continue;
     eng::Vec2 target = button->getPosition();
-    eng::Node* parent = button->getParent();
-    float worldX = parent ? parent->convertToWorldSpace(target).x : target.x;
+    float worldX = NodeTreeHelper::getWorldPosition(button).x;
     int direction = worldX <= half ? ActionHelper::Left : ActionHelper::Right;
     auto slide = [button, target, direction] {
       ActionHelper::showBackInOut(button, target, direction, nullptr, kEntryButtonTime);

@@ -56,14 +56,14 @@ class BaseStepLayer : public eng::Layer, public DynObject {
   void onEnterTransitionDidFinish() override;
   void onExit() override;
 
-  StudioLayer* getStudioLayer() const { return studioLayer_; }
+  StudioLayer* getStudioLayer() const { return studioLayer_.get(); }
   // The scene's node of that name (the first found depth-first), or null.
   eng::Node* node(const std::string& name) const;
   // While held, no touch, key or tilt reaches the game (scripted animations). The screen holds at
   // most one of the dispatcher's counted holds and gives it back when it leaves the stage.
   void holdInput(bool held);
   bool isHoldingInput() const { return holdingInput_; }
-  eng::Node* getPrompt() const { return prompt_; }
+  eng::Node* getPrompt() const { return prompt_.get(); }
   const std::vector<std::string>& getEntryButtons() const { return entryButtons_; }
   int getLoopSoundId() const { return loopSoundId_; }
 

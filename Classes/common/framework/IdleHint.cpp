@@ -7,6 +7,7 @@
 #include "common/component/DragFall.h"
 #include "common/component/FrameStatus.h"
 #include "common/framework/ActionHelper.h"
+#include "common/framework/NodeTreeHelper.h"
 #include "core/engine.h"
 #include "render/sprite.h"
 
@@ -45,13 +46,7 @@ eng::FiniteAction* circleAbout(eng::Vec2 centre) {
 }  // namespace
 
 IdleHint* IdleHint::create(Kind kind, float quietSeconds) {
-  auto* hint = new IdleHint();
-  if (!hint->init(kind, quietSeconds)) {
-    delete hint;
-    return nullptr;
-  }
-  hint->autorelease();
-  return hint;
+  return eng::createAutoreleased<IdleHint>(kind, quietSeconds);
 }
 
 bool IdleHint::init(Kind kind, float quietSeconds) {
@@ -110,7 +105,7 @@ void IdleHint::waitToTip(DragFall* pour) {
     eng::Vec2 pose = poses->searchPostion(DragFall::fallingAnimation);
     if (pose != eng::Vec2()) at = pose;  // (0, 0): the pose does not move it
   }
-  wait(thing->getParent()->convertToWorldSpace(at) + eng::Vec2(0, kAbovePose), Kind::Tilt);
+  wait(NodeTreeHelper::parentToWorld(thing, at) + eng::Vec2(0, kAbovePose), Kind::Tilt);
 }
 
 void IdleHint::stop() {

@@ -37,9 +37,11 @@ class IdleHint : public eng::Node {
   bool isWaiting() const { return waiting_; }
   bool isShowing() const;
   Kind getKind() const { return kind_; }
-  eng::Node* getHint() const { return hint_; }
+  eng::Node* getHint() const { return hint_.get(); }
 
  private:
+  template <class T, class... Args>
+  friend T* eng::createAutoreleased(Args&&... args);
   IdleHint() = default;
   bool init(Kind kind, float quietSeconds);
   void tick(float dt);

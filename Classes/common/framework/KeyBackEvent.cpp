@@ -17,7 +17,7 @@ void KeyBackEvent::ensureListening() {
   // A listener is registered once; a dropped one is replaced.
   keys_ = eng::KeyboardListener::create();
   keys_->onReleased = [this](eng::KeyCode key) { onKeyReleased(key); };
-  eng::Engine::get().eventDispatcher().addListenerWithFixedPriority(keys_, 1);
+  eng::Engine::get().eventDispatcher().addListenerWithFixedPriority(keys_.get(), 1);
 }
 
 void KeyBackEvent::onKeyReleased(eng::KeyCode key, eng::CustomEvent* /*event*/) {

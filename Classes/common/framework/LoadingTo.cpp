@@ -7,7 +7,7 @@
 LoadingTo::LoadingTo(float duration, float percent) : to_(percent) { initWithDuration(duration); }
 
 LoadingTo* LoadingTo::create(float duration, float percent) {
-  return eng::autoreleased(new LoadingTo(duration, percent));
+  return eng::createAutoreleased<LoadingTo>(duration, percent);
 }
 
 void LoadingTo::startWithTarget(eng::Node* target) {

@@ -11,6 +11,8 @@ class LoadingTo : public eng::IntervalAction {
   eng::Action* clone() const override;
 
  private:
+  template <class T, class... Args>
+  friend T* eng::createAutoreleased(Args&&... args);
   LoadingTo(float duration, float percent);
   float to_;
   float from_ = 0;

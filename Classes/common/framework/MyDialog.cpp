@@ -31,16 +31,11 @@ eng::Node* findUnder(eng::Node* node, const std::string& name) {
 }  // namespace
 
 MyDialog* MyDialog::create(const std::string& text, const std::string& scenePath) {
-  MyDialog* dialog = new (std::nothrow) MyDialog();
-  if (!dialog) return nullptr;
-  dialog->text_ = text;
-  dialog->setFileName(scenePath);
-  if (!dialog->init()) {
-    delete dialog;
-    return nullptr;
-  }
-  dialog->autorelease();
-  return dialog;
+  return eng::createAutoreleased<MyDialog>([&](MyDialog* dialog) {
+    dialog->text_ = text;
+    dialog->setFileName(scenePath);
+    return dialog->init();
+  });
 }
 
 bool MyDialog::init() {

@@ -44,6 +44,8 @@ class MyDialog : public StudioLayer {
   ResultCallback callback;
 
  protected:
+  template <class T, class... Args>
+  friend T* eng::createAutoreleased(Args&&... args);
   MyDialog() = default;
   // Gives the answer and lets the dialog leave; dialogs with buttons of their own use it.
   void answer(int result);

@@ -51,9 +51,12 @@ Rect NodeTreeHelper::getParentBoxInWorld(Node* node) {
 }
 
 Vec2 NodeTreeHelper::getWorldPosition(Node* node) {
-  if (!node) return {};
-  Node* parent = node->getParent();
-  return parent ? parent->convertToWorldSpace(node->getPosition()) : node->getPosition();
+  return node ? parentToWorld(node, node->getPosition()) : Vec2();
+}
+
+Vec2 NodeTreeHelper::parentToWorld(Node* node, Vec2 point) {
+  Node* parent = node ? node->getParent() : nullptr;
+  return parent ? parent->convertToWorldSpace(point) : point;
 }
 
 Vec2 NodeTreeHelper::getWorldCentre(Node* node) {

@@ -24,6 +24,9 @@ class NodeTreeHelper {
   // Where the node stands (its position) in world coordinates; a node without a parent: its
   // position as it is. Null: the origin.
   static eng::Vec2 getWorldPosition(eng::Node* node);
+  // A point given in the node's parent's coordinates (as its position is), in world coordinates;
+  // without a parent, the point as it is.
+  static eng::Vec2 parentToWorld(eng::Node* node, eng::Vec2 point);
   // The centre of the node's content in world coordinates (the origin for null).
   static eng::Vec2 getWorldCentre(eng::Node* node);
   // The node, then every descendant, depth first; the function may change the tree.

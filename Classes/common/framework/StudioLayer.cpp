@@ -42,15 +42,10 @@ bool isPressable(eng::Widget* w) {
 }  // namespace
 
 StudioLayer* StudioLayer::create(const std::string& path) {
-  StudioLayer* layer = new (std::nothrow) StudioLayer();
-  if (!layer) return nullptr;
-  layer->fileName_ = path;
-  if (!layer->init()) {
-    delete layer;
-    return nullptr;
-  }
-  layer->autorelease();
-  return layer;
+  return eng::createAutoreleased<StudioLayer>([&](StudioLayer* layer) {
+    layer->fileName_ = path;
+    return layer->init();
+  });
 }
 
 StudioLayer* StudioLayer::createNoLayout(const std::string& path) {
@@ -87,14 +82,14 @@ bool StudioLayer::load(const std::string& path, bool layout) {
   if (!root_) return false;
   if (layout) {
     root_->setContentSize(eng::Engine::get().getVisibleSize());
-    eng::SceneLayout::apply(root_);
+    eng::SceneLayout::apply(root_.get());
   } else {
     setContentSize(root_->getContentSize());
   }
-  addChild(root_);
+  addChild(root_.get());
   if (file.timeline) {
     timeline_ = file.timeline;
-    root_->runAction(timeline_);
+    root_->runAction(timeline_.get());
     timeline_->gotoFrameAndPause(0);  // the first key frame shows until an animation is played
   }
   return true;
@@ -127,14 +122,14 @@ void StudioLayer::removeLesner(eng::Node* node) {
 
 void StudioLayer::onEnterTransitionDidFinish() {
   eng::Layer::onEnterTransitionDidFinish();
-  registLisnter(root_);
+  registLisnter(root_.get());
   isChange_ = false;
 }
 
 void StudioLayer::onExitTransitionDidStart() {
   isChange_ = true;
   eng::Layer::onExitTransitionDidStart();
-  removeLesner(root_);
+  removeLesner(root_.get());
 }
 
 void StudioLayer::touchBtn(eng::Widget* sender, eng::TouchPhase phase) {
@@ -179,7 +174,7 @@ void StudioLayer::playClickSound(eng::Widget* button) {
 }
 
 int StudioLayer::playNodeSound(const std::string& name) {
-  eng::Node* node = findDepthFirst(root_, name);
+  eng::Node* node = findDepthFirst(root_.get(), name);
   eng::AudioComponent* audio = node ? audioOf(node->getChildByName("Audio")) : nullptr;
   return audio ? audio->play(false) : -1;
 }

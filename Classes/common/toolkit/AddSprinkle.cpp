@@ -26,16 +26,7 @@ eng::Sprite* makeSprinkle(const std::string& name) {
 
 }  // namespace
 
-AddSprinkle* AddSprinkle::create() {
-  auto* node = new (std::nothrow) AddSprinkle();
-  if (!node) return nullptr;
-  if (!node->init()) {
-    delete node;
-    return nullptr;
-  }
-  node->autorelease();
-  return node;
-}
+AddSprinkle* AddSprinkle::create() { return eng::createAutoreleased<AddSprinkle>(); }
 
 AddSprinkle::~AddSprinkle() {
   if (!listener_) return;

@@ -1,7 +1,5 @@
 #include "common/toolkit/BaseCutLayer.h"
 
-#include <cstdio>
-
 #include "actions/actions.h"
 #include "base/log.h"
 #include "base/math.h"
@@ -9,21 +7,18 @@
 #include "common/component/CutComponent.h"
 #include "common/component/FrameStatus.h"
 #include "common/component/OperateListner.h"
+#include "common/component/TouchLineComonent.h"
+#include "common/component/TouchMoveComponent.h"
 #include "common/component/VexRect.h"
 #include "common/framework/ActionHelper.h"
 #include "common/framework/NodeTreeHelper.h"
+#include "common/framework/Numbered.h"
 #include "common/framework/SoundPlayer.h"
 #include "common/framework/StepEffects.h"
 #include "common/framework/StudioLayer.h"
 #include "render/sprite.h"
 
 BaseCutLayer::~BaseCutLayer() = default;
-
-std::string BaseCutLayer::numbered(const char* pattern, int a, int b) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, pattern, a, b);
-  return buffer;
-}
 
 eng::Node* BaseCutLayer::foodNode(const std::string& name) const {
   return food_ ? food_->getNodeByName(name) : nullptr;
@@ -214,7 +209,7 @@ void BaseCutLayer::armKnife() {
   }
   if (!lines_.empty()) lines_.front()->setVisible(true);
 
-  cut_ = dynCreate<CutComponent>();
+  cut_ = eng::createAutoreleased<CutComponent>();
   if (!cut_) return;
   cut_->addListners(ComponentEvents::kCutCount, [this](VexComponent*, OperateListner* l) {
     hintCut(l->data.value<int>());

@@ -71,8 +71,6 @@ class BaseCutLayer : public BaseStepLayer {
   virtual void onCutCount(int k) = 0;
   virtual void onCutEnd() = 0;
 
-  // `pattern` with one or two numbers, as "food%d" or "food%d%d".
-  static std::string numbered(const char* pattern, int a, int b = 0);
   // A screen that wants it: after a quiet spell the finger shows the knife's way along the next cut.
   void enableCutHint();
 

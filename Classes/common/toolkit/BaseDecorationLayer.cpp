@@ -295,7 +295,7 @@ void BaseDecorationLayer::armCandy(const std::string& picture) {
   if (!container || !candyParent()) return;
   showTouchPrompt();
   container->removeComponent(kTapComponent);
-  TouchNodeComponent* tap = dynCreate<TouchNodeComponent>();
+  TouchNodeComponent* tap = eng::createAutoreleased<TouchNodeComponent>();
   if (!tap) return;
   tap->setSwallowTouches(true);
   tap->addListners(ComponentEvents::kTouchEnd, [this, picture](VexComponent*, OperateListner* l) {

@@ -59,9 +59,8 @@ void BaseEatLayer::initFood() {
 eng::Ptr<EatSprite> BaseEatLayer::makeEatSprite(eng::Node* host, eng::Sprite* picture,
                                                 const char* bitePicture, const char* biteSound, int z) {
   if (!host) return nullptr;
-  eng::Ptr<EatSprite> eat(new EatSprite());
-  eat->release();  // the Ptr holds the one reference
-  if (!eat->init()) return nullptr;
+  eng::Ptr<EatSprite> eat(eng::createAutoreleased<EatSprite>());
+  if (!eat) return nullptr;
   eat->setCheckEnable(false);
   eat->setEnable(picture != nullptr);  // nothing to bite without a picture
   eat->bitePicture = bitePicture;
@@ -101,7 +100,7 @@ EatSprite* BaseEatLayer::addSavedDish(const char* moduleName) {
 eng::Ptr<TouchNodeComponent> BaseEatLayer::addDrinkTouch(eng::Node* area,
                                                          std::function<void(bool)> drinking) {
   if (!area) return nullptr;
-  eng::Ptr<TouchNodeComponent> touch = dynCreate<TouchNodeComponent>();
+  eng::Ptr<TouchNodeComponent> touch = eng::createAutoreleased<TouchNodeComponent>();
   if (!touch) return nullptr;
   TouchNodeComponent* component = touch.get();
   touch->addListners(ComponentEvents::kTouchBegan, [component, drinking](VexComponent*, OperateListner*) {

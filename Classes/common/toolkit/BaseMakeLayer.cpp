@@ -138,7 +138,7 @@ void BaseMakeLayer::hideThing(Node* thing, float delay) {
 // --- pours -------------------------------------------------------------------------------------
 
 DragFall* BaseMakeLayer::createDraOperate(Node* thing) {
-  DragFall* pour = dynCreate<DragFall>();
+  DragFall* pour = eng::createAutoreleased<DragFall>();
   if (!pour) return nullptr;
   if (node("bowlUp")) {
     // The pour is drawn behind the bowl's rim.
@@ -304,7 +304,7 @@ void BaseMakeLayer::showSpoon() {
   eng::Ptr<Node> mixLayer = node("mixLayer");
   if (!spoon || !mixLayer) return;
   if (!mixTimer_) {
-    mixTimer_ = dynCreate<TimerChangeComponent>();
+    mixTimer_ = eng::createAutoreleased<TimerChangeComponent>();
     if (!mixTimer_) return;
     mixTimer_->setFrameFile(mixFrames_);
     mixTimer_->setDelayPerUnit(kMixDelayPerUnit);
@@ -326,7 +326,7 @@ void BaseMakeLayer::showSpoon() {
   }
 
   if (spoonDrag_ && spoonDrag_->getOwner()) spoonDrag_->getOwner()->removeComponent(spoonDrag_.get());
-  spoonDrag_ = dynCreate<MoveHideShade>();
+  spoonDrag_ = eng::createAutoreleased<MoveHideShade>();
   if (!spoonDrag_) return;
   spoonDrag_->setTarget(VexRect::create(NodeTreeHelper::getWorldBox(node("spoonLImit"))));
   spoonDrag_->setCheckPoint(spoonCheckPoint_);

@@ -10,16 +10,7 @@
 const char* const CheckEatPercent::kComponentName = "CheckEatPercent";
 const char* const CheckEatPercent::kCheckKey = "CheckEatPercent::checkSchedle";
 
-CheckEatPercent* CheckEatPercent::create() {
-  auto* component = new (std::nothrow) CheckEatPercent();
-  if (!component) return nullptr;
-  if (!component->init()) {
-    delete component;
-    return nullptr;
-  }
-  component->autorelease();
-  return component;
-}
+CheckEatPercent* CheckEatPercent::create() { return eng::createAutoreleased<CheckEatPercent>(); }
 
 CheckEatPercent::CheckEatPercent()
     : renderSize_(eng::Engine::get().getVisibleSize()), scheduler_(&eng::Engine::get().scheduler()) {}

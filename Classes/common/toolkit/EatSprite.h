@@ -10,7 +10,7 @@
 // not in a hole already bitten. Where holes meet so closely that no food is left near a spot, the rim is
 // filled in there too, so an eaten plate shows no specks of rim between the holes.
 //
-// Use: new EatSprite, init(), autorelease(); addSprite() every food picture; CloneSprite(); add it
+// Use: eng::createAutoreleased<EatSprite>(); addSprite() every food picture; CloneSprite(); add it
 // to the screen. Screens that measure with a CheckEatPercent call setCheckEnable(false) first.
 #include <cstdint>
 #include <functional>

@@ -6,20 +6,18 @@ namespace {
 const char* const kGlideKey = "Orla.MoveSprite.back";
 }
 
-MoveSprite* MoveSprite::create() {
-  return finish(new MoveSprite(), [](MoveSprite* s) { return s->init(); });
-}
+MoveSprite* MoveSprite::create() { return eng::createAutoreleased<MoveSprite>(); }
 
 MoveSprite* MoveSprite::create(const std::string& path) {
-  return finish(new MoveSprite(), [&](MoveSprite* s) { return s->initWithFile(path); });
+  return eng::createAutoreleased<MoveSprite>(&MoveSprite::initWithFile, path);
 }
 
 MoveSprite* MoveSprite::createWithSpriteFrame(eng::SpriteFrame* frame) {
-  return finish(new MoveSprite(), [&](MoveSprite* s) { return s->initWithSpriteFrame(frame); });
+  return eng::createAutoreleased<MoveSprite>(&MoveSprite::initWithSpriteFrame, frame);
 }
 
 MoveSprite* MoveSprite::createWithNoCache(const std::string& path) {
-  return finish(new MoveSprite(), [&](MoveSprite* s) { return s->initWithNoCache(path); });
+  return eng::createAutoreleased<MoveSprite>(&MoveSprite::initWithNoCache, path);
 }
 
 eng::Vec2 MoveSprite::getCheckPointInPoints(eng::Vec2 position) const {

@@ -54,6 +54,8 @@ class MoveSprite : public EventSprite {
   void setPositionWithTarget(eng::Vec2 world);
 
  protected:
+  template <class T, class... Args>
+  friend T* eng::createAutoreleased(Args&&... args);
   MoveSprite() = default;
 
  private:

@@ -37,20 +37,19 @@ MultiSprite::MultiSprite() {
 }
 
 MultiSprite* MultiSprite::create(const std::string& path) {
-  return finish(new MultiSprite(), [&](MultiSprite* s) { return s->initWithFile(path); });
+  return eng::createAutoreleased<MultiSprite>(&MultiSprite::initWithFile, path);
 }
 
 MultiSprite* MultiSprite::createWithTex(eng::Texture* texture) {
-  return finish(new MultiSprite(), [&](MultiSprite* s) {
+  return eng::createAutoreleased<MultiSprite>([&](MultiSprite* s) {
     return texture && s->initWithTexture(texture, eng::Rect(eng::Vec2(), texture->size())) &&
            s->initDefaults();
   });
 }
 
 MultiSprite* MultiSprite::createWithTex(eng::Texture* texture, const eng::Rect& rect) {
-  return finish(new MultiSprite(), [&](MultiSprite* s) {
-    return texture && s->initWithTexture(texture, rect) && s->initDefaults();
-  });
+  return eng::createAutoreleased<MultiSprite>(
+      [&](MultiSprite* s) { return texture && s->initWithTexture(texture, rect) && s->initDefaults(); });
 }
 
 bool MultiSprite::initWithFile(const std::string& path) {

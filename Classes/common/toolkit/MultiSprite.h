@@ -59,6 +59,8 @@ class MultiSprite : public EventSprite {
   void onTouchCancle(eng::Touch* touch) override;
 
  protected:
+  template <class T, class... Args>
+  friend T* eng::createAutoreleased(Args&&... args);
   MultiSprite();
   bool initDefaults();
 

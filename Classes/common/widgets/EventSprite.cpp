@@ -9,21 +9,21 @@
 namespace Orla {
 
 EventSprite* EventSprite::create(const std::string& path) {
-  return finish(new EventSprite(), [&](EventSprite* s) { return s->initWithFile(path); });
+  return eng::createAutoreleased<EventSprite>(&EventSprite::initWithFile, path);
 }
 
 EventSprite* EventSprite::createWithTex(eng::Texture* texture) {
-  return finish(new EventSprite(), [&](EventSprite* s) {
+  return eng::createAutoreleased<EventSprite>([&](EventSprite* s) {
     return texture && s->initWithTexture(texture, eng::Rect(eng::Vec2(), texture->size()));
   });
 }
 
 EventSprite* EventSprite::createWithSpriteFrame(eng::SpriteFrame* frame) {
-  return finish(new EventSprite(), [&](EventSprite* s) { return s->initWithSpriteFrame(frame); });
+  return eng::createAutoreleased<EventSprite>(&EventSprite::initWithSpriteFrame, frame);
 }
 
 EventSprite* EventSprite::createWithNoCache(const std::string& path) {
-  return finish(new EventSprite(), [&](EventSprite* s) { return s->initWithNoCache(path); });
+  return eng::createAutoreleased<EventSprite>(&EventSprite::initWithNoCache, path);
 }
 
 bool EventSprite::initWithNoCache(const std::string& path) {

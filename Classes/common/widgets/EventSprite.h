@@ -66,9 +66,8 @@ class EventSprite : public eng::Sprite {
 
  protected:
   EventSprite() = default;
-  // Initialises a freshly made sprite and hands it to the autorelease pool; null (deleted) on failure.
-  template <class T, class F>
-  static T* finish(T* sprite, F initialise);
+  template <class T, class... Args>
+  friend T* eng::createAutoreleased(Args&&... args);
   bool initWithNoCache(const std::string& path);
   bool inside(eng::Touch* touch) { return isContain(touch); }
 
@@ -80,15 +79,5 @@ class EventSprite : public eng::Sprite {
  private:
   bool keepListener_ = false;  // during moveToParent
 };
-
-template <class T, class F>
-T* EventSprite::finish(T* sprite, F initialise) {
-  if (!initialise(sprite)) {
-    delete sprite;
-    return nullptr;
-  }
-  sprite->autorelease();
-  return sprite;
-}
 
 }  // namespace Orla

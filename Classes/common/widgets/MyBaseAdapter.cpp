@@ -8,9 +8,8 @@
 namespace Orla {
 
 MyBaseAdapter* MyBaseAdapter::create(const std::vector<std::string>& paths) {
-  auto* adapter = new MyBaseAdapter();
+  auto* adapter = eng::createAutoreleased<MyBaseAdapter>();
   adapter->filePaths = paths;
-  adapter->autorelease();
   return adapter;
 }
 

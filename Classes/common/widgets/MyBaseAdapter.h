@@ -36,6 +36,8 @@ class MyBaseAdapter : public eng::Ref {
   std::vector<std::string> filePaths;
 
  protected:
+  template <class T, class... Args>
+  friend T* eng::createAutoreleased(Args&&... args);
   MyBaseAdapter() = default;
 
  private:

@@ -5,13 +5,7 @@
 namespace Orla {
 
 MyGridView* MyGridView::create(float width, float height) {
-  auto* grid = new MyGridView();
-  if (!grid->init(width, height)) {
-    delete grid;
-    return nullptr;
-  }
-  grid->autorelease();
-  return grid;
+  return eng::createAutoreleased<MyGridView>(width, height);
 }
 
 void MyGridView::setAdapter(MyBaseAdapter* adapter) {

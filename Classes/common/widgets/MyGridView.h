@@ -19,6 +19,8 @@ class MyGridView : public MyScollView {
   eng::Size getItemSize() const { return itemSize_; }
 
  protected:
+  template <class T, class... Args>
+  friend T* eng::createAutoreleased(Args&&... args);
   MyGridView() = default;
   // A grid counts any travel of more than 10 points, in any direction, as a scroll.
   bool travelIsScroll(eng::Vec2 travel) const override { return travel.length() > kMoveDistance; }

@@ -9,13 +9,7 @@
 namespace Orla {
 
 MyScollView* MyScollView::create(float width, float height) {
-  auto* list = new MyScollView();
-  if (!list->init(width, height)) {
-    delete list;
-    return nullptr;
-  }
-  list->autorelease();
-  return list;
+  return eng::createAutoreleased<MyScollView>(width, height);
 }
 
 bool MyScollView::init(float width, float height) {

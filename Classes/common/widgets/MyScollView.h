@@ -48,6 +48,8 @@ class MyScollView : public eng::ScrollArea {
   void onTouchCancelled(eng::Touch* t) override;
 
  protected:
+  template <class T, class... Args>
+  friend T* eng::createAutoreleased(Args&&... args);
   MyScollView() = default;
   // Keeps `adapter`, drops the old one and the old items; false for a null adapter.
   bool takeAdapter(MyBaseAdapter* adapter);
