@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <new>
 #include <type_traits>
 #include <vector>
 
@@ -84,29 +85,33 @@ concept HasInitNamed = !std::is_final_v<T> && !requires {
 //   createAutoreleased<T>(a, b)                     calls T::init(a, b) where T has one (or init());
 //   createAutoreleased<T>(&T::initWithFile, path)   calls that init member with the rest;
 //   createAutoreleased<T>([&](T* t) { ... })        calls that function on the new object;
-//   otherwise                                       constructs T(a, b), which cannot fail.
-// An init that returns false destroys the object and yields null. A class whose constructor or
-// init is not public makes this template its friend (an init it cannot reach stops the build):
+//   otherwise                                       constructs T(a, b).
+// An init that returns false destroys the object and yields null; so does running out of memory.
+// A class whose constructor or init is not public makes this template its friend (an init it
+// cannot reach stops the build):
 //   template <class T, class... Args> friend T* eng::createAutoreleased(Args&&... args);
 template <class T, class... Args>
 T* createAutoreleased(Args&&... args) {
   T* object = nullptr;
   bool ok = true;
   if constexpr (requires(T * t) { t->init(static_cast<Args&&>(args)...); }) {
-    object = new T();
+    object = new (std::nothrow) T();
+    if (!object) return nullptr;
     if constexpr (std::is_void_v<decltype(object->init(static_cast<Args&&>(args)...))>) {
       object->init(static_cast<Args&&>(args)...);
     } else {
       ok = object->init(static_cast<Args&&>(args)...);
     }
   } else if constexpr (detail::Initialiser<T, Args...>::value) {
-    object = new T();
+    object = new (std::nothrow) T();
+    if (!object) return nullptr;
     ok = detail::initialise(object, static_cast<Args&&>(args)...);
   } else {
     static_assert(!detail::HasInitNamed<T>,
                   "T has an init that createAutoreleased cannot call: pass its arguments, or make "
                   "createAutoreleased a friend of T");
-    object = new T(static_cast<Args&&>(args)...);
+    object = new (std::nothrow) T(static_cast<Args&&>(args)...);
+    if (!object) return nullptr;
   }
   if (!ok) {
     delete object;
