@@ -65,7 +65,6 @@ std::string bowlScene(int fruits, int slices) {
 
 using cut_test::cutScene;
 using cut_test::cutX;
-using cut_test::kLineBottom;
 using cut_test::kLineTop;
 
 using C = JuiceCutFruitLayer;

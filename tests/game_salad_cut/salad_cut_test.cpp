@@ -59,9 +59,6 @@ std::string fallScene(int inBowl, int portions) {
 }
 
 using cut_test::cutScene;
-using cut_test::cutX;
-using cut_test::kLineBottom;
-using cut_test::kLineTop;
 
 using F = SaladTouchFallLayer;
 

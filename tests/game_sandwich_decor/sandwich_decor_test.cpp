@@ -253,7 +253,7 @@ TEST_F(SandwichDecorTest, TheTopSliceStopsAboveTheHighestFilling) {
     while (!node("stickBg")->isVisible()) screen->moveBreadUp({0, -5});
     EXPECT_GE(top->getPositionY(), c.stop);
     EXPECT_FALSE(node("ya")->isVisible());
-    screen.get()->removeFromParent();
+    screen->removeFromParent();
     screen.reset();
     SandwichFoodData::clearDecoration();
     run(0.1f);
