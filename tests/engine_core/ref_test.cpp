@@ -40,7 +40,7 @@ TEST_F(RefTest, PtrCopiesAndMovesKeepCountsRight) {
     EXPECT_EQ(a->referenceCount(), 2u);
     Ptr<Node> c = std::move(b);
     EXPECT_EQ(a->referenceCount(), 2u);
-    EXPECT_FALSE(b);  // NOLINT(bugprone-use-after-move): what a move leaves behind is tested
+    EXPECT_FALSE(b);  // NOLINT(bugprone-use-after-move): what a move leaves behind is checked
     c = c;            // self-assignment keeps the object
     EXPECT_EQ(a->referenceCount(), 2u);
   }

@@ -278,7 +278,7 @@ TEST_F(FileUtilsTest, WithoutAHomeNothingIsReadFromOrWrittenToASharedFolder) {
        [&] {
          std::filesystem::create_directories(other);
          std::filesystem::create_directory_symlink(other, own);
-         return other;
+         return std::string(other);
        },
        false},
       {"another user's",

@@ -92,7 +92,8 @@ TEST_F(Scrolling, ScrollAreaClipsTouchesToItsViewAndGlidesAfterAFling) {
     Button* b = Button::create();
     b->setContentSize(Size(80, 80));
     b->setPosition(Vec2(x, 50));
-    b->setTouchHandler([counter = counter](Widget*, TouchPhase p) { *counter += p == TouchPhase::Ended; });
+    int* count = counter;  // a structured binding is not captured by every compiler
+    b->setTouchHandler([count](Widget*, TouchPhase p) { *count += p == TouchPhase::Ended; });
     area->addChild(b);
     EXPECT_EQ(b->getParent(), area->getContainer());
   }

@@ -69,12 +69,13 @@ TEST(DynAnyValue, CopiesAreIndependentAndEmptyStaysEmpty) {
   delete source;                                               // the copy survives its source
   EXPECT_EQ(copy.value<eng::Vec2>(), eng::Vec2(3, 4));
 
-  // NOLINTNEXTLINE(performance-unnecessary-copy-initialization): the copy is what is tested
-  { DynAny second(copy); }  // destroying a copy leaves the original intact
+  {
+    DynAny second(copy);  // NOLINT(performance-unnecessary-copy-initialization): the copy is the test
+  }                       // destroying a copy leaves the original intact
   EXPECT_EQ(copy.value<eng::Vec2>(), eng::Vec2(3, 4));
 
   DynAny empty;
-  DynAny emptyCopy(empty);  // NOLINT(performance-unnecessary-copy-initialization): tested
+  DynAny emptyCopy(empty);  // NOLINT(performance-unnecessary-copy-initialization): as above
   EXPECT_TRUE(emptyCopy.empty());
   EXPECT_EQ(emptyCopy.type(), typeid(void));
 

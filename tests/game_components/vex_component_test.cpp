@@ -224,8 +224,7 @@ class ComponentSoundTest : public VexComponentTest {
     // The sound must exist for the audio engine to hand it to its back end.
     soundFile = std::filesystem::path(::testing::TempDir()) / "component_loop.wav";
     std::ofstream(soundFile) << "RIFF";
-    eng::AudioEngine::get().setBackend(nullptr);  // a fresh recording back end
-    // Not VexComponentTest::SetUp: the owner gets its sound before the component joins it.
+    // Not VexComponentTest's own: the owner gets its Audio node before the component comes.
     SceneFixture::SetUp();  // NOLINT(bugprone-parent-virtual-call)
     owner = addBox({200, 200});
     eng::Node* audioNode = eng::Node::create();

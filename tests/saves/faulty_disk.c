@@ -5,7 +5,7 @@
 //   FAULTY_DISK_DIR=/abs/folder   FAULTY_DISK=full|read-only|denied   FAULTY_DISK_FREE=bytes (full)
 // full: files can be made, but writes fail with ENOSPC once FAULTY_DISK_FREE bytes are written.
 // read-only / denied: nothing can be made, changed, renamed or removed there (EROFS / EACCES).
-#define _GNU_SOURCE  // NOLINT(bugprone-reserved-identifier): the C library's switch
+#define _GNU_SOURCE  // NOLINT(bugprone-reserved-identifier): the C library's switch for RTLD_NEXT
 #include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -30,7 +30,7 @@ static void setUp(void) {
   const char* room = getenv("FAULTY_DISK_FREE");
   mode_ = kHealthy;
   if (!dir || dir[0] != '/' || !kind || strlen(dir) + 2 > sizeof dir_) return;
-  strcpy(dir_, dir);
+  memcpy(dir_, dir, strlen(dir) + 1);  // it fits: measured above
   dirLength_ = strlen(dir_);
   while (dirLength_ > 1 && dir_[dirLength_ - 1] == '/') dir_[--dirLength_] = '\0';
   free_ = room ? atoll(room) : 0;
@@ -65,7 +65,8 @@ static int openAt(int dirfd, const char* path, int flags, mode_t mode) {
   return fd;
 }
 
-// NOLINTBEGIN(bugprone-macro-parentheses): va_start takes the parameter's bare name
+// `mode` names the variable the macro declares: it cannot stand in parentheses.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define MODE_ARG(flags, mode)            \
   mode_t mode = 0;                       \
   if ((flags) & (O_CREAT | O_TMPFILE)) { \
