@@ -449,6 +449,24 @@ bool coveredColumns(const PixelPoint* pts, int n, int y0, int y1, int& c0, int& 
   return c0 < c1;
 }
 
+// The clips open as a list's calls go by: step() takes the next call and says whether it draws
+// outside every clip (neither marks nor unmarks a clip, none is open).
+struct OpenClips {
+  bool open[256] = {};
+  int depth = 0;
+  bool step(const DrawCommand& c) {
+    if (c.kind == DrawCommand::Kind::Unmark) {
+      depth -= open[c.slot], open[c.slot] = false;
+      return false;
+    }
+    if (c.kind == DrawCommand::Kind::Fill && c.mode == StencilMode::Write) {
+      depth += !open[c.slot], open[c.slot] = true;
+      return false;
+    }
+    return depth == 0;
+  }
+};
+
 }  // namespace
 
 void DrawList::splitUnderOpaque(size_t first, std::vector<int>& runs) const {
@@ -458,17 +476,12 @@ void DrawList::splitUnderOpaque(size_t first, std::vector<int>& runs) const {
   // than they save (the turning page's own picture is the frame's size).
   constexpr int kMaxLookedAt = 1 << 20;
   std::vector<uint32_t> opaque;
-  bool open[256] = {};
-  int depth = 0;
+  OpenClips clips;
   for (size_t i = first; i < commands_.size(); ++i) {
     const DrawCommand& c = commands_[i];
-    if (c.kind == DrawCommand::Kind::Unmark) {
-      depth -= open[c.slot], open[c.slot] = false;
-    } else if (c.kind == DrawCommand::Kind::Fill && c.mode == StencilMode::Write) {
-      depth += !open[c.slot], open[c.slot] = true;
-    } else if (depth == 0 && c.kind == DrawCommand::Kind::Fill && c.mode == StencilMode::Off &&
-               c.paint.blend.isNormal() && c.paint.tintA == 255 &&
-               (!c.paint.texture || c.paint.texture->width() * c.paint.texture->height() <= kMaxLookedAt)) {
+    if (clips.step(c) && c.kind == DrawCommand::Kind::Fill && c.mode == StencilMode::Off &&
+        c.paint.blend.isNormal() && c.paint.tintA == 255 &&
+        (!c.paint.texture || c.paint.texture->width() * c.paint.texture->height() <= kMaxLookedAt)) {
       opaque.push_back(uint32_t(i));
     }
   }
@@ -501,21 +514,12 @@ void DrawList::splitUnderOpaque(size_t first, std::vector<int>& runs) const {
 
 bool DrawList::firstCalls(size_t first, std::vector<uint32_t>& out) const {
   out.clear();
-  bool open[256] = {};
-  int depth = 0;
+  OpenClips clips;
   for (size_t i = first; i < commands_.size(); ++i) {
     const DrawCommand& c = commands_[i];
-    if (c.kind == DrawCommand::Kind::Unmark) {
-      depth -= open[c.slot], open[c.slot] = false;
-      continue;
-    }
-    if (c.kind == DrawCommand::Kind::Fill && c.mode == StencilMode::Write) {
-      depth += !open[c.slot], open[c.slot] = true;
-      continue;
-    }
     // An opaque call over whole rows outside every clip: what was drawn there before is hidden
     // (over() of an opaque source is the source), so those rows start at it.
-    if (depth != 0 || c.kind != DrawCommand::Kind::Fill || c.mode != StencilMode::Off ||
+    if (!clips.step(c) || c.kind != DrawCommand::Kind::Fill || c.mode != StencilMode::Off ||
         !c.paint.blend.isNormal() || c.clipX0 > 0 || c.clipX1 < width_ || c.paint.tintA != 255)
       continue;
     int r0, r1;
