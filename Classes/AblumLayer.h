@@ -11,7 +11,7 @@
 #include <string>
 
 #include "common/framework/BaseStepLayer.h"
-#include "render/image.h"
+#include "raster/image.h"
 
 namespace eng {
 class RenderTarget;

@@ -6,7 +6,7 @@
 
 #include "base/ptr.h"
 #include "core/node.h"
-#include "render/blend.h"
+#include "raster/blend.h"
 #include "render/texture.h"
 
 namespace eng {

@@ -5,7 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "render/image.h"
+#include "raster/image.h"
 
 namespace eng {
 

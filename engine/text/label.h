@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/node.h"
-#include "render/blend.h"
+#include "raster/blend.h"
 
 namespace eng {
 

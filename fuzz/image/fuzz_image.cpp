@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "base/log.h"
-#include "render/image.h"
+#include "raster/image.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   eng::setLogSink([](eng::LogLevel, const std::string&) {});  // refusals log a line each

@@ -3,7 +3,7 @@
 // an advert and counts down the seconds until the game comes back.
 #include <string>
 
-#include "render/image.h"
+#include "raster/image.h"
 
 namespace host {
 

@@ -11,7 +11,7 @@
 
 #include "base/log.h"
 #include "engine_world.h"
-#include "render/image.h"
+#include "raster/image.h"
 
 namespace {
 std::atomic<size_t> largestRequest{0};

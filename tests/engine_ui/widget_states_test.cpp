@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/file_utils.h"
-#include "render/image.h"
+#include "raster/image.h"
 #include "render/sprite.h"
 #include "render/sprite_frame_cache.h"
 #include "temp_dir.h"

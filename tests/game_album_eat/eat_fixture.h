@@ -17,7 +17,7 @@
 #include "core/scene.h"
 #include "events/event_dispatcher.h"
 #include "platform/file_utils.h"
-#include "render/image.h"
+#include "raster/image.h"
 #include "screen_fixture.h"
 
 namespace eat_test {

@@ -28,7 +28,7 @@
 #include "eat_screen_fixture.h"
 #include "events/event_dispatcher.h"
 #include "platform/file_utils.h"
-#include "render/image.h"
+#include "raster/image.h"
 #include "render/texture_cache.h"
 #include "temp_dir.h"
 #include "ui/widget.h"

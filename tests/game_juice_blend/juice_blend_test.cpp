@@ -33,7 +33,7 @@
 #include "physics/physics_body.h"
 #include "physics/physics_world.h"
 #include "platform/file_utils.h"
-#include "render/image.h"
+#include "raster/image.h"
 #include "render/sprite.h"
 #include "render/sprite_frame_cache.h"
 #include "render/texture_cache.h"

@@ -27,7 +27,7 @@
 #include "events/event_dispatcher.h"
 #include "particleLayer.h"
 #include "platform/file_utils.h"
-#include "render/image.h"
+#include "raster/image.h"
 #include "render/sprite.h"
 #include "render/sprite_frame_cache.h"
 #include "render/texture.h"

@@ -5,7 +5,7 @@
 #include "common/component/VexRect.h"
 #include "common/toolkit/MultiSprite.h"
 #include "knife_fixture.h"
-#include "render/image.h"
+#include "raster/image.h"
 #include "render/texture.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "common/systemfunction/android/ToviSystemFunction.h"
 #include "game_world.h"
 #include "platform/file_utils.h"
-#include "render/image.h"
+#include "raster/image.h"
 #include "test_support.h"
 
 using launch_test::FakeHost;

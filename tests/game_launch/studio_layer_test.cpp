@@ -6,7 +6,7 @@
 #include "core/scene.h"
 #include "core/transition.h"
 #include "events/event_dispatcher.h"
-#include "render/image.h"
+#include "raster/image.h"
 #include "render/sprite.h"
 #include "resource_fixture.h"
 #include "scenefile/timeline.h"

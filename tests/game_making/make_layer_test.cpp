@@ -12,9 +12,9 @@
 #include "common/toolkit/BaseMakeLayer.h"
 #include "making_fixture.h"
 #include "particles/particle_system.h"
+#include "raster/image.h"
 #include "render/clipping_node.h"
 #include "render/grid_node.h"
-#include "render/image.h"
 #include "render/sprite.h"
 
 namespace {

@@ -25,7 +25,7 @@
 #include "core/scene.h"
 #include "events/event_dispatcher.h"
 #include "platform/file_utils.h"
-#include "render/image.h"
+#include "raster/image.h"
 #include "render/texture_cache.h"
 #include "temp_dir.h"
 #include "ui/widget.h"

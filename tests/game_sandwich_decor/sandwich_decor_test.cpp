@@ -31,7 +31,7 @@
 #include "core/scene.h"
 #include "events/event_dispatcher.h"
 #include "platform/file_utils.h"
-#include "render/image.h"
+#include "raster/image.h"
 #include "render/progress_bar.h"
 #include "render/render_target.h"
 #include "render/sprite_frame_cache.h"

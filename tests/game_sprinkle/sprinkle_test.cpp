@@ -16,7 +16,7 @@
 #include "core/scene.h"
 #include "events/event_dispatcher.h"
 #include "platform/file_utils.h"
-#include "render/image.h"
+#include "raster/image.h"
 #include "render/sprite.h"
 #include "render/sprite_frame.h"
 #include "render/sprite_frame_cache.h"

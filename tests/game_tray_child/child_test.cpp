@@ -29,9 +29,9 @@
 #include "host_options.h"
 #include "host_paths.h"
 #include "node_finder.h"
+#include "raster/image.h"
 #include "render/draw_context.h"
 #include "render/frame_renderer.h"
-#include "render/image.h"
 #include "script.h"
 #include "temp_dir.h"
 

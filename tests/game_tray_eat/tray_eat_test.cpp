@@ -28,7 +28,7 @@
 #include "core/scene.h"
 #include "events/event_dispatcher.h"
 #include "platform/file_utils.h"
-#include "render/image.h"
+#include "raster/image.h"
 #include "render/progress_bar.h"
 #include "render/sprite.h"
 #include "render/texture_cache.h"

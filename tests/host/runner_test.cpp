@@ -14,9 +14,9 @@
 #include "headless_runner.h"
 #include "node_finder.h"
 #include "platform/file_utils.h"
+#include "raster/image.h"
 #include "render/color_layer.h"
 #include "render/frame_renderer.h"
-#include "render/image.h"
 #include "temp_dir.h"
 
 class ProbeLayer : public eng::Layer {

@@ -8,7 +8,7 @@
 
 #include "advert_card.h"
 #include "desktop_input.h"
-#include "render/image.h"
+#include "raster/image.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "render/image.h"
+#include "raster/image.h"
 
 int main(int argc, char** argv) {
   if (argc != 4) return std::fprintf(stderr, "usage: frame_compare A.png B.png MIN_SHARE\n"), 2;

@@ -23,7 +23,7 @@
 #include "physics/physics_world.h"
 #include "platform/file_utils.h"
 #include "platform/host_object.h"
-#include "render/image.h"
+#include "raster/image.h"
 
 namespace screen_test {
 

@@ -18,7 +18,7 @@
 #include "core/component.h"
 #include "core/node.h"
 #include "core/scheduler.h"
-#include "render/image.h"
+#include "raster/image.h"
 
 class CheckEatPercent : public eng::Component {
  public:

@@ -20,8 +20,8 @@
 #include "base/ptr.h"
 #include "core/node.h"
 #include "events/event_dispatcher.h"
+#include "raster/image.h"
 #include "render/clipping_node.h"
-#include "render/image.h"
 #include "render/sprite.h"
 
 class EatSprite : public eng::Node {

@@ -3,7 +3,7 @@
 // its lowest solid pixel sit. The sprinkle tool uses it to land sprinkles on the food, not beside it.
 #include <vector>
 
-#include "render/image.h"
+#include "raster/image.h"
 #include "render/render_target.h"
 
 namespace PicHelp {

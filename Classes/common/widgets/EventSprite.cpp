@@ -3,7 +3,7 @@
 #include "base/log.h"
 #include "common/framework/NodeTreeHelper.h"
 #include "core/engine.h"
-#include "render/image.h"
+#include "raster/image.h"
 #include "render/texture.h"
 
 namespace Orla {

@@ -8,7 +8,7 @@
 #include "common/systemfunction/android/SystemFunctionManager.h"
 #include "core/application.h"
 #include "platform/file_utils.h"
-#include "render/image.h"
+#include "raster/image.h"
 
 void ToviSystemFunction::cacheMoreGame() { SystemFunctionManager::getInstance()->cacheMoreGame(); }
 void ToviSystemFunction::showMoreGame() { SystemFunctionManager::getInstance()->showMoreGame(); }

@@ -1,3 +1,0 @@
-#pragma once
-// Moved to the rasterizer library; kept so the callers that still name it here build.
-#include "raster/image.h"
