@@ -155,11 +155,14 @@ const Image& drawPage(Scene* out, int width, int height, const Affine& view, boo
   return image;
 }
 
+// The turn drawn last; any other scene drawn forgets it, so a new turn is known as new even
+// where it took the address of one before it.
+const TransitionScene* lastTurn = nullptr;
+
 void drawPageTurn(TransitionScene* t, DrawContext& ctx) {
   FrameRenderer::get().notePageTurn();
   float p = std::clamp(t->getProgress(), 0.f, 1.f);
   visitScene(t->getInScene(), ctx);
-  static const TransitionScene* lastTurn = nullptr;
   bool first = t != lastTurn;
   lastTurn = t;
   // Kept past this call: a frame that records draws the page after the visit.
@@ -216,10 +219,13 @@ void drawPageTurn(TransitionScene* t, DrawContext& ctx) {
 
 void drawScene(Scene* scene, DrawContext& ctx) {
   auto* t = dynamic_cast<TransitionScene*>(scene);
+  if (t && t->getKind() == TransitionScene::Kind::PageTurnForward) {
+    drawPageTurn(t, ctx);
+    return;
+  }
+  lastTurn = nullptr;
   if (!t)
     visitScene(scene, ctx);
-  else if (t->getKind() == TransitionScene::Kind::PageTurnForward)
-    drawPageTurn(t, ctx);
   else
     drawFade(t, ctx);
 }
