@@ -7,7 +7,7 @@
 #include <tuple>
 #include <vector>
 
-#include "peer_pixman.h"  // forEachDrawnCall
+#include "peer_pixman.h"  // forEachDrawnCall, forEachStencilRun
 
 namespace bench {
 
@@ -83,19 +83,8 @@ struct CairoList::State {
     if (!test) {
       cairo_rectangle(cr, x0, y0, x1 - x0, y1 - y0);
     } else {
-      for (int y = y0; y < y1; ++y) {
-        const uint8_t* s = stencil.data() + size_t(y) * size_t(W);
-        for (int x = x0; x < x1;) {
-          if (s[x] != c.ref) {
-            ++x;
-            continue;
-          }
-          int e = x + 1;
-          while (e < x1 && s[e] == c.ref) ++e;
-          cairo_rectangle(cr, x, y, e - x, 1);
-          x = e;
-        }
-      }
+      forEachStencilRun(stencil, W, x0, y0, x1, y1, c.ref,
+                        [&](int x, int y, int n) { cairo_rectangle(cr, x, y, n, 1); });
     }
     slot = cairo_copy_path(cr);
     cairo_new_path(cr);

@@ -2,6 +2,8 @@
 // The same draw list drawn by pixman, to measure our rasterizer against it and to check that
 // the two pictures agree. A recorded eng::DrawList is turned into pixman operations once;
 // replaying them is what the benchmarks time.
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -41,6 +43,26 @@ class PixmanList {
 void forEachDrawnCall(
     const eng::DrawList& list,
     const std::function<void(const eng::DrawCommand&, const std::vector<uint8_t>&, int)>& call);
+
+// Calls `run(x, y, length)` for every horizontal run of pixels in [x0, x1) × [y0, y1) whose stencil
+// (`width` bytes a row) is `ref`: the peers build their clip shapes from these runs.
+template <class Run>
+void forEachStencilRun(const std::vector<uint8_t>& stencil, int width, int x0, int y0, int x1, int y1,
+                       uint8_t ref, Run&& run) {
+  for (int y = y0; y < y1; ++y) {
+    const uint8_t* s = stencil.data() + size_t(y) * size_t(width);
+    for (int x = x0; x < x1;) {
+      if (s[x] != ref) {
+        ++x;
+        continue;
+      }
+      int e = x + 1;
+      while (e < x1 && s[e] == ref) ++e;
+      run(x, y, e - x);
+      x = e;
+    }
+  }
+}
 
 // Our pixels are r, g, b, a bytes; the peers' premultiplied 32-bit pixels hold b, g, r, a on this
 // machine. Swapping red and blue on the way in and out changes no result.

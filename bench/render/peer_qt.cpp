@@ -10,7 +10,7 @@
 #include <map>
 #include <tuple>
 
-#include "peer_pixman.h"  // forEachDrawnCall
+#include "peer_pixman.h"  // forEachDrawnCall, forEachStencilRun
 
 namespace bench {
 
@@ -89,19 +89,8 @@ struct QtList::State {
       return slot.get();
     }
     std::vector<QRect> rects;
-    for (int y = y0; y < y1; ++y) {
-      const uint8_t* s = stencil.data() + size_t(y) * size_t(W);
-      for (int x = x0; x < x1;) {
-        if (s[x] != c.ref) {
-          ++x;
-          continue;
-        }
-        int e = x + 1;
-        while (e < x1 && s[e] == c.ref) ++e;
-        rects.emplace_back(x, y, e - x, 1);
-        x = e;
-      }
-    }
+    forEachStencilRun(stencil, W, x0, y0, x1, y1, c.ref,
+                      [&](int x, int y, int n) { rects.emplace_back(x, y, n, 1); });
     slot = std::make_unique<QRegion>();
     slot->setRects(rects.data(), int(rects.size()));
     return slot.get();
